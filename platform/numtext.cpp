@@ -1,0 +1,207 @@
+#include "numtext.h"
+
+#include "sysutils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace zv {
+
+QLocale UserLocale() { return QLocale(); }
+
+QChar UserDecimalSeparator() {
+    const QString Sep = UserLocale().decimalPoint();
+    return Sep.isEmpty() ? QChar(u'.') : Sep.front();
+}
+
+QString FloatToStrGeneral(double Value, QChar DecimalSep) {
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (Value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x"
+    char Buf[40];
+    std::snprintf(Buf, sizeof Buf, "%.14e", std::fabs(Value));
+    const char *E = std::strchr(Buf, 'e');
+    const int Exp = std::atoi(E + 1);
+    QString Digits = QString::fromLatin1(Buf, 1) + QString::fromLatin1(Buf + 2, E - Buf - 2);
+    while (Digits.size() > 1 && Digits.endsWith(u'0'))
+        Digits.chop(1);
+
+    QString Result = Value < 0 ? QStringLiteral("-") : QString();
+    if (Exp + 1 > 15 || Exp < -5) {
+        Result += Digits.front();
+        if (Digits.size() > 1)
+            Result += DecimalSep + Digits.mid(1);
+        Result += u'E';
+        if (Exp < 0)
+            Result += u'-';
+        Result += QString::number(std::abs(Exp));
+    } else if (Exp >= 0) {
+        const QString Int = Digits.left(Exp + 1).leftJustified(Exp + 1, u'0');
+        const QString Frac = Digits.mid(Exp + 1);
+        Result += Int;
+        if (!Frac.isEmpty())
+            Result += DecimalSep + Frac;
+    } else {
+        Result += u'0';
+        Result += DecimalSep;
+        Result += QString(-Exp - 1, u'0') + Digits;
+    }
+    return Result;
+}
+
+QString FloatToStrUser(double Value) { return FloatToStrGeneral(Value, UserDecimalSeparator()); }
+
+QString CurrToStrGeneral(Currency Value, QChar DecimalSep) {
+    const bool Negative = Value.Scaled < 0;
+    const quint64 Abs = Negative ? 0 - static_cast<quint64>(Value.Scaled)
+                                 : static_cast<quint64>(Value.Scaled);
+    QString Result = Negative ? QStringLiteral("-") : QString();
+    Result += QString::number(Abs / Currency::Scale);
+    QString Frac = QString::number(Abs % Currency::Scale).rightJustified(4, u'0');
+    while (Frac.endsWith(u'0'))
+        Frac.chop(1);
+    if (!Frac.isEmpty())
+        Result += DecimalSep + Frac;
+    return Result;
+}
+
+namespace {
+
+int HexValue(QChar C) {
+    const char16_t U = C.unicode();
+    if (U >= u'0' && U <= u'9')
+        return U - u'0';
+    if (U >= u'a' && U <= u'f')
+        return U - u'a' + 10;
+    if (U >= u'A' && U <= u'F')
+        return U - u'A' + 10;
+    return -1;
+}
+
+// Parses into a 64-bit value; Limit is the largest magnitude accepted for decimal text.
+bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 NegLimit,
+                  quint64 HexLimit) {
+    qsizetype i = 0;
+    const qsizetype N = Text.size();
+    while (i < N && Text[i] == u' ')
+        ++i;
+    bool Negative = false;
+    if (i < N && (Text[i] == u'+' || Text[i] == u'-'))
+        Negative = Text[i++] == u'-';
+    int Base = 10;
+    if (i < N && Text[i] == u'$') {
+        Base = 16;
+        ++i;
+    } else if (i + 1 < N && Text[i] == u'0' && (Text[i + 1] == u'x' || Text[i + 1] == u'X')) {
+        Base = 16;
+        i += 2;
+    }
+    if (i >= N)
+        return false;
+    quint64 Acc = 0;
+    const quint64 Limit = Base == 16 ? HexLimit : (Negative ? NegLimit : PosLimit);
+    for (; i < N; ++i) {
+        const int D = HexValue(Text[i]);
+        if (D < 0 || D >= Base)
+            return false;
+        Acc = Acc * Base + D;
+        if (Acc > Limit)
+            return false;
+    }
+    // Hex text covers the full unsigned range and wraps into the signed type.
+    if (Base == 16 && HexLimit == 0xFFFFFFFFull)
+        Acc = static_cast<quint64>(static_cast<qint64>(static_cast<qint32>(static_cast<quint32>(Acc))));
+    Value = Negative ? static_cast<qint64>(0 - Acc) : static_cast<qint64>(Acc);
+    return true;
+}
+
+} // namespace
+
+bool TryStrToInt(const QString &Text, int &Value) {
+    qint64 V = 0;
+    if (!ParseInteger(Text, V, 2147483647ull, 2147483648ull, 0xFFFFFFFFull))
+        return false;
+    Value = static_cast<int>(V);
+    return true;
+}
+
+int StrToInt(const QString &Text) {
+    int Value = 0;
+    if (!TryStrToInt(Text, Value))
+        throw EConvertError(Format("'%s' is not a valid integer value", {Text}));
+    return Value;
+}
+
+bool TryStrToInt64(const QString &Text, qint64 &Value) {
+    return ParseInteger(Text, Value, 9223372036854775807ull, 9223372036854775808ull,
+                        9223372036854775807ull);
+}
+
+bool TryStrToFloat(const QString &Text, double &Value, QChar DecimalSep) {
+    // Validate the framework's syntax, then convert an ASCII copy with "." as separator.
+    std::string Ascii;
+    Ascii.reserve(Text.size());
+    qsizetype i = 0;
+    const qsizetype N = Text.size();
+    auto IsDigit = [&](qsizetype k) { return k < N && Text[k] >= u'0' && Text[k] <= u'9'; };
+    while (i < N && Text[i] == u' ')
+        ++i;
+    bool Negative = false;
+    if (i < N && (Text[i] == u'+' || Text[i] == u'-'))
+        Negative = Text[i++] == u'-';
+    int MantissaDigits = 0;
+    while (IsDigit(i)) {
+        Ascii += static_cast<char>(Text[i++].unicode());
+        ++MantissaDigits;
+    }
+    if (i < N && Text[i] == DecimalSep) {
+        Ascii += '.';
+        ++i;
+        while (IsDigit(i)) {
+            Ascii += static_cast<char>(Text[i++].unicode());
+            ++MantissaDigits;
+        }
+    }
+    if (MantissaDigits == 0)
+        return false;
+    if (i < N && (Text[i] == u'e' || Text[i] == u'E')) {
+        Ascii += 'e';
+        ++i;
+        if (i < N && (Text[i] == u'+' || Text[i] == u'-'))
+            Ascii += static_cast<char>(Text[i++].unicode());
+        if (!IsDigit(i))
+            return false;
+        while (IsDigit(i))
+            Ascii += static_cast<char>(Text[i++].unicode());
+    }
+    while (i < N && Text[i] == u' ')
+        ++i;
+    if (i != N)
+        return false;
+    double V = 0;
+    const auto [Ptr, Ec] = std::from_chars(Ascii.data(), Ascii.data() + Ascii.size(), V);
+    if (Ec != std::errc() || Ptr != Ascii.data() + Ascii.size())
+        return false;
+    Value = Negative ? -V : V;
+    return true;
+}
+
+double StrToFloat(const QString &Text, QChar DecimalSep) {
+    double Value = 0;
+    if (!TryStrToFloat(Text, Value, DecimalSep))
+        throw EConvertError(Format("'%s' is not a valid floating point value", {Text}));
+    return Value;
+}
+
+double StrToFloatUser(const QString &Text) { return StrToFloat(Text, UserDecimalSeparator()); }
+
+} // namespace zv

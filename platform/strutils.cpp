@@ -1,0 +1,192 @@
+#include "strutils.h"
+
+namespace zv {
+
+namespace {
+
+bool IsCtl(QChar C) { return C.unicode() <= 32; }
+
+char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? C + 32 : C; }
+
+} // namespace
+
+QString TrimCtl(const QString &Text) { return TrimLeftCtl(TrimRightCtl(Text)); }
+
+QString TrimLeftCtl(const QString &Text) {
+    qsizetype i = 0;
+    while (i < Text.size() && IsCtl(Text[i]))
+        ++i;
+    return Text.mid(i);
+}
+
+QString TrimRightCtl(const QString &Text) {
+    qsizetype n = Text.size();
+    while (n > 0 && IsCtl(Text[n - 1]))
+        --n;
+    return Text.left(n);
+}
+
+QString LowerSameLength(const QString &Text) {
+    QString Result = Text;
+    for (QChar &C : Result)
+        C = C.toLower();
+    return Result;
+}
+
+QString UpperSameLength(const QString &Text) {
+    QString Result = Text;
+    for (QChar &C : Result)
+        C = C.toUpper();
+    return Result;
+}
+
+int CompareTextAscii(const QString &A, const QString &B) {
+    const qsizetype N = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < N; ++i) {
+        const char16_t X = AsciiLower(A[i].unicode()), Y = AsciiLower(B[i].unicode());
+        if (X != Y)
+            return X < Y ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+bool SameTextAscii(const QString &A, const QString &B) {
+    return A.size() == B.size() && CompareTextAscii(A, B) == 0;
+}
+
+QString ListText(const QStringList &Lines) {
+    QString Result;
+    qsizetype Size = 0;
+    for (const QString &L : Lines)
+        Size += L.size() + 2;
+    Result.reserve(Size);
+    for (const QString &L : Lines) {
+        Result += L;
+        Result += QLatin1String("\r\n");
+    }
+    return Result;
+}
+
+QStringList SplitListText(const QString &Text) {
+    QStringList Lines;
+    qsizetype Start = 0;
+    const qsizetype N = Text.size();
+    for (qsizetype i = 0; i < N;) {
+        const QChar C = Text[i];
+        if (C != u'\r' && C != u'\n') {
+            ++i;
+            continue;
+        }
+        Lines << Text.mid(Start, i - Start);
+        ++i;
+        if (C == u'\r' && i < N && Text[i] == u'\n')
+            ++i;
+        Start = i;
+    }
+    if (Start < N)
+        Lines << Text.mid(Start);
+    return Lines;
+}
+
+QString CommaText(const QStringList &Items) {
+    if (Items.size() == 1 && Items.front().isEmpty())
+        return QStringLiteral("\"\"");
+    QString Result;
+    for (qsizetype k = 0; k < Items.size(); ++k) {
+        const QString &S = Items[k];
+        if (k > 0)
+            Result += u',';
+        const bool Quote = std::any_of(S.begin(), S.end(), [](QChar C) {
+            return C.unicode() <= 32 || C == u'"' || C == u',';
+        });
+        if (Quote) {
+            QString Q = S;
+            Q.replace(u'"', QLatin1String("\"\""));
+            Result += u'"' + Q + u'"';
+        } else {
+            Result += S;
+        }
+    }
+    return Result;
+}
+
+QStringList SplitCommaText(const QString &Text) {
+    QStringList Items;
+    const qsizetype N = Text.size();
+    qsizetype i = 0;
+    auto SkipBlanks = [&] {
+        while (i < N && Text[i].unicode() >= 1 && Text[i].unicode() <= 32)
+            ++i;
+    };
+    SkipBlanks();
+    while (i < N) {
+        QString Item;
+        if (Text[i] == u'"') {
+            ++i;
+            while (i < N) {
+                if (Text[i] == u'"') {
+                    if (i + 1 < N && Text[i + 1] == u'"') {
+                        Item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                Item += Text[i++];
+            }
+        } else {
+            const qsizetype Start = i;
+            while (i < N && Text[i].unicode() > 32 && Text[i] != u',')
+                ++i;
+            Item = Text.mid(Start, i - Start);
+        }
+        Items << Item;
+        SkipBlanks();
+        if (i < N && Text[i] == u',') {
+            if (i + 1 == N)
+                Items << QString();
+            ++i;
+            SkipBlanks();
+        }
+    }
+    return Items;
+}
+
+QString LineName(const QString &Line) {
+    const qsizetype P = Line.indexOf(u'=');
+    return P < 0 ? QString() : Line.left(P);
+}
+
+QString LineValue(const QString &Line) {
+    const qsizetype P = Line.indexOf(u'=');
+    return P < 0 ? QString() : Line.mid(P + 1);
+}
+
+qsizetype IndexOfName(const QStringList &Lines, const QString &Name) {
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const qsizetype P = Lines[i].indexOf(u'=');
+        if (P >= 0 && SameTextAscii(Lines[i].left(P), Name))
+            return i;
+    }
+    return -1;
+}
+
+QString ListValue(const QStringList &Lines, const QString &Name) {
+    const qsizetype i = IndexOfName(Lines, Name);
+    return i < 0 ? QString() : LineValue(Lines[i]);
+}
+
+void SetListValue(QStringList &Lines, const QString &Name, const QString &Value) {
+    const qsizetype i = IndexOfName(Lines, Name);
+    if (Value.isEmpty()) {
+        if (i >= 0)
+            Lines.removeAt(i);
+    } else if (i >= 0) {
+        Lines[i] = Name + u'=' + Value;
+    } else {
+        Lines << Name + u'=' + Value;
+    }
+}
+
+} // namespace zv

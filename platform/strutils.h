@@ -1,0 +1,47 @@
+#pragma once
+
+#include "zvexport.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+// Trimming removes character codes up to 32 only (unlike QString::trimmed, which keeps
+// U+0001..U+0008 and removes U+00A0).
+ZV_EXPORT QString TrimCtl(const QString &Text);
+ZV_EXPORT QString TrimLeftCtl(const QString &Text);
+ZV_EXPORT QString TrimRightCtl(const QString &Text);
+
+// Case mapping one code unit at a time, so positions in the result match the original.
+ZV_EXPORT QString LowerSameLength(const QString &Text);
+ZV_EXPORT QString UpperSameLength(const QString &Text);
+
+// Comparison that ignores the case of ASCII letters only.
+ZV_EXPORT int CompareTextAscii(const QString &A, const QString &B);
+ZV_EXPORT bool SameTextAscii(const QString &A, const QString &B);
+
+// String lists as the framework's string lists behave.
+
+// Each line followed by CR LF.
+ZV_EXPORT QString ListText(const QStringList &Lines);
+// Splits at CR LF, LF or CR; a final line break adds no empty line.
+ZV_EXPORT QStringList SplitListText(const QString &Text);
+
+// Comma text: items joined by ",", an item quoted with '"' (inner quotes doubled) when it holds
+// a code up to 32, a quote or a comma; a list of one empty item gives "\"\"".
+ZV_EXPORT QString CommaText(const QStringList &Items);
+// Reads comma text: blanks outside quotes separate items as commas do; a trailing comma adds an
+// empty item.
+ZV_EXPORT QStringList SplitCommaText(const QString &Text);
+
+// "Name=Value" lines: the name is the text before the first "=", compared ignoring ASCII case.
+ZV_EXPORT QString LineName(const QString &Line);
+ZV_EXPORT QString LineValue(const QString &Line);
+ZV_EXPORT qsizetype IndexOfName(const QStringList &Lines, const QString &Name);
+// The value of the first line named Name; empty when there is none.
+ZV_EXPORT QString ListValue(const QStringList &Lines, const QString &Name);
+// Replaces or appends "Name=Value"; an empty value removes the line.
+ZV_EXPORT void SetListValue(QStringList &Lines, const QString &Name, const QString &Value);
+
+} // namespace zv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "zvexport.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+namespace zv {
+
+// Everything the system asks of the user or the desktop goes through this object, so tests
+// can install one that answers without windows.
+class ZV_EXPORT TUIServices {
+public:
+    virtual ~TUIServices();
+
+    // Yes/No question; DefaultNo makes "No" the default button.
+    virtual bool AskYesNo(const QString &Caption, const QString &Text, bool DefaultNo);
+    virtual void ShowMessage(const QString &Text);
+    virtual void ShowError(const QString &Text);
+    virtual QString OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
+                                 const QString &Filter);
+    virtual QString SaveFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
+                                 const QString &Filter);
+    virtual void BeginWait();
+    virtual void EndWait();
+    virtual bool OpenUrl(const QUrl &Url);
+    // The application exception handler: shows the message.
+    virtual void HandleException(const std::exception &E);
+};
+
+ZV_EXPORT TUIServices &UIServices();
+// Installs Services (not owned; nullptr restores the default) and returns the previous one.
+ZV_EXPORT TUIServices *SetUIServices(TUIServices *Services);
+
+// Shows the hourglass cursor for its lifetime.
+class ZV_EXPORT THourglass {
+public:
+    THourglass();
+    ~THourglass();
+    THourglass(const THourglass &) = delete;
+    THourglass &operator=(const THourglass &) = delete;
+};
+
+// Runs an action at a Qt entry point (slot, event handler, menu action, timer): an exception
+// never crosses the event loop but reaches the application exception handler.
+template <class F> void Guarded(F &&Action) {
+    try {
+        std::forward<F>(Action)();
+    } catch (const std::exception &E) {
+        UIServices().HandleException(E);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "zvexport.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+
+namespace zv {
+
+// Fixed point with four decimal places, held as a 64-bit integer scaled by 10,000.
+struct ZV_EXPORT Currency {
+    std::int64_t Scaled = 0;
+
+    static constexpr std::int64_t Scale = 10000;
+    // Rounds half to even at the fourth decimal, as the framework's conversion does.
+    static Currency FromDouble(double Value);
+    static constexpr Currency FromScaled(std::int64_t Value) { return Currency{Value}; }
+    double ToDouble() const { return static_cast<double>(Scaled) / Scale; }
+
+    friend bool operator==(Currency, Currency) = default;
+};
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+ZV_EXPORT TDateTime EncodeDate(int Year, int Month, int Day);
+ZV_EXPORT TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+ZV_EXPORT void DecodeDate(TDateTime Value, int &Year, int &Month, int &Day);
+ZV_EXPORT void DecodeTime(TDateTime Value, int &Hour, int &Min, int &Sec, int &MSec);
+ZV_EXPORT TDateTime DateTimeFromQt(const QDateTime &Value);
+ZV_EXPORT QDateTime DateTimeToQt(TDateTime Value);
+ZV_EXPORT TDateTime Now();
+ZV_EXPORT TDateTime Date();
+
+} // namespace zv

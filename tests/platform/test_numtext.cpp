@@ -1,0 +1,91 @@
+#include "platform/numtext.h"
+#include "platform/sysutils.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(FloatToStrGeneral, FormatsLikeTheFramework) {
+    const struct {
+        double Value;
+        const char *Text;
+    } Cases[] = {
+        {0, "0"},          {0.1, "0.1"},         {-2.5, "-2.5"},       {1e20, "1E20"},
+        {1e15, "1E15"},    {999999999999999.9, "1E15"},                {123456789012345, "123456789012345"},
+        {0.00001, "0.00001"}, {0.0000015, "1.5E-6"}, {-1.5e-7, "-1.5E-7"}, {100, "100"},
+        {45000.5, "45000.5"}, {1.0 / 3, "0.333333333333333"},          {2e-300, "2E-300"},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(FloatToStrGeneral(C.Value), QString::fromLatin1(C.Text)) << C.Text;
+    EXPECT_EQ(FloatToStrGeneral(2.5, u','), QStringLiteral("2,5"));
+}
+
+TEST(CurrToStrGeneral, DropsTrailingZeros) {
+    EXPECT_EQ(CurrToStrGeneral(Currency::FromDouble(2.50)), QStringLiteral("2.5"));
+    EXPECT_EQ(CurrToStrGeneral(Currency::FromDouble(-0.0001)), QStringLiteral("-0.0001"));
+    EXPECT_EQ(CurrToStrGeneral(Currency::FromDouble(7)), QStringLiteral("7"));
+    EXPECT_EQ(Currency::FromDouble(1.5).Scaled, 15000);
+}
+
+TEST(StrToInt, AcceptsOnlyTheFrameworksSyntax) {
+    const struct {
+        const char *Text;
+        bool Ok;
+        int Value;
+    } Cases[] = {
+        {" 12", true, 12},  {"+5", true, 5},   {"-2147483648", true, -2147483647 - 1},
+        {"$FF", true, 255}, {"0x10", true, 16}, {"$FFFFFFFF", true, -1},
+        {"12 ", false, 0},  {"", false, 0},    {"-", false, 0},
+        {"2147483648", false, 0}, {"1.5", false, 0}, {"\t1", false, 0},
+    };
+    for (const auto &C : Cases) {
+        int V = 0;
+        EXPECT_EQ(TryStrToInt(QString::fromLatin1(C.Text), V), C.Ok) << C.Text;
+        if (C.Ok) {
+            EXPECT_EQ(V, C.Value) << C.Text;
+        }
+    }
+    try {
+        StrToInt(QStringLiteral("x1"));
+        FAIL();
+    } catch (const EConvertError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("'x1' is not a valid integer value"));
+    }
+}
+
+TEST(StrToFloat, ReadsWithTheGivenSeparator) {
+    const struct {
+        const char *Text;
+        QChar Sep;
+        bool Ok;
+        double Value;
+    } Cases[] = {
+        {"1.5", u'.', true, 1.5},    {" -2.5e3 ", u'.', true, -2500}, {"1E20", u'.', true, 1e20},
+        {"1.5E-6", u'.', true, 1.5e-6}, {".5", u'.', true, 0.5},      {"1,5", u',', true, 1.5},
+        {"1,5", u'.', false, 0},     {"1,000.5", u'.', false, 0},     {"", u'.', false, 0},
+        {" ", u'.', false, 0},       {"e5", u'.', false, 0},          {"1e", u'.', false, 0},
+        {"1e999", u'.', false, 0},
+    };
+    for (const auto &C : Cases) {
+        double V = 0;
+        EXPECT_EQ(TryStrToFloat(QString::fromLatin1(C.Text), V, C.Sep), C.Ok) << C.Text;
+        if (C.Ok) {
+            EXPECT_DOUBLE_EQ(V, C.Value) << C.Text;
+        }
+    }
+    EXPECT_THROW(StrToFloat(QStringLiteral("abc")), EConvertError);
+}
+
+TEST(UserLocale, FollowsTheDefaultLocale) {
+    TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FloatToStrUser(45000.5), QStringLiteral("45000,5"));
+    EXPECT_DOUBLE_EQ(StrToFloatUser(QStringLiteral("45000,5")), 45000.5);
+}
+
+TEST(Format, SubstitutesInOrder) {
+    EXPECT_EQ(Format("'%s' is %d%%, %x", {QStringLiteral("a"), 5, 255}),
+              QStringLiteral("'a' is 5%, FF"));
+    EXPECT_THROW(Format("%s %s", {1}), EConvertError);
+    EXPECT_EQ(EListError::OutOfBounds(7).Message(), QStringLiteral("List index out of bounds (7)"));
+}

@@ -1,0 +1,114 @@
+#include "platform/strutils.h"
+#include "platform/sysutils.h"
+#include "platform/textfile.h"
+#include "platform/tset.h"
+#include "platform/values.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(Trim, RemovesControlCodesOnly) {
+    EXPECT_EQ(TrimCtl(QStringLiteral("\x01 a b\t\r\n")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimCtl(QString(QChar(0xA0)) + u'x'), QString(QChar(0xA0)) + u'x');
+    EXPECT_EQ(TrimLeftCtl(QStringLiteral("  a ")), QStringLiteral("a "));
+    EXPECT_EQ(TrimRightCtl(QStringLiteral("  a ")), QStringLiteral("  a"));
+}
+
+TEST(CaseHelpers, KeepLengthAndCompareAsciiOnly) {
+    const QString Dotted = QString(QChar(0x130)) + QStringLiteral("AB");
+    EXPECT_EQ(LowerSameLength(Dotted).size(), Dotted.size());
+    EXPECT_EQ(LowerSameLength(QStringLiteral("AbC")), QStringLiteral("abc"));
+    EXPECT_TRUE(SameTextAscii(QStringLiteral("Tables"), QStringLiteral("tABLES")));
+    EXPECT_FALSE(SameTextAscii(QString::fromUtf8("Ä"), QString::fromUtf8("ä")));
+    EXPECT_LT(CompareTextAscii(QStringLiteral("a"), QStringLiteral("B")), 0);
+    EXPECT_LT(CompareTextAscii(QStringLiteral("ab"), QStringLiteral("abc")), 0);
+}
+
+TEST(ListText, SplitsAtEveryBreakKind) {
+    EXPECT_EQ(ListText({"a", "b"}), QStringLiteral("a\r\nb\r\n"));
+    EXPECT_EQ(SplitListText(QStringLiteral("a\r\nb\nc\rd")), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitListText(QStringLiteral("a\r\n")), QStringList({"a"}));
+    EXPECT_EQ(SplitListText(QStringLiteral("a\n\nb")), QStringList({"a", "", "b"}));
+    EXPECT_EQ(SplitListText(QString()), QStringList());
+}
+
+TEST(CommaText, WritesAndReadsLikeTheFramework) {
+    const struct {
+        QStringList Items;
+        const char *Text;
+    } Cases[] = {
+        {{"a", "b"}, "a,b"},
+        {{"a b", "c"}, "\"a b\",c"},
+        {{"say \"hi\"", "x,y"}, "\"say \"\"hi\"\"\",\"x,y\""},
+        {{""}, "\"\""},
+        {{"a", ""}, "a,"},
+        {{}, ""},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(CommaText(C.Items), QString::fromLatin1(C.Text));
+        EXPECT_EQ(SplitCommaText(QString::fromLatin1(C.Text)), C.Items) << C.Text;
+    }
+    // Blanks outside quotes separate items; a quoted part followed by text gives two items.
+    EXPECT_EQ(SplitCommaText(QStringLiteral(" a b ,c")), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(SplitCommaText(QStringLiteral("\"a\"b")), QStringList({"a", "b"}));
+    EXPECT_EQ(SplitCommaText(QStringLiteral("\"open")), QStringList({"open"}));
+}
+
+TEST(NameValueLines, LookUpIgnoringAsciiCase) {
+    QStringList L{"Version=3", "Name=a=b", "plain"};
+    EXPECT_EQ(ListValue(L, QStringLiteral("version")), QStringLiteral("3"));
+    EXPECT_EQ(ListValue(L, QStringLiteral("Name")), QStringLiteral("a=b"));
+    EXPECT_EQ(IndexOfName(L, QStringLiteral("plain")), -1);
+    SetListValue(L, QStringLiteral("Version"), QStringLiteral("4"));
+    SetListValue(L, QStringLiteral("New"), QStringLiteral("x"));
+    SetListValue(L, QStringLiteral("Name"), QString());
+    EXPECT_EQ(L, QStringList({"Version=4", "plain", "New=x"}));
+    EXPECT_EQ(LineName(QStringLiteral("a=b")), QStringLiteral("a"));
+    EXPECT_EQ(LineValue(QStringLiteral("ab")), QString());
+}
+
+TEST(TextFile, WritesUtf8AndReadsEveryEncoding) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.txt"));
+    SaveTextLines(Path, {QString::fromUtf8("Ärger"), "b"});
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), QByteArray("\xC3\x84rger\r\nb\r\n"));
+    EXPECT_EQ(LoadTextLines(Path), QStringList({QString::fromUtf8("Ärger"), "b"}));
+
+    EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBFx")), QStringLiteral("x"));
+    EXPECT_EQ(DecodeText(QByteArray("\xFF\xFEx\0", 4)), QStringLiteral("x"));
+    EXPECT_EQ(DecodeText(QByteArray("\xC4rger \x80")), QString::fromUtf8("Ärger €"));
+    EXPECT_THROW(LoadTextFile(Dir.filePath(QStringLiteral("missing"))), Exception);
+    EXPECT_THROW(SaveTextFile(Dir.filePath(QStringLiteral("no/such/dir/f")), "x"), Exception);
+}
+
+enum TColour { clRed, clGreen, clBlue };
+
+TEST(TSet, BehavesAsASet) {
+    TSet<TColour> S{clRed, clBlue};
+    EXPECT_TRUE(S.Contains(clBlue));
+    EXPECT_FALSE(S.Contains(clGreen));
+    EXPECT_EQ(S.Count(), 2u);
+    EXPECT_EQ((S - TSet<TColour>{clRed}), TSet<TColour>{clBlue});
+    EXPECT_EQ((S * TSet<TColour>::Range(clGreen, clBlue)), TSet<TColour>{clBlue});
+    EXPECT_TRUE(TSet<TColour>{clRed}.SubsetOf(S));
+    EXPECT_EQ(TSet<TColour>::FromBits(S.ToBits()), S);
+}
+
+TEST(DateTime, UsesDaysSince1899) {
+    EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
+    EXPECT_DOUBLE_EQ(EncodeDate(2023, 3, 15), 45000);
+    EXPECT_DOUBLE_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+    int Y, M, D, H, Mi, S, MS;
+    DecodeDate(45000.5, Y, M, D);
+    DecodeTime(45000.5, H, Mi, S, MS);
+    EXPECT_EQ(QDate(Y, M, D), QDate(2023, 3, 15));
+    EXPECT_EQ(QTime(H, Mi, S, MS), QTime(12, 0));
+    EXPECT_DOUBLE_EQ(DateTimeFromQt(DateTimeToQt(45000.25)), 45000.25);
+}
