@@ -13,30 +13,32 @@
 namespace zv {
 
 enum TComponentStateItem : std::uint8_t {
-    csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csUpdating
 };
 using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation : std::uint8_t { opInsert, opRemove };
 
-// Component behaviour over a QObject or a QWidget: owner (the Qt parent), name (the object
-// name), state, Loaded, and removal notification.
-//
-// Notification(AComponent, opRemove) is delivered while AComponent is being destroyed: by then
-// only its identity is valid, so receivers compare the pointer and drop their reference.
-template <class Base> class TComponentT : public Base, public TObject {
-public:
-    template <class... Args>
-    explicit TComponentT(Args &&...A) : Base(std::forward<Args>(A)...) {}
-    ~TComponentT() override {
-        FState.Include(csDestroying);
-        for (auto &[Other, Connection] : FFreeNotifies)
-            QObject::disconnect(Connection);
-    }
+class TFiler;
 
-    QObject *Owner() const { return Base::parent(); }
-    QString Name() const { return Base::objectName(); }
-    void SetName(const QString &AName) { Base::setObjectName(AName); }
+// What every component has, whatever Qt class carries it: state, Loaded, the stream's
+// properties and removal notification.
+class ZV_EXPORT TComponentBase : public TObject {
+public:
+    ~TComponentBase() override;
+
+    // The Qt object that carries this component (its name and owner).
+    virtual QObject *AsQObject() = 0;
+    QString Name() { return AsQObject()->objectName(); }
+    void SetName(const QString &AName) { AsQObject()->setObjectName(AName); }
+    QObject *Owner() { return AsQObject()->parent(); }
+    // The class name written to the component stream.
+    virtual QString ClassName() const = 0;
 
     TComponentState ComponentState() const { return FState; }
     bool IsLoading() const { return FState.Contains(csLoading); }
@@ -48,13 +50,37 @@ public:
     // Derived destructors call this first, so nothing they trigger fires events.
     void BeginDestroy() { FState.Include(csDestroying); }
 
+    // Declares the properties kept in the component stream (see componentstream.h).
+    virtual void DefineProperties(TFiler &Filer);
     // Called after the component's properties were read from a stream.
-    virtual void Loaded() { FState.Exclude(csLoading); }
+    virtual void Loaded();
+    virtual void Notification(QObject *AComponent, TOperation Operation);
 
-    virtual void Notification(QObject *AComponent, TOperation Operation) {
-        Q_UNUSED(AComponent);
-        Q_UNUSED(Operation);
+private:
+    TComponentState FState;
+};
+
+// Component behaviour over a QObject or a QWidget: owner (the Qt parent), name (the object
+// name), state, Loaded, and removal notification.
+//
+// Notification(AComponent, opRemove) is delivered while AComponent is being destroyed: by then
+// only its identity is valid, so receivers compare the pointer and drop their reference.
+template <class Base> class TComponentT : public Base, public TComponentBase {
+public:
+    template <class... Args> explicit TComponentT(Args &&...A) : Base(std::forward<Args>(A)...) {}
+    ~TComponentT() override {
+        BeginDestroy();
+        for (auto &[Other, Connection] : FFreeNotifies)
+            QObject::disconnect(Connection);
     }
+
+    QObject *AsQObject() override { return this; }
+    QString ClassName() const override {
+        return QString::fromLatin1(Base::metaObject()->className()).section(u':', -1);
+    }
+    using TComponentBase::Name;
+    using TComponentBase::Owner;
+    using TComponentBase::SetName;
 
     // Asks for Notification(AComponent, opRemove) when AComponent is destroyed.
     void FreeNotification(QObject *AComponent) {
@@ -75,7 +101,6 @@ public:
     }
 
 private:
-    TComponentState FState;
     std::unordered_map<QObject *, QMetaObject::Connection> FFreeNotifies;
 };
 

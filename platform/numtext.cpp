@@ -11,7 +11,9 @@
 
 namespace zv {
 
-QLocale UserLocale() { return QLocale(); }
+QLocale UserLocale() {
+    return QLocale();
+}
 
 QChar UserDecimalSeparator() {
     const QString Sep = UserLocale().decimalPoint();
@@ -58,12 +60,14 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     return Result;
 }
 
-QString FloatToStrUser(double Value) { return FloatToStrGeneral(Value, UserDecimalSeparator()); }
+QString FloatToStrUser(double Value) {
+    return FloatToStrGeneral(Value, UserDecimalSeparator());
+}
 
 QString CurrToStrGeneral(Currency Value, QChar DecimalSep) {
     const bool Negative = Value.Scaled < 0;
-    const quint64 Abs = Negative ? 0 - static_cast<quint64>(Value.Scaled)
-                                 : static_cast<quint64>(Value.Scaled);
+    const quint64 Abs =
+        Negative ? 0 - static_cast<quint64>(Value.Scaled) : static_cast<quint64>(Value.Scaled);
     QString Result = Negative ? QStringLiteral("-") : QString();
     Result += QString::number(Abs / Currency::Scale);
     QString Frac = QString::number(Abs % Currency::Scale).rightJustified(4, u'0');
@@ -119,7 +123,8 @@ bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 
     }
     // Hex text covers the full unsigned range and wraps into the signed type.
     if (Base == 16 && HexLimit == 0xFFFFFFFFull)
-        Acc = static_cast<quint64>(static_cast<qint64>(static_cast<qint32>(static_cast<quint32>(Acc))));
+        Acc = static_cast<quint64>(
+            static_cast<qint64>(static_cast<qint32>(static_cast<quint32>(Acc))));
     Value = Negative ? static_cast<qint64>(0 - Acc) : static_cast<qint64>(Acc);
     return true;
 }
@@ -202,6 +207,8 @@ double StrToFloat(const QString &Text, QChar DecimalSep) {
     return Value;
 }
 
-double StrToFloatUser(const QString &Text) { return StrToFloat(Text, UserDecimalSeparator()); }
+double StrToFloatUser(const QString &Text) {
+    return StrToFloat(Text, UserDecimalSeparator());
+}
 
 } // namespace zv

@@ -4,13 +4,19 @@ namespace zv {
 
 namespace {
 
-bool IsCtl(QChar C) { return C.unicode() <= 32; }
+bool IsCtl(QChar C) {
+    return C.unicode() <= 32;
+}
 
-char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? C + 32 : C; }
+char16_t AsciiLower(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? C + 32 : C;
+}
 
 } // namespace
 
-QString TrimCtl(const QString &Text) { return TrimLeftCtl(TrimRightCtl(Text)); }
+QString TrimCtl(const QString &Text) {
+    return TrimLeftCtl(TrimRightCtl(Text));
+}
 
 QString TrimLeftCtl(const QString &Text) {
     qsizetype i = 0;

@@ -13,7 +13,9 @@ void Exception::SetMessage(const QString &Msg) {
     FWhat = Msg.toUtf8();
 }
 
-const char *Exception::what() const noexcept { return FWhat.constData(); }
+const char *Exception::what() const noexcept {
+    return FWhat.constData();
+}
 
 EListError EListError::OutOfBounds(qsizetype Index) {
     return EListError(Format("List index out of bounds (%d)", {QVariant::fromValue(Index)}));
@@ -35,8 +37,8 @@ QString Format(const QString &Fmt, std::initializer_list<QVariant> Args) {
             continue;
         }
         if (Arg == Args.end())
-            throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument")
-                                    .arg(Fmt));
+            throw EConvertError(
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Fmt));
         switch (Spec.unicode()) {
         case u's':
             Result += Arg->toString();
@@ -49,8 +51,8 @@ QString Format(const QString &Fmt, std::initializer_list<QVariant> Args) {
             Result += QString::number(Arg->toULongLong(), 16).toUpper();
             break;
         default:
-            throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument")
-                                    .arg(Fmt));
+            throw EConvertError(
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(Fmt));
         }
         ++Arg;
     }

@@ -45,17 +45,21 @@ QString DecodeText(const QByteArray &Bytes) {
 QString LoadTextFile(const QString &FileName) {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
     return DecodeText(File.readAll());
 }
 
-QStringList LoadTextLines(const QString &FileName) { return SplitListText(LoadTextFile(FileName)); }
+QStringList LoadTextLines(const QString &FileName) {
+    return SplitListText(LoadTextFile(FileName));
+}
 
 void SaveTextFile(const QString &FileName, const QString &Text) {
     QSaveFile File(FileName);
     const QByteArray Bytes = Text.toUtf8();
     if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
 }
 
 void SaveTextLines(const QString &FileName, const QStringList &Lines) {

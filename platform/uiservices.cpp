@@ -19,10 +19,9 @@ TUIServices *Current = &DefaultServices;
 TUIServices::~TUIServices() = default;
 
 bool TUIServices::AskYesNo(const QString &Caption, const QString &Text, bool DefaultNo) {
-    return QMessageBox::question(QApplication::activeWindow(), Caption, Text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 DefaultNo ? QMessageBox::No : QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(
+               QApplication::activeWindow(), Caption, Text, QMessageBox::Yes | QMessageBox::No,
+               DefaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void TUIServices::ShowMessage(const QString &Text) {
@@ -43,18 +42,26 @@ QString TUIServices::SaveFileName(QWidget *Parent, const QString &Caption, const
     return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
 }
 
-void TUIServices::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void TUIServices::BeginWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-void TUIServices::EndWait() { QApplication::restoreOverrideCursor(); }
+void TUIServices::EndWait() {
+    QApplication::restoreOverrideCursor();
+}
 
-bool TUIServices::OpenUrl(const QUrl &Url) { return QDesktopServices::openUrl(Url); }
+bool TUIServices::OpenUrl(const QUrl &Url) {
+    return QDesktopServices::openUrl(Url);
+}
 
 void TUIServices::HandleException(const std::exception &E) {
     const auto *Own = dynamic_cast<const Exception *>(&E);
     ShowError(Own ? Own->Message() : QString::fromUtf8(E.what()));
 }
 
-TUIServices &UIServices() { return *Current; }
+TUIServices &UIServices() {
+    return *Current;
+}
 
 TUIServices *SetUIServices(TUIServices *Services) {
     TUIServices *Previous = Current;
@@ -62,8 +69,12 @@ TUIServices *SetUIServices(TUIServices *Services) {
     return Previous;
 }
 
-THourglass::THourglass() { UIServices().BeginWait(); }
+THourglass::THourglass() {
+    UIServices().BeginWait();
+}
 
-THourglass::~THourglass() { UIServices().EndWait(); }
+THourglass::~THourglass() {
+    UIServices().EndWait();
+}
 
 } // namespace zv

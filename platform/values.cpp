@@ -61,8 +61,12 @@ QDateTime DateTimeToQt(TDateTime Value) {
     return QDateTime(BaseDate.addDays(static_cast<qint64>(std::trunc(Value))), QTime(H, M, S, MS));
 }
 
-TDateTime Now() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+TDateTime Now() {
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
 } // namespace zv

@@ -7,7 +7,9 @@
 #include <ostream>
 
 // Lets GoogleTest print QStrings in failure messages.
-inline void PrintTo(const QString &S, std::ostream *Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QString &S, std::ostream *Os) {
+    *Os << '"' << S.toStdString() << '"';
+}
 
 // Sets the default locale for the lifetime of the guard.
 class TLocaleGuard {

@@ -11,10 +11,20 @@ TEST(FloatToStrGeneral, FormatsLikeTheFramework) {
         double Value;
         const char *Text;
     } Cases[] = {
-        {0, "0"},          {0.1, "0.1"},         {-2.5, "-2.5"},       {1e20, "1E20"},
-        {1e15, "1E15"},    {999999999999999.9, "1E15"},                {123456789012345, "123456789012345"},
-        {0.00001, "0.00001"}, {0.0000015, "1.5E-6"}, {-1.5e-7, "-1.5E-7"}, {100, "100"},
-        {45000.5, "45000.5"}, {1.0 / 3, "0.333333333333333"},          {2e-300, "2E-300"},
+        {0, "0"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1e20, "1E20"},
+        {1e15, "1E15"},
+        {999999999999999.9, "1E15"},
+        {123456789012345, "123456789012345"},
+        {0.00001, "0.00001"},
+        {0.0000015, "1.5E-6"},
+        {-1.5e-7, "-1.5E-7"},
+        {100, "100"},
+        {45000.5, "45000.5"},
+        {1.0 / 3, "0.333333333333333"},
+        {2e-300, "2E-300"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(FloatToStrGeneral(C.Value), QString::fromLatin1(C.Text)) << C.Text;
@@ -34,10 +44,10 @@ TEST(StrToInt, AcceptsOnlyTheFrameworksSyntax) {
         bool Ok;
         int Value;
     } Cases[] = {
-        {" 12", true, 12},  {"+5", true, 5},   {"-2147483648", true, -2147483647 - 1},
-        {"$FF", true, 255}, {"0x10", true, 16}, {"$FFFFFFFF", true, -1},
-        {"12 ", false, 0},  {"", false, 0},    {"-", false, 0},
-        {"2147483648", false, 0}, {"1.5", false, 0}, {"\t1", false, 0},
+        {" 12", true, 12},        {"+5", true, 5},    {"-2147483648", true, -2147483647 - 1},
+        {"$FF", true, 255},       {"0x10", true, 16}, {"$FFFFFFFF", true, -1},
+        {"12 ", false, 0},        {"", false, 0},     {"-", false, 0},
+        {"2147483648", false, 0}, {"1.5", false, 0},  {"\t1", false, 0},
     };
     for (const auto &C : Cases) {
         int V = 0;
@@ -61,10 +71,10 @@ TEST(StrToFloat, ReadsWithTheGivenSeparator) {
         bool Ok;
         double Value;
     } Cases[] = {
-        {"1.5", u'.', true, 1.5},    {" -2.5e3 ", u'.', true, -2500}, {"1E20", u'.', true, 1e20},
-        {"1.5E-6", u'.', true, 1.5e-6}, {".5", u'.', true, 0.5},      {"1,5", u',', true, 1.5},
-        {"1,5", u'.', false, 0},     {"1,000.5", u'.', false, 0},     {"", u'.', false, 0},
-        {" ", u'.', false, 0},       {"e5", u'.', false, 0},          {"1e", u'.', false, 0},
+        {"1.5", u'.', true, 1.5},       {" -2.5e3 ", u'.', true, -2500}, {"1E20", u'.', true, 1e20},
+        {"1.5E-6", u'.', true, 1.5e-6}, {".5", u'.', true, 0.5},         {"1,5", u',', true, 1.5},
+        {"1,5", u'.', false, 0},        {"1,000.5", u'.', false, 0},     {"", u'.', false, 0},
+        {" ", u'.', false, 0},          {"e5", u'.', false, 0},          {"1e", u'.', false, 0},
         {"1e999", u'.', false, 0},
     };
     for (const auto &C : Cases) {

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "component.h"
+#include "sysutils.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+// The component stream: a component's stream properties as text,
+//
+//   object Model1: TYDBStructure
+//     StoreStruct = False
+//     Struct = (
+//       '[Main]'
+//       'Version=3.6')
+//   end
+//
+// Values are strings ('it''s', control characters as #13), integers, floats, identifiers
+// (True, False, enumeration names), sets ([a, b]) and lists (( value value )).
+
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One value of the stream.
+struct TStreamValue {
+    enum TKind { vString, vInteger, vFloat, vIdent, vSet, vList } Kind = vString;
+    QString Text;                    // string content, number text, identifier
+    std::vector<TStreamValue> Items; // set members (identifiers) or list items
+    int Line = 0;                    // 0-based line where the value starts
+};
+
+class ZV_EXPORT TWriter {
+public:
+    TWriter();
+    void WriteString(const QString &Value);
+    void WriteInteger(qint64 Value);
+    void WriteFloat(double Value);
+    void WriteBoolean(bool Value);
+    void WriteIdent(const QString &Value);
+    void WriteSet(const QStringList &Members);
+    void WriteListBegin();
+    void WriteListEnd();
+    // A list of strings: list begin, one string per line, list end.
+    void WriteStrings(const QStringList &Lines);
+
+    TStreamValue TakeValue();
+
+private:
+    void Add(TStreamValue Value);
+    std::vector<TStreamValue> FStack;
+};
+
+class ZV_EXPORT TReader {
+public:
+    TReader(const TStreamValue &Value, QString PropName);
+    QString ReadString();
+    qint64 ReadInteger();
+    double ReadFloat();
+    bool ReadBoolean();
+    QString ReadIdent();
+    QStringList ReadSet();
+    void ReadListBegin();
+    bool EndOfList() const;
+    void ReadListEnd();
+    QStringList ReadStrings();
+    // Raises unless the whole value was read.
+    void CheckRead() const;
+
+    // Raises EReadError naming the property and the line.
+    [[noreturn]] void Error(const QString &Message) const;
+
+private:
+    const TStreamValue &Next(TStreamValue::TKind Kind, const char *What);
+
+    struct TLevel {
+        const TStreamValue *List;
+        std::size_t Pos;
+    };
+    TStreamValue FRoot;
+    std::vector<TLevel> FStack;
+    QString FPropName;
+};
+
+using TReaderProc = std::function<void(TReader &)>;
+using TWriterProc = std::function<void(TWriter &)>;
+
+// Collects the properties a component declares in DefineProperties, for reading or writing.
+class ZV_EXPORT TFiler {
+public:
+    explicit TFiler(bool Reading) : FReading(Reading) {}
+    bool IsReading() const { return FReading; }
+
+    // HasData false: the property is not written (it is still read when present).
+    void DefineProperty(const QString &Name, TReaderProc Read, TWriterProc Write, bool HasData);
+
+    // Published properties of the common kinds; written only when they differ from Default.
+    void DefineString(const QString &Name, std::function<QString()> Get,
+                      std::function<void(const QString &)> Set, const QString &Default = {});
+    void DefineInteger(const QString &Name, std::function<qint64()> Get,
+                       std::function<void(qint64)> Set, qint64 Default = 0);
+    void DefineBoolean(const QString &Name, std::function<bool()> Get,
+                       std::function<void(bool)> Set, bool Default);
+    void DefineStrings(const QString &Name, std::function<QStringList()> Get,
+                       std::function<void(const QStringList &)> Set);
+
+    struct TProperty {
+        QString Name;
+        TReaderProc Read;
+        TWriterProc Write;
+        bool HasData;
+    };
+    const std::vector<TProperty> &Properties() const { return FProperties; }
+
+private:
+    bool FReading;
+    std::vector<TProperty> FProperties;
+};
+
+// Writes the component's stream properties as text.
+ZV_EXPORT QString WriteComponentText(TComponentBase &Component);
+// Reads text written by WriteComponentText into the component (its class must match), with
+// the component in the loading state, then calls Loaded. Raises EReadError on bad text or an
+// unknown property; then Loaded is not called.
+ZV_EXPORT void ReadComponentText(TComponentBase &Component, const QString &Text);
+
+} // namespace zv
