@@ -1,0 +1,221 @@
+#include "testutil.h"
+#include "utility/YStrings.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QStringList ModelText = {u"[Main]"_s, u"Version=3"_s, u""_s, u"  [tables]"_s, u"T1"_s};
+
+} // namespace
+
+TEST(SectionReaders, ThreadTheIndexFromSectionToSection) {
+    QStringList Values = {u"stale"_s};
+    qsizetype Index = 0;
+    Index = XReadSLSectionValues(Index, ModelText, u"main"_s, Values);
+    EXPECT_EQ(Index, 2);
+    EXPECT_EQ(Values, QStringList{u"Version=3"_s});
+    Index = XReadSLSectionValues(Index, ModelText, u"Tables"_s, Values);
+    EXPECT_EQ(Index, 4);
+    EXPECT_EQ(Values, QStringList{u"T1"_s});
+    Index = XReadSLSectionValues(Index, ModelText, u"Links"_s, Values);
+    EXPECT_EQ(Index, 4);
+    EXPECT_TRUE(Values.isEmpty());
+    // A section before the start index is found by the second search from 0.
+    EXPECT_EQ(XReadSLSectionValues(3, ModelText, u"Main"_s, Values), 2);
+    EXPECT_EQ(Values, QStringList{u"Version=3"_s});
+}
+
+TEST(SectionReaders, FindHeadersByTrimmedLine) {
+    EXPECT_EQ(XGetSLSectionIndex(0, ModelText, u"Tables"_s), 3);
+    EXPECT_EQ(XGetSLSectionIndex(4, ModelText, u"MAIN"_s), 0);
+    EXPECT_EQ(XGetSLSectionIndex(10, ModelText, u"Main"_s), 0);
+    EXPECT_EQ(XGetSLSectionIndex(0, ModelText, u"Links"_s), -1);
+    EXPECT_EQ(XGetSLSectionIndex(2, ModelText, u"Links"_s), -1);
+    // The name inside the brackets is not trimmed.
+    EXPECT_EQ(XGetSLSectionIndex(0, {u"[ Main ]"_s}, u"Main"_s), -1);
+    EXPECT_EQ(XGetSLSectionIndex(0, {u"\t[Main]\u0001"_s}, u"Main"_s), 0);
+}
+
+TEST(SectionReaders, BodyKeepsLinesAsStoredAndEndsAtAnyBracket) {
+    const QStringList Lines = {u"[S]"_s, u" Name = x "_s, u""_s, u" \t"_s,
+                               u"y"_s,   u"[note"_s,      u"z"_s};
+    QStringList Values;
+    EXPECT_EQ(XReadSLSectionValues(0, Lines, u"S"_s, Values), 4);
+    EXPECT_EQ(Values, (QStringList{u" Name = x "_s, u"y"_s}));
+    EXPECT_EQ(ReadSLSectionValues(Lines, u"s"_s, Values), 4);
+    EXPECT_EQ(Values, (QStringList{u" Name = x "_s, u"y"_s}));
+}
+
+TEST(SectionReaders, ReadSLSectionValuesSearchesOnceFromTheTop) {
+    QStringList Values = {u"stale"_s};
+    EXPECT_EQ(ReadSLSectionValues(ModelText, u"Links"_s, Values), 4);
+    EXPECT_TRUE(Values.isEmpty());
+    EXPECT_EQ(ReadSLSectionValues(ModelText, u"Main"_s, Values), 2);
+    EXPECT_EQ(ReadSLSectionValues({}, u"Main"_s, Values), -1);
+}
+
+TEST(SectionReaders, ReadSLSectionsAppendsHeaderNames) {
+    QStringList Names = {u"Z"_s};
+    ReadSLSections({u"  [A] "_s, u"x"_s, u"[B]"_s, u"["_s, u"[]"_s, u"[C"_s}, Names);
+    EXPECT_EQ(Names, (QStringList{u"Z"_s, u"A"_s, u"B"_s, u""_s}));
+}
+
+TEST(NamesAndValues, SplitAtTheFirstSeparator) {
+    const struct {
+        QString Sep, Text, Name, Value;
+    } Cases[] = {
+        {u"<>"_s, u"a<>b"_s, u"a"_s, u"b"_s}, {u"@1"_s, u"SUM(@1)"_s, u"SUM("_s, u")"_s},
+        {u"="_s, u"abc"_s, u"abc"_s, u""_s},  {u"="_s, u" a = b=c "_s, u" a "_s, u" b=c "_s},
+        {u""_s, u"abc"_s, u"abc"_s, u""_s},
+    };
+    for (const auto &C : Cases) {
+        QString Name = u"old"_s, Value = u"old"_s;
+        GetNameAndValueSep(C.Sep, C.Text, Name, Value);
+        EXPECT_EQ(Name, C.Name) << C.Text.toStdString();
+        EXPECT_EQ(Value, C.Value) << C.Text.toStdString();
+    }
+    QString Line = u"k=v"_s, Value;
+    GetNameAndValue(Line, Line, Value);
+    EXPECT_EQ(Line, u"k"_s);
+    EXPECT_EQ(Value, u"v"_s);
+}
+
+TEST(WordLists, CompareWithTheirCaseRules) {
+    EXPECT_TRUE(StrInList(u"SELECT"_s, {u"select"_s, u"from"_s}));
+    EXPECT_FALSE(StrInList(u"x"_s, {}));
+    EXPECT_FALSE(StrInList(u"\u00C4"_s, {u"\u00E4"_s}));
+    EXPECT_TRUE(StrInListW(u"\u00C4"_s, {u"\u00E4"_s}));
+    EXPECT_FALSE(StrInListW(u"a"_s, {}));
+    EXPECT_EQ(IndexOfString({u"a"_s, u"B"_s, u"b"_s}, u"b"_s), 1);
+    EXPECT_EQ(IndexOfString({u"a"_s}, u"c"_s), -1);
+}
+
+TEST(DelimitedText, ComposeTextSplitsOutsideQuotes) {
+    const struct {
+        QString Text;
+        QStringList Lines;
+    } Cases[] = {
+        {u"a, \"b,c\" ,d"_s, {u"a"_s, u"b,c"_s, u"d"_s}},
+        {u"a,"_s, {u"a"_s, u""_s}},
+        {u""_s, {}},
+        {u" \t "_s, {}},
+        {u"\"\",x"_s, {u""_s, u"x"_s}},
+        {u"\"say \"\"hi\"\"\",b"_s, {u"say \"hi\""_s, u"b"_s}},
+        {u"\"a\"#13#10\"b\""_s, {u"a\r\nb"_s}},
+    };
+    for (const auto &C : Cases) {
+        QStringList Lines = {u"stale"_s};
+        ComposeCommaText(C.Text, Lines);
+        EXPECT_EQ(Lines, C.Lines) << C.Text.toStdString();
+    }
+    QStringList Lines;
+    ComposeText(u"'a;b';c"_s, u';', u'\'', Lines);
+    EXPECT_EQ(Lines, (QStringList{u"a;b"_s, u"c"_s}));
+}
+
+TEST(DelimitedText, RoundTripsThroughComposeText) {
+    EXPECT_EQ(DelimitedText({}, u',', u'"'), u""_s);
+    EXPECT_EQ(DelimitedText({u"a"_s, u"b,c"_s, u""_s}, u',', u'"'), u"\"a\",\"b,c\",\"\""_s);
+    const QStringList Lines = {u"a"_s,    u"b,c"_s,           u""_s,   u" padded "_s,
+                               u"q\"t"_s, u"line\r\nbreak"_s, u"\tx"_s};
+    QStringList Back;
+    ComposeCommaText(DelimitedText(Lines, u',', u'"'), Back);
+    EXPECT_EQ(Back, Lines);
+}
+
+TEST(LineEditing, InsertAndDeleteAcrossLines) {
+    QStringList Lines = {u"abc"_s};
+    InsertToStrings(Lines, 0, 2, u"X"_s);
+    InsertToStrings(Lines, 0, 99, u"E"_s);
+    InsertToStrings(Lines, 0, 0, u"S"_s);
+    EXPECT_EQ(Lines, QStringList{u"SaXbcE"_s});
+
+    Lines = {u"abcd"_s, u"e"_s, u"f"_s, u"ghi"_s};
+    DeleteFromStrings(Lines, 0, 3, 3, 2);
+    EXPECT_EQ(Lines, QStringList{u"abhi"_s});
+    Lines = {u"abcdef"_s, u"x"_s};
+    DeleteFromStrings(Lines, 0, 2, 0, 4);
+    EXPECT_EQ(Lines, (QStringList{u"adef"_s, u"x"_s}));
+    DeleteFromStrings(Lines, 1, 1, 0, 1);
+    EXPECT_EQ(Lines, (QStringList{u"adef"_s, u"x"_s}));
+}
+
+TEST(LineEditing, BadLineIndexesRaiseTheListError) {
+    QStringList Lines = {u"a"_s, u"b"_s};
+    try {
+        InsertToStrings(Lines, 3, 1, u"x"_s);
+        FAIL();
+    } catch (const EListError &E) {
+        EXPECT_EQ(E.Message(), u"List index out of bounds (3)"_s);
+    }
+    EXPECT_THROW(DeleteFromStrings(Lines, 0, 1, 2, 1), EListError);
+    EXPECT_THROW(DeleteFromStrings(Lines, -1, 1, 1, 1), EListError);
+    EXPECT_EQ(Lines, (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST(Matching, EqualIgnoringSymbols) {
+    EXPECT_TRUE(EqualToSpaces(u"a b "_s, u"ab"_s));
+    EXPECT_TRUE(EqualToSpaces(u"a "_s, u"a "_s));
+    EXPECT_TRUE(EqualToSpaces(u""_s, u"  "_s));
+    EXPECT_FALSE(EqualToSpaces(u"ab"_s, u"abc"_s));
+    EXPECT_FALSE(EqualToSpaces(u"a"_s, u"A"_s));
+    EXPECT_TRUE(EqualToSymbols(u"x.y"_s, u"x..y"_s, u"."_s));
+    EXPECT_FALSE(EqualToSymbols(u"ab"_s, u"ba"_s, u" "_s));
+    EXPECT_TRUE(EqualToSymbols(u"(a, b)"_s, u"a,b"_s, u"() "_s));
+}
+
+TEST(Matching, FitToTemplate) {
+    const struct {
+        QString Text, Template;
+        bool CaseSensitive, Fits;
+    } Cases[] = {
+        {u"report.qry"_s, u"*.qry"_s, false, true},
+        {u"REPORT.QRY"_s, u"*.qry"_s, false, true},
+        {u"REPORT.QRY"_s, u"*.qry"_s, true, false},
+        {u"ab"_s, u"a?"_s, true, true},
+        {u"abc"_s, u"a?"_s, true, false},
+        {u"a"_s, u"a?"_s, true, false},
+        {u""_s, u""_s, true, true},
+        {u""_s, u"*"_s, true, true},
+        {u"x"_s, u"*"_s, true, true},
+        {u"abc"_s, u""_s, true, false},
+        {u""_s, u"?"_s, true, false},
+        {u"a.qry.qry"_s, u"*.qry"_s, true, true},
+        {u"a.qry.x"_s, u"*.qry"_s, true, false},
+        {u"axbxc"_s, u"a*b*c"_s, true, true},
+        {u"abc"_s, u"a**c"_s, true, true},
+        {u"ac"_s, u"a*?c"_s, true, false},
+        {u"abc"_s, u"a*?c"_s, true, true},
+        {u"abc"_s, u"abc"_s, true, true},
+        {u"ab"_s, u"abc"_s, true, false},
+        {u"\u0130x"_s, u"?X"_s, false, true},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(FitToTemplate(C.Text, C.Template, C.CaseSensitive), C.Fits)
+            << C.Text.toStdString() << " ~ " << C.Template.toStdString();
+}
+
+TEST(Matching, ContainsAsWholeWordChecksEveryOccurrence) {
+    const struct {
+        QString Text, Word;
+        bool Contains;
+    } Cases[] = {
+        {u"SUM(amount)"_s, u"amount"_s, true},
+        {u"amounts + amount"_s, u"amount"_s, true},
+        {u"amounts"_s, u"amount"_s, false},
+        {u"_amount"_s, u"amount"_s, false},
+        {u"`amount`"_s, u"amount"_s, false},
+        {u"amount1"_s, u"amount"_s, false},
+        {u"x-amount"_s, u"amount"_s, true},
+        {u"amount"_s, u"amount"_s, true},
+        {u"Amount"_s, u"amount"_s, false},
+        {u""_s, u"a"_s, false},
+        {u"abc"_s, u""_s, false},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(ContainsAsWholeWord(C.Text, C.Word), C.Contains) << C.Text.toStdString();
+}
