@@ -1,0 +1,272 @@
+#include "ydbinfo.h"
+
+#include "platform/strutils.h"
+#include "utility/YStrings.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace zv {
+
+namespace {
+
+QString AsciiLowered(QString Text) {
+    for (QChar &C : Text)
+        if (C >= u'A' && C <= u'Z')
+            C = QChar(C.unicode() + (u'a' - u'A'));
+    return Text;
+}
+
+// The values of "name=value" lines by name (ASCII case ignored); the first line of a name wins.
+class TNameValueIndex {
+public:
+    explicit TNameValueIndex(const QStringList &Lines) {
+        FValues.reserve(Lines.size());
+        for (const QString &Line : Lines) {
+            const qsizetype P = Line.indexOf(u'=');
+            if (P < 0)
+                continue;
+            const QString Key = AsciiLowered(Line.left(P));
+            if (!FValues.contains(Key))
+                FValues.insert(Key, Line.mid(P + 1));
+        }
+    }
+    QString Value(const QString &Name) const { return FValues.value(AsciiLowered(Name)); }
+
+private:
+    QHash<QString, QString> FValues;
+};
+
+QString ItemKey(int Index, const char *Suffix) {
+    return u'F' + QString::number(Index) + QLatin1String(Suffix);
+}
+
+} // namespace
+
+// TDBFieldInfo
+
+void TDBFieldInfo::Assign(const TDBFieldInfo &Source) {
+    FieldName = Source.FieldName;
+    FieldType = Source.FieldType;
+    FieldSize = Source.FieldSize;
+}
+
+// TDBFieldList
+
+TDBFieldInfo *TDBFieldList::FindByName(const QString &FieldName) const {
+    for (int i = 0; i < Count(); ++i)
+        if (SameTextAscii(Items(i)->FieldName, FieldName))
+            return Items(i);
+    return nullptr;
+}
+
+void TDBFieldList::LoadFromStrings(const QStringList &Strings) {
+    Clear();
+    const TNameValueIndex Values(Strings);
+    // Items beyond the lines given could only be empty; a count larger than the text is
+    // corrupt input and must not allocate without bound.
+    const int Count =
+        std::min<qsizetype>(XStrToInt(Values.Value(QStringLiteral("Count"))), Strings.size());
+    for (int i = 1; i <= Count; ++i) {
+        auto Item = std::make_unique<TDBFieldInfo>();
+        Item->FieldName = Values.Value(ItemKey(i, "Name"));
+        Item->FieldSize = XStrToInt(Values.Value(ItemKey(i, "Size")));
+        Item->FieldType = FieldTypeFromOrdinal(StrToFldType(Values.Value(ItemKey(i, "Type"))));
+        Add(Item.release());
+    }
+}
+
+void TDBFieldList::SaveToStrings(QStringList &Strings) const {
+    Strings.clear();
+    Strings.reserve(1 + 3 * Count());
+    Strings << QStringLiteral("Count=") + QString::number(Count());
+    for (int i = 0; i < Count(); ++i) {
+        const TDBFieldInfo &Item = *Items(i);
+        Strings << ItemKey(i + 1, "Name=") + Item.FieldName
+                << ItemKey(i + 1, "Size=") + QString::number(Item.FieldSize)
+                << ItemKey(i + 1, "Type=") + FldTypeToStr(Item.FieldType);
+    }
+}
+
+void TDBFieldList::CopyTo(TDBFieldList &Dest) const {
+    QStringList Text;
+    SaveToStrings(Text);
+    Dest.LoadFromStrings(Text);
+}
+
+void TDBFieldList::SetText(const char *szText) {
+    LoadFromStrings(SplitListText(QString::fromUtf8(szText)));
+}
+
+char *TDBFieldList::GetText() const {
+    QStringList Text;
+    SaveToStrings(Text);
+    return GetStringsAsAnsiChar(Text);
+}
+
+// TYDBInfo
+
+TYDBInfo::TYDBInfo(QObject *AOwner)
+    : TComponent(AOwner), FTableNameFormat(QStringLiteral("DB.OWNER.TABLE")) {}
+
+TYDBInfo::~TYDBInfo() = default;
+
+void TYDBInfo::ConnectionChanged() {
+    FCurTableName.clear();
+}
+
+void TYDBInfo::DatabaseChanged() {}
+
+QString TYDBInfo::GetCurrentDbName() const {
+    return FCurDbName;
+}
+
+void TYDBInfo::SetCurrentDbName(const QString &Value) {
+    if (Value == FCurDbName)
+        return;
+    FCurDbName = Value;
+    DatabaseChanged();
+}
+
+void TYDBInfo::AvailableDatabases(QStringList &List) {
+    Q_UNUSED(List);
+}
+
+void TYDBInfo::TablesByDatabase(QStringList &List) {
+    Q_UNUSED(List);
+}
+
+void TYDBInfo::LinksByDatabase(QStringList &List) {
+    Q_UNUSED(List);
+}
+
+void TYDBInfo::FieldsByTable(const QString &TableName, TDBFieldList &FieldList) {
+    Q_UNUSED(TableName);
+    Q_UNUSED(FieldList);
+}
+
+void TYDBInfo::GetSQLValues(const QString &SQL, QStringList &Values, QStringList &Captions) {
+    Q_UNUSED(SQL);
+    Q_UNUSED(Values);
+    Q_UNUSED(Captions);
+}
+
+bool TYDBInfo::GetConnected() const {
+    return true;
+}
+
+void TYDBInfo::DoOnLinksRequest(QStringList &List) {
+    if (FOnLinksRequest)
+        FOnLinksRequest(this, List);
+}
+
+void TYDBInfo::LoadInfo(QStringList &Info) {
+    Info.clear();
+}
+
+void TYDBInfo::SaveInfo(QStringList &Info) {
+    Q_UNUSED(Info);
+}
+
+bool TYDBInfo::DoDBNamesRequest(QStringList &List) {
+    if (FOnDBNamesRequest)
+        FOnDBNamesRequest(this, List);
+    return bool(FOnDBNamesRequest);
+}
+
+bool TYDBInfo::DoTablesRequest(QStringList &List) {
+    if (FOnTablesRequest)
+        FOnTablesRequest(this, List);
+    return bool(FOnTablesRequest);
+}
+
+bool TYDBInfo::DoFieldsRequest(const QString &TableName, TDBFieldList &FieldList) {
+    if (FOnFieldsRequest)
+        FOnFieldsRequest(this, TableName, FieldList);
+    return bool(FOnFieldsRequest);
+}
+
+bool TYDBInfo::DoGetSQLValues(const QString &SQL, QStringList &Values, QStringList &Captions) {
+    if (FOnGetSQLValues)
+        FOnGetSQLValues(this, SQL, Values, Captions);
+    return bool(FOnGetSQLValues);
+}
+
+void TYDBInfo::GetDatabaseNames(QStringList &AList) {
+    if (!DoDBNamesRequest(AList))
+        AvailableDatabases(AList);
+}
+
+void TYDBInfo::GetTableNames(QStringList &ATables) {
+    if (!DoTablesRequest(ATables))
+        TablesByDatabase(ATables);
+}
+
+const TDBFieldList &TYDBInfo::GetFieldList(const QString &TableName) {
+    if (TableName == FCurTableName)
+        return FFields;
+    FCurTableName = TableName;
+    FFields.Clear();
+    try {
+        if (!DoFieldsRequest(TableName, FFields))
+            FieldsByTable(TableName, FFields);
+    } catch (...) {
+        // A failed request must not be served from the cache as if the table had these fields.
+        FCurTableName.clear();
+        FFields.Clear();
+        throw;
+    }
+    return FFields;
+}
+
+void TYDBInfo::GetFieldNamesByTable(const QString &TableName, QStringList &AFields) {
+    AFields.clear();
+    const TDBFieldList &Fields = GetFieldList(TableName);
+    for (int i = 0; i < Fields.Count(); ++i)
+        AFields << Fields.GetItem(i)->FieldName;
+}
+
+void TYDBInfo::GetLinkList(QStringList &ALinks) {
+    LinksByDatabase(ALinks);
+    DoOnLinksRequest(ALinks);
+}
+
+void TYDBInfo::RunQuery(const QString &SQL, QStringList &AValues, QStringList &AItems) {
+    if (!DoGetSQLValues(SQL, AValues, AItems))
+        GetSQLValues(SQL, AValues, AItems);
+}
+
+void TYDBInfo::Update() {
+    FCurTableName.clear();
+}
+
+char *TYDBInfo::GetDatabaseNamesAsText() {
+    QStringList List;
+    GetDatabaseNames(List);
+    return GetStringsAsAnsiChar(List);
+}
+
+char *TYDBInfo::GetTableNamesAsText() {
+    QStringList List;
+    GetTableNames(List);
+    return GetStringsAsAnsiChar(List);
+}
+
+char *TYDBInfo::GetLinksAsText() {
+    QStringList List;
+    GetLinkList(List);
+    return GetStringsAsAnsiChar(List);
+}
+
+char *TYDBInfo::GetFieldsAsText(const char *szTableName) {
+    return GetFieldList(QString::fromUtf8(szTableName)).GetText();
+}
+
+QString TYDBInfo::GetInfoText() {
+    QStringList Info;
+    SaveInfo(Info);
+    return ListText(Info);
+}
+
+} // namespace zv
