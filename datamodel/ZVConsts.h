@@ -9,6 +9,66 @@ namespace zv {
 // zvglobal
 
 // ydbstruc
+inline QString SDBSEInvalidTableIndex() {
+    return QCoreApplication::translate("ZVConsts", "Invalid table index %d");
+}
+inline QString SDBSEInvalidLinkIndex() {
+    return QCoreApplication::translate("ZVConsts", "Invalid link index %d");
+}
+inline QString SDBSEInvalidOperatorIndex() {
+    return QCoreApplication::translate("ZVConsts", "Invalid operator index %d");
+}
+inline QString SDBSENoTable() {
+    return QCoreApplication::translate("ZVConsts", "No such table %s");
+}
+inline QString SDBSEOperatorNotFound() {
+    return QCoreApplication::translate("ZVConsts", "Operator not found: %s");
+}
+inline QString SDBSEAssignVirtFldName() {
+    return QCoreApplication::translate("ZVConsts", "Can not assign field name to virtual field");
+}
+inline QString SDBSEAssignExpr() {
+    return QCoreApplication::translate("ZVConsts", "Can not assign expression to data field");
+}
+inline QString SDBSECantFindSection() {
+    return QCoreApplication::translate("ZVConsts", "Can not find section %s");
+}
+inline QString SDBSECantFindFieldInTbl() {
+    return QCoreApplication::translate("ZVConsts", "Can not find field \"%s\" in table \"%s\"");
+}
+inline QString SDBSEDbInfoNotSpecified() {
+    return QCoreApplication::translate("ZVConsts", "DatabaseInfo is not specified");
+}
+inline QString SDBSENoPath() {
+    return QCoreApplication::translate("ZVConsts", "Can not find path between tables");
+}
+inline QString SDBSETableNotInModel() {
+    return QCoreApplication::translate("ZVConsts", "The table does not belong to this data model");
+}
+inline QString SDBSEAlreadyInModel() {
+    return QCoreApplication::translate("ZVConsts", "The object already belongs to a data model");
+}
+inline QString SDBSENoObject() {
+    return QCoreApplication::translate("ZVConsts", "No object given");
+}
+inline QString SDBSENoFreeID() {
+    return QCoreApplication::translate("ZVConsts", "No free identifier is left");
+}
+inline QString SDBSENoEditor() {
+    return QCoreApplication::translate("ZVConsts", "No data model editor is registered");
+}
+inline QString SUnrecognizedField() {
+    return QCoreApplication::translate("ZVConsts", "Unrecognized field");
+}
+inline QString SUnrecognizedOperator() {
+    return QCoreApplication::translate("ZVConsts", "Unrecognized operator");
+}
+inline QString SUnrecognizedCondition() {
+    return QCoreApplication::translate("ZVConsts", "Unrecognized condition");
+}
+inline QString SAndConj() {
+    return QCoreApplication::translate("ZVConsts", "and");
+}
 
 // ydbinfo
 

@@ -76,7 +76,7 @@ public:
 
     QObject *AsQObject() override { return this; }
     QString ClassName() const override {
-        return QString::fromLatin1(Base::metaObject()->className()).section(u':', -1);
+        return QString::fromLatin1(this->metaObject()->className()).section(u':', -1);
     }
     using TComponentBase::Name;
     using TComponentBase::Owner;

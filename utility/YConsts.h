@@ -7,9 +7,23 @@
 namespace zv {
 
 // YUtils
+inline QString ERRStackFull() { return QCoreApplication::translate("YConsts", "Stack is full"); }
+inline QString ERRStackEmpty() { return QCoreApplication::translate("YConsts", "Stack is empty"); }
 
 // YStrings
+inline QString ERRNotHexDigit() {
+    return QCoreApplication::translate("YConsts", "%s is not a hex digit");
+}
+inline QString ERRNotOctDigit() {
+    return QCoreApplication::translate("YConsts", "%s is not an oct digit");
+}
+inline QString ERRNotCharacter() {
+    return QCoreApplication::translate("YConsts", "\"%s\" not a character");
+}
 
 // YScanner
+inline QString ERRTokenNotAvailable() {
+    return QCoreApplication::translate("YConsts", "Token %d is not available");
+}
 
 } // namespace zv

@@ -1,1 +1,588 @@
 #include "YScanner.h"
+
+#include "YConsts.h"
+#include "YStrings.h"
+#include "platform/numtext.h"
+#include "platform/strutils.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zv {
+
+namespace {
+
+struct TStyleSettings {
+    const char16_t *Seps;
+    char16_t StrQuote;
+    char16_t ExtraCharSymbol;
+    const char16_t *LineComment;
+    const char16_t *BlockComments;
+};
+
+// Indexed by TSourceStyle from ssPascal on. SQL has no escape sign: quotes inside a string are
+// doubled, so a value ending in a backslash ('C:\') reads back as written.
+constexpr TStyleSettings StyleSettings[] = {
+    {u"( ) [ ] + - * / = < > ! ; , @ ' \" : . := >= <= <> { } // (* *) #", u'\'', u'#', u"//",
+     u"(*-*),{-}"},
+    {u"( ) [ ] + - * / = < > ! ; , @ ' \" : . := >= <= != { } // # /* */ ->", u'"', u'\\', u"//",
+     u"/*-*/"},
+    {u"( ) [ ] + - * / = < > ! ; , @ ' \" : . := >= <= <> != { } // # /* */ ->", u'\'', 0, u"//",
+     u"/*-*/"},
+    {u"( ) [ ] + - * / = < > ! ; , @ ' \" : . := >= <= != { } # -> =~", u'"', u'\\', u"#", u""},
+};
+
+constexpr int CommentSwitchLength = 13;
+constexpr int MaxCharCode = 0xFFFF;
+
+bool IsSpaceChar(QChar Ch) {
+    return Ch == u' ' || Ch == u'\t' || Ch == u'\n' || Ch == u'\r';
+}
+
+bool IsAsciiDigit(QChar Ch) {
+    return Ch >= u'0' && Ch <= u'9';
+}
+
+bool IsAsciiOctDigit(QChar Ch) {
+    return Ch >= u'0' && Ch <= u'7';
+}
+
+bool IsAsciiHexDigit(QChar Ch) {
+    return IsAsciiDigit(Ch) || (Ch >= u'a' && Ch <= u'f') || (Ch >= u'A' && Ch <= u'F');
+}
+
+// End of the run of characters from Pos that pass Test, at most MaxCount of them.
+qsizetype RunEnd(const QString &Line, qsizetype Pos, qsizetype MaxCount, bool (*Test)(QChar)) {
+    const qsizetype Limit = std::min(Line.size(), Pos + MaxCount);
+    while (Pos < Limit && Test(Line[Pos]))
+        ++Pos;
+    return Pos;
+}
+
+// The first character's class decides a word's kind: ASCII keeps the codes 65 to 122 ("A" to
+// "z", "_" among them), beyond ASCII any letter starts a name.
+bool StartsName(const QString &Word) {
+    const char16_t First = Word[0].unicode();
+    if (First < 128)
+        return First >= 65 && First <= 122;
+    if (Word[0].isHighSurrogate() && Word.size() > 1 && Word[1].isLowSurrogate())
+        return QChar::isLetter(QChar::surrogateToUcs4(Word[0], Word[1]));
+    return Word[0].isLetter();
+}
+
+// LowerSameLength without a copy when the text has no upper-case letter.
+QString Lower(const QString &Text) {
+    for (const QChar Ch : Text)
+        if (Ch.toLower() != Ch)
+            return LowerSameLength(Text);
+    return Text;
+}
+
+QSet<QString> LowerSet(const QStringList &Words) {
+    QSet<QString> Result;
+    for (const QString &Word : Words)
+        Result.insert(Lower(Word));
+    return Result;
+}
+
+} // namespace
+
+TYScanner::TYScanner() {
+    SetSourceStyle(ssPascal);
+}
+
+TYScanner::~TYScanner() = default;
+
+void TYScanner::SetRWords(const QStringList &Value) {
+    FRWords = Value;
+    FRWordSet = LowerSet(Value);
+}
+
+void TYScanner::SetVars(const QStringList &Value) {
+    FVars = Value;
+    FVarSet = LowerSet(Value);
+}
+
+void TYScanner::SetFuncs(const QStringList &Value) {
+    FFuncs = Value;
+    FFuncSet = LowerSet(Value);
+}
+
+void TYScanner::SetSeps(const QString &Value) {
+    FSeps = Value;
+    FCharClass.fill(0);
+    FWideSeps = false;
+    for (qsizetype I = 0; I < Value.size(); ++I) {
+        const QChar Ch = Value[I];
+        if (IsSpaceChar(Ch))
+            continue;
+        if (Ch.unicode() >= 128) {
+            FWideSeps = true;
+            continue;
+        }
+        FCharClass[Ch.unicode()] |= ccSeparator;
+        if (I + 1 < Value.size() && !IsSpaceChar(Value[I + 1]))
+            FCharClass[Ch.unicode()] |= ccPairStart;
+    }
+}
+
+void TYScanner::SetSourceStyle(TSourceStyle Value) {
+    if (Value == FSourceStyle)
+        return;
+    FSourceStyle = Value;
+    if (Value == ssNone)
+        return;
+    const TStyleSettings &Settings = StyleSettings[Value - ssPascal];
+    SetSeps(QString::fromUtf16(Settings.Seps));
+    FStrQuote = QChar(Settings.StrQuote);
+    FExtraCharSymbol = QChar(Settings.ExtraCharSymbol);
+    FCharQuote = u'\'';
+    FLineCommentStr = QString::fromUtf16(Settings.LineComment);
+    SetBlockComments(QString::fromUtf16(Settings.BlockComments));
+}
+
+QString TYScanner::BlockComments() const {
+    QStringList Pairs;
+    for (qsizetype I = 0; I < FBlockComments1.size(); ++I)
+        Pairs += FBlockComments1[I] + u'-' + FBlockComments2[I];
+    return Pairs.join(u',');
+}
+
+void TYScanner::SetBlockComments(const QString &Value) {
+    if (Value == BlockComments())
+        return;
+    FBlockComments1.clear();
+    FBlockComments2.clear();
+    for (const QString &Item : SplitCommaText(Value)) {
+        const qsizetype Dash = Item.indexOf(u'-');
+        if (Dash < 0)
+            continue;
+        FBlockComments1 += Item.left(Dash);
+        FBlockComments2 += Item.mid(Dash + 1);
+    }
+}
+
+// The queue
+
+const TYToken &TYScanner::Tokens(int Index) const {
+    if (Index < TYTokenQueue::MinIndex || Index > TYTokenQueue::MaxIndex)
+        throw EScannerError(Format(ERRTokenNotAvailable(), {Index}));
+    return Slot(Index);
+}
+
+void TYScanner::SetToken(int Index, const TYToken &Value) {
+    Tokens(Index); // checks the index
+    Slot(Index) = Value;
+}
+
+QString TYScanner::PrevToksStr() const {
+    QString Result;
+    for (int I = TYTokenQueue::MinIndex; I < 0; ++I)
+        Result += Slot(I).TokStr;
+    return Result;
+}
+
+// Every entry moves one place toward the past; Tokens[10] becomes Incoming, or keeps its
+// content when there is none.
+void TYScanner::ShiftQueue(TYToken *Incoming) {
+    FHead = (FHead + 1) % QueueSize;
+    TYToken &Last = Slot(TYTokenQueue::MaxIndex);
+    Last = Incoming ? std::move(*Incoming) : Slot(TYTokenQueue::MaxIndex - 1);
+}
+
+// Scans into From..10 until the source is exhausted.
+void TYScanner::FillQueue(int From) {
+    for (int I = From; I <= TYTokenQueue::MaxIndex && ScanToken(Slot(I), false); ++I)
+        FLastTokenIndex = I;
+}
+
+void TYScanner::FirstToken() {
+    FLine = 0;
+    FTokEnd = 1;
+    FLinePos = 0;
+    FLastTokenIndex = -1;
+    FillQueue(0);
+}
+
+void TYScanner::NextToken() {
+    if (EOS())
+        return;
+    TYToken Tok;
+    const bool Scanned = ScanToken(Tok, false);
+    ShiftQueue(Scanned ? &Tok : nullptr);
+    FLastTokenIndex = Scanned ? TYTokenQueue::MaxIndex : FLastTokenIndex - 1;
+}
+
+void TYScanner::NextTokenAsTemplate() {
+    if (EOS())
+        return;
+    TYToken Tok;
+    const bool Scanned = ScanToken(Tok, true);
+    ShiftQueue(nullptr);
+    --FLastTokenIndex;
+    if (!Scanned)
+        return;
+    Slot(0) = std::move(Tok);
+    FLastTokenIndex = 0;
+    FillQueue(1);
+}
+
+TYScannerBookmark TYScanner::Bookmark() const {
+    TYScannerBookmark Result;
+    Result.LastTokenIndex = FLastTokenIndex;
+    for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
+        Result.TokenQueue[I] = Slot(I);
+    return Result;
+}
+
+void TYScanner::SetBookmark(const TYScannerBookmark &Value) {
+    FHead = 0;
+    for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
+        Slot(I) = Value.TokenQueue[I];
+    FLastTokenIndex = std::clamp(Value.LastTokenIndex, -1, int(TYTokenQueue::MaxIndex));
+    if (EOS()) {
+        FLine = static_cast<std::int32_t>(FSource.size());
+        FTokEnd = 1;
+        return;
+    }
+    const TYToken &Last = Slot(FLastTokenIndex);
+    FLine = std::max(0, Last.TokLine);
+    FTokEnd = std::max(1, Last.TokEnd);
+    FLinePos = Last.TokPos - (Last.TokStart - 1);
+}
+
+bool TYScanner::ScanToPair(const QString &Token1, const QString &Token2, const QString &RightTokens,
+                           const QString &WrongTokens, TYTokenTypes RightTokenTypes) {
+    const QSet<QString> Right = LowerSet(SplitCommaText(RightTokens));
+    const QSet<QString> Wrong = LowerSet(SplitCommaText(WrongTokens));
+    const TYScannerBookmark Saved = Bookmark();
+    QSet<int> WrongDepths;
+    int Depth = 0;
+    bool Result = false;
+    try {
+        for (NextToken(); !EOS(); NextToken()) {
+            const QString &Tok = Current().TokStr;
+            if (Tok == Token2 && Depth == 0)
+                break;
+            if (Tok == Token1)
+                ++Depth;
+            else if (Tok == Token2)
+                --Depth;
+            if (Wrong.contains(Tok))
+                WrongDepths.insert(Depth);
+            if (RightTokenTypes.Contains(Current().TokType) && Right.contains(Tok) &&
+                !WrongDepths.contains(Depth)) {
+                Result = true;
+                break;
+            }
+        }
+    } catch (...) {
+        SetBookmark(Saved);
+        throw;
+    }
+    SetBookmark(Saved);
+    return Result;
+}
+
+std::int32_t TYScanner::LineEnd(int Line) const {
+    return static_cast<std::int32_t>(FSource[Line].size()) + 1;
+}
+
+QString TYScanner::ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
+                                bool Inclusive) const {
+    if (Bmrk1.LastTokenIndex < 0 || FSource.isEmpty())
+        return {};
+    const TYToken &First = Bmrk1.TokenQueue[0];
+    const int StartLine = First.TokLine;
+    int EndLine = static_cast<int>(FSource.size()) - 1;
+    std::int32_t EndPos = LineEnd(EndLine);
+    if (Bmrk2.LastTokenIndex >= 0) {
+        const TYToken &Last = Bmrk2.TokenQueue[Inclusive ? 0 : -1];
+        EndLine = Last.TokLine;
+        EndPos = Last.TokEnd;
+    }
+    if (StartLine < 0 || EndLine >= FSource.size() || EndLine < StartLine ||
+        (EndLine == StartLine && EndPos <= First.TokStart))
+        return {};
+    const qsizetype From = std::clamp<qsizetype>(First.TokStart - 1, 0, FSource[StartLine].size());
+    const qsizetype To = std::clamp<qsizetype>(EndPos - 1, 0, FSource[EndLine].size());
+    if (StartLine == EndLine)
+        return TrimCtl(FSource[StartLine].mid(From, To - From));
+    QString Piece = FSource[StartLine].mid(From);
+    for (int Line = StartLine + 1; Line <= EndLine; ++Line) {
+        Piece += u"\r\n";
+        Piece += Line < EndLine ? QStringView(FSource[Line]) : QStringView(FSource[Line]).left(To);
+    }
+    return TrimCtl(Piece);
+}
+
+// Scanning one token
+
+bool TYScanner::NextLine() {
+    FLinePos += static_cast<std::int32_t>(FSource[FLine].size()) + 2;
+    ++FLine;
+    return FLine < FSource.size();
+}
+
+void TYScanner::ApplyCommentSwitch(const QString &Line, qsizetype MarkerEnd) {
+    const QString Switch = TrimCtl(Line.mid(MarkerEnd, CommentSwitchLength)).toUpper();
+    if (Switch == u"LOCALIZE ON")
+        FLocalize = true;
+    else if (Switch == u"LOCALIZE OFF")
+        FLocalize = false;
+}
+
+// At a block comment opener: moves past its closer, or to the end of the source when there is
+// none. The closer is searched from the character after the opener's first one.
+bool TYScanner::SkipBlockComment(qsizetype &Pos) {
+    const QStringView Rest = QStringView(FSource[FLine]).mid(Pos);
+    for (qsizetype I = 0; I < FBlockComments1.size(); ++I) {
+        const QString &Opener = FBlockComments1[I];
+        if (Opener.isEmpty() || Opener[0] != Rest[0] || !Rest.startsWith(Opener))
+            continue;
+        const QString &Closer = FBlockComments2[I];
+        qsizetype From = Pos + 1;
+        for (;;) {
+            const qsizetype Found = FSource[FLine].indexOf(Closer, From);
+            if (Found >= 0) {
+                Pos = Found + Closer.size();
+                return true;
+            }
+            if (!NextLine())
+                return true;
+            From = 0;
+        }
+    }
+    return false;
+}
+
+// Moves over line ends, comments and blanks to the next token's start; false when the source
+// is exhausted.
+bool TYScanner::SkipToToken(qsizetype &Pos) {
+    while (FLine < FSource.size()) {
+        const QString &Line = FSource[FLine];
+        if (Pos >= Line.size() || (!FLineCommentStr.isEmpty() && Line[Pos] == FLineCommentStr[0] &&
+                                   QStringView(Line).mid(Pos).startsWith(FLineCommentStr))) {
+            if (Pos < Line.size())
+                ApplyCommentSwitch(Line, Pos + FLineCommentStr.size());
+            NextLine();
+            Pos = 0;
+        } else if (!SkipBlockComment(Pos)) {
+            if (!IsSpaceChar(Line[Pos]))
+                return true;
+            ++Pos;
+        }
+    }
+    return false;
+}
+
+bool TYScanner::ScanToken(TYToken &Tok, bool AsTemplate) {
+    qsizetype Pos = std::max(0, FTokEnd - 1);
+    if (!SkipToToken(Pos))
+        return false;
+    // A token that fails to scan is met again by the next scan.
+    FTokEnd = static_cast<std::int32_t>(Pos) + 1;
+    const QString &Line = FSource[FLine];
+    TYToken New;
+    const qsizetype End = ReadToken(Line, Pos, New, AsTemplate);
+    FTokEnd = static_cast<std::int32_t>(End) + 1;
+    if (New.TokStr.isEmpty())
+        New.TokStr = Lower(New.RealStr);
+    New.TokLine = FLine;
+    New.TokStart = static_cast<std::int32_t>(Pos) + 1;
+    New.TokEnd = FTokEnd;
+    New.TokPos = FLinePos + static_cast<std::int32_t>(Pos);
+    New.TokLocalize = FLocalize;
+    Tok = std::move(New);
+    return true;
+}
+
+bool TYScanner::IsSeparatorChar(QChar Ch) const {
+    if (Ch.unicode() < 128)
+        return FCharClass[Ch.unicode()] & ccSeparator;
+    return FWideSeps && FSeps.contains(Ch);
+}
+
+// 2 for a pair of the separator list (not followed by a blank), 1 for one of its characters.
+int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
+    const QChar Ch = Line[Pos];
+    if (!IsSeparatorChar(Ch))
+        return 0;
+    const bool MayPair = Ch.unicode() < 128 ? (FCharClass[Ch.unicode()] & ccPairStart) : true;
+    if (MayPair && Pos + 1 < Line.size() && Line[Pos + 1] != u' ' &&
+        FSeps.contains(QStringView(Line).mid(Pos, 2)))
+        return 2;
+    return 1;
+}
+
+// Reads the token at Pos into Tok (kind and RealStr); returns the position after it.
+qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
+                               bool AsTemplate) const {
+    const int SepLength = SeparatorLength(Line, Pos);
+    if (SepLength == 0)
+        return ReadWord(Line, Pos, Tok);
+    const QChar Ch = Line[Pos];
+    const QChar Quote = AsTemplate ? Ch : FStrQuote;
+    if (SepLength == 1 && (Ch == Quote || (FSourceStyle == ssPascal && Ch == FExtraCharSymbol)))
+        return ReadString(Line, Pos, Quote, Tok);
+    if (SepLength == 1 && FSourceStyle == ssC && Ch == FCharQuote) {
+        Tok.TokType = ttChar;
+        return ReadCharLiteral(Line, Pos, Tok.RealStr);
+    }
+    Tok.TokType = ttSeparator;
+    Tok.RealStr = Line.mid(Pos, SepLength);
+    return Pos + SepLength;
+}
+
+qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
+    qsizetype End = Pos;
+    while (End < Line.size() && !IsSpaceChar(Line[End]) && SeparatorLength(Line, End) == 0)
+        ++End;
+    Tok.RealStr = Line.mid(Pos, End - Pos);
+    if (Tok.RealStr == u"L" && End < Line.size() && Line[End] == FStrQuote) {
+        TYToken Text;
+        const qsizetype StringEnd = ReadString(Line, End, FStrQuote, Text);
+        if (Text.TokType == ttString) {
+            Tok.TokType = ttLString;
+            Tok.RealStr = Text.RealStr;
+            return StringEnd;
+        }
+    }
+    Tok.TokStr = Lower(Tok.RealStr);
+    Tok.TokType = WordType(Tok.RealStr, Tok.TokStr);
+    return End;
+}
+
+TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) const {
+    if (!StartsName(Word)) {
+        double Value = 0;
+        return TryStrToFloat(Word, Value) ? ttNumber : ttUnknown;
+    }
+    if (FRWordSet.contains(LowerWord))
+        return ttReservedWord;
+    if (FVarSet.contains(LowerWord))
+        return ttVariable;
+    if (FFuncSet.contains(LowerWord))
+        return ttFunction;
+    return ttIdent;
+}
+
+// A string at Pos (its quote or, in Pascal, a "#" code): ttString when closed, ttUnknown with
+// the content read so far when the line ends first; a lone Pascal code is a ttChar.
+qsizetype TYScanner::ReadString(const QString &Line, qsizetype Pos, QChar Quote,
+                                TYToken &Tok) const {
+    Tok.RealStr.clear();
+    bool Closed = true;
+    if (FSourceStyle != ssPascal) {
+        Pos = ReadQuoted(Line, Pos, Quote, FSourceStyle == ssSQL, Tok.RealStr, Closed);
+        Tok.TokType = Closed ? ttString : ttUnknown;
+        return Pos;
+    }
+    // Quoted parts and "#" codes with no gap between them make one token.
+    int Parts = 0;
+    bool OnlyCodes = true;
+    while (Pos < Line.size() && Closed) {
+        if (Line[Pos] == Quote) {
+            Pos = ReadQuoted(Line, Pos, Quote, true, Tok.RealStr, Closed);
+            OnlyCodes = false;
+        } else if (Line[Pos] == FExtraCharSymbol) {
+            Pos = ReadCharCode(Line, Pos + 1, Tok.RealStr);
+        } else {
+            break;
+        }
+        ++Parts;
+    }
+    Tok.TokType = !Closed ? ttUnknown : (OnlyCodes && Parts == 1 ? ttChar : ttString);
+    return Pos;
+}
+
+// A quoted part from the opening quote at Pos; its content is appended to Text. With Doubled,
+// two quotes stand for one; an escape sign, when there is one outside Pascal, starts an escape.
+qsizetype TYScanner::ReadQuoted(const QString &Line, qsizetype Pos, QChar Quote, bool Doubled,
+                                QString &Text, bool &Closed) const {
+    const bool Escapes = FSourceStyle != ssPascal && !FExtraCharSymbol.isNull();
+    qsizetype I = Pos + 1;
+    while (I < Line.size()) {
+        const QChar Ch = Line[I];
+        if (Ch == Quote) {
+            if (!Doubled || I + 1 >= Line.size() || Line[I + 1] != Quote) {
+                Closed = true;
+                return I + 1;
+            }
+            Text += Quote;
+            I += 2;
+        } else if (Escapes && Ch == FExtraCharSymbol) {
+            I = ReadEscape(Line, I + 1, Text);
+        } else {
+            Text += Ch;
+            ++I;
+        }
+    }
+    Closed = false;
+    return I;
+}
+
+// A Pascal character code after "#": decimal digits, or "$" and hexadecimal digits.
+qsizetype TYScanner::ReadCharCode(const QString &Line, qsizetype Pos, QString &Text) const {
+    const bool Hex = Pos < Line.size() && Line[Pos] == u'$';
+    const qsizetype DigitsStart = Hex ? Pos + 1 : Pos;
+    const qsizetype End = Hex ? RunEnd(Line, DigitsStart, Line.size(), IsAsciiHexDigit)
+                              : RunEnd(Line, DigitsStart, Line.size(),
+                                       [](QChar Ch) { return IsAsciiDigit(Ch) || Ch == u'$'; });
+    const QString Digits = Line.mid(DigitsStart, End - DigitsStart);
+    if (!Hex && Digits.contains(u'$'))
+        StrToInt(Digits); // raises the conversion error for the misplaced "$"
+    qint64 Code = 0;
+    for (const QChar Ch : Digits) {
+        Code = Code * (Hex ? 16 : 10) +
+               (IsAsciiDigit(Ch) ? Ch.unicode() - u'0' : (Ch.unicode() | 0x20) - u'a' + 10);
+        if (Code > MaxCharCode)
+            throw EScannerError(Format(ERRNotCharacter(), {Line.mid(Pos - 1, End - Pos + 1)}));
+    }
+    Text += QChar(static_cast<char16_t>(Code));
+    return End;
+}
+
+// An escape after the escape sign at Pos - 1; the character is appended to Text.
+qsizetype TYScanner::ReadEscape(const QString &Line, qsizetype Pos, QString &Text) const {
+    static constexpr char16_t Letters[] = u"abtnvfr"; // codes 7 to 13
+    if (Pos >= Line.size())
+        return Pos;
+    const QChar Ch = Line[Pos];
+    if (Ch == u'8' || Ch == u'9')
+        throw EYStringsError(Format(ERRNotOctDigit(), {QString(Ch)}));
+    if (IsAsciiOctDigit(Ch)) {
+        const qsizetype End = RunEnd(Line, Pos, 3, IsAsciiOctDigit);
+        Text += QChar(static_cast<char16_t>(OctToInt(Line.mid(Pos, End - Pos))));
+        return End;
+    }
+    if (Ch == u'x') {
+        const qsizetype End = RunEnd(Line, Pos + 1, 3, IsAsciiHexDigit);
+        Text += QChar(static_cast<char16_t>(HexToInt(Line.mid(Pos + 1, End - Pos - 1))));
+        return End;
+    }
+    const char16_t *Letter = std::char_traits<char16_t>::find(Letters, 7, Ch.unicode());
+    Text += Letter ? QChar(static_cast<char16_t>(7 + (Letter - Letters))) : Ch;
+    return Pos + 1;
+}
+
+// A C character literal at Pos: one character or escape between character quotes. Without the
+// closing quote the character is U+0000 and scanning goes on where the quote was expected.
+qsizetype TYScanner::ReadCharLiteral(const QString &Line, qsizetype Pos, QString &Text) const {
+    QString Ch;
+    qsizetype I = Pos + 1;
+    if (I < Line.size()) {
+        if (!FExtraCharSymbol.isNull() && Line[I] == FExtraCharSymbol)
+            I = ReadEscape(Line, I + 1, Ch);
+        else
+            Ch = Line[I++];
+    }
+    if (I < Line.size() && Line[I] == FCharQuote) {
+        Text = Ch;
+        return I + 1;
+    }
+    Text = QString(QChar(u'\0'));
+    return I;
+}
+
+} // namespace zv

@@ -1,1 +1,199 @@
 #pragma once
+
+// The tokenizer of the utility library: splits a list of source lines into words, reserved
+// words, numbers, separators, strings and characters, skipping comments, in one of four source
+// styles. A queue keeps ten tokens behind and ten ahead of the current one.
+
+#include "platform/sysutils.h"
+#include "platform/tset.h"
+#include "platform/zvexport.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+namespace zv {
+
+// Declared for callers; the scanner raises it for its own faults (a token index outside the
+// queue, a "#" code beyond the character range).
+class ZV_EXPORT EScannerError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum TYTokenType {
+    ttUnknown,
+    ttIdent,
+    ttReservedWord,
+    ttSeparator,
+    ttChar,
+    ttString,
+    ttLString,
+    ttNumber,
+    ttVariable,
+    ttFunction,
+    ttStrTemplate // never produced
+};
+using TYTokenTypes = TSet<TYTokenType>;
+
+enum TSourceStyle { ssNone, ssPascal, ssC, ssSQL, ssPerl };
+
+struct TYToken {
+    TYTokenType TokType = ttUnknown;
+    QString TokStr;            // lower case
+    QString RealStr;           // as written; the decoded content for strings and characters
+    std::int32_t TokLine = 0;  // 0-based
+    std::int32_t TokStart = 0; // 1-based
+    std::int32_t TokEnd = 0;   // 1-based, just after the token
+    std::int32_t TokPos = 0;   // 0-based offset in the source, lines joined by CR LF
+    bool TokLocalize = false;
+};
+
+// Tokens indexed -10 (oldest) to 10 (furthest ahead); 0 is the current token.
+class ZV_EXPORT TYTokenQueue {
+public:
+    static constexpr int MinIndex = -10;
+    static constexpr int MaxIndex = 10;
+
+    TYToken &operator[](int Index) { return FItems.at(Index - MinIndex); }
+    const TYToken &operator[](int Index) const { return FItems.at(Index - MinIndex); }
+
+private:
+    std::array<TYToken, MaxIndex - MinIndex + 1> FItems;
+};
+
+struct TYScannerBookmark {
+    std::int32_t LastTokenIndex = -1;
+    TYTokenQueue TokenQueue;
+};
+
+class ZV_EXPORT TYScanner : public TObject {
+public:
+    TYScanner();
+    ~TYScanner() override;
+    TYScanner(const TYScanner &) = delete;
+    TYScanner &operator=(const TYScanner &) = delete;
+
+    const QStringList &Source() const { return FSource; }
+    void SetSource(const QStringList &Value) { FSource = Value; }
+    // Word lists, compared ignoring case; a word in RWords is a reserved word, else one in Vars
+    // a variable, else one in Funcs a function.
+    const QStringList &RWords() const { return FRWords; }
+    void SetRWords(const QStringList &Value);
+    const QStringList &Vars() const { return FVars; }
+    void SetVars(const QStringList &Value);
+    const QStringList &Funcs() const { return FFuncs; }
+    void SetFuncs(const QStringList &Value);
+
+    // Blank-separated separators; a separator is one character of the text or two adjacent ones.
+    const QString &Seps() const { return FSeps; }
+    void SetSeps(const QString &Value);
+    TSourceStyle SourceStyle() const { return FSourceStyle; }
+    void SetSourceStyle(TSourceStyle Value);
+    QChar StrQuote() const { return FStrQuote; }
+    void SetStrQuote(QChar Value) { FStrQuote = Value; }
+    // Pascal: the character-code sign "#"; other styles: the escape sign, none (U+0000) for SQL.
+    QChar ExtraCharSymbol() const { return FExtraCharSymbol; }
+    void SetExtraCharSymbol(QChar Value) { FExtraCharSymbol = Value; }
+    QChar CharQuote() const { return FCharQuote; }
+    void SetCharQuote(QChar Value) { FCharQuote = Value; }
+    // "opener-closer" pairs joined by ",".
+    QString BlockComments() const;
+    void SetBlockComments(const QString &Value);
+    // Set by "LOCALIZE ON" / "LOCALIZE OFF" line comments; never reset by FirstToken.
+    bool Localize() const { return FLocalize; }
+
+    void FirstToken();
+    void NextToken();
+    // Reads the token after the queued ones with its first character as the string quote and
+    // makes it current; the look-ahead is scanned anew behind it.
+    void NextTokenAsTemplate();
+    bool EOS() const { return FLastTokenIndex < 0; }
+
+    const TYToken &Tokens(int Index) const;
+    void SetToken(int Index, const TYToken &Value);
+    TYTokenType TokType() const { return Current().TokType; }
+    const QString &TokStr() const { return Current().TokStr; }
+    const QString &RealStr() const { return Current().RealStr; }
+    std::int32_t TokLine() const { return Current().TokLine; }
+    std::int32_t TokStart() const { return Current().TokStart; }
+    std::int32_t TokEnd() const { return Current().TokEnd; }
+    std::int32_t TokPos() const { return Current().TokPos; }
+    std::int32_t TokLength() const { return Current().TokEnd - Current().TokStart; }
+    QString PrevToksStr() const;
+
+    TYScannerBookmark Bookmark() const;
+    // Restores the queue; scanning goes on after Tokens[LastTokenIndex] (TokPos included).
+    void SetBookmark(const TYScannerBookmark &Value);
+
+    // Looks ahead from the token after the current one without moving: true when a token of
+    // RightTokens (comma text) with a type in RightTokenTypes comes before the Token2 that
+    // closes the current level, at a bracket depth where no token of WrongTokens was met.
+    // Token1 and Token2 open and close a level and are given in lower case.
+    bool ScanToPair(const QString &Token1, const QString &Token2, const QString &RightTokens,
+                    const QString &WrongTokens, TYTokenTypes RightTokenTypes);
+    // The source from the start of Bmrk1's current token to the end of Bmrk2's previous token
+    // (current token when Inclusive; end of the source when Bmrk2 is at the end), lines joined
+    // by CR LF, trimmed of codes up to 32.
+    QString ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
+                         bool Inclusive) const;
+
+private:
+    enum TCharClass : std::uint8_t { ccSeparator = 1, ccPairStart = 2 };
+
+    static constexpr int QueueSize = TYTokenQueue::MaxIndex - TYTokenQueue::MinIndex + 1;
+
+    TYToken &Slot(int Index) { return FRing[(FHead + Index - TYTokenQueue::MinIndex) % QueueSize]; }
+    const TYToken &Slot(int Index) const {
+        return FRing[(FHead + Index - TYTokenQueue::MinIndex) % QueueSize];
+    }
+    const TYToken &Current() const { return Slot(0); }
+    void ShiftQueue(TYToken *Incoming);
+    void FillQueue(int From);
+
+    bool ScanToken(TYToken &Tok, bool AsTemplate);
+    bool SkipToToken(qsizetype &Pos);
+    bool NextLine();
+    void ApplyCommentSwitch(const QString &Line, qsizetype MarkerEnd);
+    bool SkipBlockComment(qsizetype &Pos);
+    qsizetype ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok, bool AsTemplate) const;
+    qsizetype ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const;
+    TYTokenType WordType(const QString &Word, const QString &LowerWord) const;
+    qsizetype ReadString(const QString &Line, qsizetype Pos, QChar Quote, TYToken &Tok) const;
+    qsizetype ReadQuoted(const QString &Line, qsizetype Pos, QChar Quote, bool Doubled,
+                         QString &Text, bool &Closed) const;
+    qsizetype ReadCharCode(const QString &Line, qsizetype Pos, QString &Text) const;
+    qsizetype ReadEscape(const QString &Line, qsizetype Pos, QString &Text) const;
+    qsizetype ReadCharLiteral(const QString &Line, qsizetype Pos, QString &Text) const;
+    int SeparatorLength(const QString &Line, qsizetype Pos) const;
+    bool IsSeparatorChar(QChar Ch) const;
+    std::int32_t LineEnd(int Line) const;
+
+    QStringList FSource;
+    QStringList FVars;
+    QStringList FFuncs;
+    QStringList FRWords;
+    QSet<QString> FVarSet, FFuncSet, FRWordSet; // lower case
+    std::int32_t FLastTokenIndex = -1;
+    QString FSeps;
+    std::array<std::uint8_t, 128> FCharClass{};
+    bool FWideSeps = false; // FSeps holds characters beyond ASCII
+    std::int32_t FLine = 0;
+    std::int32_t FTokEnd = 1; // where the scan goes on in line FLine (1-based)
+    std::int32_t FLinePos = 0;
+    std::array<TYToken, QueueSize> FRing; // the queue as a ring; FRing[FHead] is Tokens[-10]
+    int FHead = 0;
+    TSourceStyle FSourceStyle = ssNone;
+    QChar FStrQuote;
+    QChar FExtraCharSymbol;
+    QChar FCharQuote;
+    QString FLineCommentStr;
+    QStringList FBlockComments1;
+    QStringList FBlockComments2;
+    bool FLocalize = true;
+};
+
+} // namespace zv

@@ -1,0 +1,127 @@
+// Join path search of the data model against a plain breadth-first walk over the same
+// adjacency. The target is a table without links, so both walk every table reachable from the
+// start: the worst case of a search. Start and target are the first two tables, so finding them
+// by alias costs next to nothing.
+#include "datamodel/ydbstruc.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace zv;
+
+namespace {
+
+// Table 0 is the start, table 1 the unreachable target; the others hang on a random tree under
+// the start, with two more random links each.
+struct TBenchModel {
+    explicit TBenchModel(int TableCount) {
+        for (int i = 0; i < TableCount; ++i)
+            Model.AddTable(QStringLiteral("T%1").arg(i), QString());
+        Adjacency.resize(TableCount);
+        std::mt19937 Random(42);
+        const auto Link = [&](int From, int To) {
+            auto *L = new TDSLink;
+            L->SetTable1(Model.Tables()->Items(From));
+            L->SetTable2(Model.Tables()->Items(To));
+            Model.AddLinkByRef(L);
+            Adjacency[From].push_back(To);
+            Adjacency[To].push_back(From);
+        };
+        Link(2, 0);
+        for (int i = 3; i < TableCount; ++i) {
+            Link(i, std::uniform_int_distribution(2, i - 1)(Random));
+            for (int Extra = 0; Extra < 2; ++Extra)
+                Link(i, std::uniform_int_distribution(2, TableCount - 1)(Random));
+        }
+    }
+
+    TYDBStructure Model;
+    std::vector<std::vector<int>> Adjacency;
+};
+
+TBenchModel &ModelOf(int TableCount) {
+    static std::map<int, std::unique_ptr<TBenchModel>> Models;
+    auto &Slot = Models[TableCount];
+    if (!Slot)
+        Slot = std::make_unique<TBenchModel>(TableCount);
+    return *Slot;
+}
+
+// Breadth first from From to To with parent links; the chain length, 0 when unreachable.
+int PlainPath(const std::vector<std::vector<int>> &Adjacency, int From, int To) {
+    std::vector<int> Parent(Adjacency.size(), -1);
+    std::vector<int> Queue{From};
+    Parent[From] = From;
+    for (std::size_t Head = 0; Head < Queue.size(); ++Head) {
+        const int Node = Queue[Head];
+        for (const int Other : Adjacency[Node]) {
+            if (Other == To) {
+                int Length = 2;
+                for (int N = Node; N != From; N = Parent[N])
+                    ++Length;
+                return Length;
+            }
+            if (Parent[Other] < 0) {
+                Parent[Other] = Node;
+                Queue.push_back(Other);
+            }
+        }
+    }
+    return 0;
+}
+
+void BM_PlainWalk(benchmark::State &State) {
+    const TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(PlainPath(M.Adjacency, 0, 1));
+    State.SetComplexityN(State.range(0));
+}
+
+void BM_GetPath(benchmark::State &State) {
+    TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1")));
+    State.SetComplexityN(State.range(0));
+}
+
+// A reachable target deep in the model, for the path building as well.
+void BM_GetPathReachable(benchmark::State &State) {
+    TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    const QString Last = QStringLiteral("T%1").arg(State.range(0) - 1);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), Last));
+    State.SetComplexityN(State.range(0));
+}
+
+// The first search after the model changed, which rebuilds the model's link index.
+void BM_GetPathAfterChange(benchmark::State &State) {
+    TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        State.PauseTiming();
+        M.Model.DelTable(M.Model.AddTable(QStringLiteral("Extra"), QString()));
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1")));
+    }
+    State.SetComplexityN(State.range(0));
+}
+
+BENCHMARK(BM_PlainWalk)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_GetPath)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_GetPathReachable)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_GetPathAfterChange)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1078 @@
+#include "ydbstruc.h"
+
+#include "ZVConsts.h"
+#include "platform/componentstream.h"
+#include "platform/strutils.h"
+#include "utility/YScanner.h"
+#include "utility/YStrings.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+namespace zv {
+
+namespace {
+
+TEditStructureHook &EditHook() {
+    static TEditStructureHook Hook;
+    return Hook;
+}
+
+QString BlanksToUnderscores(QString Text) {
+    return Text.replace(u' ', u'_');
+}
+
+// The distinct entries of Items in their first order, and the set of them.
+template <class T> class TDoomed {
+public:
+    explicit TDoomed(const std::vector<T *> &Items) {
+        for (T *Item : Items)
+            if (Item && FSet.insert(Item).second)
+                FItems.push_back(Item);
+    }
+    const std::vector<T *> &Items() const { return FItems; }
+    bool Contains(const T *Item) const { return FSet.count(Item) > 0; }
+    auto Test() const {
+        return [this](const T *Item) { return Contains(Item); };
+    }
+
+private:
+    std::vector<T *> FItems;
+    std::unordered_set<const T *> FSet;
+};
+
+template <class L> auto ToVector(const L &List) {
+    return std::vector(List.begin(), List.end());
+}
+
+[[noreturn]] void RaiseNoObject() {
+    throw EYDBStructError(0, SDBSENoObject());
+}
+[[noreturn]] void RaiseAlreadyInModel() {
+    throw EYDBStructError(0, SDBSEAlreadyInModel());
+}
+
+} // namespace
+
+TEditStructureHook SetEditStructureHook(TEditStructureHook Hook) {
+    return std::exchange(EditHook(), std::move(Hook));
+}
+
+// The model's Fields: marks its fields as listed and keeps the last-ID cache in step.
+class TYCustomDBStructure::TModelFieldList : public TDSFieldList {
+public:
+    using TDSFieldList::TDSFieldList;
+
+protected:
+    void Notify(TDSField *Item, TPointerListAction Action) override {
+        if (!Item)
+            return;
+        TYCustomDBStructure *Model = DbStruct();
+        Item->FListed = Action == plAdded;
+        if (Action == plAdded)
+            Model->FLastFieldID = std::max(Model->FLastFieldID, Item->ID());
+        else if (Item->ID() >= Model->FLastFieldID)
+            Model->FLastFieldIDValid = false;
+    }
+};
+
+// The model's Tables: counts the entries of each table, and erases through the model.
+class TYCustomDBStructure::TModelTableList : public TSimpleDSTableList {
+public:
+    explicit TModelTableList(TYCustomDBStructure *AModel) : FModel(AModel) {}
+
+    void Erase(int Index) override { FModel->DelTable(Index); }
+
+protected:
+    void Notify(TDSTable *Item, TPointerListAction Action) override {
+        if (Item)
+            Item->FListedCount += Action == plAdded ? 1 : -1;
+        FModel->FLinkIndexValid = false;
+    }
+
+private:
+    TYCustomDBStructure *FModel;
+};
+
+// TSimpleDSTableList
+
+void TSimpleDSTableList::Erase(int Index) {
+    TDSTable *Table = Items(Index);
+    Delete(Index);
+    TYCustomDBStructure *Model = Table ? Table->DBStruct() : nullptr;
+    if (Model && Table->FListedCount > 0)
+        Model->DelTable(Model->Tables()->IndexOf(Table));
+    else
+        delete Table;
+}
+
+QString TSimpleDSTableList::CommaText() const {
+    QStringList Aliases;
+    for (const TDSTable *Table : *this)
+        Aliases.append(Table ? Table->TableAlias() : QString());
+    return Aliases.join(u',');
+}
+
+// TDSFieldList, TDSFieldGroup, TDSFieldGroupList
+
+TDSFieldList::TDSFieldList(TYCustomDBStructure *ADbStruct) : FDbStruct(ADbStruct) {}
+
+TDSFieldGroup::TDSFieldGroup(TYCustomDBStructure *ADbStruct) : TDSFieldList(ADbStruct) {}
+
+TDSFieldGroup::~TDSFieldGroup() {
+    for (TDSField *Field : *this)
+        if (Field && Field->FGroup == this)
+            Field->FGroup = nullptr;
+}
+
+int TDSFieldGroup::Add(TDSField *AField) {
+    Insert(Count(), AField);
+    return Count() - 1;
+}
+
+void TDSFieldGroup::Insert(int Index, TDSField *AField) {
+    Index = std::min(Index, Count());
+    // A field listed here already moves to its new place.
+    if (AField && AField->FGroup == this) {
+        const int Old = IndexOf(AField);
+        if (Old >= 0) {
+            Delete(Old);
+            Index -= Old < Index ? 1 : 0;
+        }
+    }
+    TDSFieldList::Insert(Index, AField);
+}
+
+TDSField *TDSFieldGroup::GetFirstResultField() const {
+    for (TDSField *Field : *this)
+        if (Field && Field->UseInResult())
+            return Field;
+    return nullptr;
+}
+
+void TDSFieldGroup::Notify(TDSField *Item, TPointerListAction Action) {
+    if (!Item)
+        return;
+    if (Action == plRemoved) {
+        if (Item->FGroup == this)
+            Item->FGroup = nullptr;
+    } else if (Item->FGroup != this) {
+        if (Item->FGroup)
+            Item->FGroup->Remove(Item);
+        Item->FGroup = this;
+    }
+}
+
+TDSFieldGroupList::TDSFieldGroupList(TYCustomDBStructure *ADbStruct) : FDbStruct(ADbStruct) {}
+
+int TDSFieldGroupList::AddGroup(const QString &GroupName, TDSField *DSField) {
+    auto Group = std::make_unique<TDSFieldGroup>(DSField ? DSField->DBStruct() : FDbStruct);
+    Group->SetGroupName(GroupName);
+    if (DSField)
+        Group->Add(DSField);
+    return Add(Group.release());
+}
+
+TDSFieldGroup *TDSFieldGroupList::FindByName(const QString &S) const {
+    for (int i = 0; i < Count(); ++i)
+        if (TDSFieldGroup *Group = Items(i); Group && SameTextAscii(Group->GroupName(), S))
+            return Group;
+    return nullptr;
+}
+
+TDSFieldGroup *TDSFieldGroupList::FindByField(const TDSField *DSField, int &Index) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (TDSFieldGroup *Group = Items(i)) {
+            Index = Group->IndexOf(DSField);
+            if (Index >= 0)
+                return Group;
+        }
+    }
+    Index = -1;
+    return nullptr;
+}
+
+void TDSFieldGroupList::GetGroupNames(QStringList &Strings) const {
+    Strings.clear();
+    for (int i = 0; i < Count(); ++i)
+        Strings.append(Items(i) ? Items(i)->GroupName() : QString());
+}
+
+void TDSFieldGroupList::Notify(TObject *Ptr, TListNotification Action) {
+    if (Ptr && Action != lnAdded && FDbStruct)
+        FDbStruct->AnnounceRemoval(Ptr);
+}
+
+// TDSValueEditor
+
+void TDSValueEditor::Refresh() {}
+
+// TDSCondition, TDSConditionList
+
+TDSCondition::TDSCondition(TYCustomDBStructure *ADBStruct)
+    : FDBStruct(ADBStruct), FTables(std::make_unique<TSimpleDSTableList>()) {}
+
+TDSCondition::~TDSCondition() = default;
+
+void TDSCondition::SetSQLExpr(const QString &Value) {
+    if (Value == FSQLExpr)
+        return;
+    FSQLExpr = Value;
+    if (FDBStruct)
+        FDBStruct->ExcludeTablesBySQLExpr(Value, *FTables, nullptr);
+}
+
+void TDSCondition::SetDisplayFormat(const QString &Value) {
+    FDisplayFormat = Value;
+}
+
+TDSConditionList::TDSConditionList(TYCustomDBStructure *ADBStruct) : FDBStruct(ADBStruct) {}
+
+int TDSConditionList::Add(TDSCondition *ACondition) {
+    if (ACondition) {
+        if (ACondition->FID == 0) {
+            if (FMaxID == std::numeric_limits<std::int32_t>::max())
+                throw EYDBStructError(0, SDBSENoFreeID());
+            ACondition->FID = ++FMaxID;
+        } else {
+            FMaxID = std::max(FMaxID, ACondition->FID);
+        }
+    }
+    return TYObjectListOf::Add(ACondition);
+}
+
+int TDSConditionList::IndexByID(std::int32_t ID) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i) && Items(i)->ID() == ID)
+            return i;
+    return -1;
+}
+
+void TDSConditionList::Notify(TObject *Ptr, TListNotification Action) {
+    if (Ptr && Action != lnAdded && FDBStruct)
+        FDBStruct->AnnounceRemoval(Ptr);
+}
+
+// TDSTable
+
+TDSTable::TDSTable(TYCustomDBStructure *ADBStructure) : FDBStruct(ADBStructure) {}
+
+TDSTable::~TDSTable() {
+    // A link of the table to itself is listed twice.
+    const TDoomed<TDSLink> Links(ToVector(FLinks));
+    FLinks.Clear();
+    for (TDSLink *Link : Links.Items())
+        delete Link;
+}
+
+void TDSTable::SetTableName(const QString &Value) {
+    FTableName = Value;
+    if (FAlias.isEmpty())
+        SetTableAlias(Value);
+}
+
+void TDSTable::SetTableAlias(const QString &Value) {
+    FAlias = BlanksToUnderscores(Value);
+}
+
+TDSLink *TDSTable::Links(int Index) const {
+    if (Index < 0 || Index >= LinkCount())
+        throw EYDBStructError(dbseInvalidLinkIndex, SDBSEInvalidLinkIndex(), {Index});
+    return FLinks.Items(Index);
+}
+
+int TDSTable::AddLinkRef(TDSLink *ALink) {
+    if (ALink)
+        ALink->FInTableLists = true;
+    return FLinks.Add(ALink);
+}
+
+void TDSTable::DelLink(int LinkIndex) {
+    TDSLink *Link = Links(LinkIndex);
+    if (Link && Link->FModel)
+        Link->FModel->RemoveLinks({Link});
+    else
+        delete Link;
+}
+
+TDSLink *TDSTable::LinkByTable(const TDSTable *Table) const {
+    for (TDSLink *Link : FLinks)
+        if (Link && (Link->Table1() == Table || Link->Table2() == Table))
+            return Link;
+    return nullptr;
+}
+
+TDSLink *TDSTable::LinkByTableAlias(const QString &TableAlias) const {
+    const auto Named = [&TableAlias](const TDSTable *Table) {
+        return Table && Table->TableAlias() == TableAlias;
+    };
+    for (TDSLink *Link : FLinks)
+        if (Link && (Named(Link->Table1()) || Named(Link->Table2())))
+            return Link;
+    return nullptr;
+}
+
+QString TDSTable::DesignPositions() const {
+    return QString::asprintf("%d,%d,%d,%d", FDesignLeft, FDesignTop, FDesignWidth, FDesignHeight);
+}
+
+void TDSTable::SetDesignPositions(const QString &Value) {
+    std::array<std::int32_t, 4> Parts{};
+    qsizetype Start = 0;
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        const qsizetype Comma = i + 1 < Parts.size() ? Value.indexOf(u',', Start) : -1;
+        Parts[i] = XStrToInt(TrimCtl(Value.mid(Start, Comma < 0 ? -1 : Comma - Start)));
+        if (Comma < 0)
+            break;
+        Start = Comma + 1;
+    }
+    std::tie(FDesignLeft, FDesignTop, FDesignWidth, FDesignHeight) =
+        std::tie(Parts[0], Parts[1], Parts[2], Parts[3]);
+}
+
+QString TDSTable::CompoundName() const {
+    return FTableName + QLatin1String(" - ") + FAlias;
+}
+
+QString TDSTable::FullName() const {
+    const QString Owner = FDBStruct ? FDBStruct->DMOptions()->DefaultDBOwner() : QString();
+    return Owner.isEmpty() ? FTableName : Owner + u'.' + FTableName;
+}
+
+// TDSField
+
+TDSField::TDSField(TYCustomDBStructure *ADBStructure)
+    : FDBStruct(ADBStructure), FTables(std::make_unique<TSimpleDSTableList>()) {}
+
+TDSField::~TDSField() {
+    if (FGroup)
+        FGroup->Remove(this);
+}
+
+void TDSField::SetID(std::int32_t Value) {
+    if (Value == FID)
+        return;
+    FID = Value;
+    if (FListed && FDBStruct)
+        FDBStruct->FLastFieldIDValid = false;
+}
+
+void TDSField::SetFieldName(const QString &Value) {
+    if (FFieldKind == yfkVirtual)
+        throw EYDBStructError(dbseAssignVirtFldName, SDBSEAssignVirtFldName());
+    FFieldExpr = Value;
+}
+
+void TDSField::SetEditType(TDSEditType Value) {
+    if (Value == FEditType)
+        return;
+    FEditType = Value;
+    FValueEditor.reset();
+}
+
+void TDSField::SetGroup(TDSFieldGroup *Value) {
+    if (Value == FGroup)
+        return;
+    if (FGroup)
+        FGroup->Remove(this);
+    if (Value)
+        Value->Add(this);
+}
+
+void TDSField::SetUseInConditions(bool Value) {
+    if (Value == FUseInConditions)
+        return;
+    FUseInConditions = Value;
+    if (Value && OperatCount() == 0)
+        AddAppliedOperators();
+}
+
+void TDSField::SetIsAggregate(bool Value) {
+    FIsAggregate = Value && FFieldKind == yfkVirtual;
+}
+
+QString TDSField::GetCompoundName(const QString &Separator) const {
+    const QString Group = GroupName();
+    return Group.isEmpty() ? FDisplayName : Group + Separator + FDisplayName;
+}
+
+QString TDSField::GroupName() const {
+    return FGroup ? FGroup->GroupName() : QString();
+}
+
+QString TDSField::FullName() const {
+    if (FFieldKind == yfkVirtual || FTables->IsEmpty() || !FTables->First())
+        return FFieldExpr;
+    return FTables->First()->TableName() + u'.' + FFieldExpr;
+}
+
+int TDSField::AddOperator(TDSOperator *Operator) {
+    const int Index = FOperators.IndexOf(Operator);
+    return Index >= 0 ? Index : FOperators.Add(Operator);
+}
+
+void TDSField::DelOperator(int OpIndex) {
+    FOperators.Delete(OpIndex);
+}
+
+void TDSField::RemoveOperator(const TDSOperator *Operator) {
+    FOperators.Remove(Operator);
+}
+
+void TDSField::MoveOperat(int CurIndex, int NewIndex) {
+    FOperators.Move(CurIndex, NewIndex);
+}
+
+int TDSField::IndexOfOperator(const TDSOperator *Operator) const {
+    return FOperators.IndexOf(Operator);
+}
+
+QString TDSField::GetOperatorNames() const {
+    QStringList Names;
+    for (const TDSOperator *Operator : FOperators)
+        Names.append(Operator ? Operator->Name() : QString());
+    return Names.join(u',');
+}
+
+// TYCustomDBStructure: construction and destruction
+
+TYCustomDBStructure::TYCustomDBStructure(QObject *AOwner)
+    : TComponent(AOwner), FCurPath(std::make_unique<TDSPath>(this)),
+      FFields(std::make_unique<TModelFieldList>(this)),
+      FTables(std::make_unique<TModelTableList>(this)),
+      FConditions(std::make_unique<TDSConditionList>(this)),
+      FFieldGroups(std::make_unique<TDSFieldGroupList>(this)),
+      FRootGroup(std::make_unique<TDSFieldGroup>(this)),
+      FSQLFormats(std::make_unique<TSQLFormats>()), FNullField(std::make_unique<TDSField>(this)),
+      FNullOperator(std::make_unique<TDSOperator>()),
+      FNullCondition(std::make_unique<TDSCondition>(this)),
+      FExOperators{xoInList, xoBetween, xoStartsWith, xoContains}, FDMEButtons{dmbOpenSave},
+      FDMOptions(std::make_unique<TDMOptions>()) {
+    FNullField->SetFieldType(ftString);
+    FNullField->SetFieldName(SUnrecognizedField());
+    FNullField->SetDisplayName(SUnrecognizedField());
+    FNullOperator->SetSQLExpr(QStringLiteral("@f @1"));
+    FNullOperator->SetName(SUnrecognizedOperator());
+    FNullOperator->SetDisplayName(FNullOperator->Name());
+    FNullCondition->SetDisplayFormat(SUnrecognizedCondition());
+    LoadDefsOpertors();
+    AddDefOperators(false);
+    FNullField->AddAppliedOperators();
+}
+
+TYCustomDBStructure::~TYCustomDBStructure() {
+    BeginDestroy();
+    RemoveLinks(ToVector(FLinks));
+    RemoveFields(ToVector(*FFields));
+    FFieldGroups->Clear();
+    FConditions->Clear();
+    RemoveTables(ToVector(*FTables));
+    FNullField->FOperators.Clear();
+    RemoveOperators(ToVector(FOperators));
+}
+
+// Change notification and removal
+
+void TYCustomDBStructure::Changed() {
+    if (!FUpdating && !IsDestroying())
+        Fire(FOnChange, this);
+}
+
+void TYCustomDBStructure::FireChanged(qsizetype Times) {
+    for (qsizetype i = 0; i < Times; ++i)
+        Changed();
+}
+
+void TYCustomDBStructure::AnnounceRemoval(TObject *AObject) {
+    if (!IsDestroying())
+        emit ObjectRemoving(AObject);
+}
+
+void TYCustomDBStructure::RemoveLinks(const std::vector<TDSLink *> &Doomed) {
+    const TDoomed<TDSLink> Links(Doomed);
+    for (TDSLink *Link : Links.Items())
+        AnnounceRemoval(Link);
+    FLinks.RemoveIf(Links.Test());
+    std::unordered_set<TDSTable *> Tables;
+    for (TDSLink *Link : Links.Items())
+        Tables.insert({Link->FTable1, Link->FTable2});
+    for (TDSTable *Table : Tables)
+        if (Table)
+            Table->FLinks.RemoveIf(Links.Test());
+    for (TDSLink *Link : Links.Items()) {
+        Link->FModel = nullptr;
+        Link->FInTableLists = false;
+        delete Link;
+    }
+}
+
+void TYCustomDBStructure::RemoveFields(const std::vector<TDSField *> &Doomed) {
+    const TDoomed<TDSField> Fields(Doomed);
+    for (TDSField *Field : Fields.Items())
+        AnnounceRemoval(Field);
+    FFields->RemoveIf(Fields.Test());
+    std::unordered_set<TDSFieldGroup *> Groups;
+    for (TDSField *Field : Fields.Items())
+        if (Field->FGroup)
+            Groups.insert(Field->FGroup);
+    for (TDSFieldGroup *Group : Groups)
+        Group->RemoveIf(Fields.Test());
+    for (TDSField *Field : Fields.Items())
+        delete Field;
+}
+
+void TYCustomDBStructure::RemoveOperators(const std::vector<TDSOperator *> &Doomed) {
+    const TDoomed<TDSOperator> Operators(Doomed);
+    for (TDSOperator *Operator : Operators.Items())
+        AnnounceRemoval(Operator);
+    FOperators.RemoveIf(Operators.Test());
+    for (TDSField *Field : *FFields)
+        if (Field)
+            Field->FOperators.RemoveIf(Operators.Test());
+    FNullField->FOperators.RemoveIf(Operators.Test());
+    for (TDSOperator *Operator : Operators.Items())
+        delete Operator;
+}
+
+qsizetype TYCustomDBStructure::RemoveTables(const std::vector<TDSTable *> &Doomed) {
+    const TDoomed<TDSTable> Tables(Doomed);
+    std::vector<TDSLink *> Links;
+    for (TDSTable *Table : Tables.Items())
+        Links.insert(Links.end(), Table->FLinks.begin(), Table->FLinks.end());
+    RemoveLinks(Links);
+
+    std::vector<TDSField *> Fields;
+    for (TDSField *Field : *FFields)
+        if (Field && std::any_of(Field->Tables()->begin(), Field->Tables()->end(), Tables.Test()))
+            Fields.push_back(Field);
+    RemoveFields(Fields);
+
+    for (TDSTable *Table : Tables.Items())
+        AnnounceRemoval(Table);
+    FTables->RemoveIf(Tables.Test());
+    for (int i = 0; i < FConditions->Count(); ++i)
+        if (TDSCondition *Condition = FConditions->Items(i))
+            Condition->Tables()->RemoveIf(Tables.Test());
+    FNullCondition->Tables()->RemoveIf(Tables.Test());
+    if (Tables.Contains(FDefaultMainTable))
+        FDefaultMainTable = nullptr;
+    if (std::any_of(Tables.Items().begin(), Tables.Items().end(),
+                    [this](const TDSTable *Table) { return FCurPath->Contains(Table); }))
+        FCurPath->Clear();
+    for (TDSTable *Table : Tables.Items())
+        delete Table;
+    return static_cast<qsizetype>(Fields.size());
+}
+
+// Tables
+
+TSimpleDSTableList *TYCustomDBStructure::Tables() const {
+    return FTables.get();
+}
+
+int TYCustomDBStructure::TableCount() const {
+    return FTables->Count();
+}
+
+int TYCustomDBStructure::AddTable(const QString &ATableName, const QString &ADisplayName) {
+    auto Table = std::make_unique<TDSTable>(this);
+    Table->SetTableName(ATableName);
+    Table->SetTableAlias(ATableName);
+    Table->SetDisplayName(ADisplayName);
+    const int Index = FTables->Add(Table.release());
+    Changed();
+    return Index;
+}
+
+int TYCustomDBStructure::AddTableRef(TDSTable *Table) {
+    if (!Table)
+        RaiseNoObject();
+    if (Table->FListedCount > 0)
+        RaiseAlreadyInModel();
+    Table->FDBStruct = this;
+    const int Index = FTables->Add(Table);
+    Changed();
+    return Index;
+}
+
+void TYCustomDBStructure::DelTable(int TblIndex) {
+    const qsizetype FieldCount = RemoveTables({FTables->Items(TblIndex)});
+    FireChanged(FieldCount + 1);
+}
+
+void TYCustomDBStructure::ClearTables() {
+    const qsizetype TableCount = FTables->Count();
+    const qsizetype FieldCount = RemoveTables(ToVector(*FTables));
+    FireChanged(FieldCount + TableCount);
+}
+
+void TYCustomDBStructure::SetDefaultMainTable(TDSTable *Value) {
+    if (Value)
+        CheckOwnTable(Value);
+    FDefaultMainTable = Value;
+}
+
+void TYCustomDBStructure::CheckOwnTable(const TDSTable *Table) const {
+    if (!Table || Table->FDBStruct != this || Table->FListedCount <= 0)
+        throw EYDBStructError(0, SDBSETableNotInModel());
+}
+
+// Fields
+
+TDSFieldList *TYCustomDBStructure::Fields() const {
+    return FFields.get();
+}
+
+void TYCustomDBStructure::ReadFieldInfo(const TDSField &Field, TFieldType &AType,
+                                        std::int32_t &ASize) const {
+    AType = Field.FieldType();
+    ASize = Field.FieldSize();
+    if (Field.FieldKind() != yfkData)
+        return;
+    if (!FDBInfo)
+        throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
+    if (!FDBInfo->Connected()) {
+        AType = ftString;
+        ASize = 30;
+        return;
+    }
+    // A data field without a table fails here with the list index error.
+    const QString TableName = Field.Tables()->First()->TableName();
+    const TDBFieldInfo *Info = FDBInfo->GetFieldList(TableName).FindByName(Field.FieldExpr());
+    if (!Info)
+        throw EYDBStructError(dbseCantFindFieldInTbl, SDBSECantFindFieldInTbl(),
+                              {Field.FieldExpr(), TableName});
+    AType = Info->FieldType;
+    ASize = Info->FieldSize;
+}
+
+std::int32_t TYCustomDBStructure::NextFieldID() const {
+    const qint64 Next = qint64(GetLastFieldID()) + 1;
+    if (Next > std::numeric_limits<std::int32_t>::max())
+        throw EYDBStructError(0, SDBSENoFreeID());
+    return static_cast<std::int32_t>(Next);
+}
+
+int TYCustomDBStructure::AddField(TYFieldKind AFieldKind, const QString &ASQLExpr,
+                                  const QString &ADisplayName, TDSTable *ATable) {
+    auto Field = std::make_unique<TDSField>(this);
+    Field->FFieldKind = AFieldKind;
+    Field->FFieldExpr = ASQLExpr;
+    Field->FDisplayName = ADisplayName;
+    if (AFieldKind == yfkVirtual) {
+        Field->FFieldType = ftString;
+        Field->FFieldSize = 100;
+        ExcludeTablesBySQLExpr(ASQLExpr, *Field->FTables, &Field->FDBFields);
+    } else if (ATable) {
+        CheckOwnTable(ATable);
+        Field->FTables->Add(ATable);
+        Field->FQuoted = ASQLExpr.contains(u' ');
+    }
+    ReadFieldInfo(*Field, Field->FFieldType, Field->FFieldSize);
+    Field->FID = NextFieldID();
+    static const TFieldTypes NoResultTypes{ftVarBytes, ftBlob, ftTypedBinary};
+    if (AFieldKind == yfkData && NoResultTypes.Contains(Field->FFieldType))
+        Field->FUseInResult = false;
+    const int Index = FFields->Add(Field.get());
+    FRootGroup->Add(Field.release());
+    Changed();
+    return Index;
+}
+
+int TYCustomDBStructure::AddFieldRef(TDSField *Field) {
+    if (!Field)
+        RaiseNoObject();
+    if (Field->FListed)
+        RaiseAlreadyInModel();
+    for (const TDSTable *Table : *Field->Tables())
+        CheckOwnTable(Table);
+    TFieldType Type;
+    std::int32_t Size;
+    ReadFieldInfo(*Field, Type, Size);
+    const std::int32_t ID = Field->FID == 0 ? NextFieldID() : Field->FID;
+    Field->FDBStruct = this;
+    Field->FID = ID;
+    Field->FFieldType = Type;
+    Field->FFieldSize = Size;
+    return FFields->Add(Field);
+}
+
+void TYCustomDBStructure::DelField(int FldIndex) {
+    RemoveFields({FFields->Items(FldIndex)});
+    Changed();
+}
+
+void TYCustomDBStructure::ClearFields() {
+    const qsizetype FieldCount = FFields->Count();
+    RemoveFields(ToVector(*FFields));
+    FireChanged(FieldCount);
+    FFieldGroups->Clear();
+}
+
+std::int32_t TYCustomDBStructure::GetLastFieldID() const {
+    if (!FLastFieldIDValid) {
+        FLastFieldID = 0;
+        for (const TDSField *Field : *FFields)
+            if (Field)
+                FLastFieldID = std::max(FLastFieldID, Field->ID());
+        FLastFieldIDValid = true;
+    }
+    return FLastFieldID;
+}
+
+TDSField *TYCustomDBStructure::GetFirstResultField() const {
+    const auto InGroups = [this]() -> TDSField * {
+        for (int i = 0; i < FFieldGroups->Count(); ++i)
+            if (TDSField *Field = FFieldGroups->Items(i)->GetFirstResultField())
+                return Field;
+        return nullptr;
+    };
+    TDSField *Field = FRootFieldsFirst ? FRootGroup->GetFirstResultField() : InGroups();
+    if (!Field)
+        Field = FRootFieldsFirst ? InGroups() : FRootGroup->GetFirstResultField();
+    return Field ? Field : FNullField.get();
+}
+
+bool TYCustomDBStructure::Empty() const {
+    return FFields->Count() < 2;
+}
+
+void TYCustomDBStructure::ClearStructure() {
+    const qsizetype LinkCount = FLinks.Count();
+    RemoveLinks(ToVector(FLinks));
+    FireChanged(LinkCount);
+    ClearFields();
+    ClearTables();
+    FConditions->Clear();
+    ClearOperators();
+    AddDefOperators(false);
+    FNullField->AddAppliedOperators();
+}
+
+// Lookups
+
+namespace {
+
+QString TableText(const TDSTable &Table, std::uint8_t What) {
+    switch (What) {
+    case 0:
+        return Table.TableName();
+    case 1:
+        return Table.TableAlias();
+    case 2:
+        return Table.DisplayName();
+    case 3:
+        return Table.CompoundName();
+    case 4:
+        return Table.FromExpr();
+    default:
+        return Table.FullName();
+    }
+}
+
+QString FieldText(const TDSField &Field, std::uint8_t What) {
+    switch (What) {
+    case 0:
+        return Field.FieldExpr();
+    case 1:
+        return Field.DisplayName();
+    case 2:
+        return Field.FullName();
+    default:
+        return Field.SQLExpr();
+    }
+}
+
+} // namespace
+
+TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &TblName) const {
+    if (What > 5)
+        return nullptr;
+    for (TDSTable *Table : *FTables)
+        if (Table && SameTextAscii(TableText(*Table, What), TblName))
+            return Table;
+    return nullptr;
+}
+
+TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &FldName) const {
+    if (What > 3)
+        return nullptr;
+    const QLocale Locale;
+    const QString Key = Locale.toLower(FldName);
+    const QString Quotes = QString(FSQLFormats->QuoteSymbol1()) + FSQLFormats->QuoteSymbol2();
+    for (TDSField *Field : *FFields) {
+        if (!Field)
+            continue;
+        const QString Text = FieldText(*Field, What);
+        if (What == 3 ? EqualToSymbols(Locale.toLower(Text), Key, Quotes)
+                      : SameTextAscii(Text, FldName))
+            return Field;
+    }
+    return nullptr;
+}
+
+TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {
+    for (TDSField *Field : *FFields)
+        if (Field && Field->ID() == AID)
+            return Field;
+    return nullptr;
+}
+
+void TYCustomDBStructure::GetTableNames(std::uint8_t What,
+                                        TObjectStrings<TDSTable> &ATables) const {
+    ATables.Clear();
+    if (What > 4)
+        return;
+    QSet<QString> Seen;
+    for (TDSTable *Table : *FTables) {
+        if (!Table)
+            continue;
+        const QString Text = TableText(*Table, What);
+        // Table names are listed once, compared as the framework's lists do: case ignored.
+        if (What == 0) {
+            const QString Key = Text.toCaseFolded();
+            if (Seen.contains(Key))
+                continue;
+            Seen.insert(Key);
+        }
+        ATables.Add(Text, Table);
+    }
+}
+
+void TYCustomDBStructure::GetFieldNames(std::uint8_t What,
+                                        TObjectStrings<TDSField> &AFields) const {
+    AFields.Clear();
+    if (What > 6)
+        return;
+    for (TDSField *Field : *FFields) {
+        if (!Field || (What >= 4 && Field->OperatCount() == 0))
+            continue;
+        AFields.Add(FieldText(*Field, What >= 4 ? What - 3 : What), Field);
+    }
+}
+
+// Database information
+
+void TYCustomDBStructure::SetDatabaseInfo(TYDBInfo *Value) {
+    if (Value != FDBInfo) {
+        if (FDBInfo)
+            RemoveFreeNotification(FDBInfo);
+        FDBInfo = Value;
+        if (FDBInfo)
+            FreeNotification(FDBInfo);
+    }
+    if (!IsLoading()) {
+        UpdateDatabaseInfo();
+        UpdateSQLFormats();
+    }
+}
+
+void TYCustomDBStructure::UpdateDatabaseInfo() {
+    if (!FDBInfo)
+        return;
+    try {
+        FDBInfo->LoadInfo(FSpecInfo);
+    } catch (...) {
+        // Settings that the component cannot take are dropped, as a failed load of them is.
+    }
+    FSpecInfo.clear();
+}
+
+void TYCustomDBStructure::UpdateSQLFormats() {
+    if (FDBInfo && FSQLFormats->FullTableName().isEmpty())
+        FSQLFormats->SetFullTableName(FDBInfo->TableNameFormat());
+}
+
+void TYCustomDBStructure::Notification(QObject *AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && FDBInfo && AComponent == static_cast<QObject *>(FDBInfo))
+        FDBInfo = nullptr;
+}
+
+// Expression scan
+
+void TYCustomDBStructure::ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDSTableList &ATables,
+                                                 QStringList *ADBFields) const {
+    TYScanner Scanner;
+    Scanner.SetSourceStyle(ssSQL);
+    Scanner.SetSource(SplitListText(AExpr));
+    for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken()) {
+        if (Scanner.TokType() != ttSeparator || Scanner.TokStr() != QLatin1String("."))
+            continue;
+        const TYToken &Before = Scanner.Tokens(-1);
+        // "1.5" names no table, nor does a "." with nothing before it.
+        if (Before.TokType == ttNumber || Before.RealStr.isEmpty())
+            continue;
+        TDSTable *Table = TableByName(1, Before.RealStr);
+        if (!Table)
+            Table = TableByName(0, Before.RealStr);
+        if (!Table)
+            continue;
+        ATables.Add(Table);
+        if (ADBFields)
+            ADBFields->append(Before.RealStr + u'.' + Scanner.Tokens(1).RealStr);
+    }
+}
+
+// Editor and help
+
+bool TYCustomDBStructure::EditStructure() {
+    const TEditStructureHook Hook = EditHook();
+    if (!Hook)
+        throw EYDBStructError(0, SDBSENoEditor());
+    return Hook(this);
+}
+
+void TYCustomDBStructure::SEHelpClickHandle(TObject *Sender) {
+    Q_UNUSED(Sender);
+    Fire(FOnSEHelpClick, this);
+}
+
+// Component stream: the published properties
+
+namespace {
+
+// A set property written as the names of its members.
+template <class E, std::size_t N>
+void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *, N> &Names,
+               std::function<TSet<E>()> Get, std::function<void(TSet<E>)> Set,
+               const TSet<E> &Default) {
+    const TSet<E> Value = Filer.IsReading() ? TSet<E>() : Get();
+    Filer.DefineProperty(
+        Name,
+        [Set, &Names](TReader &R) {
+            TSet<E> Result;
+            for (const QString &Member : R.ReadSet()) {
+                const auto It = std::find_if(Names.begin(), Names.end(), [&](const char *Known) {
+                    return Member.compare(QLatin1String(Known), Qt::CaseInsensitive) == 0;
+                });
+                if (It == Names.end())
+                    R.Error(QStringLiteral("Invalid property value"));
+                Result.Include(static_cast<E>(It - Names.begin()));
+            }
+            Set(Result);
+        },
+        [Value, &Names](TWriter &W) {
+            QStringList Members;
+            for (std::size_t i = 0; i < N; ++i)
+                if (Value.Contains(static_cast<E>(i)))
+                    Members.append(QLatin1String(Names[i]));
+            W.WriteSet(Members);
+        },
+        !(Value == Default));
+}
+
+// A character property written as a string of one character.
+void DefineChar(TFiler &Filer, const QString &Name, std::function<QChar()> Get,
+                std::function<void(QChar)> Set, QChar Default) {
+    Filer.DefineString(
+        Name, [Get] { return QString(Get()); },
+        [Set](const QString &V) { Set(V.isEmpty() ? QChar() : V[0]); }, QString(Default));
+}
+
+const std::array<const char *, 2> DMEButtonNames = {"dmbOpenSave", "dmbConnect"};
+const std::array<const char *, 4> ExOperatorNames = {"xoInList", "xoBetween", "xoStartsWith",
+                                                     "xoContains"};
+
+} // namespace
+
+void TYCustomDBStructure::DefineProperties(TFiler &Filer) {
+    TComponent::DefineProperties(Filer);
+    DefineSet<TDMEButton>(
+        Filer, QStringLiteral("DMEButtons"), DMEButtonNames, [this] { return FDMEButtons; },
+        [this](TDMEButtons V) { FDMEButtons = V; }, TDMEButtons{dmbOpenSave});
+    TDMOptions &O = *FDMOptions;
+    Filer.DefineBoolean(
+        QStringLiteral("DMOptions.MultiDB"), [&O] { return O.MultiDB(); },
+        [&O](bool V) { O.SetMultiDB(V); }, false);
+    Filer.DefineString(
+        QStringLiteral("DMOptions.DefaultDBOwner"), [&O] { return O.DefaultDBOwner(); },
+        [&O](const QString &V) { O.SetDefaultDBOwner(V); });
+    Filer.DefineString(
+        QStringLiteral("DMOptions.DefaultDatabase"), [&O] { return O.DefaultDatabase(); },
+        [&O](const QString &V) { O.SetDefaultDatabase(V); });
+    Filer.DefineBoolean(
+        QStringLiteral("DMOptions.StoreDBInfo"), [&O] { return O.StoreDBInfo(); },
+        [&O](bool V) { O.SetStoreDBInfo(V); }, true);
+}
+
+QString TYCustomDBStructure::ClassName() const {
+    return QString::fromLatin1(metaObject()->className()).section(u':', -1);
+}
+
+// TYDBStructure
+
+TYDBStructure::TYDBStructure(QObject *AOwner) : TYCustomDBStructure(AOwner) {}
+
+void TYDBStructure::DefineProperties(TFiler &Filer) {
+    TYCustomDBStructure::DefineProperties(Filer);
+    Filer.DefineString(
+        QStringLiteral("HelpFileName"), [this] { return HelpFileName(); },
+        [this](const QString &V) { SetHelpFileName(V); });
+    Filer.DefineInteger(
+        QStringLiteral("SEHelpContext"), [this] { return SEHelpContext(); },
+        [this](qint64 V) { SetSEHelpContext(static_cast<std::int32_t>(V)); });
+    Filer.DefineBoolean(
+        QStringLiteral("StoreStruct"), [this] { return StoreStruct(); },
+        [this](bool V) { SetStoreStruct(V); }, true);
+    DefineSQLFormats(Filer);
+    Filer.DefineBoolean(
+        QStringLiteral("AutoAddFields"), [this] { return AutoAddFields(); },
+        [this](bool V) { SetAutoAddFields(V); }, true);
+    Filer.DefineStrings(
+        QStringLiteral("DefOperators.Strings"), [this] { return DefOperators(); },
+        [this](const QStringList &V) { SetDefOperators(V); });
+    DefineSet<TExOperator>(
+        Filer, QStringLiteral("ExOperators"), ExOperatorNames, [this] { return ExOperators(); },
+        [this](TExOperators V) { SetExOperators(V); },
+        TExOperators{xoInList, xoBetween, xoStartsWith, xoContains});
+    Filer.DefineString(
+        QStringLiteral("InitialSEPath"), [this] { return InitialSEPath(); },
+        [this](const QString &V) { SetInitialSEPath(V); });
+}
+
+void TYDBStructure::DefineSQLFormats(TFiler &Filer) {
+    TSQLFormats &F = *SQLFormats();
+    const TSQLFormats Defaults;
+    const auto Text = [&](const char *Name, const QString &(TSQLFormats::*Get)() const,
+                          void (TSQLFormats::*Set)(const QString &)) {
+        Filer.DefineString(
+            QLatin1String("SQLFormats.") + QLatin1String(Name), [&F, Get] { return (F.*Get)(); },
+            [&F, Set](const QString &V) { (F.*Set)(V); }, (Defaults.*Get)());
+    };
+    const auto Char = [&](const char *Name, QChar (TSQLFormats::*Get)() const,
+                          void (TSQLFormats::*Set)(QChar)) {
+        DefineChar(
+            Filer, QLatin1String("SQLFormats.") + QLatin1String(Name),
+            [&F, Get] { return (F.*Get)(); }, [&F, Set](QChar V) { (F.*Set)(V); },
+            (Defaults.*Get)());
+    };
+    const auto Flag = [&](const char *Name, bool (TSQLFormats::*Get)() const,
+                          void (TSQLFormats::*Set)(bool)) {
+        Filer.DefineBoolean(
+            QLatin1String("SQLFormats.") + QLatin1String(Name), [&F, Get] { return (F.*Get)(); },
+            [&F, Set](bool V) { (F.*Set)(V); }, (Defaults.*Get)());
+    };
+    Text("Date", &TSQLFormats::Date, &TSQLFormats::SetDate);
+    Text("Time", &TSQLFormats::Time, &TSQLFormats::SetTime);
+    Text("DateTime", &TSQLFormats::DateTime, &TSQLFormats::SetDateTime);
+    Char("QuoteSymbol1", &TSQLFormats::QuoteSymbol1, &TSQLFormats::SetQuoteSymbol1);
+    Char("QuoteSymbol2", &TSQLFormats::QuoteSymbol2, &TSQLFormats::SetQuoteSymbol2);
+    Text("FalseValue", &TSQLFormats::FalseValue, &TSQLFormats::SetFalseValue);
+    Text("TrueValue", &TSQLFormats::TrueValue, &TSQLFormats::SetTrueValue);
+    Text("FullTableName", &TSQLFormats::FullTableName, &TSQLFormats::SetFullTableName);
+    Flag("QuoteBool", &TSQLFormats::QuoteBool, &TSQLFormats::SetQuoteBool);
+    Flag("QuoteDate", &TSQLFormats::QuoteDate, &TSQLFormats::SetQuoteDate);
+    Flag("UseOuterKeyword", &TSQLFormats::UseOuterKeyword, &TSQLFormats::SetUseOuterKeyword);
+    Text("LowerFunc", &TSQLFormats::LowerFunc, &TSQLFormats::SetLowerFunc);
+    Char("WildcardChar", &TSQLFormats::WildcardChar, &TSQLFormats::SetWildcardChar);
+    Flag("UseAsInFrom", &TSQLFormats::UseAsInFrom, &TSQLFormats::SetUseAsInFrom);
+}
+
+} // namespace zv

@@ -1,0 +1,292 @@
+// Links, link lines and the join path search.
+#include "ydbstruc.h"
+
+#include "ZVConsts.h"
+#include "platform/strutils.h"
+#include "utility/YStrings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zv {
+
+// TDSLink
+
+TDSLink::TDSLink() = default;
+
+TDSLink::~TDSLink() {
+    if (FModel)
+        FModel->FLinks.Remove(this);
+    if (FInTableLists)
+        LeaveTables();
+}
+
+void TDSLink::LeaveTables() {
+    // Two removals also take both entries of a link of a table to itself.
+    if (FTable1)
+        FTable1->FLinks.Remove(this);
+    if (FTable2)
+        FTable2->FLinks.Remove(this);
+    FInTableLists = false;
+}
+
+void TDSLink::SetTable(TDSTable *&Slot, TDSTable *Value) {
+    if (Value == Slot)
+        return;
+    if (FModel)
+        FModel->CheckOwnTable(Value);
+    if (FInTableLists) {
+        if (Slot)
+            Slot->FLinks.Remove(this);
+        if (Value)
+            Value->FLinks.Add(this);
+    }
+    Slot = Value;
+}
+
+void TDSLink::SetTable1(TDSTable *Value) {
+    SetTable(FTable1, Value);
+}
+
+void TDSLink::SetTable2(TDSTable *Value) {
+    SetTable(FTable2, Value);
+}
+
+void TDSLink::SetFields1(const QStringList &Value) {
+    FFields1 = Value;
+    ApplyDefOperator();
+}
+
+TYCustomDBStructure *TDSLink::DBStruct() const {
+    return FTable1 ? FTable1->DBStruct() : nullptr;
+}
+
+void TDSLink::ApplyDefOperator() {
+    FOperators = QStringList(FFields1.size(), QStringLiteral("="));
+}
+
+bool TDSLink::ContainsTableEx(const TDSTable *Table, bool &LeftJoin) const {
+    LeftJoin = Table == FTable1;
+    return Table == FTable1 || Table == FTable2;
+}
+
+QString TDSLink::DisplayName() const {
+    const auto Side = [](const TDSTable *Table, const QStringList &Fields) {
+        return (Table ? Table->TableAlias() : QString()) + u'.' + CommaText(Fields);
+    };
+    return Side(FTable1, FFields1) + QLatin1String("->") + Side(FTable2, FFields2);
+}
+
+// TDSPath
+
+TDSPath::TDSPath(TYCustomDBStructure *ADbStruct) : FDBStruct(ADbStruct) {}
+
+TDSTable *TDSPath::Tables(int Index) const {
+    if (Index < 0 || Index >= TableCount())
+        throw EYDBStructError(dbseInvalidTableIndex, SDBSEInvalidTableIndex(), {Index});
+    return FTables.Items(Index);
+}
+
+TDSTable *TDSPath::StartPoint() const {
+    return FTables.IsEmpty() ? nullptr : FTables.First();
+}
+
+TDSTable *TDSPath::EndPoint() const {
+    return FTables.IsEmpty() ? nullptr : FTables.Last();
+}
+
+void TDSPath::Assign(const TDSPath &APath) {
+    FDBStruct = APath.FDBStruct;
+    FTables.Assign(APath.FTables);
+}
+
+// Links of the model
+
+TDSLink *TYCustomDBStructure::Links(int Index) const {
+    if (Index < 0 || Index >= LinkCount())
+        throw EYDBStructError(dbseInvalidLinkIndex, SDBSEInvalidLinkIndex(), {Index});
+    return FLinks.Items(Index);
+}
+
+int TYCustomDBStructure::AddLinkByRef(TDSLink *ALink) {
+    if (!ALink)
+        throw EYDBStructError(0, SDBSENoObject());
+    if (ALink->FModel || ALink->FInTableLists)
+        throw EYDBStructError(0, SDBSEAlreadyInModel());
+    CheckOwnTable(ALink->FTable1);
+    CheckOwnTable(ALink->FTable2);
+    const int Index = FLinks.Add(ALink);
+    ALink->FModel = this;
+    ALink->FTable1->FLinks.Add(ALink);
+    ALink->FTable2->FLinks.Add(ALink);
+    ALink->FInTableLists = true;
+    if (ALink->FOperators.isEmpty())
+        ALink->ApplyDefOperator();
+    Changed();
+    return Index;
+}
+
+void TYCustomDBStructure::DelLink(int LinkIndex) {
+    RemoveLinks({Links(LinkIndex)});
+    Changed();
+}
+
+TDSLink *TYCustomDBStructure::FindLink(const QString &Tbl1Name, const QString &Tbl2Name) const {
+    const auto Named = [](const TDSTable *Table, const QString &Name) {
+        return Table && Table->TableName() == Name;
+    };
+    for (TDSLink *Link : FLinks)
+        if ((Named(Link->FTable1, Tbl1Name) && Named(Link->FTable2, Tbl2Name)) ||
+            (Named(Link->FTable2, Tbl1Name) && Named(Link->FTable1, Tbl2Name)))
+            return Link;
+    return nullptr;
+}
+
+namespace {
+
+// The text before the first Sep, and the rest after it (empty without Sep).
+std::pair<QString, QString> SplitAtFirst(const QString &Text, QChar Sep) {
+    const qsizetype P = Text.indexOf(Sep);
+    return P < 0 ? std::pair(Text, QString()) : std::pair(Text.left(P), Text.mid(P + 1));
+}
+
+} // namespace
+
+void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
+    // Two-character comparisons come first, so "<=" is not read as "<".
+    static const std::array<QLatin1String, 7> Comparisons = {
+        QLatin1String("!="), QLatin1String("<>"), QLatin1String("<="), QLatin1String(">="),
+        QLatin1String("="),  QLatin1String("<"),  QLatin1String(">")};
+
+    const auto [Head, Tail] = SplitAtFirst(Expr, u':');
+    const auto [Name1, Name2] = SplitAtFirst(Head, u'-');
+    TDSTable *Table1 = TableByName(0, Name1);
+    TDSTable *Table2 = TableByName(0, Name2);
+    if (!Table1 || !Table2)
+        return;
+    auto Link = std::make_unique<TDSLink>();
+    Link->FTable1 = Table1;
+    Link->FTable2 = Table2;
+    for (const QString &Item : SplitCommaText(Tail)) {
+        const auto Op = std::find_if(Comparisons.begin(), Comparisons.end(),
+                                     [&Item](QLatin1String C) { return Item.contains(C); });
+        if (Op == Comparisons.end())
+            continue;
+        const qsizetype P = Item.indexOf(*Op);
+        const QString Left = Item.left(P);
+        const QString Right = Item.mid(P + Op->size());
+        // "a = b" splits into three items; the lone "=" names no columns.
+        if (Left.isEmpty() || Right.isEmpty())
+            continue;
+        if (!IsIdentifier(Left) || !IsIdentifier(Right))
+            Link->FQuoteFields = true;
+        Link->FFields1.append(QLatin1String("fld:") + Left);
+        Link->FFields2.append(QLatin1String("fld:") + Right);
+        Link->FOperators.append(*Op);
+    }
+    AddLinkByRef(Link.get());
+    Link.release();
+}
+
+void TYCustomDBStructure::LoadLinksFromStrings(const QStringList &LinkList) {
+    for (const QString &Line : LinkList)
+        AddLinkByExpr(Line);
+}
+
+void TYCustomDBStructure::SaveLinksToStrings(QStringList &Strings) const {
+    for (const TDSLink *Link : FLinks) {
+        QStringList Comparisons;
+        for (qsizetype i = 0; i < Link->FFields1.size(); ++i)
+            Comparisons.append(Link->FFields1[i] + Link->FOperators.value(i) +
+                               Link->FFields2.value(i));
+        Strings.append(Link->FTable1->TableName() + u'-' + Link->FTable2->TableName() + u':' +
+                       Comparisons.join(u','));
+    }
+}
+
+void TDSTable::TLinkList::Notify(TDSLink *Item, TPointerListAction Action) {
+    Q_UNUSED(Action);
+    if (FOwner->FDBStruct)
+        FOwner->FDBStruct->FLinkIndexValid = false;
+    if (Item && Item->FModel)
+        Item->FModel->FLinkIndexValid = false;
+}
+
+TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
+    TLinkIndex &Index = FLinkIndex;
+    if (FLinkIndexValid)
+        return Index;
+    ++Index.Build;
+    Index.Tables.clear();
+    Index.First.clear();
+    Index.Next.clear();
+    const auto PosOf = [&Index](TDSTable *Table) {
+        if (Table->FIndexBuild != Index.Build) {
+            Table->FIndexBuild = Index.Build;
+            Table->FIndexPos = static_cast<int>(Index.Tables.size());
+            Index.Tables.push_back(Table);
+        }
+        return Table->FIndexPos;
+    };
+    for (TDSTable *Table : *Tables())
+        if (Table)
+            PosOf(Table);
+    // A linked table missing from Tables is indexed when it is met, as the search meets it.
+    for (std::size_t i = 0; i < Index.Tables.size(); ++i) {
+        TDSTable *Table = Index.Tables[i];
+        Index.First.push_back(static_cast<int>(Index.Next.size()));
+        for (const TDSLink *Link : Table->FLinks) {
+            TDSTable *Other = Link->FTable1 == Table ? Link->FTable2 : Link->FTable1;
+            Index.Next.push_back(Other ? PosOf(Other) : -1);
+        }
+    }
+    Index.First.push_back(static_cast<int>(Index.Next.size()));
+    Index.Reached.assign(Index.Tables.size(), 0);
+    Index.Parent.assign(Index.Tables.size(), -1);
+    FLinkIndexValid = true;
+    return Index;
+}
+
+// Join path search: breadth first over the tables, each table entered once. Taking the tables
+// in the order they are reached and each table's links in their order, the first table found
+// with a link to the target ends the same chain that a search keeping every partial chain,
+// level by level, finds first.
+TDSPath *TYCustomDBStructure::GetPath(const QString &Tbl1Alias, const QString &Tbl2Alias) {
+    TDSTable *Start = TableByName(1, Tbl1Alias);
+    if (!Start)
+        throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl1Alias});
+    TDSTable *Target = TableByName(1, Tbl2Alias);
+    if (!Target)
+        throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl2Alias});
+
+    TLinkIndex &Index = LinkIndex();
+    const int From = Start->FIndexPos;
+    const int To = Target->FIndexPos;
+    const std::uint64_t Search = ++Index.Search;
+    Index.Reached[From] = Search;
+    Index.Parent[From] = -1;
+    Index.Queue.assign(1, From);
+    for (std::size_t Head = 0; Head < Index.Queue.size(); ++Head) {
+        const int Table = Index.Queue[Head];
+        for (int i = Index.First[Table]; i < Index.First[Table + 1]; ++i) {
+            const int Other = Index.Next[i];
+            if (Other == To) {
+                std::vector<TDSTable *> Chain{Target};
+                for (int T = Table; T >= 0; T = Index.Parent[T])
+                    Chain.push_back(Index.Tables[T]);
+                FCurPath->Clear();
+                std::for_each(Chain.rbegin(), Chain.rend(),
+                              [this](TDSTable *T) { FCurPath->AddTable(T); });
+                return FCurPath.get();
+            }
+            if (Other >= 0 && Index.Reached[Other] != Search) {
+                Index.Reached[Other] = Search;
+                Index.Parent[Other] = Table;
+                Index.Queue.push_back(Other);
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace zv

@@ -1,0 +1,236 @@
+#pragma once
+
+// Reads the text of one SELECT statement into a small tree: the select list, the tables of
+// FROM and its joins, the WHERE clause as brackets and conditions, and the ORDER BY sorting.
+// Expressions and values are kept as the source text they span. GROUP BY and join conditions
+// are read over and dropped.
+
+#include "platform/sysutils.h"
+#include "platform/zvexport.h"
+#include "utility/YScanner.h"
+#include "utility/YUtils.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace zv {
+
+// "Wrong SQL statement" or "Lost bracket", CR LF, "Line:" and the zero-based line.
+class ZV_EXPORT ESQLParserError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One column of the select list, or a field only sorted by (after "select *").
+class ZV_EXPORT TSQLResultField : public TObject {
+public:
+    const QString &Alias() const { return FAlias; }
+    void SetAlias(const QString &Value) { FAlias = Value; }
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &Value) { FCaption = Value; }
+    const QString &SQLExpr() const { return FSQLExpr; }
+    // Also sets Caption: the text after the first "." unless a "(" comes before it.
+    void SetSQLExpr(const QString &Value);
+    // 0 not sorted, 1 ascending, 2 descending (the values of TSortingType).
+    std::int32_t Sorting() const { return FSorting; }
+    void SetSorting(std::int32_t Value) { FSorting = Value; }
+    // Position among the ORDER BY items from 1; 0 when not sorted.
+    std::int32_t SortOrder() const { return FSortOrder; }
+    void SetSortOrder(std::int32_t Value) { FSortOrder = Value; }
+
+private:
+    QString FAlias;
+    QString FCaption;
+    QString FSQLExpr;
+    std::int32_t FSorting = 0;
+    std::int32_t FSortOrder = 0;
+};
+
+class ZV_EXPORT TSQLResultFieldList : public TYObjectListOf<TSQLResultField> {
+public:
+    // The select list was "*": ORDER BY names become fields used only for sorting.
+    bool JustSorting() const { return FJustSorting; }
+    void SetJustSorting(bool Value) { FJustSorting = Value; }
+    // The first index whose alias (expression) equals the text ignoring ASCII case; -1 if none.
+    int IndexByAlias(const QString &AAlias) const;
+    int IndexByExpr(const QString &AExpr) const;
+
+private:
+    int IndexOf(const QString &(TSQLResultField::*Property)() const, const QString &Text) const;
+
+    bool FJustSorting = false;
+};
+
+class ZV_EXPORT TSQLTable : public TObject {
+public:
+    const QString &TableName() const { return FTableName; }
+    // Also sets AliasName while that is empty.
+    void SetTableName(const QString &Value);
+    const QString &AliasName() const { return FAliasName; }
+    void SetAliasName(const QString &Value) { FAliasName = Value; }
+
+private:
+    QString FTableName;
+    QString FAliasName;
+};
+
+class ZV_EXPORT TSQLTableList : public TYObjectListOf<TSQLTable> {};
+
+class TSQLBracket;
+
+// A node of the WHERE tree.
+class ZV_EXPORT TSQLNode : public TObject {
+public:
+    // Set by the node list that receives the node; nullptr for the root.
+    TSQLBracket *Parent() const { return FParent; }
+    void SetParent(TSQLBracket *Value) { FParent = Value; }
+    bool Negative() const { return FNegative; }
+    void SetNegative(bool Value) { FNegative = Value; }
+
+private:
+    TSQLBracket *FParent = nullptr;
+    bool FNegative = false;
+};
+
+// The nodes of a bracket; a node added or put into a slot gets the bracket as its parent.
+class ZV_EXPORT TSQLConditionNodeList : public TYObjectListOf<TSQLNode> {
+public:
+    explicit TSQLConditionNodeList(TSQLBracket *AParentBracket) : FParentBracket(AParentBracket) {}
+
+protected:
+    void Notify(TObject *Ptr, TListNotification Action) override;
+
+private:
+    TSQLBracket *FParentBracket;
+};
+
+class ZV_EXPORT TSQLBracket : public TSQLNode {
+public:
+    // "or", "and", or empty for a bracket that only wraps one node.
+    const QString &BoolOperator() const { return FBoolOperator; }
+    void SetBoolOperator(const QString &Value) { FBoolOperator = Value; }
+    TSQLConditionNodeList &Nodes() { return FNodes; }
+    const TSQLConditionNodeList &Nodes() const { return FNodes; }
+    // Replaces every inner bracket that holds one node by that node, all the way down. A
+    // negated bracket passes its negation on to the node, so the tree keeps its meaning.
+    void DeleteEmptyBrackets();
+
+private:
+    QString FBoolOperator;
+    TSQLConditionNodeList FNodes{this};
+};
+
+class ZV_EXPORT TSQLCondition : public TSQLNode {
+public:
+    const QString &LeftExpr() const { return FLeftExpr; }
+    void SetLeftExpr(const QString &Value) { FLeftExpr = Value; }
+    const QString &RightExpr() const { return FRightExpr; }
+    void SetRightExpr(const QString &Value) { FRightExpr = Value; }
+    // In lower case: "=", "like", "in", "between", "is" and so on.
+    const QString &Operation() const { return FOperation; }
+    void SetOperation(const QString &Value) { FOperation = Value; }
+    // Either side starts a sub-select.
+    bool ContainsSubQuery() const { return FContainsSubQuery; }
+    void SetContainsSubQuery(bool Value) { FContainsSubQuery = Value; }
+    // "left op right", wrapped as "not(...)" when negated.
+    QString SQLExpr() const;
+
+private:
+    QString FLeftExpr;
+    QString FRightExpr;
+    QString FOperation;
+    bool FContainsSubQuery = false;
+};
+
+class ZV_EXPORT TYParserResult : public TObject {
+public:
+    bool Distinct() const { return FDistinct; }
+    void SetDistinct(bool Value) { FDistinct = Value; }
+    // The select list is "*".
+    bool AllRFields() const { return FAllRFields; }
+    void SetAllRFields(bool Value) { FAllRFields = Value; }
+    TSQLResultFieldList &ResultFields() { return FResultFields; }
+    const TSQLResultFieldList &ResultFields() const { return FResultFields; }
+    // nullptr when the statement has no WHERE clause.
+    TSQLBracket *WhereClause() const { return FWhereClause.get(); }
+    void SetWhereClause(std::unique_ptr<TSQLBracket> Value) { FWhereClause = std::move(Value); }
+    TSQLTableList &Tables() { return FTables; }
+    const TSQLTableList &Tables() const { return FTables; }
+    void Clear();
+
+private:
+    bool FDistinct = false;
+    bool FAllRFields = false;
+    TSQLResultFieldList FResultFields;
+    std::unique_ptr<TSQLBracket> FWhereClause;
+    TSQLTableList FTables;
+};
+
+class ZV_EXPORT TYSQLParser : public TObject {
+public:
+    // Brackets of the WHERE tree (and of join conditions) nest at most this deep.
+    static constexpr int MaxNesting = 256;
+
+    TYSQLParser();
+    ~TYSQLParser() override;
+    TYSQLParser(const TYSQLParser &) = delete;
+    TYSQLParser &operator=(const TYSQLParser &) = delete;
+
+    const QStringList &SQL() const { return FSQL; }
+    void SetSQL(const QStringList &Value) { FSQL = Value; }
+    // Parses SQL into ParserResult; raises ESQLParserError. After an error the result holds
+    // what was complete before it.
+    void Parse();
+    // Owned by the parser; valid until the next Parse.
+    TYParserResult *ParserResult() const { return FParserResult.get(); }
+
+protected:
+    virtual void ProcessSelect();
+    virtual void ProcessFrom();
+    virtual void ProcessWhere();
+    virtual void ProcessOrderBy();
+    virtual void ProcessGroupBy();
+
+private:
+    using TNodeReader = std::unique_ptr<TSQLNode> (TYSQLParser::*)();
+
+    bool AtEnd() const { return FScanner->EOS(); }
+    bool IsLiteral() const;
+    bool IsWord(QStringView Word) const;
+    bool IsAnyWord(std::initializer_list<QStringView> Words) const;
+    void Next() { FScanner->NextToken(); }
+    void SkipTokens(QStringView Sign);
+    TYScannerBookmark PieceMark() const;
+    QString PieceFrom(const TYScannerBookmark &Mark) const;
+    [[noreturn]] void Error(const QString &Message) const;
+
+    void ProcessResultField();
+    QString ProcessSQLExpr();
+    QString ProcessIdentifier(bool KeepQuotes);
+    QString ProcessTableName();
+    bool IsJoinWord() const;
+    bool AtTableEnd() const;
+    void ProcessTable();
+    void ProcessTableTail(TSQLTable &Table);
+    void SkipTableHints();
+    void ProcessTableJoins();
+    std::unique_ptr<TSQLNode> ProcessBoolChain(const QString &Operator, TNodeReader ReadOperand);
+    std::unique_ptr<TSQLNode> ProcessBoolExpr();
+    std::unique_ptr<TSQLNode> ProcessBoolTerm();
+    std::unique_ptr<TSQLNode> ProcessBoolFactor();
+    std::unique_ptr<TSQLNode> ProcessCondition();
+    QString ProcessConditionValue(TSQLCondition &Condition);
+    TSQLResultField *OrderByPosition();
+    TSQLResultField *OrderByName();
+
+    QStringList FSQL;
+    std::unique_ptr<TYScanner> FScanner;
+    std::unique_ptr<TYParserResult> FParserResult;
+    int FNesting = 0;
+    bool FHasTokens = false;
+};
+
+} // namespace zv

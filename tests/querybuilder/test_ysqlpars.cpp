@@ -1,0 +1,311 @@
+#include "platform/strutils.h"
+#include "querybuilder/ysqlpars.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zv;
+
+namespace {
+
+QString RenderNode(const TSQLNode &Node) {
+    if (auto *Condition = dynamic_cast<const TSQLCondition *>(&Node))
+        return Condition->SQLExpr() + (Condition->ContainsSubQuery() ? " +sub" : "");
+    const auto &Bracket = static_cast<const TSQLBracket &>(Node);
+    QStringList Children;
+    for (int I = 0; I < Bracket.Nodes().Count(); ++I)
+        Children += RenderNode(*Bracket.Nodes().Items(I));
+    return (Bracket.Negative() ? "not " : "") + Bracket.BoolOperator() + '{' + Children.join("; ") +
+           '}';
+}
+
+// The result as lines: flags, fields, tables and the WHERE tree.
+QStringList Render(const TYParserResult &Result) {
+    QStringList Lines;
+    if (Result.Distinct())
+        Lines += "distinct";
+    if (Result.AllRFields())
+        Lines += "all-fields";
+    if (Result.ResultFields().JustSorting())
+        Lines += "just-sorting";
+    for (int I = 0; I < Result.ResultFields().Count(); ++I) {
+        const TSQLResultField &Field = *Result.ResultFields().Items(I);
+        QString Line = "field " + Field.SQLExpr();
+        if (!Field.Alias().isEmpty())
+            Line += " as " + Field.Alias();
+        Line += " [" + Field.Caption() + ']';
+        if (Field.Sorting() != 0)
+            Line += QString(" sort %1/%2").arg(Field.Sorting()).arg(Field.SortOrder());
+        Lines += Line;
+    }
+    for (int I = 0; I < Result.Tables().Count(); ++I)
+        Lines += "table " + Result.Tables().Items(I)->TableName() + " " +
+                 Result.Tables().Items(I)->AliasName();
+    if (Result.WhereClause())
+        Lines += "where " + RenderNode(*Result.WhereClause());
+    return Lines;
+}
+
+// The rendered result, or "error: <message>".
+QStringList Parse(TYSQLParser &Parser, const QStringList &Lines) {
+    Parser.SetSQL(Lines);
+    try {
+        Parser.Parse();
+    } catch (const ESQLParserError &E) {
+        return {"error: " + E.Message()};
+    }
+    return Render(*Parser.ParserResult());
+}
+
+QStringList Parse(const QString &Text) {
+    TYSQLParser Parser;
+    return Parse(Parser, Text.split('\n'));
+}
+
+const char *const WrongSQL = "error: Wrong SQL statement\r\nLine:0";
+
+struct TParseCase {
+    const char *Name;
+    const char *SQL;
+    QStringList Expected;
+};
+
+void PrintTo(const TParseCase &Case, std::ostream *Os) {
+    *Os << Case.Name;
+}
+
+class Statements : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(Statements, Tree) {
+    EXPECT_EQ(Parse(GetParam().SQL), GetParam().Expected);
+}
+
+// clang-format off
+const TParseCase StatementCases[] = {
+    {"AllFields", "select * from Customers",
+     {"all-fields", "just-sorting", "table Customers Customers"}},
+    {"DistinctAliasCaption", "SELECT DISTINCT c.Name AS N, count(*) FROM Customers c",
+     {"distinct", "field c.Name as N [Name]", "field count(*) [count(*)]", "table Customers c"}},
+    {"OneCondition", "select * from t where a = 1",
+     {"all-fields", "just-sorting", "table t t", "where {a = 1}"}},
+    {"AndBindsTighterThanOr", "select a from t where a = 1 or b = 2 and c = 3",
+     {"field a [a]", "table t t", "where or{a = 1; and{b = 2; c = 3}}"}},
+    {"NotLike", "select a from t where a not like 'x%'",
+     {"field a [a]", "table t t", "where {not(a like 'x%')}"}},
+    {"DoubleNotCancels", "select a from t where not a not like 'x%'",
+     {"field a [a]", "table t t", "where {a like 'x%'}"}},
+    {"NegatedBracket", "select a from t where not (a = 1 or b = 2)",
+     {"field a [a]", "table t t", "where not or{a = 1; b = 2}"}},
+    {"IsNotNull", "select a from t where x IS NOT NULL",
+     {"field a [a]", "table t t", "where {not(x is null)}"}},
+    {"Between", "select a from t where x between 1 and 5 and y = 2",
+     {"field a [a]", "table t t", "where and{x between 1 and 5; y = 2}"}},
+    {"BetweenWithoutAnd", "select a from t where x between 1 or 5", {WrongSQL}},
+    {"DoubleQuotedValue", "select a from t where x = \"abc\"",
+     {"field a [a]", "table t t", "where {x = 'abc'}"}},
+    {"SubQuery", "select a from t where x in (select id from t2)",
+     {"field a [a]", "table t t", "where {x in (select id from t2) +sub}"}},
+    {"ValueList", "select a from t where x in (1, 2) and (y = 3)",
+     {"field a [a]", "table t t", "where and{x in (1, 2); y = 3}"}},
+    {"OrderByPositions", "select a, b from t order by 2 desc, 1",
+     {"field a [a] sort 1/2", "field b [b] sort 2/1", "table t t"}},
+    {"OrderBySortOnlyField", "select * from t order by t.name",
+     {"all-fields", "just-sorting", "field t.name [name] sort 1/1", "table t t"}},
+    {"OrderByAliasAndExpression", "select a.x as X1, b from t order by b asc, x1 desc",
+     {"field a.x as X1 [x] sort 2/2", "field b [b] sort 1/1", "table t t"}},
+    {"OrderByUnknownName", "select a from t order by zz", {WrongSQL}},
+    {"OpenBracketInSelectList", "select count(a from t", {WrongSQL}},
+    {"LostBracket", "select * from t where (a = 1", {"error: Lost bracket\r\nLine:0"}},
+    {"TextAfterTheStatement", "select a from t order by a; drop table t",
+     {"field a [a] sort 1/1", "table t t"}},
+    {"GroupByAndHavingDropped", "select a, count(*) from t group by a having count(*) > 1 order by a",
+     {"field a [a] sort 1/1", "field count(*) [count(*)]", "table t t"}},
+    {"Joins",
+     "select * from a x inner join b on x.i = b.i left outer join c y on (y.j = b.j or y.k = 1) "
+     "right join d on d.m = y.m full join e on e.n = d.n where x.z = 1",
+     {"all-fields", "just-sorting", "table a x", "table b b", "table c y", "table d d",
+      "table e e", "where {x.z = 1}"}},
+    {"BracketsAroundJoins", "select * from (a join b on a.x = b.x) join c on b.y = c.y",
+     {"all-fields", "just-sorting", "table a a", "table b b", "table c c"}},
+    {"QualifiedAndQuotedNames",
+     "select \"My Field\" as \"Alias X\" from db.\"My Table\" \"T 1\" order by \"My Field\"",
+     {"field \"My Field\" as Alias X [\"My Field\"] sort 1/1", "table db.My Table T 1"}},
+    {"UnclosedQuotedName", "select a from \"t where a = 1", {WrongSQL}},
+    {"JoinWithoutOn", "select * from a join b where a.x = 1", {WrongSQL}},
+    {"LeftWithoutJoin", "select * from a left b on a.x = b.x", {WrongSQL}},
+    {"NoSelect", "update t set a = 1", {WrongSQL}},
+    {"NoFrom", "select a", {WrongSQL}},
+    {"EmptyText", "", {WrongSQL}},
+    {"ConditionEndsAtTheEnd", "select a from t where a", {WrongSQL}},
+    {"TrailingOr", "select a from t where a = 1 or",
+     {"field a [a]", "table t t", "where or{a = 1}"}},
+    {"IsValueInLowerCase", "select a from t where x is NULL",
+     {"field a [a]", "table t t", "where {x is null}"}},
+    // Mends
+    {"AsBeforeTableAlias", "select * from t as x where a = 1",
+     {"all-fields", "just-sorting", "table t x", "where {a = 1}"}},
+    {"AsBeforeJoinAlias", "select * from t as x join u as y on x.i = y.i where a = 1",
+     {"all-fields", "just-sorting", "table t x", "table u y", "where {a = 1}"}},
+    {"TableHints",
+     "SELECT * FROM T AS A WITH (NOLOCK, INDEX(i)) LEFT OUTER JOIN U B WITH NOLOCK ON A.x = B.x "
+     "WHERE a = 1",
+     {"all-fields", "just-sorting", "table T A", "table U B", "where {a = 1}"}},
+    {"HintsWithoutAlias", "select * from t with (nolock) where a = 1",
+     {"all-fields", "just-sorting", "table t t", "where {a = 1}"}},
+    {"LimitEndsTheTable", "select * from t limit 10",
+     {"all-fields", "just-sorting", "table t t"}},
+    {"HavingEndsTheTable", "select count(*) from t having count(*) > 1",
+     {"field count(*) [count(*)]", "table t t"}},
+    {"SemicolonEndsTheTable", "select * from t; delete from t",
+     {"all-fields", "just-sorting", "table t t"}},
+    {"AsWithoutAlias", "select * from t as", {WrongSQL}},
+    {"WordsLeftAfterFrom", "select * from t x y where a = 1", {WrongSQL}},
+    {"OnAfterFromTable", "select * from t on a = 1", {WrongSQL}},
+    {"OrderByPositionZero", "select a from t order by 0", {WrongSQL}},
+    {"OrderByPositionBeyondTheList", "select a from t order by 99", {WrongSQL}},
+    {"OrderByPositionAfterStar", "select * from t order by 1", {WrongSQL}},
+    {"OrderByPositionNotAnInteger", "select a from t order by 1e3", {WrongSQL}},
+    {"LaterPositionNotANumber", "select a, b from t order by 1, b", {WrongSQL}},
+    {"OrderByNothing", "select a from t order by", {WrongSQL}},
+    {"BackslashEndsAString", "select * from t where name = 'C:\\' and b = 1",
+     {"all-fields", "just-sorting", "table t t", "where and{name = 'C:\\'; b = 1}"}},
+    {"LiteralsDoNotSteer", "select * from t where name = ')' and b = 'select' and c = 'or'",
+     {"all-fields", "just-sorting", "table t t",
+      "where and{name = ')'; b = 'select'; c = 'or'}"}},
+    {"UnclosedLiteralDoesNotSteer", "select * from t where name = ')",
+     {"all-fields", "just-sorting", "table t t", "where {name = ')}"}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Parser, Statements, ::testing::ValuesIn(StatementCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+QString Nested(int Depth) {
+    return "select * from t where " + QString(Depth, '(') + "a = 1" + QString(Depth, ')');
+}
+
+TEST(Parser, NestingIsLimited) {
+    EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting)).last(), "where {a = 1}");
+    EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting + 1)), QStringList({WrongSQL}));
+    EXPECT_EQ(Parse(Nested(100000)), QStringList({WrongSQL}));
+    // Brackets of a value are only counted.
+    const QString Value =
+        "select * from t where a in " + QString(5000, '(') + "1" + QString(5000, ')');
+    EXPECT_EQ(Parse(Value).size(), 4);
+}
+
+TEST(Parser, ErrorLinesOfMultiLineText) {
+    struct TCase {
+        QStringList Lines;
+        QString Message;
+    };
+    const TCase Cases[] = {
+        {{"select a", "from t", "where a = 1 and", "  (b = 2", "order by a"},
+         "Lost bracket\r\nLine:4"},
+        {{"select a", "from t", "", "where x between 1 or 5"}, "Wrong SQL statement\r\nLine:3"},
+        {{"select *", "from t", "where (a = 1", "// end"}, "Lost bracket\r\nLine:2"},
+        {{"select a", "from t u v"}, "Wrong SQL statement\r\nLine:1"},
+    };
+    TYSQLParser Parser;
+    for (const TCase &Case : Cases)
+        EXPECT_EQ(Parse(Parser, Case.Lines), QStringList({"error: " + Case.Message}));
+}
+
+TEST(Parser, CrLfText) {
+    const QString Text =
+        "select a +\r\n  b as s, c\r\nfrom t\r\nwhere a = 1\r\n  and b like\r\n 'x%'\r\n";
+    TYSQLParser Parser;
+    EXPECT_EQ(Parse(Parser, SplitListText(Text)),
+              QStringList({"field a +\r\n  b as s [a +\r\n  b]", "field c [c]", "table t t",
+                           "where and{a = 1; b like 'x%'}"}));
+    // Line breaks inside one line are blanks to the tokenizer.
+    EXPECT_EQ(Parse(Parser, {Text}), Parse(Parser, SplitListText(Text)));
+}
+
+TEST(Parser, ResultAfterAnErrorHoldsWhatWasComplete) {
+    TYSQLParser Parser;
+    Parser.SetSQL({"select a, b from t x y where a = 1"});
+    EXPECT_THROW(Parser.Parse(), ESQLParserError);
+    EXPECT_EQ(Render(*Parser.ParserResult()),
+              QStringList({"field a [a]", "field b [b]", "table t x"}));
+    EXPECT_EQ(Parse(Parser, {"select * from u"}),
+              QStringList({"all-fields", "just-sorting", "table u u"}));
+}
+
+TEST(Parser, TreeParents) {
+    TYSQLParser Parser;
+    Parser.SetSQL({"select * from t where a = 1 or (b = 2 and c = 3)"});
+    Parser.Parse();
+    TSQLBracket *Root = Parser.ParserResult()->WhereClause();
+    ASSERT_NE(Root, nullptr);
+    EXPECT_EQ(Root->Parent(), nullptr);
+    auto *Inner = dynamic_cast<TSQLBracket *>(Root->Nodes().Items(1));
+    ASSERT_NE(Inner, nullptr);
+    EXPECT_EQ(Inner->Parent(), Root);
+    EXPECT_EQ(Inner->Nodes().Items(0)->Parent(), Inner);
+    EXPECT_EQ(Root->Nodes().Items(0)->Parent(), Root);
+}
+
+TSQLCondition *NewCondition(const QString &Left) {
+    auto *Condition = new TSQLCondition;
+    Condition->SetLeftExpr(Left);
+    Condition->SetOperation("=");
+    Condition->SetRightExpr("1");
+    return Condition;
+}
+
+TSQLBracket *Wrap(TSQLNode *Node, bool Negative = false) {
+    auto *Bracket = new TSQLBracket;
+    Bracket->SetNegative(Negative);
+    Bracket->Nodes().Add(Node);
+    return Bracket;
+}
+
+TEST(Parser, DeleteEmptyBracketsKeepsTheMeaning) {
+    TSQLBracket Root;
+    Root.SetBoolOperator("and");
+    Root.Nodes().Add(Wrap(NewCondition("a")));
+    Root.Nodes().Add(Wrap(Wrap(NewCondition("b")), true));
+    auto *Pair = new TSQLBracket;
+    Pair->SetBoolOperator("or");
+    Pair->Nodes().Add(Wrap(NewCondition("c"), true));
+    Pair->Nodes().Add(NewCondition("d"));
+    Root.Nodes().Add(Wrap(Pair));
+    Root.DeleteEmptyBrackets();
+    EXPECT_EQ(RenderNode(Root), "and{a = 1; not(b = 1); or{not(c = 1); d = 1}}");
+    EXPECT_EQ(Root.Nodes().Items(1)->Parent(), &Root);
+    EXPECT_EQ(Root.Nodes().Items(2)->Parent(), &Root);
+    EXPECT_EQ(Pair->Nodes().Items(0)->Parent(), Pair);
+}
+
+TEST(Parser, CaptionsAndLookups) {
+    const std::pair<QString, QString> Captions[] = {{"c.Name", "Name"},
+                                                    {"a.b.c", "b.c"},
+                                                    {"count(t.x)", "count(t.x)"},
+                                                    {"t.f(x)", "f(x)"},
+                                                    {"plain", "plain"}};
+    for (const auto &[Expr, Caption] : Captions) {
+        TSQLResultField Field;
+        Field.SetSQLExpr(Expr);
+        EXPECT_EQ(Field.Caption(), Caption);
+    }
+    TSQLResultFieldList Fields;
+    for (const char *Expr : {"t.A", "t.b"}) {
+        auto *Field = new TSQLResultField;
+        Field->SetSQLExpr(Expr);
+        Field->SetAlias(QString(Expr).toUpper());
+        Fields.Add(Field);
+    }
+    EXPECT_EQ(Fields.IndexByExpr("T.a"), 0);
+    EXPECT_EQ(Fields.IndexByAlias("t.B"), 1);
+    EXPECT_EQ(Fields.IndexByAlias("x"), -1);
+
+    TSQLTable Table;
+    Table.SetAliasName("x");
+    Table.SetTableName("t");
+    EXPECT_EQ(Table.AliasName(), "x");
+}
+
+} // namespace
