@@ -479,7 +479,9 @@ void ReadComponentText(TComponentBase &Component, const QString &Text) {
         Component.SetName(Name);
         TFiler Filer(true);
         Component.DefineProperties(Filer);
-        for (const auto &[Prop, Value] : Values) {
+        for (const auto &Entry : Values) {
+            const QString &Prop = Entry.first;
+            const TStreamValue &Value = Entry.second;
             const auto &Props = Filer.Properties();
             const auto It = std::find_if(Props.begin(), Props.end(), [&](const auto &P) {
                 return P.Name.compare(Prop, Qt::CaseInsensitive) == 0;

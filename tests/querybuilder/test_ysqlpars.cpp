@@ -76,9 +76,9 @@ void PrintTo(const TParseCase &Case, std::ostream *Os) {
     *Os << Case.Name;
 }
 
-class Statements : public ::testing::TestWithParam<TParseCase> {};
+class SqlStatements : public ::testing::TestWithParam<TParseCase> {};
 
-TEST_P(Statements, Tree) {
+TEST_P(SqlStatements, Tree) {
     EXPECT_EQ(Parse(GetParam().SQL), GetParam().Expected);
 }
 
@@ -179,14 +179,14 @@ const TParseCase StatementCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Parser, Statements, ::testing::ValuesIn(StatementCases),
+INSTANTIATE_TEST_SUITE_P(SqlParser, SqlStatements, ::testing::ValuesIn(StatementCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 QString Nested(int Depth) {
     return "select * from t where " + QString(Depth, '(') + "a = 1" + QString(Depth, ')');
 }
 
-TEST(Parser, NestingIsLimited) {
+TEST(SqlParser, NestingIsLimited) {
     EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting)).last(), "where {a = 1}");
     EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting + 1)), QStringList({WrongSQL}));
     EXPECT_EQ(Parse(Nested(100000)), QStringList({WrongSQL}));
@@ -196,7 +196,7 @@ TEST(Parser, NestingIsLimited) {
     EXPECT_EQ(Parse(Value).size(), 4);
 }
 
-TEST(Parser, ErrorLinesOfMultiLineText) {
+TEST(SqlParser, ErrorLinesOfMultiLineText) {
     struct TCase {
         QStringList Lines;
         QString Message;
@@ -213,7 +213,7 @@ TEST(Parser, ErrorLinesOfMultiLineText) {
         EXPECT_EQ(Parse(Parser, Case.Lines), QStringList({"error: " + Case.Message}));
 }
 
-TEST(Parser, CrLfText) {
+TEST(SqlParser, CrLfText) {
     const QString Text =
         "select a +\r\n  b as s, c\r\nfrom t\r\nwhere a = 1\r\n  and b like\r\n 'x%'\r\n";
     TYSQLParser Parser;
@@ -224,7 +224,7 @@ TEST(Parser, CrLfText) {
     EXPECT_EQ(Parse(Parser, {Text}), Parse(Parser, SplitListText(Text)));
 }
 
-TEST(Parser, ResultAfterAnErrorHoldsWhatWasComplete) {
+TEST(SqlParser, ResultAfterAnErrorHoldsWhatWasComplete) {
     TYSQLParser Parser;
     Parser.SetSQL({"select a, b from t x y where a = 1"});
     EXPECT_THROW(Parser.Parse(), ESQLParserError);
@@ -234,7 +234,7 @@ TEST(Parser, ResultAfterAnErrorHoldsWhatWasComplete) {
               QStringList({"all-fields", "just-sorting", "table u u"}));
 }
 
-TEST(Parser, TreeParents) {
+TEST(SqlParser, TreeParents) {
     TYSQLParser Parser;
     Parser.SetSQL({"select * from t where a = 1 or (b = 2 and c = 3)"});
     Parser.Parse();
@@ -263,7 +263,7 @@ TSQLBracket *Wrap(TSQLNode *Node, bool Negative = false) {
     return Bracket;
 }
 
-TEST(Parser, DeleteEmptyBracketsKeepsTheMeaning) {
+TEST(SqlParser, DeleteEmptyBracketsKeepsTheMeaning) {
     TSQLBracket Root;
     Root.SetBoolOperator("and");
     Root.Nodes().Add(Wrap(NewCondition("a")));
@@ -280,7 +280,7 @@ TEST(Parser, DeleteEmptyBracketsKeepsTheMeaning) {
     EXPECT_EQ(Pair->Nodes().Items(0)->Parent(), Pair);
 }
 
-TEST(Parser, CaptionsAndLookups) {
+TEST(SqlParser, CaptionsAndLookups) {
     const std::pair<QString, QString> Captions[] = {{"c.Name", "Name"},
                                                     {"a.b.c", "b.c"},
                                                     {"count(t.x)", "count(t.x)"},

@@ -85,10 +85,10 @@ const TTokensCase TokensCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Scanner, TokensByStyle, ::testing::ValuesIn(TokensCases),
+INSTANTIATE_TEST_SUITE_P(YScanner, TokensByStyle, ::testing::ValuesIn(TokensCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
-TEST(Scanner, CharLiteralWithoutClosingQuoteGivesCodeZero) {
+TEST(YScanner, CharLiteralWithoutClosingQuoteGivesCodeZero) {
     auto Scanner = MakeScanner(ssC, {"'ab"});
     const QString Nul(QChar(u'\0'));
     EXPECT_EQ(Render(*Scanner), QStringList({"C " + Nul, "I b"}));
@@ -100,7 +100,7 @@ struct TStyleCase {
     const char *BlockComments;
 };
 
-TEST(Scanner, StyleSettings) {
+TEST(YScanner, StyleSettings) {
     const TStyleCase Cases[] = {{ssPascal, u'\'', u'#', "(*-*),{-}"},
                                 {ssC, u'"', u'\\', "/*-*/"},
                                 {ssSQL, u'\'', QChar(), "/*-*/"},
@@ -120,7 +120,7 @@ TEST(Scanner, StyleSettings) {
     EXPECT_EQ(Scanner.StrQuote(), QChar(u'"'));
 }
 
-TEST(Scanner, BlockCommentsText) {
+TEST(YScanner, BlockCommentsText) {
     auto Scanner = MakeScanner(ssSQL, {"a [x] b <# c #> d"});
     Scanner->SetBlockComments("[-],plain,<#-#>");
     EXPECT_EQ(Scanner->BlockComments(), "[-],<#-#>");
@@ -129,13 +129,13 @@ TEST(Scanner, BlockCommentsText) {
     EXPECT_EQ(Scanner->BlockComments(), "");
 }
 
-TEST(Scanner, EscapeSignCanBeGivenToSql) {
+TEST(YScanner, EscapeSignCanBeGivenToSql) {
     auto Scanner = MakeScanner(ssSQL, {"'a\\'b' 'c''d'"});
     Scanner->SetExtraCharSymbol(u'\\');
     EXPECT_EQ(Render(*Scanner), QStringList({"Str a'b", "Str c'd"}));
 }
 
-TEST(Scanner, UnclosedBlockCommentEndsTheScan) {
+TEST(YScanner, UnclosedBlockCommentEndsTheScan) {
     auto Scanner = MakeScanner(ssSQL, {"a /* b", "c"});
     EXPECT_EQ(Render(*Scanner), QStringList({"I a"}));
 }
@@ -145,7 +145,7 @@ struct TPlace {
     int Line, Start, End, Pos;
 };
 
-TEST(Scanner, LinesAndPositions) {
+TEST(YScanner, LinesAndPositions) {
     auto Scanner = MakeScanner(ssSQL, {"ab cd", "  ef /* x", "", " y */  'g'"});
     const std::vector<TPlace> Expected = {
         {"ab", 0, 1, 3, 0}, {"cd", 0, 4, 6, 3}, {"ef", 1, 3, 5, 9}, {"g", 3, 8, 11, 27}};
@@ -163,7 +163,7 @@ TEST(Scanner, LinesAndPositions) {
     }
 }
 
-TEST(Scanner, TokStrIsLowerCase) {
+TEST(YScanner, TokStrIsLowerCase) {
     auto Scanner = MakeScanner(ssSQL, {"SeLect 'ÄB'"});
     Scanner->FirstToken();
     EXPECT_EQ(Scanner->TokStr(), "select");
@@ -173,7 +173,7 @@ TEST(Scanner, TokStrIsLowerCase) {
     EXPECT_EQ(Scanner->RealStr(), "ÄB");
 }
 
-TEST(Scanner, CommentSwitch) {
+TEST(YScanner, CommentSwitch) {
     auto Scanner = MakeScanner(ssSQL, {"a", "// LOCALIZE OFF", "b", "//localize on", "c"});
     std::vector<bool> Localize;
     for (Scanner->FirstToken(); !Scanner->EOS(); Scanner->NextToken())
@@ -198,7 +198,7 @@ QStringList Words(int Count) {
     return {Result.join(u' ')};
 }
 
-TEST(Scanner, ThreeTokensReachTheEndOnTheThirdStep) {
+TEST(YScanner, ThreeTokensReachTheEndOnTheThirdStep) {
     auto Scanner = MakeScanner(ssSQL, Words(3));
     Scanner->FirstToken();
     EXPECT_EQ(Scanner->Bookmark().LastTokenIndex, 2);
@@ -215,7 +215,7 @@ TEST(Scanner, ThreeTokensReachTheEndOnTheThirdStep) {
     EXPECT_EQ(Scanner->Tokens(-1).RealStr, "t2");
 }
 
-TEST(Scanner, NothingToScanIsTheEndAtOnce) {
+TEST(YScanner, NothingToScanIsTheEndAtOnce) {
     for (const QStringList &Source :
          {QStringList(), QStringList({"", "  "}), QStringList({"/* a */ // b", "/* c */"})}) {
         auto Scanner = MakeScanner(ssSQL, Source);
@@ -224,7 +224,7 @@ TEST(Scanner, NothingToScanIsTheEndAtOnce) {
     }
 }
 
-TEST(Scanner, LongSourceKeepsTenBackAndTenAhead) {
+TEST(YScanner, LongSourceKeepsTenBackAndTenAhead) {
     auto Scanner = MakeScanner(ssSQL, Words(30));
     Scanner->FirstToken();
     EXPECT_EQ(Scanner->Bookmark().LastTokenIndex, 10);
@@ -243,7 +243,7 @@ TEST(Scanner, LongSourceKeepsTenBackAndTenAhead) {
     EXPECT_EQ(Steps, 15);
 }
 
-TEST(Scanner, TokenIndexOutsideTheQueueRaises) {
+TEST(YScanner, TokenIndexOutsideTheQueueRaises) {
     auto Scanner = MakeScanner(ssSQL, Words(3));
     Scanner->FirstToken();
     for (int Index : {11, -11}) {
@@ -261,7 +261,7 @@ TEST(Scanner, TokenIndexOutsideTheQueueRaises) {
     EXPECT_EQ(Scanner->Tokens(-10).RealStr, "changed");
 }
 
-TEST(Scanner, ScanErrorsCarryTheMessages) {
+TEST(YScanner, ScanErrorsCarryTheMessages) {
     struct TCase {
         TSourceStyle Style;
         QString Source, Message;
@@ -283,7 +283,7 @@ TEST(Scanner, ScanErrorsCarryTheMessages) {
     EXPECT_THROW(MakeScanner(ssC, {"\"\\8\""})->FirstToken(), EYStringsError);
 }
 
-TEST(Scanner, TemplateTokenAfterTheQueuedOnes) {
+TEST(YScanner, TemplateTokenAfterTheQueuedOnes) {
     auto Scanner = MakeScanner(ssSQL, {Words(11)[0] + " @x y@ z"});
     Scanner->FirstToken();
     Scanner->NextTokenAsTemplate();
@@ -296,7 +296,7 @@ TEST(Scanner, TemplateTokenAfterTheQueuedOnes) {
 
 // Bookmarks and pieces
 
-TEST(Scanner, BookmarkRestoresQueueAndPosition) {
+TEST(YScanner, BookmarkRestoresQueueAndPosition) {
     auto Scanner = MakeScanner(ssSQL, {"a b c d e f g h i j k l", "m n o p"});
     Scanner->FirstToken();
     Scanner->NextToken();
@@ -318,7 +318,7 @@ TEST(Scanner, BookmarkRestoresQueueAndPosition) {
     EXPECT_EQ(Positions[Positions.size() - 4], 25);
 }
 
-TEST(Scanner, BookmarkRestoredFromAnotherLineKeepsTokPos) {
+TEST(YScanner, BookmarkRestoredFromAnotherLineKeepsTokPos) {
     QStringList Lines;
     for (int I = 0; I < 30; ++I)
         Lines += QString("w%1").arg(I);
@@ -333,7 +333,7 @@ TEST(Scanner, BookmarkRestoredFromAnotherLineKeepsTokPos) {
     EXPECT_EQ(Scanner->Tokens(10).TokPos, 10 * 4 + 5);
 }
 
-class Pieces : public ::testing::Test {
+class ScannerPieces : public ::testing::Test {
 protected:
     void SetUp() override {
         Scanner = MakeScanner(ssSQL, {"select  A +", "  b from t  "});
@@ -352,14 +352,14 @@ protected:
     TYScannerBookmark AtA, AtFrom, AtEnd;
 };
 
-TEST_F(Pieces, JoinedByCrLfAndTrimmed) {
+TEST_F(ScannerPieces, JoinedByCrLfAndTrimmed) {
     EXPECT_EQ(Scanner->ExtractPiece(AtA, AtFrom, false), "A +\r\n  b");
     EXPECT_EQ(Scanner->ExtractPiece(AtA, AtFrom, true), "A +\r\n  b from");
     EXPECT_EQ(Scanner->ExtractPiece(AtA, AtEnd, false), "A +\r\n  b from t");
     EXPECT_EQ(Scanner->ExtractPiece(AtFrom, AtEnd, true), "from t");
 }
 
-TEST_F(Pieces, EmptyWhenTheStartIsAtTheEndOrBehindTheEnd) {
+TEST_F(ScannerPieces, EmptyWhenTheStartIsAtTheEndOrBehindTheEnd) {
     EXPECT_EQ(Scanner->ExtractPiece(AtEnd, AtEnd, true), "");
     EXPECT_EQ(Scanner->ExtractPiece(AtFrom, AtA, true), "");
     EXPECT_EQ(Scanner->ExtractPiece(AtA, AtA, false), "");
@@ -373,7 +373,7 @@ struct TPairCase {
     bool Expected;
 };
 
-TEST(Scanner, ScanToPairLooksInsideTheCurrentLevel) {
+TEST(YScanner, ScanToPairLooksInsideTheCurrentLevel) {
     const TPairCase Cases[] = {
         {"CommaAtDepthZero", "\",\"", "", {ttSeparator}, true},
         {"WrongType", "\",\"", "", {ttIdent}, false},
