@@ -1,24 +1,13 @@
 // The tokenizer in SQL style over a large WHERE clause, against a plain loop over the same text.
-#include "utility/YScanner.h"
+#include "benchdata.h"
 
-#include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-
 using namespace zv;
 
 namespace {
-
-// "SELECT * FROM t WHERE " and the clause of where-N.sql.
-QString Statement(int Conditions) {
-    QFile File(QStringLiteral(ZV_BENCH_DATA "/where-%1.sql").arg(Conditions));
-    if (!File.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing " + File.fileName().toStdString());
-    return "SELECT * FROM t WHERE " + QString::fromUtf8(File.readAll()).trimmed();
-}
 
 void SetCounters(benchmark::State &State, const QString &Text) {
     State.SetBytesProcessed(State.iterations() * Text.size() * qint64(sizeof(QChar)));
@@ -27,7 +16,7 @@ void SetCounters(benchmark::State &State, const QString &Text) {
 
 // Baseline: one pass that classifies every character.
 void BM_CharLoop(benchmark::State &State) {
-    const QString Text = Statement(int(State.range(0)));
+    const QString Text = WhereStatement(int(State.range(0)));
     for (auto _ : State) {
         int Breaks = 0;
         for (const QChar Ch : Text)
@@ -38,16 +27,12 @@ void BM_CharLoop(benchmark::State &State) {
 }
 
 void BM_Scanner(benchmark::State &State) {
-    const QString Text = Statement(int(State.range(0)));
+    const QString Text = WhereStatement(int(State.range(0)));
     TYScanner Scanner;
-    Scanner.SetSourceStyle(ssSQL);
-    Scanner.SetRWords({"select", "from", "join", "where", "order", "group", "by"});
-    Scanner.SetSource({Text});
+    SetupSqlScanner(Scanner, Text);
     int Tokens = 0;
     for (auto _ : State) {
-        Tokens = 0;
-        for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
-            ++Tokens;
+        Tokens = CountTokens(Scanner);
         benchmark::DoNotOptimize(Tokens);
     }
     SetCounters(State, Text);

@@ -1,25 +1,15 @@
 // The SQL parser on "SELECT * FROM t WHERE <clause>" for the shared where-N.sql clauses, against
 // the tokenizer alone over the same text.
+#include "benchdata.h"
 #include "querybuilder/ysqlpars.h"
-#include "utility/YScanner.h"
 
-#include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-
 using namespace zv;
 
 namespace {
-
-QString Statement(int Conditions) {
-    QFile File(QStringLiteral(ZV_BENCH_DATA "/where-%1.sql").arg(Conditions));
-    if (!File.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing " + File.fileName().toStdString());
-    return "SELECT * FROM t WHERE " + QString::fromUtf8(File.readAll()).trimmed();
-}
 
 // Time per condition of the clause.
 void SetCounters(benchmark::State &State) {
@@ -30,21 +20,15 @@ void SetCounters(benchmark::State &State) {
 
 void BM_Tokenizer(benchmark::State &State) {
     TYScanner Scanner;
-    Scanner.SetSourceStyle(ssSQL);
-    Scanner.SetRWords({"select", "from", "join", "where", "order", "group", "by"});
-    Scanner.SetSource({Statement(int(State.range(0)))});
-    for (auto _ : State) {
-        int Tokens = 0;
-        for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
-            ++Tokens;
-        benchmark::DoNotOptimize(Tokens);
-    }
+    SetupSqlScanner(Scanner, WhereStatement(int(State.range(0))));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(CountTokens(Scanner));
     SetCounters(State);
 }
 
 void BM_Parser(benchmark::State &State) {
     TYSQLParser Parser;
-    Parser.SetSQL({Statement(int(State.range(0)))});
+    Parser.SetSQL({WhereStatement(int(State.range(0)))});
     for (auto _ : State) {
         Parser.Parse();
         benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
