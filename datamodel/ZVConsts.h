@@ -57,6 +57,15 @@ inline QString SDBSENoFreeID() {
 inline QString SDBSENoEditor() {
     return QCoreApplication::translate("ZVConsts", "No data model editor is registered");
 }
+inline QString SDBSECantFindTableForField() {
+    return QCoreApplication::translate("ZVConsts", "Can not find table \"%s\" for field %d");
+}
+inline QString SDBSEInvalidCount() {
+    return QCoreApplication::translate("ZVConsts", "Invalid %s: %d");
+}
+inline QString SDBSEZeroChar() {
+    return QCoreApplication::translate("ZVConsts", "Zero character in line %d of the model text");
+}
 inline QString SUnrecognizedField() {
     return QCoreApplication::translate("ZVConsts", "Unrecognized field");
 }
@@ -65,6 +74,9 @@ inline QString SUnrecognizedOperator() {
 }
 inline QString SUnrecognizedCondition() {
     return QCoreApplication::translate("ZVConsts", "Unrecognized condition");
+}
+inline QString SDBSEParamNotLiteral() {
+    return QCoreApplication::translate("ZVConsts", "Parameter %s is not an SQL literal: %s");
 }
 inline QString SAndConj() {
     return QCoreApplication::translate("ZVConsts", "and");

@@ -11,13 +11,6 @@ namespace zv {
 
 namespace {
 
-QString AsciiLowered(QString Text) {
-    for (QChar &C : Text)
-        if (C >= u'A' && C <= u'Z')
-            C = QChar(C.unicode() + (u'a' - u'A'));
-    return Text;
-}
-
 // The values of "name=value" lines by name (ASCII case ignored); the first line of a name wins.
 class TNameValueIndex {
 public:
@@ -27,12 +20,12 @@ public:
             const qsizetype P = Line.indexOf(u'=');
             if (P < 0)
                 continue;
-            const QString Key = AsciiLowered(Line.left(P));
+            const QString Key = LowerAscii(Line.left(P));
             if (!FValues.contains(Key))
                 FValues.insert(Key, Line.mid(P + 1));
         }
     }
-    QString Value(const QString &Name) const { return FValues.value(AsciiLowered(Name)); }
+    QString Value(const QString &Name) const { return FValues.value(LowerAscii(Name)); }
 
 private:
     QHash<QString, QString> FValues;

@@ -3,7 +3,6 @@
 #include "ZVConsts.h"
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
-#include "utility/YScanner.h"
 #include "utility/YStrings.h"
 
 #include <QLocale>
@@ -209,56 +208,6 @@ void TDSFieldGroupList::Notify(TObject *Ptr, TListNotification Action) {
         FDbStruct->AnnounceRemoval(Ptr);
 }
 
-// TDSValueEditor
-
-void TDSValueEditor::Refresh() {}
-
-// TDSCondition, TDSConditionList
-
-TDSCondition::TDSCondition(TYCustomDBStructure *ADBStruct)
-    : FDBStruct(ADBStruct), FTables(std::make_unique<TSimpleDSTableList>()) {}
-
-TDSCondition::~TDSCondition() = default;
-
-void TDSCondition::SetSQLExpr(const QString &Value) {
-    if (Value == FSQLExpr)
-        return;
-    FSQLExpr = Value;
-    if (FDBStruct)
-        FDBStruct->ExcludeTablesBySQLExpr(Value, *FTables, nullptr);
-}
-
-void TDSCondition::SetDisplayFormat(const QString &Value) {
-    FDisplayFormat = Value;
-}
-
-TDSConditionList::TDSConditionList(TYCustomDBStructure *ADBStruct) : FDBStruct(ADBStruct) {}
-
-int TDSConditionList::Add(TDSCondition *ACondition) {
-    if (ACondition) {
-        if (ACondition->FID == 0) {
-            if (FMaxID == std::numeric_limits<std::int32_t>::max())
-                throw EYDBStructError(0, SDBSENoFreeID());
-            ACondition->FID = ++FMaxID;
-        } else {
-            FMaxID = std::max(FMaxID, ACondition->FID);
-        }
-    }
-    return TYObjectListOf::Add(ACondition);
-}
-
-int TDSConditionList::IndexByID(std::int32_t ID) const {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i) && Items(i)->ID() == ID)
-            return i;
-    return -1;
-}
-
-void TDSConditionList::Notify(TObject *Ptr, TListNotification Action) {
-    if (Ptr && Action != lnAdded && FDBStruct)
-        FDBStruct->AnnounceRemoval(Ptr);
-}
-
 // TDSTable
 
 TDSTable::TDSTable(TYCustomDBStructure *ADBStructure) : FDBStruct(ADBStructure) {}
@@ -367,13 +316,6 @@ void TDSField::SetFieldName(const QString &Value) {
     if (FFieldKind == yfkVirtual)
         throw EYDBStructError(dbseAssignVirtFldName, SDBSEAssignVirtFldName());
     FFieldExpr = Value;
-}
-
-void TDSField::SetEditType(TDSEditType Value) {
-    if (Value == FEditType)
-        return;
-    FEditType = Value;
-    FValueEditor.reset();
 }
 
 void TDSField::SetGroup(TDSFieldGroup *Value) {
@@ -895,31 +837,6 @@ void TYCustomDBStructure::Notification(QObject *AComponent, TOperation Operation
         FDBInfo = nullptr;
 }
 
-// Expression scan
-
-void TYCustomDBStructure::ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDSTableList &ATables,
-                                                 QStringList *ADBFields) const {
-    TYScanner Scanner;
-    Scanner.SetSourceStyle(ssSQL);
-    Scanner.SetSource(SplitListText(AExpr));
-    for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken()) {
-        if (Scanner.TokType() != ttSeparator || Scanner.TokStr() != QLatin1String("."))
-            continue;
-        const TYToken &Before = Scanner.Tokens(-1);
-        // "1.5" names no table, nor does a "." with nothing before it.
-        if (Before.TokType == ttNumber || Before.RealStr.isEmpty())
-            continue;
-        TDSTable *Table = TableByName(1, Before.RealStr);
-        if (!Table)
-            Table = TableByName(0, Before.RealStr);
-        if (!Table)
-            continue;
-        ATables.Add(Table);
-        if (ADBFields)
-            ADBFields->append(Before.RealStr + u'.' + Scanner.Tokens(1).RealStr);
-    }
-}
-
 // Editor and help
 
 bool TYCustomDBStructure::EditStructure() {
@@ -1000,6 +917,7 @@ void TYCustomDBStructure::DefineProperties(TFiler &Filer) {
     Filer.DefineBoolean(
         QStringLiteral("DMOptions.StoreDBInfo"), [&O] { return O.StoreDBInfo(); },
         [&O](bool V) { O.SetStoreDBInfo(V); }, true);
+    DefineStruct(Filer);
 }
 
 QString TYCustomDBStructure::ClassName() const {

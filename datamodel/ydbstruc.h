@@ -29,6 +29,9 @@
 #include <memory>
 #include <vector>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace zv {
 
 class TDSCondition;
@@ -175,13 +178,154 @@ private:
 
 // Value editors
 
-// Settings of the editor a field offers for its values.
+// Settings of the editor a field offers for its values. A field owns its editor (EditType
+// chooses the class), and so does a value of a predefined condition.
 class ZV_EXPORT TDSValueEditor : public TObject {
 public:
+    // Fetches the editor's lists again; nothing here.
     virtual void Refresh();
+    // A new editor of the same class and settings, owned by the caller.
+    virtual std::unique_ptr<TDSValueEditor> Clone() const = 0;
+};
+
+enum TTextEditorKind : std::uint8_t { tekSimple, tekMask, tekDate, tekTime };
+
+// Free text, optionally masked or as a date or a time.
+class ZV_EXPORT TDSTextEditor : public TDSValueEditor {
+public:
+    // Option bits.
+    enum : std::uint32_t { optAutoUpperCase = 1, optAutoLowerCase = 2 };
+
+    std::unique_ptr<TDSValueEditor> Clone() const override;
+
+    // Every bit of AOption is set.
+    bool GetOption(std::uint32_t AOption) const { return (FOptions & AOption) == AOption; }
+    // Sets or clears the bits; setting one case option clears the other.
+    void SetOption(std::uint32_t AOption, bool AValue);
+    // All option bits, as the model text keeps them.
+    std::uint32_t Options() const { return FOptions; }
+    void SetOptions(std::uint32_t Value) { FOptions = Value; }
+    bool AutoUpperCase() const { return GetOption(optAutoUpperCase); }
+    void SetAutoUpperCase(bool Value) { SetOption(optAutoUpperCase, Value); }
+    bool AutoLowerCase() const { return GetOption(optAutoLowerCase); }
+    void SetAutoLowerCase(bool Value) { SetOption(optAutoLowerCase, Value); }
+
+    QString DefaultValue;
+    // The edit mask used when Kind is tekMask.
+    QString EditMask;
+    TTextEditorKind Kind = tekSimple;
+    // 0 text, 1 integer, 2 float.
+    std::uint8_t ValueType = 0;
+    bool UseFormattedValue = false;
+
+private:
+    std::uint32_t FOptions = 0;
+};
+
+// A choice from a fixed list.
+class ZV_EXPORT TDSListEditor : public TDSValueEditor {
+public:
+    std::unique_ptr<TDSValueEditor> Clone() const override;
+    // Clears Items and Values.
+    void ClearList();
+
+    // The captions shown.
+    QStringList Items;
+    // The values written into SQL, parallel to Items.
+    QStringList Values;
+};
+
+// A choice from a list that an SQL query fetches through the model's DatabaseInfo: the first
+// column gives Values, the second Items.
+class ZV_EXPORT TDSSQLEditor : public TDSListEditor {
+public:
+    explicit TDSSQLEditor(TYCustomDBStructure *ADBStruct);
+
+    std::unique_ptr<TDSValueEditor> Clone() const override;
+    // Closes and opens again: the query runs once more.
+    void Refresh() override;
+
+    TYCustomDBStructure *DBStruct() const { return FDBStruct; }
+    // Opening runs the query (code 11 without DatabaseInfo) and fills the lists; closing
+    // empties them. An opening that fails leaves the editor closed.
+    bool Opened() const { return FOpened; }
+    void SetOpened(bool Value);
+    // "name=value" lines; each value used must be one SQL literal as TDSField::ValueAsString
+    // gives it. Lines of another text close the editor.
+    const QStringList &SQLParams() const { return FSQLParams; }
+    void SetSQLParams(const QStringList &Value);
+    // The text of SQL with each ":name" outside quotes and comments replaced by the value of
+    // the first parameter line (in line order) whose name matches there; a value that is no
+    // SQL literal raises.
+    QString SQLText() const;
+    // ":" + ParamName occurs in SQL (case-sensitive).
+    bool HasParameter(const QString &ParamName) const;
+
+    // The query; parameters are written ":" + name.
+    QStringList SQL;
+
+private:
+    bool FOpened = false;
+    QStringList FSQLParams;
+    TYCustomDBStructure *FDBStruct;
+};
+
+// An editor the application provides; Data holds its settings.
+class ZV_EXPORT TDSCustomEditor : public TDSValueEditor {
+public:
+    std::unique_ptr<TDSValueEditor> Clone() const override;
+
+    QStringList &Data() { return FData; }
+    const QStringList &Data() const { return FData; }
+    void SetData(const QStringList &Value) { FData = Value; }
+
+private:
+    QStringList FData;
+};
+
+// A sub-query as the value; QueryData holds the stored query text.
+class ZV_EXPORT TDSSubQueryEditor : public TDSValueEditor {
+public:
+    std::unique_ptr<TDSValueEditor> Clone() const override;
+
+    QStringList &QueryData() { return FQueryData; }
+    const QStringList &QueryData() const { return FQueryData; }
+    void SetQueryData(const QStringList &Value) { FQueryData = Value; }
+
+private:
+    QStringList FQueryData;
 };
 
 // Predefined conditions
+
+// A typed value of a predefined condition.
+class ZV_EXPORT TDSValue : public TObject {
+public:
+    TDSValue();
+    ~TDSValue() override;
+
+    TFieldType DataType() const { return FDataType; }
+    // A different type frees the value editor.
+    void SetDataType(TFieldType Value);
+    TValueKind DataKind() const { return FDataKind; }
+    void SetDataKind(TValueKind Value) { FDataKind = Value; }
+    // Owned; nullptr when the value has none.
+    TDSValueEditor *ValueEditor() const { return FValueEditor.get(); }
+    void SetValueEditor(std::unique_ptr<TDSValueEditor> Value);
+    const QString &Text() const { return FText; }
+    void SetText(const QString &Value) { FText = Value; }
+    // Copies the type, kind and text, and gives this value its own copy of AValue's editor.
+    void Assign(const TDSValue &AValue);
+
+private:
+    TFieldType FDataType = ftUnknown;
+    TValueKind FDataKind = vkScalar;
+    std::unique_ptr<TDSValueEditor> FValueEditor;
+    QString FText;
+};
+
+// Values of a condition; owns them.
+class ZV_EXPORT TDSValueList : public TYObjectListOf<TDSValue> {};
 
 // A ready-made condition with its own SQL text.
 class ZV_EXPORT TDSCondition : public TObject {
@@ -195,13 +339,18 @@ public:
     // For readers of stored models.
     void SetID(std::int32_t Value) { FID = Value; }
     const QString &SQLExpr() const { return FSQLExpr; }
-    // Stores the text and appends the tables it names to Tables.
+    // A different text replaces Tables by the tables it names.
     void SetSQLExpr(const QString &Value);
-    // The row's text; each "@" marks a value slot.
+    // The row's text; each "@" marks a value slot. A different text rebuilds Values: value i
+    // (a string) holds the text before mark i; the text after the last mark is kept in none.
     const QString &DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString &Value);
+    // One value per "@" of DisplayFormat.
+    TDSValueList *Values() const { return FValues.get(); }
     // The tables the SQL text names; the model removes a table it deletes.
     TSimpleDSTableList *Tables() const { return FTables.get(); }
+    // The values' texts joined by blanks; DisplayFormat when there is no value.
+    QString Caption() const;
 
 private:
     friend class TDSConditionList;
@@ -210,6 +359,7 @@ private:
     std::int32_t FID = 0;
     QString FSQLExpr;
     QString FDisplayFormat;
+    std::unique_ptr<TDSValueList> FValues;
     std::unique_ptr<TSimpleDSTableList> FTables;
 };
 
@@ -408,8 +558,10 @@ public:
     std::int32_t FieldSize() const { return FFieldSize; }
     void SetFieldSize(std::int32_t Value) { FFieldSize = Value; }
     TDSEditType EditType() const { return FEditType; }
-    // A different type frees the current value editor.
+    // A different type frees the current value editor and creates one of the new kind: none
+    // for etAuto, TDSTextEditor, TDSListEditor, TDSCustomEditor or TDSSQLEditor.
     void SetEditType(TDSEditType Value);
+    // Owned; its class follows EditType.
     TDSValueEditor *ValueEditor() const { return FValueEditor.get(); }
     TDSFieldGroup *Group() const { return FGroup; }
     // Moves the field from its group to Value (nullptr: into no group).
@@ -455,6 +607,18 @@ public:
     QString FilterSQLExpr() const;
     // Data field: its table's WhereExpr, "." and FilterSQLExpr. Virtual field: FieldExpr.
     QString SQLExpr() const;
+    // Virtual field only (code 8 for a data field): a different text replaces FieldExpr, and
+    // Tables and DBFields by what the text names.
+    void SetSQLExpr(const QString &Value);
+    // As SQLExpr, with the column always in double quotes, whatever Quoted and the quote
+    // symbols say.
+    QString NormalSQLExpr() const;
+    // Virtual field: its DBFields joined by ","; data field: SQLExpr.
+    QString GroupByFields() const;
+    // S as one SQL literal of the field's type: a quoted type gives a string literal; Boolean
+    // takes the model's FalseValue or TrueValue, "0" or "1"; any other type a number only.
+    // Other text raises EConvertError.
+    QString ValueAsString(const QString &S) const;
 
 private:
     friend class TDSFieldGroup;
@@ -522,6 +686,13 @@ public:
     bool ContainsTableEx(const TDSTable *Table, bool &LeftJoin) const;
     // "alias1.fields1->alias2.fields2", the field lists as comma text.
     QString DisplayName() const;
+
+    // The join condition: one "(left<op>right)" per entry of Fields1, joined by " and ". Mode 2
+    // marks the optional side with " (+) " (Oracle's outer join); any other mode marks nothing.
+    // Operators or Fields2 shorter than Fields1 raise EListError.
+    QString GetSQLExpr(int Mode) const;
+    QString SQLExpr() const { return GetSQLExpr(1); }
+    QString OracleSQLExpr() const { return GetSQLExpr(2); }
 
 private:
     friend class TDSTable;
@@ -610,8 +781,7 @@ public:
     // Adds or removes the four date and time types.
     void SetQuoteDate(bool Value);
 
-    // Copies the published settings: all but LowerFunc, WildcardChar, UseAsInFrom and the
-    // quoted types other than those QuoteBool and QuoteDate move.
+    // Copies every setting, QuotedTypes whole.
     void Assign(const TSQLFormats &Source);
 
 private:
@@ -793,6 +963,10 @@ public:
 
     // Predefined conditions
     TDSConditionList *Conditions() const { return FConditions.get(); }
+    // nullptr when none has that ID.
+    TDSCondition *ConditionByID(std::int32_t ID) const;
+    // Clears AConditions, then adds the Caption of every condition in order.
+    void GetConditionCaptions(QStringList &AConditions) const;
 
     // The model's database-information component (not owned; cleared when it is destroyed).
     TYDBInfo *DatabaseInfo() const { return FDBInfo; }
@@ -806,10 +980,19 @@ public:
     const TQuotedTypes &QuotedTypes() const { return FSQLFormats->QuotedTypes(); }
     void SetQuotedTypes(const TQuotedTypes &Value) { FSQLFormats->SetQuotedTypes(Value); }
 
-    // Expression scan: appends to ATables the tables AExpr qualifies columns with and to
-    // ADBFields (when given) those column references.
+    // Expression scan: appends to ATables the table of every "name.column" whose name is a
+    // table's alias (else its name), ASCII case ignored, and to ADBFields (when given) that
+    // reference as written. Nothing is removed from either list.
     void ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDSTableList &ATables,
                                 QStringList *ADBFields) const;
+    // Whether the expression calls sum, count, max, min, avg or list: the name directly
+    // followed by "(", also at the end of a longer word, ASCII case ignored.
+    static bool CheckIfAggregate(const QString &AExpr);
+
+    // Replaces the model by the DatabaseInfo's tables (one group of data fields each, IDs from
+    // 1 in table order) and links; code 11 without DatabaseInfo, before anything changes. A
+    // failing request leaves what was read so far.
+    void RetriveDataModelInfo();
 
     // Version of the model text last read.
     double Version() const { return FVersion; }
@@ -830,6 +1013,31 @@ public:
     TDMEButtons DMEButtons() const { return FDMEButtons; }
     void SetDMEButtons(TDMEButtons Value) { FDMEButtons = Value; }
 
+    // The model text (".dbs"): INI-style sections of the operators, tables with their links,
+    // fields with their value editors, groups, conditions and, with DMOptions.StoreDBInfo,
+    // the DatabaseInfo settings. A load that fails raises and leaves the model as it was; one
+    // that succeeds fires OnChange once and ends any BeginUpdate.
+    // Clears Strings, then writes the text.
+    void SaveToStrings(QStringList &Strings) const;
+    void LoadFromStrings(const QStringList &Strings);
+    // UTF-8 without a byte-order mark; a failed save leaves the old file.
+    void SaveToFile(const QString &AFileName) const;
+    void LoadFromFile(const QString &AFileName);
+    // The text, CR LF after every line. A value without a line feed is read as comma text.
+    QString StructString() const;
+    void SetStructString(const QString &Value);
+    // The text as a new zero-terminated UTF-8 buffer; free it with DisposeAnsiText.
+    char *GetStructureAsText() const;
+    // Reads zero-terminated UTF-8 text (nullptr: empty); the buffer stays the caller's.
+    void SetStructureAsText(const char *szText);
+    // Loads the text read from the component stream ("Struct") when StoreStruct is on and no
+    // load came first, then brings the default operators up to date.
+    void LoadStoredStructure();
+    // Copies the model into Dest through the text; EConvertError when Dest is no model.
+    void AssignTo(TObject *Dest) const;
+    // Then LoadStoredStructure.
+    void Loaded() override;
+
     // Opens the model editor on a copy of the model (the registered hook); true when the user
     // confirmed. Raises when no editor is registered.
     bool EditStructure();
@@ -848,7 +1056,8 @@ public:
     void SetOnConnectClick(TNotifyEvent Value) { FOnConnectClick = std::move(Value); }
 
     void Notification(QObject *AComponent, TOperation Operation) override;
-    // The published properties: DMEButtons and DMOptions.
+    // The published properties DMEButtons and DMOptions, and the model text as "Struct" (a
+    // list of lines, written only while StoreStruct is on).
     void DefineProperties(TFiler &Filer) override;
     // The class name of the most derived class (TComponentT's asks QObject's meta-object).
     QString ClassName() const override;
@@ -904,6 +1113,10 @@ private:
     void UpdateDatabaseInfo();
     void UpdateSQLFormats();
     TLinkIndex &LinkIndex();
+    // The model text (ydbstruc_text.cpp).
+    class TTextReader;
+    class TTextContent;
+    void DefineStruct(TFiler &Filer);
 
     std::unique_ptr<TDSPath> FCurPath;
     double FVersion = 3.6;
@@ -943,6 +1156,9 @@ private:
     // GetLastFieldID, kept while valid.
     mutable std::int32_t FLastFieldID = 0;
     mutable bool FLastFieldIDValid = true;
+    // The text read from the component stream; kept after it was loaded.
+    QStringList FStoredStructureBuf;
+    bool FStructureLoaded = false;
 };
 
 // The model component with its properties published.
@@ -959,5 +1175,23 @@ public:
 private:
     void DefineSQLFormats(TFiler &Filer);
 };
+
+// Field tree: the model's fields in a tree view, for choosing fields.
+
+// Data of a field tree item: the TDSField or TDSFieldGroup it shows (as a TObject pointer),
+// and its image index, 0 for a group and 1 for a field.
+enum TFieldTreeRole : int { FieldTreeObjectRole = Qt::UserRole, FieldTreeImageRole };
+
+// Fills the tree with one top-level item per field of the root group and per group, the
+// groups' fields as their children; RootFirst puts the root fields before the groups.
+// OnlyForResult leaves out fields not usable in results (their groups' items stay).
+ZV_EXPORT void FieldsToTreeView(const TYCustomDBStructure &Model, QTreeWidget *TreeView,
+                                bool OnlyForResult, bool RootFirst);
+// Replaces the item's children by the group's fields.
+ZV_EXPORT void UpdateGroupFields(const TDSFieldGroup &Group, QTreeWidgetItem *Node,
+                                 bool OnlyForResult);
+// The field or group of a field tree item; nullptr for an item of the other kind.
+ZV_EXPORT TDSField *FieldTreeField(const QTreeWidgetItem *Node);
+ZV_EXPORT TDSFieldGroup *FieldTreeGroup(const QTreeWidgetItem *Node);
 
 } // namespace zv

@@ -1,9 +1,84 @@
-// SQL dialect settings and the SQL text of tables and fields.
+// SQL dialect settings and the SQL text of tables, fields, values and links.
 #include "ydbstruc.h"
 
-#include "utility/YStrings.h"
+#include "ZVConsts.h"
+#include "platform/strutils.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace zv {
+
+namespace {
+
+QString SNotANumber() {
+    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid number");
+}
+QString SNotABoolean() {
+    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid Boolean value");
+}
+
+// The settings of the model, or the defaults for an object outside a model.
+const TSQLFormats &FormatsOf(const TYCustomDBStructure *Model) {
+    static const TSQLFormats Defaults;
+    return Model ? *Model->SQLFormats() : Defaults;
+}
+
+// A name between the quote symbols; a closing symbol inside the name is doubled, so the name
+// cannot end the quoting early.
+QString QuoteName(const QString &Name, QChar Open, QChar Close) {
+    QString Inner = Name;
+    Inner.replace(Close, QString(2, Close));
+    return Open + Inner + Close;
+}
+
+// A string literal in single quotes; quotes inside are doubled and everything else, control
+// characters included, stays inside the literal.
+QString StringLiteral(const QString &Text) {
+    QString Inner = Text;
+    Inner.replace(u'\'', QLatin1String("''"));
+    return u'\'' + Inner + u'\'';
+}
+
+QString NumberLiteral(const QString &Text) {
+    static const QRegularExpression Number(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString Trimmed = Text.trimmed();
+    if (!Number.match(Trimmed).hasMatch())
+        throw EConvertError(Format(SNotANumber(), {Text}));
+    return Trimmed;
+}
+
+QString BooleanLiteral(const QString &Text, const TSQLFormats &Formats) {
+    const QString Trimmed = Text.trimmed();
+    if (Trimmed == u'0' || Trimmed == u'1')
+        return Trimmed;
+    if (!Trimmed.isEmpty()) {
+        for (const QString &Value : {Formats.FalseValue(), Formats.TrueValue()})
+            if (SameTextAscii(Trimmed, Value))
+                return Value;
+    }
+    throw EConvertError(Format(SNotABoolean(), {Text}));
+}
+
+// A data field's column qualified by its table; alone when the field has no table.
+QString Qualified(const TSimpleDSTableList &Tables, const QString &Column) {
+    if (Tables.IsEmpty() || !Tables.First())
+        return Column;
+    return Tables.First()->WhereExpr() + u'.' + Column;
+}
+
+const QString &ListItem(const QStringList &List, qsizetype Index) {
+    if (Index >= List.size())
+        throw EListError::OutOfBounds(Index);
+    return List[Index];
+}
+
+} // namespace
 
 // TSQLFormats
 
@@ -32,18 +107,10 @@ void TSQLFormats::SetQuoteDate(bool Value) {
     FQuotedTypes = Value ? FQuotedTypes + ZVDateTimeTypes : FQuotedTypes - ZVDateTimeTypes;
 }
 
+// Every setting is copied: a copy that dropped some of them would lose the user's dialect
+// whenever a model's settings are assigned (the editor's copy among them).
 void TSQLFormats::Assign(const TSQLFormats &Source) {
-    FDate = Source.FDate;
-    FTime = Source.FTime;
-    FDateTime = Source.FDateTime;
-    FQuoteSymbol1 = Source.FQuoteSymbol1;
-    FQuoteSymbol2 = Source.FQuoteSymbol2;
-    FFalseValue = Source.FFalseValue;
-    FTrueValue = Source.FTrueValue;
-    FFullTableName = Source.FFullTableName;
-    SetQuoteBool(Source.QuoteBool());
-    SetQuoteDate(Source.QuoteDate());
-    FUseOuterKeyword = Source.FUseOuterKeyword;
+    *this = Source;
 }
 
 // TDMOptions
@@ -57,25 +124,40 @@ void TDMOptions::Assign(const TDMOptions &Source) {
 
 // TDSTable
 
+// One pass over the pattern: an inserted name is never searched again, so a database called
+// "SALESOWNERS" stays as it is.
 QString TDSTable::GetFullSQLExpr(const QString &Text) const {
-    const QString Pattern = FDBStruct ? FDBStruct->SQLFormats()->FullTableName() : QString();
+    const QString Pattern = FormatsOf(FDBStruct).FullTableName();
     if (Pattern.isEmpty())
         return Text;
-    // Each step runs on the text of the one before.
-    const QString WithDB = ReplaceStr(Pattern, QStringLiteral("DB"), FDatabaseName);
-    const QString WithOwner =
-        ReplaceStr(WithDB, QStringLiteral("OWNER"), FDBStruct->DMOptions()->DefaultDBOwner());
-    return ReplaceStr(WithOwner, QStringLiteral("TABLE"), Text);
+    const QString Owner = FDBStruct ? FDBStruct->DMOptions()->DefaultDBOwner() : QString();
+    const std::array<std::pair<QLatin1String, const QString *>, 3> Parts = {
+        {{QLatin1String("DB"), &FDatabaseName},
+         {QLatin1String("OWNER"), &Owner},
+         {QLatin1String("TABLE"), &Text}}};
+    QString Result;
+    for (qsizetype Pos = 0; Pos < Pattern.size();) {
+        const auto Part = std::find_if(Parts.begin(), Parts.end(), [&](const auto &Candidate) {
+            return QStringView(Pattern).mid(Pos).startsWith(Candidate.first);
+        });
+        if (Part == Parts.end()) {
+            Result += Pattern[Pos++];
+        } else {
+            Result += *Part->second;
+            Pos += Part->first.size();
+        }
+    }
+    return Result;
 }
 
 QString TDSTable::GetMainExpr() const {
-    if (!FDBStruct)
-        return FTableName;
-    const TSQLFormats &Formats = *FDBStruct->SQLFormats();
+    const TSQLFormats &Formats = FormatsOf(FDBStruct);
     QString Name = FTableName;
     // A name that begins with a double quote is quoted already, whatever the quote symbols.
     if (FQuoted && !Name.isEmpty() && Name[0] != u'"')
-        Name = Formats.QuoteSymbol1() + Name + Formats.QuoteSymbol2();
+        Name = QuoteName(Name, Formats.QuoteSymbol1(), Formats.QuoteSymbol2());
+    if (!FDBStruct)
+        return Name;
     const TDMOptions &Options = *FDBStruct->DMOptions();
     if (Options.MultiDB() && !FDatabaseName.isEmpty() && FDatabaseName != Options.DefaultDatabase())
         return GetFullSQLExpr(Name);
@@ -85,7 +167,7 @@ QString TDSTable::GetMainExpr() const {
 QString TDSTable::FromExpr() const {
     QString Text = GetMainExpr();
     if (FAlias != FTableName) {
-        if (FDBStruct && FDBStruct->SQLFormats()->UseAsInFrom())
+        if (FormatsOf(FDBStruct).UseAsInFrom())
             Text += QLatin1String(" AS");
         Text += u' ' + FAlias;
     }
@@ -103,17 +185,69 @@ QString TDSTable::WhereExpr() const {
 QString TDSField::FilterSQLExpr() const {
     if (!FQuoted)
         return FFieldExpr;
-    const TSQLFormats Defaults;
-    const TSQLFormats &Formats = FDBStruct ? *FDBStruct->SQLFormats() : Defaults;
-    return Formats.QuoteSymbol1() + FFieldExpr + Formats.QuoteSymbol2();
+    const TSQLFormats &Formats = FormatsOf(FDBStruct);
+    return QuoteName(FFieldExpr, Formats.QuoteSymbol1(), Formats.QuoteSymbol2());
 }
 
 QString TDSField::SQLExpr() const {
-    if (FFieldKind == yfkVirtual)
-        return FFieldExpr;
-    if (FTables->IsEmpty() || !FTables->First())
-        return FilterSQLExpr();
-    return FTables->First()->WhereExpr() + u'.' + FilterSQLExpr();
+    return FFieldKind == yfkVirtual ? FFieldExpr : Qualified(*FTables, FilterSQLExpr());
+}
+
+// The tables and references are found anew, so a table the old text named does not stay.
+void TDSField::SetSQLExpr(const QString &Value) {
+    if (FFieldKind == yfkData)
+        throw EYDBStructError(dbseAssignExpr, SDBSEAssignExpr());
+    if (Value == FFieldExpr)
+        return;
+    FFieldExpr = Value;
+    FTables->Clear();
+    FDBFields.clear();
+    if (FDBStruct)
+        FDBStruct->ExcludeTablesBySQLExpr(Value, *FTables, &FDBFields);
+}
+
+QString TDSField::NormalSQLExpr() const {
+    return FFieldKind == yfkVirtual ? FFieldExpr
+                                    : Qualified(*FTables, QuoteName(FFieldExpr, u'"', u'"'));
+}
+
+QString TDSField::GroupByFields() const {
+    return FFieldKind == yfkVirtual ? FDBFields.join(u',') : SQLExpr();
+}
+
+// End users type these values, so only a literal of the field's type gets through.
+QString TDSField::ValueAsString(const QString &S) const {
+    const TSQLFormats &Formats = FormatsOf(FDBStruct);
+    if (Formats.QuotedTypes().Contains(FFieldType))
+        return StringLiteral(S);
+    if (FFieldType == ftBoolean)
+        return BooleanLiteral(S, Formats);
+    return NumberLiteral(S);
+}
+
+// TDSLink
+
+QString TDSLink::GetSQLExpr(int Mode) const {
+    static const QString OuterMark = QStringLiteral(" (+) ");
+    const TSQLFormats &Formats = FormatsOf(DBStruct());
+    const bool Oracle = Mode == 2;
+    const auto Operand = [&](const TDSTable *Table, const QString &Entry, bool Marked) {
+        if (Entry.startsWith(QLatin1String("val:")))
+            return Entry.mid(4);
+        const QString Column = Entry.startsWith(QLatin1String("fld:")) ? Entry.mid(4) : Entry;
+        const QString Qualifier = Table ? Table->WhereExpr() : QString();
+        return Qualifier + u'.' +
+               (FQuoteFields ? QuoteName(Column, Formats.QuoteSymbol1(), Formats.QuoteSymbol2())
+                             : Column) +
+               (Marked ? OuterMark : QString());
+    };
+    QStringList Comparisons;
+    for (qsizetype i = 0; i < FFields1.size(); ++i)
+        Comparisons.append(
+            u'(' + Operand(FTable1, FFields1[i], Oracle && FLinkType == ltOuterRight) +
+            ListItem(FOperators, i) +
+            Operand(FTable2, ListItem(FFields2, i), Oracle && FLinkType == ltOuterLeft) + u')');
+    return Comparisons.join(QLatin1String(" and "));
 }
 
 } // namespace zv

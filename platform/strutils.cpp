@@ -46,6 +46,12 @@ QString UpperSameLength(const QString &Text) {
     return Result;
 }
 
+QString LowerAscii(QString Text) {
+    for (QChar &C : Text)
+        C = QChar(AsciiLower(C.unicode()));
+    return Text;
+}
+
 int CompareTextAscii(const QString &A, const QString &B) {
     const qsizetype N = std::min(A.size(), B.size());
     for (qsizetype i = 0; i < N; ++i) {
@@ -118,7 +124,9 @@ QString CommaText(const QStringList &Items) {
 
 QStringList SplitCommaText(const QString &Text) {
     QStringList Items;
-    const qsizetype N = Text.size();
+    // The text ends at a NUL character, as the framework's zero-terminated text does.
+    const qsizetype Nul = Text.indexOf(QChar(0));
+    const qsizetype N = Nul < 0 ? Text.size() : Nul;
     qsizetype i = 0;
     auto SkipBlanks = [&] {
         while (i < N && Text[i].unicode() >= 1 && Text[i].unicode() <= 32)

@@ -16,6 +16,8 @@ ZV_EXPORT QString TrimRightCtl(const QString &Text);
 // Case mapping one code unit at a time, so positions in the result match the original.
 ZV_EXPORT QString LowerSameLength(const QString &Text);
 ZV_EXPORT QString UpperSameLength(const QString &Text);
+// Lower case of the ASCII letters only, as name lookups that ignore ASCII case compare.
+ZV_EXPORT QString LowerAscii(QString Text);
 
 // Comparison that ignores the case of ASCII letters only.
 ZV_EXPORT int CompareTextAscii(const QString &A, const QString &B);
@@ -32,7 +34,7 @@ ZV_EXPORT QStringList SplitListText(const QString &Text);
 // a code up to 32, a quote or a comma; a list of one empty item gives "\"\"".
 ZV_EXPORT QString CommaText(const QStringList &Items);
 // Reads comma text: blanks outside quotes separate items as commas do; a trailing comma adds an
-// empty item.
+// empty item; a NUL character ends the text.
 ZV_EXPORT QStringList SplitCommaText(const QString &Text);
 
 // "Name=Value" lines: the name is the text before the first "=", compared ignoring ASCII case.

@@ -10,6 +10,27 @@
 #include <map>
 #include <vector>
 
+// Expects Action to raise EYDBStructError with the code and message.
+template <class F> void ExpectModelError(F &&Action, int Code, const QString &Message) {
+    try {
+        Action();
+        ADD_FAILURE() << "no exception";
+    } catch (const zv::EYDBStructError &E) {
+        EXPECT_EQ(E.ErrorCode(), Code);
+        EXPECT_EQ(E.Message(), Message);
+    }
+}
+
+// Expects the model to hold no tables, fields, links, groups or conditions.
+inline void ExpectNoObjects(const zv::TYCustomDBStructure &Model) {
+    EXPECT_EQ(Model.TableCount(), 0);
+    EXPECT_EQ(Model.Fields()->Count(), 0);
+    EXPECT_EQ(Model.LinkCount(), 0);
+    EXPECT_EQ(Model.FieldGroups()->Count(), 0);
+    EXPECT_EQ(Model.Conditions()->Count(), 0);
+    EXPECT_EQ(Model.RootGroup()->Count(), 0);
+}
+
 class TFakeDBInfo : public zv::TYDBInfo {
 public:
     bool IsConnected = false;

@@ -17,16 +17,6 @@ const QStringList DefaultOperatorNames = {
     "GreaterOrEqual", "IsNull",   "InList",      "NotInList",   "StartsWith",
     "NotStartsWith",  "Contains", "NotContains", "Between",     "NotBetween"};
 
-template <class F> void ExpectModelError(F &&Action, int Code, const QString &Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "no exception";
-    } catch (const EYDBStructError &E) {
-        EXPECT_EQ(E.ErrorCode(), Code);
-        EXPECT_EQ(E.Message(), Message);
-    }
-}
-
 bool Contains(const std::vector<TObject *> &Objects, const TObject *Object) {
     return std::find(Objects.begin(), Objects.end(), Object) != Objects.end();
 }
@@ -37,12 +27,7 @@ bool Contains(const std::vector<TObject *> &Objects, const TObject *Object) {
 
 TEST(DBStructure, NewModelHasTheDefaults) {
     TYDBStructure Model;
-    EXPECT_EQ(Model.TableCount(), 0);
-    EXPECT_EQ(Model.Fields()->Count(), 0);
-    EXPECT_EQ(Model.LinkCount(), 0);
-    EXPECT_EQ(Model.FieldGroups()->Count(), 0);
-    EXPECT_EQ(Model.Conditions()->Count(), 0);
-    EXPECT_EQ(Model.RootGroup()->Count(), 0);
+    ExpectNoObjects(Model);
     EXPECT_EQ(OperatorNames(Model), DefaultOperatorNames);
     EXPECT_TRUE(Model.Empty());
     EXPECT_TRUE(Model.ExOperators() ==
@@ -267,11 +252,6 @@ TEST_F(TModelTest, ExpressionScanFindsTheTables) {
     const TDSField *Field = AddVirtualField("o.Price * Orders.Qty");
     EXPECT_EQ(TableNames(*Field->Tables()), QStringList({"Order Details", "Orders"}));
     EXPECT_EQ(Field->DBFields(), QStringList({"o.Price", "Orders.Qty"}));
-
-    TDSCondition Condition(&Model);
-    Condition.Tables()->Add(Details);
-    Condition.SetSQLExpr("Orders.Shipped is null");
-    EXPECT_EQ(TableNames(*Condition.Tables()), QStringList({"Order Details", "Orders"}));
 }
 
 TEST_F(TModelTest, VirtualFieldNeedsNoDatabaseInfo) {
@@ -455,12 +435,7 @@ TEST_F(TModelTest, ClearStructureEmptiesTheModel) {
     Model.AddOperator("Custom", "custom", "@f ~ '@1'", "", {ftString});
     ResetCounters();
     Model.ClearStructure();
-    EXPECT_EQ(Model.TableCount(), 0);
-    EXPECT_EQ(Model.Fields()->Count(), 0);
-    EXPECT_EQ(Model.LinkCount(), 0);
-    EXPECT_EQ(Model.FieldGroups()->Count(), 0);
-    EXPECT_EQ(Model.Conditions()->Count(), 0);
-    EXPECT_EQ(Model.RootGroup()->Count(), 0);
+    ExpectNoObjects(Model);
     EXPECT_EQ(OperatorNames(Model),
               QStringList({"Equal", "NotEqual", "LessThan", "LessOrEqual", "GreaterThan",
                            "GreaterOrEqual", "IsNull", "Between", "NotBetween"}));
@@ -981,8 +956,10 @@ TEST(FieldTypeSets, HoldTheirMembers) {
 TEST(DBStructure, PublishedPropertiesRoundTrip) {
     TYDBStructure Model;
     Model.SetName("Model1");
+    Model.SetStoreStruct(false);
     Model.SetDefOperators({"Equal=equals"});
     EXPECT_EQ(WriteComponentText(Model), "object Model1: TYDBStructure\n"
+                                         "  StoreStruct = False\n"
                                          "  DefOperators.Strings = (\n"
                                          "    'Equal=equals')\n"
                                          "end\n");

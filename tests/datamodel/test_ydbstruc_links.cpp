@@ -12,16 +12,6 @@ using namespace zv;
 
 namespace {
 
-template <class F> void ExpectModelError(F &&Action, int Code, const QString &Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "no exception";
-    } catch (const EYDBStructError &E) {
-        EXPECT_EQ(E.ErrorCode(), Code);
-        EXPECT_EQ(E.Message(), Message);
-    }
-}
-
 QStringList LinkLines(const TYCustomDBStructure &Model) {
     QStringList Lines;
     Model.SaveLinksToStrings(Lines);

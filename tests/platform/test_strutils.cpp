@@ -57,6 +57,7 @@ TEST(CommaText, WritesAndReadsLikeTheFramework) {
     EXPECT_EQ(SplitCommaText(QStringLiteral(" a b ,c")), QStringList({"a", "b", "c"}));
     EXPECT_EQ(SplitCommaText(QStringLiteral("\"a\"b")), QStringList({"a", "b"}));
     EXPECT_EQ(SplitCommaText(QStringLiteral("\"open")), QStringList({"open"}));
+    EXPECT_EQ(SplitCommaText(QString::fromUtf16(u"a,b\0c,d", 7)), QStringList({"a", "b"}));
 }
 
 TEST(NameValueLines, LookUpIgnoringAsciiCase) {

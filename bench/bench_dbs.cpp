@@ -1,0 +1,130 @@
+// The model text (".dbs") of a model of N tables with 20 fields each, written to a file and read
+// back, against reading the same file and splitting it into lines (the baseline). Three sizes
+// show how the cost grows.
+#include "datamodel/ydbstruc.h"
+#include "platform/textfile.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace zv;
+
+namespace {
+
+// Fields without a connection take type and size from here.
+class TOfflineDBInfo : public TYDBInfo {
+protected:
+    bool GetConnected() const override { return false; }
+};
+
+constexpr int FieldsPerTable = 20;
+
+// Table i links to table i / 2; each table's fields form one group; every second field
+// offers a list of values.
+struct TBenchFile {
+    explicit TBenchFile(int TableCount) {
+        TOfflineDBInfo Info;
+        TYDBStructure Model;
+        Model.SetDatabaseInfo(&Info);
+        for (int t = 0; t < TableCount; ++t) {
+            const QString Name = QStringLiteral("Table%1").arg(t);
+            TDSTable *Table = Model.Tables()->Items(Model.AddTable(Name, Name));
+            if (t > 0) {
+                auto *Link = new TDSLink;
+                Link->SetTable1(Table);
+                Link->SetTable2(Model.Tables()->Items(t / 2));
+                Link->SetFields1({QStringLiteral("fld:ParentId")});
+                Link->SetFields2({QStringLiteral("fld:Id")});
+                Model.AddLinkByRef(Link);
+            }
+            TDSFieldGroup *Group = nullptr;
+            for (int f = 0; f < FieldsPerTable; ++f) {
+                TDSField *Field = Model.Fields()->Items(
+                    Model.AddField(yfkData, QStringLiteral("Column%1").arg(f),
+                                   QStringLiteral("Column %1 of %2").arg(f).arg(Name), Table));
+                Field->AddAppliedOperators();
+                if (f % 2 == 1) {
+                    Field->SetEditType(etList);
+                    static_cast<TDSListEditor *>(Field->ValueEditor())->Items =
+                        QStringList{QStringLiteral("one"), QStringLiteral("two")};
+                }
+                if (Group)
+                    Group->Add(Field);
+                else
+                    Group = Model.FieldGroups()->Items(Model.FieldGroups()->AddGroup(Name, Field));
+            }
+        }
+        FileName = Dir.filePath(QStringLiteral("model.dbs"));
+        Model.SaveToFile(FileName);
+    }
+
+    QTemporaryDir Dir;
+    QString FileName;
+};
+
+const TBenchFile &FileOf(int TableCount) {
+    static std::map<int, std::unique_ptr<TBenchFile>> Files;
+    auto &Slot = Files[TableCount];
+    if (!Slot)
+        Slot = std::make_unique<TBenchFile>(TableCount);
+    return *Slot;
+}
+
+void BM_SplitLines(benchmark::State &State) {
+    const TBenchFile &File = FileOf(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(LoadTextLines(File.FileName));
+    State.SetComplexityN(State.range(0));
+}
+
+void BM_LoadFromFile(benchmark::State &State) {
+    const TBenchFile &File = FileOf(static_cast<int>(State.range(0)));
+    TYDBStructure Model;
+    for (auto _ : State)
+        Model.LoadFromFile(File.FileName);
+    State.SetComplexityN(State.range(0));
+}
+
+void BM_SaveToFile(benchmark::State &State) {
+    const TBenchFile &File = FileOf(static_cast<int>(State.range(0)));
+    TYDBStructure Model;
+    Model.LoadFromFile(File.FileName);
+    const QString Copy = File.Dir.filePath(QStringLiteral("copy.dbs"));
+    for (auto _ : State)
+        Model.SaveToFile(Copy);
+    State.SetComplexityN(State.range(0));
+}
+
+BENCHMARK(BM_SplitLines)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadFromFile)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveToFile)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

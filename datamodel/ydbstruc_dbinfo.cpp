@@ -1,0 +1,111 @@
+// The model built from its database information, and the scans of SQL expressions.
+#include "ydbstruc.h"
+
+#include "ZVConsts.h"
+#include "platform/strutils.h"
+#include "utility/YScanner.h"
+#include "utility/YStrings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zv {
+
+namespace {
+
+bool IsWord(const TYToken &Token) {
+    static const TYTokenTypes Words{ttIdent, ttReservedWord, ttVariable, ttFunction};
+    return Words.Contains(Token.TokType);
+}
+
+// A data field for a column as the database reports it; the type is checked, as the report
+// may come from outside.
+std::unique_ptr<TDSField> NewDatabaseField(TYCustomDBStructure *Model, TDSTable *Table,
+                                           const TDBFieldInfo &Column, std::int32_t ID) {
+    auto Field = std::make_unique<TDSField>(Model);
+    Field->SetID(ID);
+    Field->SetFieldName(Column.FieldName);
+    Field->SetDisplayName(Column.FieldName);
+    Field->Tables()->Add(Table);
+    Field->SetQuoted(!IsIdentifier(Column.FieldName));
+    Field->SetFieldType(FieldTypeFromOrdinal(Column.FieldType));
+    Field->SetFieldSize(Column.FieldSize);
+    // Used in results and conditions (the defaults), whatever the type.
+    Field->AddAppliedOperators();
+    return Field;
+}
+
+} // namespace
+
+// Only "word.something" counts: a "." after a number ("1.5"), after a string or a quote, or at
+// either end of the text names no table.
+void TYCustomDBStructure::ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDSTableList &ATables,
+                                                 QStringList *ADBFields) const {
+    TYScanner Scanner;
+    Scanner.SetSourceStyle(ssSQL);
+    Scanner.SetSource(SplitListText(AExpr));
+    bool First = true;
+    for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken(), First = false) {
+        if (First || Scanner.TokType() != ttSeparator || Scanner.TokStr() != QLatin1String("."))
+            continue;
+        const TYToken &Before = Scanner.Tokens(-1);
+        const TYToken &After = Scanner.Tokens(1);
+        // Past the last token the queue repeats old entries; a real next token starts later.
+        if (!IsWord(Before) || After.TokPos <= Scanner.TokPos())
+            continue;
+        TDSTable *Table = TableByName(1, Before.RealStr);
+        if (!Table)
+            Table = TableByName(0, Before.RealStr);
+        if (!Table)
+            continue;
+        ATables.Add(Table);
+        if (ADBFields && IsWord(After))
+            ADBFields->append(Before.RealStr + u'.' + After.RealStr);
+    }
+}
+
+bool TYCustomDBStructure::CheckIfAggregate(const QString &AExpr) {
+    static const std::array<QLatin1String, 6> Calls = {
+        QLatin1String("sum("), QLatin1String("count("), QLatin1String("max("),
+        QLatin1String("min("), QLatin1String("avg("),   QLatin1String("list(")};
+    QString Lower = AExpr;
+    for (QChar &Ch : Lower)
+        if (Ch >= u'A' && Ch <= u'Z')
+            Ch = QChar(Ch.unicode() + (u'a' - u'A'));
+    return std::any_of(Calls.begin(), Calls.end(),
+                       [&Lower](QLatin1String Call) { return Lower.contains(Call); });
+}
+
+void TYCustomDBStructure::RetriveDataModelInfo() {
+    if (!FDBInfo)
+        throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
+    TYDBInfo &Info = *FDBInfo;
+    ClearStructure();
+
+    QStringList TableNames;
+    Info.GetTableNames(TableNames);
+    for (const QString &Name : TableNames)
+        AddTable(Name, Name);
+    QStringList LinkLines;
+    Info.GetLinkList(LinkLines);
+    LoadLinksFromStrings(LinkLines);
+
+    std::int32_t LastID = 0;
+    for (int TableIndex = 0; TableIndex < TableCount(); ++TableIndex) {
+        TDSTable *Table = Tables()->Items(TableIndex);
+        const TDBFieldList &Columns = Info.GetFieldList(Table->TableName());
+        auto Group = std::make_unique<TDSFieldGroup>(this);
+        Group->SetGroupName(Table->TableName());
+        for (int i = 0; i < Columns.Count(); ++i) {
+            const TDBFieldInfo *Column = Columns.GetItem(i);
+            if (!Column)
+                continue;
+            auto Field = NewDatabaseField(this, Table, *Column, ++LastID);
+            Fields()->Add(Field.get());
+            Group->Add(Field.release());
+        }
+        FFieldGroups->Add(Group.release());
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,1078 @@
+// The model text (".dbs"): writer, reader with the layouts of older versions, files, the 8-bit
+// text and the component stream property "Struct".
+#include "ydbstruc.h"
+
+#include "ZVConsts.h"
+#include "platform/componentstream.h"
+#include "platform/numtext.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "platform/uiservices.h"
+#include "utility/YStrings.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace zv {
+
+namespace {
+
+// Enumerations and value texts
+
+TFieldType FieldTypeFromName(const QString &Name) {
+    const int Ordinal = StrToFldType(Name);
+    return Ordinal < 0 ? ftUnknown : static_cast<TFieldType>(Ordinal);
+}
+
+TValueKind ValueKindFromOrdinal(qint64 Ordinal) {
+    return Ordinal >= vkScalar && Ordinal <= vkSubQuery ? static_cast<TValueKind>(Ordinal)
+                                                        : vkScalar;
+}
+
+TValueKind ValueKindFromName(const QString &Name) {
+    return ValueKindFromOrdinal(StrToValueKind(Name));
+}
+
+TYFieldKind FieldKindFromName(const QString &Name) {
+    return StrToFldKind(Name) == yfkVirtual ? yfkVirtual : yfkData;
+}
+
+TDSEditType EditTypeFromOrdinal(qint64 Ordinal) {
+    return Ordinal >= etAuto && Ordinal <= etSQL ? static_cast<TDSEditType>(Ordinal) : etAuto;
+}
+
+TTextEditorKind TextEditorKindFromOrdinal(qint64 Ordinal) {
+    return Ordinal >= tekSimple && Ordinal <= tekTime ? static_cast<TTextEditorKind>(Ordinal)
+                                                      : tekSimple;
+}
+
+// 0 text, 1 integer, 2 float; anything else is taken as text.
+std::uint8_t TextValueTypeFromOrdinal(qint64 Ordinal) {
+    return Ordinal >= 0 && Ordinal <= 2 ? static_cast<std::uint8_t>(Ordinal) : 0;
+}
+
+const char *const LinkTypeNames[] = {"Inner", "Left", "Right", "Full"};
+
+TDSLinkType LinkTypeFromName(const QString &Name) {
+    for (int i = ltOuterLeft; i <= ltOuterFull; ++i)
+        if (SameTextAscii(Name, QLatin1String(LinkTypeNames[i])))
+            return static_cast<TDSLinkType>(i);
+    return ltInner;
+}
+
+// The type name of every member followed by ",".
+QString SaveAppliedTypes(const TAppliedTypes &Types) {
+    QString Text;
+    for (int i = 0; i < FieldTypeCount; ++i)
+        if (Types.Contains(static_cast<TFieldType>(i)))
+            Text += FldTypeToStr(static_cast<TFieldType>(i)) + u',';
+    return Text;
+}
+
+// Type names up to each ","; texts older than version 2.0 give ordinals, where a blank part
+// is a conversion error. Unknown types are skipped.
+TAppliedTypes ReadAppliedTypes(const QString &Text, bool Ordinals) {
+    TAppliedTypes Types;
+    for (qsizetype Start = 0; Start < Text.size();) {
+        qsizetype Comma = Text.indexOf(u',', Start);
+        if (Comma < 0)
+            Comma = Text.size();
+        const QString Part = Text.mid(Start, Comma - Start);
+        Start = Comma + 1;
+        const qint64 Ordinal = Ordinals ? StrToInt(Part) : StrToFldType(Part);
+        if (Ordinal >= 0 && Ordinal < FieldTypeCount)
+            Types.Include(static_cast<TFieldType>(Ordinal));
+    }
+    return Types;
+}
+
+template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V Value) {
+    if (!Hash.contains(Key))
+        Hash.insert(Key, Value);
+}
+
+// Index of the first character above code 32; the length when there is none.
+qsizetype FirstVisible(const QString &Line) {
+    qsizetype i = 0;
+    while (i < Line.size() && Line[i].unicode() <= 32)
+        ++i;
+    return i;
+}
+
+bool StartsSection(const QString &Line) {
+    const qsizetype i = FirstVisible(Line);
+    return i < Line.size() && Line[i] == u'[';
+}
+
+// Writer
+
+// A line break inside a value would start a new line of the text.
+QString OneLine(const QString &Value) {
+    if (!Value.contains(u'\r') && !Value.contains(u'\n'))
+        return Value;
+    QString Result = Value;
+    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    Result.replace(u'\r', u' ');
+    Result.replace(u'\n', u' ');
+    return Result;
+}
+
+// Lines that are kept as they are (SQL text, database settings), one text line each.
+void AddLines(QStringList &Out, const QStringList &Lines) {
+    for (const QString &Line : Lines) {
+        if (Line.contains(u'\r') || Line.contains(u'\n'))
+            Out << SplitListText(Line);
+        else
+            Out << Line;
+    }
+}
+
+void AddSection(QStringList &Out, const QString &Name) {
+    Out << QStringLiteral(" ") << u'[' + OneLine(Name) + u']';
+}
+
+void AddKey(QStringList &Out, const char *Key, const QString &Value) {
+    Out << QLatin1String(Key) + u'=' + OneLine(Value);
+}
+
+void AddInt(QStringList &Out, const char *Key, qint64 Value) {
+    AddKey(Out, Key, QString::number(Value));
+}
+
+void AddBool(QStringList &Out, const char *Key, bool Value) {
+    AddKey(Out, Key, BoolToStr(Value));
+}
+
+QString FieldIDs(const TDSFieldGroup &Group) {
+    QStringList IDs;
+    for (const TDSField *Field : Group)
+        IDs << QString::number(Field ? Field->ID() : 0);
+    return CommaText(IDs);
+}
+
+void WriteMain(QStringList &Out, const TYCustomDBStructure &Model) {
+    const TDSTable *Main = Model.DefaultMainTable();
+    Out << QStringLiteral("[Main]");
+    AddKey(Out, "Version", QStringLiteral("3.6"));
+    AddInt(Out, "OperatCount", Model.OperatCount());
+    AddInt(Out, "TableCount", Model.TableCount());
+    AddInt(Out, "FieldCount", Model.Fields()->Count());
+    AddInt(Out, "CondCount", Model.Conditions()->Count());
+    AddInt(Out, "FieldGroups", Model.FieldGroups()->Count());
+    AddKey(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
+    AddBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
+}
+
+void WriteOperator(QStringList &Out, int Number, const TDSOperator &Operator) {
+    AddSection(Out, QStringLiteral("Operator:%1").arg(Number));
+    AddKey(Out, "Name", Operator.Name());
+    AddKey(Out, "DisplayName", Operator.DisplayName());
+    AddKey(Out, "SQLName", Operator.SQLExpr());
+    AddKey(Out, "ValFormat", Operator.ValFormat());
+    AddKey(Out, "ExprType",
+           Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
+                                            : FldTypeToStr(Operator.ExprType()));
+    AddKey(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
+    AddKey(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
+    AddBool(Out, "CaseInsens", Operator.CaseInsensative());
+}
+
+void WriteLink(QStringList &Out, const TDSLink &Link) {
+    AddSection(Out, QStringLiteral("Link:") + Link.Table1()->TableAlias() + u'-' +
+                        Link.Table2()->TableAlias());
+    AddKey(Out, "FldName1", CommaText(Link.Fields1()));
+    AddKey(Out, "FldName2", CommaText(Link.Fields2()));
+    AddKey(Out, "Operators", CommaText(Link.Operators()));
+    AddBool(Out, "QuoteFields", Link.QuoteFields());
+    AddKey(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
+}
+
+// Each link is written once, under its first table (a link of a table to itself is listed
+// twice in the table's links).
+void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
+                std::unordered_set<const TDSLink *> &Written) {
+    std::vector<const TDSLink *> Links;
+    QStringList Aliases;
+    for (int i = 0; i < Table.LinkCount(); ++i) {
+        const TDSLink *Link = Table.Links(i);
+        if (Link && Link->Table1() == &Table && Link->Table2() && Written.insert(Link).second) {
+            Links.push_back(Link);
+            Aliases << Link->Table2()->TableAlias();
+        }
+    }
+    AddSection(Out, QStringLiteral("Table:%1").arg(Number));
+    AddKey(Out, "DBName", Table.DatabaseName());
+    AddKey(Out, "Name", Table.TableName());
+    AddKey(Out, "DisplayName", Table.DisplayName());
+    AddKey(Out, "Alias", Table.TableAlias());
+    AddBool(Out, "Quoted", Table.Quoted());
+    AddKey(Out, "Hints", Table.TableHints());
+    AddKey(Out, "DsgnPos", Table.DesignPositions());
+    AddKey(Out, "Links", CommaText(Aliases));
+    for (const TDSLink *Link : Links)
+        WriteLink(Out, *Link);
+}
+
+void WriteValueEditor(QStringList &Out, int Number, const TDSField &Field) {
+    const TDSValueEditor *Editor = Field.ValueEditor();
+    if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
+        Text && Field.EditType() == etEdit) {
+        AddKey(Out, "DefValue", Text->DefaultValue);
+        AddInt(Out, "EditKind", Text->Kind);
+        AddInt(Out, "ValType", Text->ValueType);
+        if (!TrimCtl(Text->EditMask).isEmpty()) {
+            AddKey(Out, "EditMask", Text->EditMask);
+            AddBool(Out, "FmtVal", Text->UseFormattedValue);
+        }
+        AddInt(Out, "Options", Text->Options());
+    } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
+               SQL && Field.EditType() == etSQL) {
+        Out << QString() << QStringLiteral("[Field:%1.SQL]").arg(Number);
+        AddLines(Out, SQL->SQL);
+    } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
+               List && Field.EditType() == etList) {
+        AddKey(Out, "Items", CommaText(List->Items));
+        AddKey(Out, "Values", CommaText(List->Values));
+    } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
+               Custom && Field.EditType() == etCustom) {
+        AddKey(Out, "CustomData", CommaText(Custom->Data()));
+    }
+}
+
+void WriteField(QStringList &Out, int Number, const TDSField &Field) {
+    AddSection(Out, QStringLiteral("Field:%1").arg(Number));
+    AddInt(Out, "ID", Field.ID());
+    AddKey(Out, "Kind", FldKindToStr(Field.FieldKind()));
+    AddKey(Out, "FieldExpr", Field.FieldExpr());
+    AddKey(Out, "DisplayName", Field.DisplayName());
+    if (Field.FieldKind() == yfkData) {
+        const TSimpleDSTableList &Tables = *Field.Tables();
+        const TDSTable *Table = Tables.IsEmpty() ? nullptr : Tables.First();
+        AddKey(Out, "TableAlias", Table ? Table->TableAlias() : QString());
+    }
+    AddInt(Out, "EditType", Field.EditType());
+    AddInt(Out, "FieldType", Field.FieldType());
+    AddInt(Out, "FieldSize", Field.FieldSize());
+    AddBool(Out, "Quoted", Field.Quoted());
+    AddBool(Out, "UIR", Field.UseInResult());
+    AddBool(Out, "UIC", Field.UseInConditions());
+    AddBool(Out, "Aggr", Field.IsAggregate());
+    QStringList Operators;
+    for (int i = 0; i < Field.OperatCount(); ++i)
+        Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
+    AddKey(Out, "Operators", CommaText(Operators));
+    if (!Field.UserData().isEmpty())
+        AddKey(Out, "UserData", Field.UserData());
+    WriteValueEditor(Out, Number, Field);
+}
+
+void WriteCondition(QStringList &Out, int Number, const TDSCondition &Condition) {
+    QStringList Types;
+    const TDSValueList &Values = *Condition.Values();
+    for (int i = 0; i < Values.Count(); ++i)
+        Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
+                     ValueKindToStr(Values.Items(i)->DataKind());
+    AddSection(Out, QStringLiteral("Cond:%1").arg(Number));
+    AddInt(Out, "ID", Condition.ID());
+    AddKey(Out, "DF", Condition.DisplayFormat());
+    AddKey(Out, "SQLExpr", Condition.SQLExpr());
+    AddKey(Out, "Values", CommaText(Types));
+}
+
+// Reader
+
+// The sections of a text, indexed by header once. A search starts at the line where the last
+// one ended and, finding nothing from there, once more at the first line.
+class TSectionIndex {
+public:
+    explicit TSectionIndex(const QStringList &Lines) : FLines(Lines) {
+        for (qsizetype i = 0; i < Lines.size(); ++i)
+            if (StartsSection(Lines[i]))
+                FHeaders[LowerAscii(TrimCtl(Lines[i]))].push_back(i);
+    }
+
+    qsizetype LineCount() const { return FLines.size(); }
+    void Restart() { FPos = 0; }
+
+    // The lines of the section that are not blank, as written; none without the section.
+    QStringList Read(const QString &Name) {
+        QStringList Values;
+        const auto Found = FHeaders.constFind(LowerAscii(u'[' + Name + u']'));
+        if (Found == FHeaders.cend())
+            return Values;
+        const std::vector<qsizetype> &Headers = *Found;
+        auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
+        if (Header == Headers.end())
+            Header = Headers.begin();
+        qsizetype i = *Header + 1;
+        for (; i < FLines.size() && !StartsSection(FLines[i]); ++i)
+            if (FirstVisible(FLines[i]) < FLines[i].size())
+                Values << FLines[i];
+        FPos = i - 1;
+        return Values;
+    }
+
+private:
+    const QStringList &FLines;
+    QHash<QString, std::vector<qsizetype>> FHeaders;
+    qsizetype FPos = 0;
+};
+
+// No text form of the model holds a zero character, and the comma text reader cannot pass one
+// outside quotes.
+void CheckNoZeroChar(const QStringList &Lines) {
+    for (qsizetype i = 0; i < Lines.size(); ++i)
+        if (Lines[i].contains(QChar(0)))
+            throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
+}
+
+bool Is(const QString &Key, const char *Name) {
+    return Key == QLatin1String(Name);
+}
+
+QString Value(const QStringList &Section, const char *Key) {
+    return ListValue(Section, QLatin1String(Key));
+}
+
+} // namespace
+
+// The content a load builds. While the reader runs it stands in the model in place of the
+// model's own content, so the reader fills the model through its usual operations; a failed
+// load then puts the old content back untouched.
+class TYCustomDBStructure::TTextContent {
+public:
+    explicit TTextContent(TYCustomDBStructure &Model)
+        : FModel(Model), FConditions(std::make_unique<TDSConditionList>(nullptr)),
+          FFieldGroups(std::make_unique<TDSFieldGroupList>(nullptr)),
+          FRootGroup(std::make_unique<TDSFieldGroup>(&Model)) {}
+    TTextContent(const TTextContent &) = delete;
+    TTextContent &operator=(const TTextContent &) = delete;
+
+    // Frees what it holds without announcing it: nothing outside knows these objects.
+    ~TTextContent() {
+        for (TDSLink *Link : FLinks)
+            Link->FModel = nullptr;
+        for (TDSLink *Link : FLinks)
+            delete Link;
+        FFieldGroups.reset();
+        FRootGroup.reset();
+        for (TDSField *Field : FFields)
+            delete Field;
+        FConditions.reset();
+        for (TDSTable *Table : FTables)
+            delete Table;
+        for (TDSOperator *Operator : FOperators)
+            delete Operator;
+    }
+
+    // Exchanges this content with the model's.
+    void Exchange() {
+        ExchangeItems(*FModel.Fields(), FFields);
+        ExchangeItems(*FModel.Tables(), FTables);
+        ExchangeItems(FModel.FOperators, FOperators);
+        ExchangeItems(FModel.FLinks, FLinks);
+        std::swap(FModel.FConditions, FConditions);
+        std::swap(FModel.FFieldGroups, FFieldGroups);
+        std::swap(FModel.FRootGroup, FRootGroup);
+        std::swap(FModel.FDefaultMainTable, FDefaultMainTable);
+        std::swap(FModel.FVersion, FVersion);
+        std::swap(FModel.FRootFieldsFirst, FRootFieldsFirst);
+    }
+
+    // Moves this content into the model's lists, which are empty.
+    void MoveToModel() {
+        MoveItems(FOperators, FModel.FOperators);
+        MoveItems(FTables, *FModel.Tables());
+        MoveItems(FLinks, FModel.FLinks);
+        MoveItems(FFields, *FModel.Fields());
+        MoveObjects(*FFieldGroups, *FModel.FFieldGroups);
+        MoveObjects(*FConditions, *FModel.FConditions);
+        std::vector<TDSField *> RootFields(FRootGroup->begin(), FRootGroup->end());
+        FRootGroup->Clear();
+        for (TDSField *Field : RootFields)
+            FModel.FRootGroup->Add(Field);
+        FModel.FDefaultMainTable = FDefaultMainTable;
+        FModel.FVersion = FVersion;
+        FModel.FRootFieldsFirst = FRootFieldsFirst;
+    }
+
+private:
+    template <class T, class L> static void ExchangeItems(L &List, std::vector<T *> &Items) {
+        std::vector<T *> Old(List.begin(), List.end());
+        List.Clear();
+        for (T *Item : Items)
+            List.Add(Item);
+        Items.swap(Old);
+    }
+    template <class T, class L> static void MoveItems(std::vector<T *> &Items, L &List) {
+        for (T *Item : Items)
+            List.Add(Item);
+        Items.clear();
+    }
+    // Out of an owning list whose model is nullptr, so nothing is announced.
+    template <class L> static void MoveObjects(L &From, L &To) {
+        for (int i = 0; i < From.Count(); ++i) {
+            auto *Item = From.Items(i);
+            From.SetItem(i, nullptr);
+            To.Add(Item);
+        }
+        From.Clear();
+    }
+
+    TYCustomDBStructure &FModel;
+    std::vector<TDSField *> FFields;
+    std::vector<TDSTable *> FTables;
+    std::vector<TDSOperator *> FOperators;
+    std::vector<TDSLink *> FLinks;
+    std::unique_ptr<TDSConditionList> FConditions;
+    std::unique_ptr<TDSFieldGroupList> FFieldGroups;
+    std::unique_ptr<TDSFieldGroup> FRootGroup;
+    TDSTable *FDefaultMainTable = nullptr;
+    double FVersion = 1.1;
+    bool FRootFieldsFirst = false;
+};
+
+// Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
+// through hashes built once, so reading grows linearly with the text.
+class TYCustomDBStructure::TTextReader {
+public:
+    TTextReader(TYCustomDBStructure &Model, const QStringList &Lines)
+        : FModel(Model), FSections(Lines) {
+        CheckNoZeroChar(Lines);
+    }
+
+    void Read();
+    // The [DBSpecInfo] lines; read only while DMOptions.StoreDBInfo is on.
+    QStringList SpecInfo;
+
+private:
+    bool Before(double Version) const { return FVersion < Version; }
+    int ReadCount(const QStringList &Main, const char *Key) const;
+    void ReadMain();
+    static QString OperatorName(const QString &Name);
+    void ReadOperators();
+    TValueKind OperatorValueKind(const QStringList &Section) const;
+    void ReadTables();
+    void ApplyTable(TDSTable &Table, const QStringList &Section, QString &LinkText);
+    void IndexTables();
+    void ReadLinks();
+    void ReadLink(TDSTable &Table, const QString &Entry);
+    void ReadFields();
+    void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
+    void ApplyEditorKey(TDSField &Field, const QString &Key, const QString &Value);
+    void AddOperators(TDSField &Field, const QString &Names);
+    void ReadSQLText(TDSField &Field, const QString &SectionName);
+    void FinishField(TDSField &Field, int Number, bool HasAggr);
+    void ReadGroups();
+    int AddMembers(TDSFieldGroup &Group, const QString &Items, bool Root);
+    TDSField *MemberField(const QString &Item);
+    void ReadConditions();
+    // The layouts of versions below 2.01.
+    void ReadOldOperators();
+    void ReadOldTables();
+    void ReadOldFields();
+
+    TDSTable *TableByAlias(const QString &Alias) const { return FAliases.value(LowerAscii(Alias)); }
+    TDSTable *TableByName(const QString &Name) const { return FTableNames.value(LowerAscii(Name)); }
+    TDSField *AddField();
+
+    TYCustomDBStructure &FModel;
+    TSectionIndex FSections;
+    double FVersion = 1.1;
+    int FOperatCount = 0;
+    int FTableCount = 0;
+    int FFieldCount = 0;
+    int FGroupCount = 0;
+    int FCondCount = 0;
+    QString FDefaultMainTable;
+    // The "Links" value of each table, in table order.
+    std::vector<QString> FLinkTexts;
+    QHash<QString, TDSTable *> FAliases;
+    QHash<QString, TDSTable *> FTableNames;
+    QHash<std::int32_t, TDSField *> FFieldIDs;
+    QHash<QString, TDSField *> FFieldExprs;
+};
+
+void TYCustomDBStructure::TTextReader::Read() {
+    ReadMain();
+    if (Before(2.01))
+        ReadOldOperators();
+    else
+        ReadOperators();
+    if (Before(1.4))
+        ReadOldTables();
+    else
+        ReadTables();
+    IndexTables();
+    ReadLinks();
+    FModel.FDefaultMainTable =
+        FDefaultMainTable.isEmpty() ? nullptr : TableByName(FDefaultMainTable);
+    if (Before(2.0))
+        ReadOldFields();
+    else
+        ReadFields();
+    ReadGroups();
+    ReadConditions();
+    if (FModel.FDMOptions->StoreDBInfo())
+        SpecInfo = FSections.Read(QStringLiteral("DBSpecInfo"));
+}
+
+// A count cannot exceed the lines of the text; a larger one would only make empty objects.
+int TYCustomDBStructure::TTextReader::ReadCount(const QStringList &Main, const char *Key) const {
+    const int Count = XStrToInt(Value(Main, Key));
+    if (Count > FSections.LineCount())
+        throw EYDBStructError(0, SDBSEInvalidCount(), {QLatin1String(Key), Count});
+    return Count;
+}
+
+void TYCustomDBStructure::TTextReader::ReadMain() {
+    const QStringList Main = FSections.Read(QStringLiteral("Main"));
+    FVersion = XStrToFloat(Value(Main, "Version"), 1.1);
+    FModel.FVersion = FVersion;
+    FModel.FRootFieldsFirst = !Before(2.62) && XStrToInt(Value(Main, "RootFieldsFirst")) != 0;
+    FDefaultMainTable = Value(Main, "DefaultMainTable");
+    FTableCount = ReadCount(Main, "TableCount");
+    FFieldCount = ReadCount(Main, "FieldCount");
+    FGroupCount = ReadCount(Main, "FieldGroups");
+    FOperatCount = ReadCount(Main, "OperatCount");
+    FCondCount = ReadCount(Main, "CondCount");
+}
+
+// Older texts call Equal "EqualTo".
+QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
+    return Name == QLatin1String("EqualTo") ? QStringLiteral("Equal") : Name;
+}
+
+void TYCustomDBStructure::TTextReader::ReadOperators() {
+    for (int i = 1; i <= FOperatCount; ++i) {
+        const QStringList Section = FSections.Read(QStringLiteral("Operator:%1").arg(i));
+        const int Index =
+            FModel.AddOperator(OperatorName(Value(Section, "Name")), Value(Section, "DisplayName"),
+                               Value(Section, "SQLName"), Value(Section, "ValFormat"),
+                               ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
+        TDSOperator &Operator = *FModel.Operators(Index);
+        const QString ExprType = Value(Section, "ExprType");
+        Operator.SetExprType(SameTextAscii(ExprType, QLatin1String("SameAsField"))
+                                 ? ftUnknown
+                                 : FieldTypeFromName(ExprType));
+        Operator.SetValueKind(OperatorValueKind(Section));
+        Operator.SetCaseInsensative(XStrToBool(Value(Section, "CaseInsens")));
+    }
+}
+
+TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList &Section) const {
+    if (!Before(3.5))
+        return ValueKindFromName(Value(Section, "ValueKind"));
+    if (Before(2.9))
+        return ValueKindFromOrdinal(StrToInt(Value(Section, "ValueIsList")));
+    const QString Type = Value(Section, "ValueType");
+    if (SameTextAscii(Type, QLatin1String("vtSubQuery")))
+        return vkSubQuery;
+    return SameTextAscii(Type, QLatin1String("vkList")) ? vkList : vkScalar;
+}
+
+void TYCustomDBStructure::TTextReader::ReadTables() {
+    for (int i = 1; i <= FTableCount; ++i) {
+        const QStringList Section = FSections.Read(QStringLiteral("Table:%1").arg(i));
+        auto Table = std::make_unique<TDSTable>(&FModel);
+        FModel.Tables()->Add(Table.get());
+        FLinkTexts.emplace_back();
+        ApplyTable(*Table.release(), Section, FLinkTexts.back());
+    }
+}
+
+void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QStringList &Section,
+                                                  QString &LinkText) {
+    for (const QString &Line : Section) {
+        QString Key, Val;
+        GetNameAndValue(Line, Key, Val);
+        if (Is(Key, "DBName"))
+            Table.SetDatabaseName(Val);
+        else if (Is(Key, "Name"))
+            Table.SetTableName(Val);
+        else if (Is(Key, "DisplayName"))
+            Table.SetDisplayName(Val);
+        else if (Is(Key, "Alias"))
+            Table.SetTableAlias(Val);
+        else if (Is(Key, "Links"))
+            LinkText = Val;
+        else if (Is(Key, "Quoted"))
+            Table.SetQuoted(XStrToInt(Val) != 0);
+        else if (Is(Key, "Hints"))
+            Table.SetTableHints(Val);
+        else if (Is(Key, "DsgnPos"))
+            Table.SetDesignPositions(Val);
+    }
+    TYDBInfo *Info = FModel.FDBInfo;
+    if (Table.DatabaseName().isEmpty() && Info && Info->Connected())
+        Table.SetDatabaseName(Info->CurrentDBName());
+}
+
+// The first table of each alias and of each name, ASCII case ignored.
+void TYCustomDBStructure::TTextReader::IndexTables() {
+    for (TDSTable *Table : *FModel.Tables()) {
+        InsertFirst(FAliases, LowerAscii(Table->TableAlias()), Table);
+        InsertFirst(FTableNames, LowerAscii(Table->TableName()), Table);
+    }
+}
+
+void TYCustomDBStructure::TTextReader::ReadLinks() {
+    FSections.Restart();
+    for (int i = 0; i < FModel.TableCount(); ++i) {
+        // Written as comma text, which older texts are too (their aliases have no blanks).
+        const QString &LinkText = FLinkTexts[static_cast<std::size_t>(i)];
+        for (const QString &Entry : SplitCommaText(LinkText))
+            ReadLink(*FModel.Tables()->Items(i), Entry);
+    }
+}
+
+// Texts below version 1.4 name the tables of a link by table name.
+void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &Entry) {
+    const bool ByName = Before(1.4);
+    const QString Name =
+        QStringLiteral("Link:") + (ByName ? Table.TableName() : Table.TableAlias()) + u'-' + Entry;
+    const QStringList Section = FSections.Read(Name);
+    if (Section.isEmpty())
+        throw EYDBStructError(dbseCantFindSection, SDBSECantFindSection(), {Name});
+    TDSTable *Table2 = ByName ? TableByName(Entry) : TableByAlias(Entry);
+    if (!Table2)
+        throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Entry});
+    auto Link = std::make_unique<TDSLink>();
+    Link->SetTable1(&Table);
+    Link->SetTable2(Table2);
+    Link->Fields1() = SplitCommaText(Value(Section, "FldName1"));
+    Link->Fields2() = SplitCommaText(Value(Section, "FldName2"));
+    const QString Operators = Value(Section, "Operators");
+    if (Operators.isEmpty())
+        Link->ApplyDefOperator();
+    else
+        Link->Operators() = SplitCommaText(Operators);
+    Link->SetQuoteFields(XStrToInt(Value(Section, "QuoteFields")) != 0);
+    Link->SetLinkType(LinkTypeFromName(Value(Section, "LinkType")));
+    FModel.AddLinkByRef(Link.get());
+    Link.release();
+}
+
+TDSField *TYCustomDBStructure::TTextReader::AddField() {
+    auto Field = std::make_unique<TDSField>(&FModel);
+    FModel.Fields()->Add(Field.get());
+    return Field.release();
+}
+
+void TYCustomDBStructure::TTextReader::ReadFields() {
+    for (int i = 1; i <= FFieldCount; ++i) {
+        const QStringList Section = FSections.Read(QStringLiteral("Field:%1").arg(i));
+        TDSField &Field = *AddField();
+        bool HasAggr = false;
+        ApplyField(Field, Section, HasAggr);
+        FinishField(Field, i, HasAggr);
+    }
+}
+
+// Keys apply in the order of the lines, so a key that depends on the kind or the edit type
+// counts only after the line that sets them.
+void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QStringList &Section,
+                                                  bool &HasAggr) {
+    for (const QString &Line : Section) {
+        QString Key, Val;
+        GetNameAndValue(Line, Key, Val);
+        const bool Data = Field.FieldKind() == yfkData;
+        if (Is(Key, "ID")) {
+            Field.SetID(XStrToInt(Val));
+        } else if (Is(Key, "Kind")) {
+            Field.SetFieldKind(FieldKindFromName(Val));
+        } else if (Is(Key, "FieldExpr")) {
+            Field.SetFieldExpr(Val);
+        } else if (Is(Key, "DisplayName")) {
+            Field.SetDisplayName(Val);
+        } else if (Is(Key, "TableAlias")) {
+            // An empty alias is a data field without a table.
+            if (Data && !Val.isEmpty()) {
+                TDSTable *Table = TableByAlias(Val);
+                if (!Table)
+                    throw EYDBStructError(0, SDBSECantFindTableForField(), {Val, Field.ID()});
+                Field.Tables()->Add(Table);
+            }
+        } else if (Is(Key, "Quoted")) {
+            if (Data)
+                Field.SetQuoted(XStrToInt(Val) != 0);
+        } else if (Is(Key, "EditType")) {
+            // Before 3.0 the text held the ordinal less one.
+            Field.SetEditType(EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
+        } else if (Is(Key, "FieldType")) {
+            Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
+        } else if (Is(Key, "FieldSize")) {
+            Field.SetFieldSize(StrToInt(Val));
+        } else if (SameTextAscii(Key, QLatin1String("UIR")) ||
+                   SameTextAscii(Key, QLatin1String("CondField"))) {
+            // Before 3.2 the key said the field was not used in results.
+            Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
+        } else if (Is(Key, "UIC")) {
+            Field.FUseInConditions = NStrToBool(Val);
+        } else if (Is(Key, "Aggr")) {
+            Field.SetIsAggregate(XStrToBool(Val));
+            HasAggr = true;
+        } else if (SameTextAscii(Key, QLatin1String("Operators")) ||
+                   SameTextAscii(Key, QLatin1String("Operats"))) {
+            AddOperators(Field, Val);
+        } else if (Is(Key, "UserData")) {
+            Field.SetUserData(Val);
+        } else {
+            ApplyEditorKey(Field, Key, Val);
+        }
+    }
+}
+
+void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, const QString &Key,
+                                                      const QString &Val) {
+    TDSValueEditor *Editor = Field.ValueEditor();
+    if (auto *Text = dynamic_cast<TDSTextEditor *>(Editor); Text && Field.EditType() == etEdit) {
+        if (Is(Key, "DefValue"))
+            Text->DefaultValue = Val;
+        else if (Is(Key, "EditKind"))
+            Text->Kind = TextEditorKindFromOrdinal(XStrToInt(Val));
+        else if (Is(Key, "EditMask"))
+            Text->EditMask = Val;
+        else if (Is(Key, "FmtVal"))
+            Text->UseFormattedValue = XStrToInt(Val) != 0;
+        else if (Is(Key, "ValType"))
+            Text->ValueType = TextValueTypeFromOrdinal(XStrToInt(Val));
+        else if (Is(Key, "Options"))
+            Text->SetOptions(static_cast<std::uint32_t>(XStrToInt(Val)));
+    } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
+               List && Field.EditType() == etList) {
+        if (Is(Key, "Items"))
+            List->Items = SplitCommaText(Val);
+        else if (Is(Key, "Values"))
+            List->Values = SplitCommaText(Val);
+    } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
+               Custom && Field.EditType() == etCustom) {
+        if (Is(Key, "CustomData"))
+            Custom->SetData(SplitCommaText(Val));
+    }
+}
+
+void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QString &Names) {
+    for (const QString &Name : SplitCommaText(Names))
+        Field.AddOperatorByName(Name);
+}
+
+void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &SectionName) {
+    if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
+        SQL->SQL = FSections.Read(SectionName);
+}
+
+void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, bool HasAggr) {
+    if (Field.OperatCount() == 0)
+        Field.FUseInConditions = false;
+    const bool Virtual = Field.FieldKind() == yfkVirtual;
+    if (Virtual)
+        FModel.ExcludeTablesBySQLExpr(Field.FieldExpr(), *Field.Tables(), &Field.DBFields());
+    if (Field.EditType() == etSQL)
+        ReadSQLText(Field, QStringLiteral("Field:%1.SQL").arg(Number));
+    if (Virtual && !HasAggr)
+        Field.SetIsAggregate(CheckIfAggregate(Field.FieldExpr()));
+}
+
+void TYCustomDBStructure::TTextReader::ReadGroups() {
+    for (TDSField *Field : *FModel.Fields())
+        InsertFirst(FFieldIDs, Field->ID(), Field);
+    FSections.Restart();
+    int Count = 0;
+    for (int i = 1; i <= FGroupCount; ++i) {
+        const QStringList Section = FSections.Read(QStringLiteral("FieldGroup%1").arg(i));
+        auto Group = std::make_unique<TDSFieldGroup>(&FModel);
+        Group->SetGroupName(Value(Section, "GroupName"));
+        Count += AddMembers(*Group, Value(Section, "Fields"), false);
+        FModel.FieldGroups()->Add(Group.get());
+        Group.release();
+    }
+    TDSFieldGroup &Root = *FModel.RootGroup();
+    Root.Clear();
+    if (!Before(2.61))
+        Count +=
+            AddMembers(Root, Value(FSections.Read(QStringLiteral("RootGroup")), "Fields"), true);
+    if (Before(2.61) || Count < FModel.Fields()->Count())
+        for (TDSField *Field : *FModel.Fields())
+            if (!Field->Group())
+                Root.Add(Field);
+}
+
+// A field joins the root group only when it is in no group yet.
+int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, const QString &Items,
+                                                 bool Root) {
+    int Count = 0;
+    for (const QString &Item : SplitCommaText(Items)) {
+        if (TrimCtl(Item).isEmpty())
+            continue;
+        TDSField *Field = MemberField(Item);
+        if (!Field || Field->Group() == &Group || (Root && Field->Group()))
+            continue;
+        Group.Add(Field);
+        ++Count;
+    }
+    return Count;
+}
+
+// By ID; texts below version 2.92 name a member by its SQL expression (locale lower case,
+// the quote symbols ignored), as FieldByName does.
+TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
+    if (!Before(2.92))
+        return FFieldIDs.value(StrToInt(TrimCtl(Item)));
+    const TSQLFormats &Formats = *FModel.SQLFormats();
+    const QLocale Locale;
+    const auto Key = [&](const QString &Expr) {
+        QString Text = Locale.toLower(Expr);
+        Text.remove(Formats.QuoteSymbol1());
+        Text.remove(Formats.QuoteSymbol2());
+        return Text;
+    };
+    if (FFieldExprs.isEmpty())
+        for (TDSField *Field : *FModel.Fields())
+            InsertFirst(FFieldExprs, Key(Field->SQLExpr()), Field);
+    return FFieldExprs.value(Key(Item));
+}
+
+void TYCustomDBStructure::TTextReader::ReadConditions() {
+    for (int i = 1; i <= FCondCount; ++i) {
+        const QStringList Section = FSections.Read(QStringLiteral("Cond:%1").arg(i));
+        auto Condition = std::make_unique<TDSCondition>(&FModel);
+        Condition->SetID(XStrToInt(Value(Section, "ID")));
+        Condition->SetDisplayFormat(Value(Section, "DF"));
+        Condition->SetSQLExpr(Value(Section, "SQLExpr"));
+        const QStringList Types = SplitCommaText(Value(Section, "Values"));
+        TDSValueList &Values = *Condition->Values();
+        for (int v = 0; v < Types.size() && v < Values.Count(); ++v) {
+            QString Type, Kind;
+            GetNameAndValueSep(QStringLiteral(":"), Types[v], Type, Kind);
+            Values.Items(v)->SetDataType(FieldTypeFromName(Type));
+            Values.Items(v)->SetDataKind(ValueKindFromName(Kind));
+        }
+        FModel.Conditions()->Add(Condition.get());
+        Condition.release();
+    }
+}
+
+// Below 1.2 a line of [Operations] is "name=caption,template"; from 1.2 it names a section
+// [Operation:name] that holds the rest, and its value is the caption.
+void TYCustomDBStructure::TTextReader::ReadOldOperators() {
+    for (const QString &Line : FSections.Read(QStringLiteral("Operations"))) {
+        QString Name, Caption;
+        GetNameAndValue(Line, Name, Caption);
+        if (Before(1.2)) {
+            QString DisplayName, SQLExpr;
+            GetNameAndValueSep(QStringLiteral(","), Caption, DisplayName, SQLExpr);
+            FModel.AddOperator(OperatorName(Name), DisplayName, SQLExpr, QString(), {});
+        } else if (!Name.isEmpty()) {
+            const QStringList Section = FSections.Read(QStringLiteral("Operation:") + Name);
+            FModel.AddOperator(OperatorName(Name), Caption, Value(Section, "SQLName"),
+                               Value(Section, "ValFormat"),
+                               ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
+        }
+    }
+}
+
+// Below 1.4 [Tables] lists "name=caption" lines, and [Table:name] fills the listed table.
+void TYCustomDBStructure::TTextReader::ReadOldTables() {
+    for (const QString &Line : FSections.Read(QStringLiteral("Tables"))) {
+        QString Name, Caption;
+        GetNameAndValue(Line, Name, Caption);
+        FModel.AddTable(Name, Caption);
+    }
+    for (TDSTable *Table : *FModel.Tables()) {
+        FSections.Restart();
+        FLinkTexts.emplace_back();
+        ApplyTable(*Table, FSections.Read(QStringLiteral("Table:") + Table->TableName()),
+                   FLinkTexts.back());
+    }
+}
+
+// Below 2.0 [Fields] lists the data fields by name ("name=caption" up to 1.21), each with a
+// section [Field:name].
+void TYCustomDBStructure::TTextReader::ReadOldFields() {
+    const bool CaptionInList = FVersion <= 1.21;
+    std::int32_t ID = 0;
+    for (const QString &Line : FSections.Read(QStringLiteral("Fields"))) {
+        QString Name = Line, Caption;
+        if (CaptionInList)
+            GetNameAndValue(Line, Name, Caption);
+        FSections.Restart();
+        const QStringList Section = FSections.Read(QStringLiteral("Field:") + Name);
+        TDSField &Field = *AddField();
+        // These texts keep no IDs; groups of later versions refer to fields by ID.
+        Field.SetID(++ID);
+        Field.SetFieldExpr(Before(1.21) ? Name : Value(Section, "FieldName"));
+        if (TDSTable *Table = Before(1.4) ? TableByName(Value(Section, "TableName"))
+                                          : TableByAlias(Value(Section, "TableAlias")))
+            Field.Tables()->Add(Table);
+        Field.SetDisplayName(CaptionInList ? Caption : Value(Section, "DisplayName"));
+        Field.SetQuoted(XStrToInt(Value(Section, "Quoted")) != 0);
+        Field.SetEditType(EditTypeFromOrdinal(StrToInt(Value(Section, "EditType"))));
+        Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Value(Section, "FieldType"))));
+        Field.SetFieldSize(StrToInt(Value(Section, "FieldSize")));
+        for (const char *Key : {"Items", "Values"})
+            ApplyEditorKey(Field, QLatin1String(Key), Value(Section, Key));
+        if (!Before(1.6)) {
+            if (Field.EditType() == etSQL)
+                ReadSQLText(Field, QStringLiteral("Field:") + Name + QLatin1String(".SQL"));
+            ApplyEditorKey(Field, QStringLiteral("DefValue"), Value(Section, "DefaultValue"));
+            ApplyEditorKey(Field, QStringLiteral("EditMask"), Value(Section, "EditMask"));
+        }
+        AddOperators(Field, Value(Section, "Operats"));
+        if (Field.OperatCount() == 0)
+            Field.FUseInConditions = false;
+    }
+}
+
+// TYCustomDBStructure
+
+void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
+    Strings.clear();
+    WriteMain(Strings, *this);
+    for (int i = 0; i < OperatCount(); ++i)
+        WriteOperator(Strings, i + 1, *Operators(i));
+    std::unordered_set<const TDSLink *> Written;
+    for (int i = 0; i < TableCount(); ++i)
+        WriteTable(Strings, i + 1, *Tables()->Items(i), Written);
+    for (int i = 0; i < Fields()->Count(); ++i)
+        WriteField(Strings, i + 1, *Fields()->Items(i));
+    for (int i = 0; i < FFieldGroups->Count(); ++i) {
+        const TDSFieldGroup &Group = *FFieldGroups->Items(i);
+        AddSection(Strings, QStringLiteral("FieldGroup%1").arg(i + 1));
+        AddKey(Strings, "GroupName", Group.GroupName());
+        AddKey(Strings, "Fields", FieldIDs(Group));
+    }
+    AddSection(Strings, QStringLiteral("RootGroup"));
+    AddKey(Strings, "Fields", FieldIDs(*FRootGroup));
+    for (int i = 0; i < FConditions->Count(); ++i)
+        WriteCondition(Strings, i + 1, *FConditions->Items(i));
+    if (!FDMOptions->StoreDBInfo())
+        return;
+    // Without a DatabaseInfo the settings read last are kept for it, and written again.
+    QStringList Info = FSpecInfo;
+    if (FDBInfo) {
+        Info.clear();
+        FDBInfo->SaveInfo(Info);
+    }
+    if (!Info.isEmpty()) {
+        Strings << QString() << QStringLiteral("[DBSpecInfo]");
+        AddLines(Strings, Info);
+    }
+}
+
+void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
+    const THourglass Hourglass;
+    const bool WasUpdating = FUpdating;
+    FUpdating = true;
+    TTextContent Content(*this);
+    QStringList SpecInfo;
+    Content.Exchange();
+    try {
+        TTextReader Reader(*this, Strings);
+        Reader.Read();
+        SpecInfo = std::move(Reader.SpecInfo);
+    } catch (...) {
+        Content.Exchange();
+        FUpdating = WasUpdating;
+        throw;
+    }
+    Content.Exchange();
+    // The old content leaves as ClearStructure takes it, each object announced.
+    RemoveLinks(std::vector<TDSLink *>(FLinks.begin(), FLinks.end()));
+    ClearFields();
+    ClearTables();
+    FConditions->Clear();
+    ClearOperators();
+    Content.MoveToModel();
+    if (FDMOptions->StoreDBInfo()) {
+        FSpecInfo = std::move(SpecInfo);
+        UpdateDatabaseInfo();
+        UpdateSQLFormats();
+    }
+    FNullField->AddAppliedOperators();
+    FStructureLoaded = true;
+    FUpdating = false;
+    Changed();
+}
+
+void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
+    QStringList Lines;
+    SaveToStrings(Lines);
+    SaveTextLines(AFileName, Lines);
+}
+
+void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
+    LoadFromStrings(LoadTextLines(AFileName));
+}
+
+QString TYCustomDBStructure::StructString() const {
+    QStringList Lines;
+    SaveToStrings(Lines);
+    return ListText(Lines);
+}
+
+void TYCustomDBStructure::SetStructString(const QString &Value) {
+    if (Value.contains(u'\n')) {
+        LoadFromStrings(SplitListText(Value));
+        return;
+    }
+    CheckNoZeroChar({Value});
+    LoadFromStrings(SplitCommaText(Value));
+}
+
+char *TYCustomDBStructure::GetStructureAsText() const {
+    QStringList Lines;
+    SaveToStrings(Lines);
+    return GetStringsAsAnsiChar(Lines);
+}
+
+void TYCustomDBStructure::SetStructureAsText(const char *szText) {
+    LoadFromStrings(SplitListText(QString::fromUtf8(szText)));
+}
+
+// A model that was never given a text in the stream keeps what it holds.
+void TYCustomDBStructure::LoadStoredStructure() {
+    if (!FStoreStruct || FStructureLoaded || FStoredStructureBuf.isEmpty())
+        return;
+    LoadFromStrings(FStoredStructureBuf);
+    UpdateExOperators();
+    MergeDefOperators();
+    UpdateDefOperators();
+}
+
+void TYCustomDBStructure::AssignTo(TObject *Dest) const {
+    if (auto *Model = dynamic_cast<TYCustomDBStructure *>(Dest)) {
+        QStringList Lines;
+        SaveToStrings(Lines);
+        Model->LoadFromStrings(Lines);
+        return;
+    }
+    const auto *Component = dynamic_cast<const TComponentBase *>(Dest);
+    const QString DestClass = Component ? Component->ClassName()
+                              : Dest    ? QStringLiteral("TObject")
+                                        : QStringLiteral("nil");
+    throw EConvertError(
+        Format(QStringLiteral("Cannot assign a %s to a %s"), {ClassName(), DestClass}));
+}
+
+void TYCustomDBStructure::Loaded() {
+    TComponent::Loaded();
+    LoadStoredStructure();
+}
+
+void TYCustomDBStructure::DefineStruct(TFiler &Filer) {
+    Filer.DefineProperty(
+        QStringLiteral("Struct"),
+        [this](TReader &Reader) { FStoredStructureBuf = Reader.ReadStrings(); },
+        [this](TWriter &Writer) {
+            QStringList Lines;
+            SaveToStrings(Lines);
+            Writer.WriteStrings(Lines);
+        },
+        FStoreStruct);
+}
+
+} // namespace zv

@@ -1,0 +1,85 @@
+// The field tree: the model's fields in a tree view.
+#include "ydbstruc.h"
+
+#include "platform/uiservices.h"
+
+#include <QTreeWidget>
+
+namespace zv {
+
+namespace {
+
+enum : int { GroupImage = 0, FieldImage = 1 };
+
+QTreeWidgetItem *NewNode(const QString &Text, TObject *Object, int Image) {
+    auto *Node = new QTreeWidgetItem(QStringList{Text});
+    Node->setData(0, FieldTreeObjectRole, QVariant::fromValue(static_cast<void *>(Object)));
+    Node->setData(0, FieldTreeImageRole, Image);
+    return Node;
+}
+
+// New nodes for the group's fields that are shown.
+QList<QTreeWidgetItem *> FieldNodes(const TDSFieldGroup &Group, bool OnlyForResult) {
+    QList<QTreeWidgetItem *> Nodes;
+    for (TDSField *Field : Group)
+        if (Field && (!OnlyForResult || Field->UseInResult()))
+            Nodes.append(NewNode(Field->DisplayName(), Field, FieldImage));
+    return Nodes;
+}
+
+TObject *NodeObject(const QTreeWidgetItem *Node) {
+    return Node ? static_cast<TObject *>(Node->data(0, FieldTreeObjectRole).value<void *>())
+                : nullptr;
+}
+
+// Switches a widget's painting off for its lifetime.
+class TUpdatesOff {
+public:
+    explicit TUpdatesOff(QWidget *Widget) : FWidget(Widget), FWasEnabled(Widget->updatesEnabled()) {
+        FWidget->setUpdatesEnabled(false);
+    }
+    ~TUpdatesOff() { FWidget->setUpdatesEnabled(FWasEnabled); }
+    TUpdatesOff(const TUpdatesOff &) = delete;
+    TUpdatesOff &operator=(const TUpdatesOff &) = delete;
+
+private:
+    QWidget *FWidget;
+    bool FWasEnabled;
+};
+
+} // namespace
+
+void FieldsToTreeView(const TYCustomDBStructure &Model, QTreeWidget *TreeView, bool OnlyForResult,
+                      bool RootFirst) {
+    const THourglass Wait;
+    const TUpdatesOff Updates(TreeView);
+    TreeView->clearSelection();
+    TreeView->clear();
+
+    QList<QTreeWidgetItem *> GroupNodes;
+    const TDSFieldGroupList &Groups = *Model.FieldGroups();
+    for (int i = 0; i < Groups.Count(); ++i) {
+        if (TDSFieldGroup *Group = Groups.Items(i)) {
+            QTreeWidgetItem *Node = NewNode(Group->GroupName(), Group, GroupImage);
+            Node->addChildren(FieldNodes(*Group, OnlyForResult));
+            GroupNodes.append(Node);
+        }
+    }
+    const QList<QTreeWidgetItem *> RootNodes = FieldNodes(*Model.RootGroup(), OnlyForResult);
+    TreeView->addTopLevelItems(RootFirst ? RootNodes + GroupNodes : GroupNodes + RootNodes);
+}
+
+void UpdateGroupFields(const TDSFieldGroup &Group, QTreeWidgetItem *Node, bool OnlyForResult) {
+    qDeleteAll(Node->takeChildren());
+    Node->addChildren(FieldNodes(Group, OnlyForResult));
+}
+
+TDSField *FieldTreeField(const QTreeWidgetItem *Node) {
+    return dynamic_cast<TDSField *>(NodeObject(Node));
+}
+
+TDSFieldGroup *FieldTreeGroup(const QTreeWidgetItem *Node) {
+    return dynamic_cast<TDSFieldGroup *>(NodeObject(Node));
+}
+
+} // namespace zv

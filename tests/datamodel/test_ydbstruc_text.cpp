@@ -1,0 +1,689 @@
+// The model text (".dbs"): writer, reader and its older layouts, failures, files, the 8-bit
+// text and the component stream.
+#include "modelfixture.h"
+
+#include "platform/componentstream.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "utility/YStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace zv;
+
+namespace {
+
+QString FixturePath(const QString &Name) {
+    return qEnvironmentVariable("ZV_TEST_FIXTURES") + QLatin1String("/dbs/") + Name;
+}
+
+QStringList Lines(const char *Text) {
+    return SplitListText(QString::fromUtf8(Text));
+}
+
+QStringList TextOf(const TYCustomDBStructure &Model) {
+    QStringList Text;
+    Model.SaveToStrings(Text);
+    return Text;
+}
+
+// The lines of the [DBSpecInfo] section, which comes last after an empty line.
+QStringList SpecInfoLines(const TYCustomDBStructure &Model) {
+    const QStringList Text = TextOf(Model);
+    const qsizetype Header = Text.indexOf("[DBSpecInfo]");
+    if (Header < 0)
+        return {};
+    EXPECT_EQ(Text[Header - 1], "");
+    return Text.mid(Header + 1);
+}
+
+// Database settings as "name=value" lines; LoadInfo can be told to fail.
+class TSettingsDBInfo : public TFakeDBInfo {
+public:
+    QStringList Settings;
+    QStringList Loaded;
+    bool FailLoad = false;
+
+    void SaveInfo(QStringList &Info) override { Info << Settings; }
+    void LoadInfo(QStringList &Info) override {
+        Loaded = Info;
+        if (FailLoad)
+            throw Exception(QStringLiteral("bad settings"));
+        Settings = Info;
+    }
+};
+
+class TModelTextTest : public TModelTest {
+protected:
+    TModelTextTest() {
+        Model.SetDatabaseInfo(&Settings);
+        Settings.Settings =
+            QStringList{QStringLiteral("Driver=QSQLITE"), QStringLiteral("Database=/data/shop.db")};
+    }
+
+    // A model that uses every kind of object and setting the text keeps.
+    void BuildFullModel();
+    // Reads the text, fails the test with the message when it raises.
+    void Load(TYCustomDBStructure &Target, const QStringList &Text) {
+        try {
+            Target.LoadFromStrings(Text);
+        } catch (const Exception &E) {
+            ADD_FAILURE() << E.what();
+        }
+    }
+
+    TSettingsDBInfo Settings;
+};
+
+void TModelTextTest::BuildFullModel() {
+    const int Custom = Model.AddOperator(
+        QStringLiteral("Sounds like"), QStringLiteral("sounds like"),
+        QStringLiteral("soundex(@f) = soundex('@1')"), QString(), TAppliedTypes{ftString, ftMemo});
+    TDSOperator *Like = Model.Operators(Custom);
+    Like->SetExprType(ftString);
+    Like->SetValueKind(vkList);
+    Like->SetCaseInsensative(true);
+    Model.AddOperator(QStringLiteral("Odd \"one\", really"), QStringLiteral("is odd"),
+                      QStringLiteral("mod(@f, 2) = 1"), QString(), {});
+
+    TDSTable *Customers = AddTable(QStringLiteral("Customers"));
+    TDSTable *Orders = AddTable(QStringLiteral("Order Lines"));
+    TDSTable *Parts = AddTable(QStringLiteral("Parts"));
+    Customers->SetDatabaseName(QStringLiteral("shop"));
+    Customers->SetDisplayName(QStringLiteral("Our customers"));
+    Customers->SetTableHints(QStringLiteral("NOLOCK"));
+    Customers->SetDesignPositions(QStringLiteral("10,20,150,200"));
+    Orders->SetTableAlias(QStringLiteral("O"));
+    Orders->SetQuoted(true);
+    Parts->SetTableAlias(QStringLiteral("#parts"));
+    Model.SetDefaultMainTable(Customers);
+
+    TDSLink *ByCustomer = AddLink(Customers, Orders);
+    ByCustomer->SetFields1({QStringLiteral("fld:Id"), QStringLiteral("fld:Region")});
+    ByCustomer->SetFields2({QStringLiteral("fld:CustomerId"), QStringLiteral("val:'north'")});
+    ByCustomer->SetOperators({QStringLiteral("="), QStringLiteral("<>")});
+    ByCustomer->SetLinkType(ltOuterLeft);
+    ByCustomer->SetQuoteFields(true);
+    TDSLink *Second = AddLink(Customers, Orders);
+    Second->SetFields1({QStringLiteral("fld:Id")});
+    Second->SetFields2({QStringLiteral("fld:PayerId")});
+    Second->SetLinkType(ltOuterFull);
+    TDSLink *Parent = AddLink(Parts, Parts);
+    Parent->SetFields1({QStringLiteral("fld:ParentId")});
+    Parent->SetFields2({QStringLiteral("fld:Id")});
+    Parent->SetLinkType(ltOuterRight);
+    TDSLink *ToParts = AddLink(Orders, Parts);
+    ToParts->SetFields1({QStringLiteral("fld:PartId")});
+    ToParts->SetFields2({QStringLiteral("fld:Id")});
+
+    TDSField *Name = AddField(QStringLiteral("Name"), Customers);
+    Name->SetUserData(QStringLiteral("shown first"));
+    TDSField *Region = AddField(QStringLiteral("Region"), Customers);
+    Region->SetDisplayName(QStringLiteral("Sales region"));
+    Region->SetEditType(etList);
+    auto *List = static_cast<TDSListEditor *>(Region->ValueEditor());
+    List->Items = QStringList{QStringLiteral("North, upper"), QStringLiteral("South")};
+    List->Values = QStringList{QStringLiteral("N"), QStringLiteral("\"S\"")};
+    TDSField *Since = AddField(QStringLiteral("Customer Since"), Customers);
+    Since->SetFieldType(ftDate);
+    Since->SetEditType(etEdit);
+    auto *Text = static_cast<TDSTextEditor *>(Since->ValueEditor());
+    Text->DefaultValue = QStringLiteral("2024-01-01");
+    Text->Kind = tekMask;
+    Text->EditMask = QStringLiteral("!9999-99-99;1;_");
+    Text->UseFormattedValue = true;
+    Text->ValueType = 2;
+    Text->SetOptions(TDSTextEditor::optAutoUpperCase);
+    TDSField *Plain = AddField(QStringLiteral("Note"), Orders);
+    Plain->SetEditType(etEdit);
+    Plain->SetUseInResult(false);
+    TDSField *Part = AddField(QStringLiteral("PartId"), Orders);
+    Part->SetEditType(etSQL);
+    static_cast<TDSSQLEditor *>(Part->ValueEditor())->SQL =
+        QStringList{QStringLiteral("select Id, Name"), QStringLiteral("  from Parts")};
+    TDSField *Color = AddField(QStringLiteral("Color"), Parts);
+    Color->SetEditType(etCustom);
+    static_cast<TDSCustomEditor *>(Color->ValueEditor())
+        ->SetData({QStringLiteral("palette"), QString()});
+    Color->SetUseInConditions(false);
+    while (Color->OperatCount() > 0)
+        Color->DelOperator(0);
+    TDSField *Total = AddVirtualField(QStringLiteral("Sum(O.Amount)"));
+    Total->SetDisplayName(QStringLiteral("Total"));
+    Total->SetIsAggregate(true);
+    TDSField *Label = AddVirtualField(QStringLiteral("Customers.Name || '!'"));
+    Label->SetIsAggregate(false);
+    Label->SetFieldType(ftWideString);
+
+    for (TDSField *Field : *Model.Fields())
+        if (Field != Color)
+            Field->AddAppliedOperators();
+    Name->AddOperator(Like);
+    Name->AddOperator(Model.Operators(Custom + 1));
+    Model.FieldGroups()->AddGroup(QStringLiteral("Customer"), Name);
+    Model.FieldGroups()->Items(0)->Add(Region);
+    Model.FieldGroups()->Items(0)->Add(Since);
+    Model.FieldGroups()->AddGroup(QStringLiteral("Order"), Part);
+    Model.FieldGroups()->Items(1)->Add(Plain);
+    Model.SetRootFieldsFirst(true);
+
+    auto *Recent = new TDSCondition(&Model);
+    Recent->SetDisplayFormat(QStringLiteral("ordered between @ and @"));
+    Recent->SetSQLExpr(QStringLiteral("O.Date between :1 and :2"));
+    Recent->Values()->Items(0)->SetDataType(ftDate);
+    Recent->Values()->Items(1)->SetDataKind(vkList);
+    Model.Conditions()->Add(Recent);
+    auto *Big = new TDSCondition(&Model);
+    Big->SetDisplayFormat(QStringLiteral("big customers"));
+    Big->SetSQLExpr(QStringLiteral("Customers.Rank > 10"));
+    Model.Conditions()->Add(Big);
+}
+
+// Writing, reading and writing again
+
+TEST_F(TModelTextTest, FullModelWritesTheFixtureAndReadsBackToTheSameText) {
+    BuildFullModel();
+    const QStringList Written = TextOf(Model);
+    EXPECT_EQ(Written, LoadTextLines(FixturePath(QStringLiteral("full.dbs"))));
+
+    TYDBStructure Copy;
+    TSettingsDBInfo CopyInfo;
+    Copy.SetDatabaseInfo(&CopyInfo);
+    Load(Copy, Written);
+    EXPECT_EQ(TextOf(Copy), Written);
+    EXPECT_EQ(CopyInfo.Settings, Settings.Settings);
+    // Links keep their tables, operators and order: two between the same tables, one of a
+    // table to itself.
+    ASSERT_EQ(Copy.LinkCount(), 4);
+    EXPECT_EQ(Copy.Links(3)->Table1(), Copy.Links(3)->Table2());
+    EXPECT_EQ(Copy.Links(0)->Operators(), (QStringList{"=", "<>"}));
+    EXPECT_EQ(Copy.Links(1)->Table2()->TableAlias(), "O");
+    EXPECT_EQ(Copy.DefaultMainTable(), Copy.Tables()->Items(0));
+    const TDSField &Name = *Copy.FieldByID(1);
+    EXPECT_EQ(Name.Operators(Name.OperatCount() - 1)->Name(), "Odd \"one\", really");
+    EXPECT_EQ(Copy.FieldByID(1)->UserData(), "shown first");
+    EXPECT_EQ(Copy.FieldByID(3)->Group()->GroupName(), "Customer");
+    EXPECT_EQ(Copy.Version(), 3.6);
+}
+
+TEST_F(TModelTextTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneChange) {
+    TDSTable *Old = AddTable(QStringLiteral("Old"));
+    ResetCounters();
+    Model.BeginUpdate();
+    Model.LoadFromStrings(LoadTextLines(FixturePath(QStringLiteral("full.dbs"))));
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(std::count(Removed.begin(), Removed.end(), Old), 1);
+    EXPECT_EQ(Model.TableCount(), 3);
+    // The load ended the update bracket: the next change fires.
+    Model.Changed();
+    EXPECT_EQ(Changes, 2);
+}
+
+// Every failure leaves the model exactly as it was: the same objects, no change event.
+TEST_F(TModelTextTest, FailedLoadsLeaveTheModelAsItWas) {
+    struct TCase {
+        const char *Name;
+        QString Text;
+        int Code; // -1: not an EYDBStructError
+        QString Message;
+    };
+    const QString Head =
+        QStringLiteral("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=2\nFieldCount=1\n"
+                       "[Operator:1]\nName=Equal\n[Table:1]\nName=A\n[Table:2]\nName=B\n");
+    const QString Field = QStringLiteral("[Field:1]\nID=7\nTableAlias=A\nFieldSize=4\n"
+                                         "Operators=Equal\n");
+    const TCase Cases[] = {
+        {"missing link section", Head + "Links=B\n" + Field, dbseCantFindSection,
+         "Can not find section Link:B-B"},
+        {"unknown second table", Head + "Links=C\n[Link:B-C]\nFldName1=x\n" + Field, dbseNoTable,
+         "No such table C"},
+        {"unknown alias of a data field", Head + QString(Field).replace("=A", "=Z"), 0,
+         "Can not find table \"Z\" for field 7"},
+        {"unknown operator", Head + QString(Field).replace("=Equal", "=Nope"), dbseOperatorNotFound,
+         "Operator not found: Nope"},
+        {"bad number", Head + QString(Field).replace("=4", "=four"), -1,
+         "'four' is not a valid integer value"},
+        {"version with a decimal comma", QString(Head).replace("3.6", "3,6"), -1,
+         "'3,6' is not a valid floating point value"},
+        {"zero character", Head + QString(Field).replace("=7", QString("=7") + QChar(0)), 0,
+         "Zero character in line 13 of the model text"},
+        {"count beyond the text", QString(Head).replace("FieldCount=1", "FieldCount=99"), 0,
+         "Invalid FieldCount: 99"},
+    };
+    BuildFullModel();
+    const QStringList Before = TextOf(Model);
+    const TDSTable *FirstTable = Model.Tables()->Items(0);
+    const TDSField *FirstField = Model.Fields()->Items(0);
+    Model.BeginUpdate();
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ResetCounters();
+        try {
+            Model.LoadFromStrings(SplitListText(Case.Text));
+            ADD_FAILURE() << "no error";
+        } catch (const EYDBStructError &E) {
+            EXPECT_EQ(E.ErrorCode(), Case.Code);
+            EXPECT_EQ(E.Message(), Case.Message);
+        } catch (const EConvertError &E) {
+            EXPECT_EQ(Case.Code, -1);
+            EXPECT_EQ(E.Message(), Case.Message);
+        }
+        EXPECT_EQ(TextOf(Model), Before);
+        EXPECT_EQ(Model.Tables()->Items(0), FirstTable);
+        EXPECT_EQ(Model.Fields()->Items(0), FirstField);
+        EXPECT_EQ(Changes, 0);
+        EXPECT_TRUE(Removed.empty());
+    }
+    // The caller's update bracket is still in force.
+    Model.Changed();
+    EXPECT_EQ(Changes, 0);
+
+    EXPECT_THROW(Model.LoadFromFile(QStringLiteral("/nonexistent/model.dbs")), Exception);
+    EXPECT_EQ(TextOf(Model), Before);
+}
+
+// One text per version threshold, read just below and at the threshold.
+TEST_F(TModelTextTest, VersionThresholdsSelectTheLayout) {
+    using TObserve = std::function<QString(const TYCustomDBStructure &)>;
+    struct TCase {
+        const char *Below;
+        const char *At;
+        const char *Text; // follows the [Main] lines
+        TObserve Observe;
+        const char *ExpectedBelow;
+        const char *ExpectedAt;
+    };
+    const TObserve FirstOperator = [](const TYCustomDBStructure &M) {
+        const TDSOperator &Op = *M.Operators(0);
+        return Op.Name() + '|' + Op.DisplayName() + '|' + Op.SQLExpr() + '|' +
+               QString::number(Op.AppliedTypes.ToBits());
+    };
+    const TObserve Tables = [](const TYCustomDBStructure &M) {
+        QStringList Names;
+        for (const TDSTable *T : *M.Tables())
+            Names << T->TableName() + ':' + T->TableAlias() + ':' + T->DisplayName();
+        for (int i = 0; i < M.LinkCount(); ++i)
+            Names << M.Links(i)->Table1()->TableAlias() + "->" + M.Links(i)->Table2()->TableAlias();
+        return Names.join(' ');
+    };
+    const TObserve FirstField = [](const TYCustomDBStructure &M) {
+        const TDSField &F = *M.Fields()->Items(0);
+        QString Extra;
+        if (auto *SQL = dynamic_cast<const TDSSQLEditor *>(F.ValueEditor()))
+            Extra = SQL->SQL.join('/');
+        if (auto *Text = dynamic_cast<const TDSTextEditor *>(F.ValueEditor()))
+            Extra = Text->DefaultValue + '/' + Text->EditMask;
+        return QString::number(F.ID()) + '|' + F.FieldExpr() + '|' + F.DisplayName() + '|' +
+               (F.Tables()->IsEmpty() ? QString() : F.Tables()->First()->TableName()) + '|' +
+               QString::number(F.EditType()) + '|' + Extra;
+    };
+    const TObserve Root = [](const TYCustomDBStructure &M) {
+        QStringList Names;
+        for (const TDSField *F : *M.RootGroup())
+            Names << F->FieldExpr();
+        return Names.join(',') + (M.RootFieldsFirst() ? "|first" : "");
+    };
+    const TObserve Group = [](const TYCustomDBStructure &M) {
+        QStringList Names;
+        for (const TDSField *F : *M.FieldGroups()->Items(0))
+            Names << F->FieldExpr();
+        return Names.join(',');
+    };
+    const TObserve ValueKind = [](const TYCustomDBStructure &M) {
+        return QString::number(M.Operators(0)->ValueKind());
+    };
+    const TObserve Flags = [](const TYCustomDBStructure &M) {
+        const TDSField &F = *M.Fields()->Items(0);
+        return QString::number(F.EditType()) + (F.UseInResult() ? "|results" : "|hidden");
+    };
+    // A field in the root group by SQL expression, two that are in no group.
+    const char *RootText = "TableCount=1\nFieldCount=3\nRootFieldsFirst=1\n[Table:1]\nName=T\n"
+                           "[Field:1]\nTableAlias=T\nFieldExpr=A\n[Field:2]\nTableAlias=T\n"
+                           "FieldExpr=B\n[Field:3]\nTableAlias=T\nFieldExpr=C\n"
+                           "[RootGroup]\nFields=T.C\n";
+    // "2" is the SQL expression of field 1 and the ID of field 2.
+    const char *GroupText = "TableCount=1\nFieldCount=2\nFieldGroups=1\n[Table:1]\nName=T\n"
+                            "[Field:1]\nID=1\nKind=yfkVirtual\nFieldExpr=2\n"
+                            "[Field:2]\nID=2\nTableAlias=T\nFieldExpr=B\n"
+                            "[FieldGroup1]\nFields=2\n";
+    const char *FlagText = "FieldCount=1\n[Field:1]\nFieldExpr=A\nEditType=1\nUIR=1\n"
+                           "FieldType=1\nFieldSize=1\n";
+    const TCase Cases[] = {
+        {"1.1", "1.2",
+         "[Operations]\nEqualTo=equals,@f = @1\n[Operation:EqualTo]\nSQLName=@f = '@1'\n"
+         "AppliedTypes=1,3\n",
+         FirstOperator, "Equal|equals|@f = @1|0", "Equal|equals,@f = @1|@f = '@1'|10"},
+        {"1.3", "1.4",
+         "TableCount=2\n[Tables]\nOrders=Order list\nParts=\n[Table:Orders]\nAlias=O\n"
+         "Links=Parts\n[Link:Orders-Parts]\nFldName1=fld:A\n[Table:1]\nName=X\nAlias=XA\n"
+         "Links=YA\n[Table:2]\nName=Y\nAlias=YA\n[Link:XA-YA]\nFldName1=fld:B\n",
+         Tables, "Orders:O:Order list Parts:Parts: O->Parts", "X:XA: Y:YA: XA->YA"},
+        {"1.5", "1.6",
+         "TableCount=1\n[Table:1]\nName=T\n[Fields]\nA\n[Field:A]\nFieldName=A\n"
+         "TableAlias=T\nDisplayName=Alpha\nEditType=4\nFieldType=1\nFieldSize=9\n"
+         "[Field:A.SQL]\nselect 1\n",
+         FirstField, "1|A|Alpha|T|4|", "1|A|Alpha|T|4|select 1"},
+        {"1.2", "1.21",
+         "[Tables]\nT=\n[Fields]\nA=Alpha\n[Field:A]\nFieldName=Col\nTableName=T\n"
+         "EditType=1\nFieldType=1\nFieldSize=9\nDefaultValue=x\nEditMask=y\n",
+         FirstField, "1|A|Alpha|T|1|/", "1|Col|Alpha|T|1|/"},
+        {"1.9", "2.0",
+         "OperatCount=1\nFieldCount=1\nTableCount=1\n[Table:1]\nName=T\n[Fields]\nOld\n"
+         "[Field:Old]\nFieldName=Old\nTableAlias=T\nEditType=1\nFieldType=1\nFieldSize=1\n"
+         "DisplayName=Old one\nDefaultValue=d\nEditMask=m\n"
+         "[Field:1]\nID=5\nFieldExpr=New\nTableAlias=T\nEditType=0\nFieldType=1\nFieldSize=1\n",
+         FirstField, "1|Old|Old one|T|1|d/m", "5|New||T|1|/"},
+        {"2.0", "2.01",
+         "OperatCount=1\n[Operations]\nLike=is like\n[Operation:Like]\nSQLName=@f like '@1'\n"
+         "AppliedTypes=ftString,ftMemo,\n[Operator:1]\nName=Near\nDisplayName=is near\n"
+         "SQLName=near(@f)\nAppliedTypes=\nValueIsList=0\n",
+         FirstOperator, "Like|is like|@f like '@1'|65538", "Near|is near|near(@f)|0"},
+        {"2.6", "2.61", RootText, Root, "A,B,C", "C,A,B"},
+        {"2.61", "2.62", RootText, Root, "C,A,B", "C,A,B|first"},
+        {"2.91", "2.92", GroupText, Group, "2", "B"},
+        {"2.8", "2.9",
+         "OperatCount=1\n[Operator:1]\nName=In\nValueIsList=1\nValueType=vtSubQuery\n"
+         "ValueKind=vkScalar\n",
+         ValueKind, "1", "2"},
+        {"3.4", "3.5",
+         "OperatCount=1\n[Operator:1]\nName=In\nValueType=vkList\nValueKind=vkScalar\n", ValueKind,
+         "1", "0"},
+        {"2.99", "3.0", FlagText, Flags, "2|hidden", "1|hidden"},
+        {"3.1", "3.2", FlagText, Flags, "1|hidden", "1|results"},
+    };
+    for (const TCase &Case : Cases) {
+        for (const char *Version : {Case.Below, Case.At}) {
+            SCOPED_TRACE(std::string(Case.At) + " read as " + Version);
+            TYDBStructure Target;
+            Load(Target, SplitListText(QStringLiteral("[Main]\nVersion=%1\n").arg(Version) +
+                                       QString::fromUtf8(Case.Text)));
+            EXPECT_EQ(Target.Version(), QString(Version).toDouble());
+            const bool IsBelow = Version == Case.Below;
+            EXPECT_EQ(Case.Observe(Target),
+                      QString::fromUtf8(IsBelow ? Case.ExpectedBelow : Case.ExpectedAt));
+        }
+    }
+}
+
+// The sample texts (also the fuzzer's seeds) read, and what they give writes a text that
+// reads back to itself.
+TEST_F(TModelTextTest, SampleTextsReadAndRewriteStably) {
+    const QDir Dir(FixturePath(QString()));
+    const QStringList Names = Dir.entryList({"*.dbs"});
+    ASSERT_GE(Names.size(), 4);
+    for (const QString &Name : Names) {
+        SCOPED_TRACE(Name.toStdString());
+        TYDBStructure Sample;
+        Load(Sample, LoadTextLines(Dir.filePath(Name)));
+        const QStringList Text = TextOf(Sample);
+        TYDBStructure Copy;
+        Load(Copy, Text);
+        EXPECT_EQ(TextOf(Copy), Text);
+    }
+}
+
+TEST_F(TModelTextTest, OldestLayoutBindsFieldsAndLinksByTableName) {
+    Load(Model, LoadTextLines(FixturePath(QStringLiteral("legacy-1.1.dbs"))));
+    EXPECT_EQ(OperatorNames(Model), (QStringList{"Equal", "Like"}));
+    ASSERT_EQ(Model.TableCount(), 2);
+    EXPECT_EQ(Model.Tables()->Items(0)->TableAlias(), "C");
+    ASSERT_EQ(Model.LinkCount(), 1);
+    EXPECT_EQ(Model.Links(0)->Table2(), Model.Tables()->Items(1));
+    const TDSField &Total = *Model.Fields()->Items(1);
+    EXPECT_EQ(Total.ID(), 2);
+    EXPECT_EQ(Total.DisplayName(), "Order total");
+    EXPECT_EQ(Total.Tables()->First(), Model.Tables()->Items(1));
+    EXPECT_EQ(Total.FieldType(), ftFloat);
+    EXPECT_EQ(OperatorNames(Total), QStringList{"Equal"});
+    EXPECT_EQ(Model.RootGroup()->Count(), 2);
+}
+
+TEST_F(TModelTextTest, VersionDefaultsAndTrailingZeros) {
+    TYDBStructure Target;
+    Load(Target, Lines("[Operations]\nEqual=is,@f=@1\n"));
+    EXPECT_EQ(Target.Version(), 1.1);
+    EXPECT_EQ(OperatorNames(Target), QStringList{"Equal"});
+    Load(Target, Lines("[Main]\nVersion=3.60\n"));
+    EXPECT_EQ(Target.Version(), 3.6);
+    EXPECT_EQ(Target.OperatCount(), 0);
+}
+
+// Reading rules
+
+TEST_F(TModelTextTest, TableAndFieldKeysApplyLineByLineWithCase) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=3\nFieldCount=2\n"
+                                "[Operator:1]\nname=Equal\nAPPLIEDTYPES=ftString,ftMemo,\n"
+                                "[Table:1]\nName=T\nalias=ignored\n"
+                                "[Table:2]\nName=U\nAlias=T\n"
+                                "[Field:1]\nTableAlias=t\nKind=yfkVirtual\nFieldExpr=U.x\n"
+                                "uir=0\noperators=Equal\nUIC=1\n"
+                                "[Field:2]\nFieldExpr=y\nUIC=1\n"));
+    ASSERT_EQ(Model.TableCount(), 3);
+    EXPECT_EQ(Model.Tables()->Items(0)->TableAlias(), "T");
+    EXPECT_EQ(Model.Tables()->Items(2)->TableName(), "");
+    EXPECT_EQ(Model.Operators(0)->AppliedTypes, (TAppliedTypes{ftString, ftMemo}));
+    const TDSField &Virtual = *Model.Fields()->Items(0);
+    EXPECT_EQ(Virtual.FieldKind(), yfkVirtual);
+    // The alias line came while the field was a data field; the scan adds U.
+    EXPECT_EQ(TableNames(*Virtual.Tables()), (QStringList{"T", "U"}));
+    EXPECT_EQ(Virtual.DBFields(), QStringList{"U.x"});
+    EXPECT_FALSE(Virtual.UseInResult());
+    EXPECT_TRUE(Virtual.UseInConditions());
+    EXPECT_FALSE(Virtual.IsAggregate());
+    // Without operators a field is not used in conditions; an empty alias means no table.
+    const TDSField &Plain = *Model.Fields()->Items(1);
+    EXPECT_FALSE(Plain.UseInConditions());
+    EXPECT_TRUE(Plain.Tables()->IsEmpty());
+}
+
+TEST_F(TModelTextTest, SQLTextLosesBlankLinesAndEndsAtABracketLine) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nFieldCount=1\n[Field:1]\nKind=yfkVirtual\n"
+                                "EditType=4\nFieldType=1\nFieldSize=1\n[Field:1.SQL]\nselect a\n"
+                                "\n   \n  from t\n [x] as y\nwhere 1\n"));
+    const auto &SQL = static_cast<const TDSSQLEditor &>(*Model.Fields()->Items(0)->ValueEditor());
+    EXPECT_EQ(SQL.SQL, (QStringList{"select a", "  from t"}));
+}
+
+// Out-of-range enumerations read as their defaults.
+TEST_F(TModelTextTest, UnknownEnumerationsReadAsDefaults) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nFieldCount=1\nCondCount=1\n"
+                                "[Operator:1]\nName=X\nExprType=ftNope\nValueKind=vkNope\n"
+                                "AppliedTypes=ftNope,ftMemo,\n"
+                                "[Field:1]\nKind=yfkNope\nEditType=9\nFieldType=77\nFieldSize=1\n"
+                                "[Cond:1]\nDF=a @ b @\nValues=ftNope:vkNope,ftMemo:vkList\n"));
+    const TDSOperator &Op = *Model.Operators(0);
+    EXPECT_EQ(Op.ExprType(), ftUnknown);
+    EXPECT_EQ(Op.ValueKind(), vkScalar);
+    EXPECT_EQ(Op.AppliedTypes, TAppliedTypes{ftMemo});
+    const TDSField &Field = *Model.Fields()->Items(0);
+    EXPECT_EQ(Field.FieldKind(), yfkData);
+    EXPECT_EQ(Field.EditType(), etAuto);
+    EXPECT_EQ(Field.FieldType(), ftUnknown);
+    const TDSValueList &Values = *Model.Conditions()->Items(0)->Values();
+    EXPECT_EQ(Values.Items(0)->DataType(), ftUnknown);
+    EXPECT_EQ(Values.Items(0)->DataKind(), vkScalar);
+    EXPECT_EQ(Values.Items(1)->DataType(), ftMemo);
+    EXPECT_EQ(Values.Items(1)->DataKind(), vkList);
+}
+
+// Writing rules
+
+TEST_F(TModelTextTest, LineBreaksInValuesBecomeBlanks) {
+    TDSTable *Table = AddTable(QStringLiteral("T"));
+    Table->SetDisplayName(QStringLiteral("two\r\nlines\nand\rmore"));
+    TDSField *Field = AddField(QStringLiteral("F"), Table);
+    Field->SetEditType(etSQL);
+    static_cast<TDSSQLEditor *>(Field->ValueEditor())->SQL = QStringList{"select 1\nfrom t"};
+    const QStringList Text = TextOf(Model);
+    EXPECT_TRUE(Text.contains("DisplayName=two lines and more"));
+    EXPECT_EQ(Text.mid(Text.indexOf("[Field:1.SQL]") + 1, 2), (QStringList{"select 1", "from t"}));
+    Load(Model, Text);
+    EXPECT_EQ(Model.Tables()->Items(0)->DisplayName(), "two lines and more");
+}
+
+TEST_F(TModelTextTest, DataFieldWithoutTableAndDuplicateAliasesRoundTrip) {
+    TDSTable *A = AddTable(QStringLiteral("A"));
+    TDSTable *Twin = AddTable(QStringLiteral("B"));
+    Twin->SetTableAlias(QStringLiteral("A"));
+    AddLink(Twin, A);
+    AddLink(A, A);
+    auto *Loose = new TDSField(&Model);
+    Loose->SetFieldExpr(QStringLiteral("Loose"));
+    Model.AddFieldRef(Loose);
+    Loose->AddAppliedOperators();
+    Model.RootGroup()->Add(Loose);
+    const QStringList Text = TextOf(Model);
+    EXPECT_TRUE(Text.contains("TableAlias="));
+    // Each link once, under its own first table.
+    EXPECT_EQ(Text.filter("[Link:").size(), 2);
+    EXPECT_EQ(Text.filter("Links=A").size(), 2);
+    TYDBStructure Copy;
+    Load(Copy, Text);
+    EXPECT_EQ(Copy.LinkCount(), 2);
+    EXPECT_TRUE(Copy.Fields()->Items(0)->Tables()->IsEmpty());
+    EXPECT_EQ(TextOf(Copy), Text);
+}
+
+// Database settings
+
+TEST_F(TModelTextTest, DatabaseSettingsFollowStoreDBInfo) {
+    const QStringList WithSettings = Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nDriver=QPSQL\n");
+    Model.LoadFromStrings(WithSettings);
+    EXPECT_EQ(Settings.Loaded, QStringList{"Driver=QPSQL"});
+    EXPECT_EQ(SpecInfoLines(Model), QStringList{"Driver=QPSQL"});
+
+    TDMOptions Off;
+    Off.SetStoreDBInfo(false);
+    Model.SetDMOptions(Off);
+    Settings.Loaded.clear();
+    Model.LoadFromStrings(WithSettings);
+    EXPECT_TRUE(Settings.Loaded.isEmpty());
+    EXPECT_EQ(SpecInfoLines(Model), QStringList());
+}
+
+TEST_F(TModelTextTest, SettingsWithoutDatabaseInfoAreKeptWrittenAndHandedOver) {
+    const QStringList Text = Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nDriver=QPSQL\n");
+    TYDBStructure Target;
+    Load(Target, Text);
+    EXPECT_EQ(SpecInfoLines(Target), QStringList{"Driver=QPSQL"});
+    Settings.FailLoad = true;
+    Target.SetDatabaseInfo(&Settings);
+    EXPECT_EQ(Settings.Loaded, QStringList{"Driver=QPSQL"});
+    // The failing component's settings were dropped; it writes its own now.
+    EXPECT_EQ(SpecInfoLines(Target), Settings.Settings);
+}
+
+// The text in other forms
+
+TEST_F(TModelTextTest, StructStringSplitsCommaTextOrLines) {
+    Model.SetStructString(QStringLiteral("[Main],Version=2.5"));
+    EXPECT_EQ(Model.Version(), 2.5);
+    Model.SetStructString(QStringLiteral("[Main]\r\nVersion=3.5\r\n"));
+    EXPECT_EQ(Model.Version(), 3.5);
+    EXPECT_EQ(Model.StructString(), ListText(TextOf(Model)));
+}
+
+TEST_F(TModelTextTest, EightBitTextIsUtf8WithLineBreaks) {
+    AddTable(QStringLiteral("Straße"));
+    char *Text = Model.GetStructureAsText();
+    const QByteArray Bytes(Text);
+    DisposeAnsiText(Text);
+    EXPECT_TRUE(Bytes.startsWith("[Main]\r\nVersion=3.6\r\n"));
+    EXPECT_TRUE(Bytes.contains("Name=Stra\xc3\x9f"
+                               "e\r\n"));
+    TYDBStructure Copy;
+    Copy.SetStructureAsText(Bytes.constData());
+    EXPECT_EQ(Copy.Tables()->Items(0)->TableName(), "Straße");
+    Copy.SetStructureAsText(nullptr);
+    EXPECT_EQ(Copy.TableCount(), 0);
+}
+
+TEST_F(TModelTextTest, FilesAreUtf8WithoutMarkAndReadInAnyEncoding) {
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath("model.dbs");
+    AddTable(QStringLiteral("Café"));
+    Model.SaveToFile(Name);
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Saved = File.readAll();
+    File.close();
+    EXPECT_TRUE(Saved.startsWith("[Main]\r\n"));
+    EXPECT_EQ(DecodeText(Saved), Model.StructString());
+
+    const QString Text = QStringLiteral("[Main]\r\nVersion=3.6\r\nTableCount=1\r\n[Table:1]\r\n"
+                                        "Name=Café\r\n");
+    const QByteArray Encoded[] = {
+        "\xEF\xBB\xBF" + Text.toUtf8(), Text.toUtf8(), Text.toLatin1(),
+        QByteArray("\xFF\xFE") +
+            QByteArray(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2)};
+    for (const QByteArray &Bytes : Encoded) {
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Bytes);
+        File.close();
+        TYDBStructure Copy;
+        Copy.LoadFromFile(Name);
+        EXPECT_EQ(Copy.Tables()->Items(0)->TableName(), "Café");
+    }
+}
+
+TEST_F(TModelTextTest, AssignToCopiesIntoModelsOnly) {
+    BuildFullModel();
+    TYDBStructure Copy;
+    TSettingsDBInfo CopyInfo;
+    Copy.SetDatabaseInfo(&CopyInfo);
+    Model.AssignTo(&Copy);
+    EXPECT_EQ(TextOf(Copy), TextOf(Model));
+    try {
+        Model.AssignTo(&Settings);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &E) {
+        EXPECT_EQ(E.Message(), "Cannot assign a TYDBStructure to a TYDBInfo");
+    }
+}
+
+// The component stream
+
+TEST_F(TModelTextTest, StructRoundTripsThroughTheComponentStream) {
+    BuildFullModel();
+    Model.SetName(QStringLiteral("Model1"));
+    const QString Stream = WriteComponentText(Model);
+    EXPECT_TRUE(Stream.contains("  Struct = (\n"));
+    TYDBStructure Copy;
+    TSettingsDBInfo CopyInfo;
+    Copy.SetDatabaseInfo(&CopyInfo);
+    ReadComponentText(Copy, Stream);
+    EXPECT_EQ(TextOf(Copy), TextOf(Model));
+    // Loaded once: the stored text does not come back over later changes.
+    Copy.ClearStructure();
+    Copy.LoadStoredStructure();
+    EXPECT_EQ(Copy.TableCount(), 0);
+
+    Model.SetStoreStruct(false);
+    EXPECT_FALSE(WriteComponentText(Model).contains("  Struct = ("));
+}
+
+TEST_F(TModelTextTest, StoredStructureLoadsOnlyWhenKeptAndNotLoadedBefore) {
+    BuildFullModel();
+    Model.SetName(QStringLiteral("Model1"));
+    QString Stream = WriteComponentText(Model);
+    Stream.insert(Stream.indexOf("end\n"), "  StoreStruct = False\n");
+
+    TYDBStructure Copy;
+    ReadComponentText(Copy, Stream);
+    EXPECT_EQ(Copy.TableCount(), 0);
+    Copy.SetStoreStruct(true);
+    Copy.LoadStoredStructure();
+    EXPECT_EQ(Copy.TableCount(), 3);
+
+    // A model that read no text keeps what it holds.
+    TYDBStructure Built;
+    Built.AddTable(QStringLiteral("T"), QString());
+    Built.LoadStoredStructure();
+    EXPECT_EQ(Built.TableCount(), 1);
+}
+
+} // namespace
