@@ -92,7 +92,11 @@ protected:
     void Notify(TDSTable *Item, TPointerListAction Action) override {
         if (Item)
             Item->FListedCount += Action == plAdded ? 1 : -1;
+        Reordered();
+    }
+    void Reordered() override {
         FModel->FLinkIndexValid = false;
+        FModel->FTableIndexValid = false;
     }
 
 private:
@@ -222,12 +226,24 @@ TDSTable::~TDSTable() {
 
 void TDSTable::SetTableName(const QString &Value) {
     FTableName = Value;
+    TextChanged();
     if (FAlias.isEmpty())
         SetTableAlias(Value);
 }
 
+void TDSTable::SetDisplayName(const QString &Value) {
+    FDisplayName = Value;
+    TextChanged();
+}
+
 void TDSTable::SetTableAlias(const QString &Value) {
     FAlias = BlanksToUnderscores(Value);
+    TextChanged();
+}
+
+void TDSTable::TextChanged() {
+    if (FDBStruct)
+        FDBStruct->FTableIndexValid = false;
 }
 
 TDSLink *TDSTable::Links(int Index) const {
@@ -733,9 +749,39 @@ QString FieldText(const TDSField &Field, std::uint8_t What) {
 
 } // namespace
 
+const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uint8_t What) const {
+    TTableIndex &Index = FTableIndex;
+    if (!FTableIndexValid) {
+        Index.Foreign = std::any_of(FTables->begin(), FTables->end(), [this](const TDSTable *T) {
+            return T && T->FDBStruct != this;
+        });
+        Index.Built.fill(false);
+        FTableIndexValid = true;
+    }
+    if (!Index.Built[What]) {
+        QHash<QString, TDSTable *> &First = Index.First[What];
+        First.clear();
+        First.reserve(FTables->Count());
+        for (TDSTable *Table : *FTables) {
+            if (!Table)
+                continue;
+            const QString Key = LowerAscii(TableText(*Table, What));
+            if (!First.contains(Key))
+                First.insert(Key, Table);
+        }
+        Index.Built[What] = true;
+    }
+    return Index;
+}
+
 TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &TblName) const {
     if (What > 5)
         return nullptr;
+    if (What < IndexedTableTexts) {
+        const TTableIndex &Index = TableIndex(What);
+        if (!Index.Foreign)
+            return Index.First[What].value(LowerAscii(TblName));
+    }
     for (TDSTable *Table : *FTables)
         if (Table && SameTextAscii(TableText(*Table, What), TblName))
             return Table;

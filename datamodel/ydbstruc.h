@@ -20,10 +20,12 @@
 #include "platform/zvexport.h"
 #include "utility/YUtils.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -441,7 +443,7 @@ public:
     // Also sets the alias from the name while the alias is empty.
     void SetTableName(const QString &Value);
     const QString &DisplayName() const { return FDisplayName; }
-    void SetDisplayName(const QString &Value) { FDisplayName = Value; }
+    void SetDisplayName(const QString &Value);
     const QString &TableAlias() const { return FAlias; }
     // Blanks become "_".
     void SetTableAlias(const QString &Value);
@@ -506,6 +508,9 @@ private:
     private:
         TDSTable *FOwner;
     };
+
+    // Marks the name index of the table's model out of date.
+    void TextChanged();
 
     QString FDatabaseName;
     QString FTableName;
@@ -1088,6 +1093,15 @@ private:
         std::vector<int> Parent;
         std::vector<int> Queue;
     };
+    // TableByName for What 0 to 2 (the texts the setters of TDSTable set): the ASCII-lowered
+    // text to its first table in list order. Foreign: a listed table of another model (or of
+    // none), whose setters do not reach this one, so the index cannot be kept; lookups walk.
+    static constexpr std::uint8_t IndexedTableTexts = 3;
+    struct TTableIndex {
+        bool Foreign = false;
+        std::array<QHash<QString, TDSTable *>, IndexedTableTexts> First;
+        std::array<bool, IndexedTableTexts> Built{};
+    };
     friend class TDSConditionList;
     friend class TDSFieldGroupList;
     friend class TDSLink;
@@ -1113,6 +1127,7 @@ private:
     void UpdateDatabaseInfo();
     void UpdateSQLFormats();
     TLinkIndex &LinkIndex();
+    const TTableIndex &TableIndex(std::uint8_t What) const;
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
     class TTextContent;
@@ -1153,6 +1168,9 @@ private:
     // Rebuilt by the first join path search after the links or the tables changed.
     TLinkIndex FLinkIndex;
     bool FLinkIndexValid = false;
+    // Rebuilt by the first lookup after the tables or their texts changed.
+    mutable TTableIndex FTableIndex;
+    mutable bool FTableIndexValid = false;
     // GetLastFieldID, kept while valid.
     mutable std::int32_t FLastFieldID = 0;
     mutable bool FLastFieldIDValid = true;

@@ -68,10 +68,7 @@ bool TYCustomDBStructure::CheckIfAggregate(const QString &AExpr) {
     static const std::array<QLatin1String, 6> Calls = {
         QLatin1String("sum("), QLatin1String("count("), QLatin1String("max("),
         QLatin1String("min("), QLatin1String("avg("),   QLatin1String("list(")};
-    QString Lower = AExpr;
-    for (QChar &Ch : Lower)
-        if (Ch >= u'A' && Ch <= u'Z')
-            Ch = QChar(Ch.unicode() + (u'a' - u'A'));
+    const QString Lower = LowerAscii(AExpr);
     return std::any_of(Calls.begin(), Calls.end(),
                        [&Lower](QLatin1String Call) { return Lower.contains(Call); });
 }

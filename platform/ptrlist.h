@@ -12,7 +12,7 @@ enum TPointerListAction : std::uint8_t { plAdded, plRemoved };
 
 // A list of pointers that it does not own, with checked indexes (EListError). Descendants
 // that keep something in step with the entries override Notify, which runs after a pointer
-// entered the list or left it (once per entry, also for Clear and RemoveIf).
+// entered the list or left it (once per entry, also for Clear and RemoveIf), and Reordered.
 template <class T> class TPointerList : public TObject {
 public:
     using const_iterator = typename std::vector<T *>::const_iterator;
@@ -99,11 +99,13 @@ public:
         T *Item = FItems[CurIndex];
         FItems.erase(FItems.begin() + CurIndex);
         FItems.insert(FItems.begin() + NewIndex, Item);
+        Reordered();
     }
     void Exchange(int Index1, int Index2) {
         CheckIndex(Index1, Count());
         CheckIndex(Index2, Count());
         std::swap(FItems[Index1], FItems[Index2]);
+        Reordered();
     }
 
 protected:
@@ -111,6 +113,8 @@ protected:
         Q_UNUSED(Item);
         Q_UNUSED(Action);
     }
+    // Runs after Move or Exchange changed the order of the entries.
+    virtual void Reordered() {}
 
 private:
     static void CheckIndex(int Index, int Limit) {

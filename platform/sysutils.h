@@ -56,8 +56,8 @@ public:
     static EListError OutOfBounds(qsizetype Index);
 };
 
-// Formats a message written with %s, %d, %u, %x and %% (optionally "%1:s"-style indexes
-// are not supported); each placeholder takes the next argument in order.
+// Formats a message written with %s, %d, %u, %x and %%; each placeholder takes the next
+// argument in order (indexed forms such as %1:s are not supported).
 ZV_EXPORT QString Format(const QString &Fmt, std::initializer_list<QVariant> Args);
 
 } // namespace zv
