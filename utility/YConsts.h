@@ -7,8 +7,12 @@
 namespace zv {
 
 // YUtils
-inline QString ERRStackFull() { return QCoreApplication::translate("YConsts", "Stack is full"); }
-inline QString ERRStackEmpty() { return QCoreApplication::translate("YConsts", "Stack is empty"); }
+inline QString ERRStackFull() {
+    return QCoreApplication::translate("YConsts", "Stack is full");
+}
+inline QString ERRStackEmpty() {
+    return QCoreApplication::translate("YConsts", "Stack is empty");
+}
 
 // YStrings
 inline QString ERRNotHexDigit() {
