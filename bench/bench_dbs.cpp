@@ -1,10 +1,10 @@
 // The model text (".dbs") of a model of N tables with 20 fields each, written to a file and read
 // back, against reading the same file and splitting it into lines (the baseline). Three sizes
 // show how the cost grows.
+#include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -122,9 +122,5 @@ BENCHMARK(BM_SaveToFile)
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

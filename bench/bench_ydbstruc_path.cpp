@@ -2,9 +2,8 @@
 // adjacency. The target is a table without links, so both walk every table reachable from the
 // start: the worst case of a search. Start and target are the first two tables, so finding them
 // by alias costs next to nothing.
+#include "benchdata.h"
 #include "datamodel/ydbstruc.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -119,9 +118,5 @@ BENCHMARK(BM_GetPathAfterChange)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(be
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

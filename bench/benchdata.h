@@ -3,6 +3,10 @@
 // Inputs shared by the benchmarks: the where-N.sql clauses of the shared bench-data folder.
 #include "utility/YScanner.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QString>
 
@@ -28,4 +32,13 @@ inline int CountTokens(zv::TYScanner &Scanner) {
     for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
         ++Tokens;
     return Tokens;
+}
+
+// The main of a benchmark program that needs a Qt application object.
+inline int RunBenchmarks(int argc, char **argv) {
+    QCoreApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -12,6 +12,12 @@ namespace zv {
 inline QString SDBSEInvalidTableIndex() {
     return QCoreApplication::translate("ZVConsts", "Invalid table index %d");
 }
+inline QString SNotANumber() {
+    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid number");
+}
+inline QString SNotABoolean() {
+    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid Boolean value");
+}
 inline QString SDBSEInvalidLinkIndex() {
     return QCoreApplication::translate("ZVConsts", "Invalid link index %d");
 }
@@ -83,5 +89,13 @@ inline QString SAndConj() {
 }
 
 // ydbinfo
+
+// ysqlpars
+inline QString SWrongSQL() {
+    return QCoreApplication::translate("ZVConsts", "Wrong SQL statement");
+}
+inline QString SLostBracket() {
+    return QCoreApplication::translate("ZVConsts", "Lost bracket");
+}
 
 } // namespace zv

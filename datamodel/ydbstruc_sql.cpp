@@ -15,13 +15,6 @@ namespace zv {
 
 namespace {
 
-QString SNotANumber() {
-    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid number");
-}
-QString SNotABoolean() {
-    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid Boolean value");
-}
-
 // The settings of the model, or the defaults for an object outside a model.
 const TSQLFormats &FormatsOf(const TYCustomDBStructure *Model) {
     static const TSQLFormats Defaults;

@@ -1,20 +1,12 @@
 #include "ysqlpars.h"
 
+#include "datamodel/ZVConsts.h"
 #include "platform/numtext.h"
 #include "platform/strutils.h"
-
-#include <QCoreApplication>
 
 namespace zv {
 
 namespace {
-
-QString SWrongSQL() {
-    return QCoreApplication::translate("ysqlpars", "Wrong SQL statement");
-}
-QString SLostBracket() {
-    return QCoreApplication::translate("ysqlpars", "Lost bracket");
-}
 
 constexpr int stAscending = 1;
 constexpr int stDescending = 2;
