@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <memory>
+#include <utility>
 
 namespace zv {
 
@@ -30,6 +31,13 @@ public:
 private:
     QHash<QString, QString> FValues;
 };
+
+// Calls the handler when one is assigned and says whether one was.
+template <typename TEvent, typename... TArgs> bool Fire(const TEvent &Event, TArgs &&...Args) {
+    if (Event)
+        Event(std::forward<TArgs>(Args)...);
+    return bool(Event);
+}
 
 QString ItemKey(int Index, const char *Suffix) {
     return u'F' + QString::number(Index) + QLatin1String(Suffix);
@@ -163,27 +171,19 @@ void TYDBInfo::SaveInfo(QStringList &Info) {
 }
 
 bool TYDBInfo::DoDBNamesRequest(QStringList &List) {
-    if (FOnDBNamesRequest)
-        FOnDBNamesRequest(this, List);
-    return bool(FOnDBNamesRequest);
+    return Fire(FOnDBNamesRequest, this, List);
 }
 
 bool TYDBInfo::DoTablesRequest(QStringList &List) {
-    if (FOnTablesRequest)
-        FOnTablesRequest(this, List);
-    return bool(FOnTablesRequest);
+    return Fire(FOnTablesRequest, this, List);
 }
 
 bool TYDBInfo::DoFieldsRequest(const QString &TableName, TDBFieldList &FieldList) {
-    if (FOnFieldsRequest)
-        FOnFieldsRequest(this, TableName, FieldList);
-    return bool(FOnFieldsRequest);
+    return Fire(FOnFieldsRequest, this, TableName, FieldList);
 }
 
 bool TYDBInfo::DoGetSQLValues(const QString &SQL, QStringList &Values, QStringList &Captions) {
-    if (FOnGetSQLValues)
-        FOnGetSQLValues(this, SQL, Values, Captions);
-    return bool(FOnGetSQLValues);
+    return Fire(FOnGetSQLValues, this, SQL, Values, Captions);
 }
 
 void TYDBInfo::GetDatabaseNames(QStringList &AList) {

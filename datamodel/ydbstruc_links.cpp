@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace zv {
 
@@ -213,10 +214,13 @@ void TDSTable::TLinkList::Notify(TDSLink *Item, TPointerListAction Action) {
 }
 
 TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
+    // Build numbers are unique across models, so a table listed in two models never takes
+    // the other model's position for one of this model's.
+    static std::atomic<std::uint64_t> LastBuild{0};
     TLinkIndex &Index = FLinkIndex;
     if (FLinkIndexValid)
         return Index;
-    ++Index.Build;
+    Index.Build = ++LastBuild;
     Index.Tables.clear();
     Index.First.clear();
     Index.Next.clear();
@@ -259,6 +263,9 @@ TDSPath *TYCustomDBStructure::GetPath(const QString &Tbl1Alias, const QString &T
     if (!Target)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl2Alias});
 
+    // A table listed in another model too holds the position of the index built last.
+    if (Start->FIndexBuild != LinkIndex().Build || Target->FIndexBuild != LinkIndex().Build)
+        FLinkIndexValid = false;
     TLinkIndex &Index = LinkIndex();
     const int From = Start->FIndexPos;
     const int To = Target->FIndexPos;

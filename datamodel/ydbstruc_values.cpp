@@ -69,10 +69,6 @@ bool IsStringLiteral(QStringView Value) {
     return Value.startsWith(u'\'') && QuotedLength(Value) == Value.size();
 }
 
-bool IsDigit(QChar C) {
-    return C >= u'0' && C <= u'9';
-}
-
 // [sign] digits [. digits] [e [sign] digits], at least one digit before the exponent.
 bool IsNumberLiteral(QStringView Value) {
     qsizetype i = 0;
@@ -108,7 +104,7 @@ bool IsNumberLiteral(QStringView Value) {
 bool IsSQLLiteral(const QString &Value, const TYCustomDBStructure *DBStruct) {
     if (IsStringLiteral(Value) || IsNumberLiteral(Value))
         return true;
-    const TSQLFormats Defaults;
+    static const TSQLFormats Defaults;
     const TSQLFormats &Formats = DBStruct ? *DBStruct->SQLFormats() : Defaults;
     return !Value.isEmpty() && (Value == Formats.FalseValue() || Value == Formats.TrueValue());
 }

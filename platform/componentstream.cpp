@@ -327,7 +327,10 @@ QString TReader::ReadString() {
 }
 
 qint64 TReader::ReadInteger() {
-    return Next(TStreamValue::vInteger, "Integer").Text.toLongLong();
+    // The text passed TryStrToInt64 when it was parsed, which also reads hex such as "0x1F".
+    qint64 Value = 0;
+    TryStrToInt64(Next(TStreamValue::vInteger, "Integer").Text, Value);
+    return Value;
 }
 
 double TReader::ReadFloat() {

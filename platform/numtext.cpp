@@ -91,7 +91,8 @@ int HexValue(QChar C) {
     return -1;
 }
 
-// Parses into a 64-bit value; Limit is the largest magnitude accepted for decimal text.
+// Parses into a 64-bit value. The limits are the largest magnitudes accepted for positive and
+// negative decimal text and for hex text.
 bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 NegLimit,
                   quint64 HexLimit) {
     qsizetype i = 0;
@@ -121,10 +122,6 @@ bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 
         if (Acc > Limit)
             return false;
     }
-    // Hex text covers the full unsigned range and wraps into the signed type.
-    if (Base == 16 && HexLimit == 0xFFFFFFFFull)
-        Acc = static_cast<quint64>(
-            static_cast<qint64>(static_cast<qint32>(static_cast<quint32>(Acc))));
     Value = Negative ? static_cast<qint64>(0 - Acc) : static_cast<qint64>(Acc);
     return true;
 }
@@ -135,6 +132,7 @@ bool TryStrToInt(const QString &Text, int &Value) {
     qint64 V = 0;
     if (!ParseInteger(Text, V, 2147483647ull, 2147483648ull, 0xFFFFFFFFull))
         return false;
+    // Hex text covers the full unsigned range and wraps into int.
     Value = static_cast<int>(V);
     return true;
 }

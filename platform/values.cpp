@@ -12,6 +12,15 @@ namespace {
 const QDate BaseDate(1899, 12, 30);
 constexpr double MSecsPerDay = 86400000.0;
 
+// The date part; invalid for NaN and for values far beyond any date, which do not convert to an
+// integer.
+QDate DateOf(TDateTime Value) {
+    const double Days = std::trunc(Value);
+    if (!(std::fabs(Days) < 1e15))
+        return QDate();
+    return BaseDate.addDays(static_cast<qint64>(Days));
+}
+
 } // namespace
 
 Currency Currency::FromDouble(double Value) {
@@ -36,8 +45,7 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec) {
 }
 
 void DecodeDate(TDateTime Value, int &Year, int &Month, int &Day) {
-    const QDate D = BaseDate.addDays(static_cast<qint64>(std::trunc(Value)));
-    D.getDate(&Year, &Month, &Day);
+    DateOf(Value).getDate(&Year, &Month, &Day);
 }
 
 void DecodeTime(TDateTime Value, int &Hour, int &Min, int &Sec, int &MSec) {
@@ -58,7 +66,7 @@ TDateTime DateTimeFromQt(const QDateTime &Value) {
 QDateTime DateTimeToQt(TDateTime Value) {
     int H, M, S, MS;
     DecodeTime(Value, H, M, S, MS);
-    return QDateTime(BaseDate.addDays(static_cast<qint64>(std::trunc(Value))), QTime(H, M, S, MS));
+    return QDateTime(DateOf(Value), QTime(H, M, S, MS));
 }
 
 TDateTime Now() {

@@ -4,6 +4,8 @@
 #include "platform/numtext.h"
 #include "platform/strutils.h"
 
+#include <QHash>
+
 namespace zv {
 
 namespace {
@@ -487,6 +489,28 @@ void TYSQLParser::ProcessGroupBy() {
     } while (IsWord(u","));
 }
 
+// The select list by alias and by expression (ASCII case ignored; the first field of a name
+// wins), so each ORDER BY name is found without a walk over the list.
+struct TYSQLParser::TSortNames {
+    explicit TSortNames(const TSQLResultFieldList &Fields) {
+        if (Fields.JustSorting())
+            return;
+        for (int I = Fields.Count() - 1; I >= 0; --I) {
+            ByAlias.insert(LowerAscii(Fields.Items(I)->Alias()), I);
+            ByExpr.insert(LowerAscii(Fields.Items(I)->SQLExpr()), I);
+        }
+    }
+    // -1 when no field has the name as alias or expression.
+    int IndexOf(const QString &Name) const {
+        const QString Key = LowerAscii(Name);
+        const auto Alias = ByAlias.constFind(Key);
+        return Alias != ByAlias.cend() ? *Alias : ByExpr.value(Key, -1);
+    }
+
+    QHash<QString, int> ByAlias;
+    QHash<QString, int> ByExpr;
+};
+
 // order by item [word] {, item [word]}: all items positions or all names; "desc" sorts down.
 void TYSQLParser::ProcessOrderBy() {
     if (!IsWord(u"order"))
@@ -496,8 +520,9 @@ void TYSQLParser::ProcessOrderBy() {
         Error(SWrongSQL());
     Next();
     const bool ByPosition = !AtEnd() && FScanner->TokType() == ttNumber;
+    const TSortNames Names(FParserResult->ResultFields());
     for (int Counter = 1;; ++Counter) {
-        TSQLResultField *Field = ByPosition ? OrderByPosition() : OrderByName();
+        TSQLResultField *Field = ByPosition ? OrderByPosition() : OrderByName(Names);
         Field->SetSorting(stAscending);
         Field->SetSortOrder(Counter);
         if (!AtEnd() && !IsWord(u",")) {
@@ -525,7 +550,7 @@ TSQLResultField *TYSQLParser::OrderByPosition() {
 }
 
 // A name or alias of the select list; after "select *" a new field sorted only.
-TSQLResultField *TYSQLParser::OrderByName() {
+TSQLResultField *TYSQLParser::OrderByName(const TSortNames &Names) {
     if (AtEnd())
         Error(SWrongSQL());
     QString Name = ProcessIdentifier(true);
@@ -541,9 +566,7 @@ TSQLResultField *TYSQLParser::OrderByName() {
         Fields.Add(Field.release());
         return Added;
     }
-    int Index = Fields.IndexByAlias(Name);
-    if (Index < 0)
-        Index = Fields.IndexByExpr(Name);
+    const int Index = Names.IndexOf(Name);
     if (Index < 0)
         Error(SWrongSQL());
     return Fields.Items(Index);

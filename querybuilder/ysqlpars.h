@@ -223,8 +223,9 @@ private:
     std::unique_ptr<TSQLNode> ProcessBoolFactor();
     std::unique_ptr<TSQLNode> ProcessCondition();
     QString ProcessConditionValue(TSQLCondition &Condition);
+    struct TSortNames;
     TSQLResultField *OrderByPosition();
-    TSQLResultField *OrderByName();
+    TSQLResultField *OrderByName(const TSortNames &Names);
 
     QStringList FSQL;
     std::unique_ptr<TYScanner> FScanner;

@@ -35,22 +35,6 @@ constexpr TStyleSettings StyleSettings[] = {
 constexpr int CommentSwitchLength = 13;
 constexpr int MaxCharCode = 0xFFFF;
 
-bool IsSpaceChar(QChar Ch) {
-    return Ch == u' ' || Ch == u'\t' || Ch == u'\n' || Ch == u'\r';
-}
-
-bool IsAsciiDigit(QChar Ch) {
-    return Ch >= u'0' && Ch <= u'9';
-}
-
-bool IsAsciiOctDigit(QChar Ch) {
-    return Ch >= u'0' && Ch <= u'7';
-}
-
-bool IsAsciiHexDigit(QChar Ch) {
-    return IsAsciiDigit(Ch) || (Ch >= u'a' && Ch <= u'f') || (Ch >= u'A' && Ch <= u'F');
-}
-
 // End of the run of characters from Pos that pass Test, at most MaxCount of them.
 qsizetype RunEnd(const QString &Line, qsizetype Pos, qsizetype MaxCount, bool (*Test)(QChar)) {
     const qsizetype Limit = std::min(Line.size(), Pos + MaxCount);
@@ -114,14 +98,14 @@ void TYScanner::SetSeps(const QString &Value) {
     FWideSeps = false;
     for (qsizetype I = 0; I < Value.size(); ++I) {
         const QChar Ch = Value[I];
-        if (IsSpaceChar(Ch))
+        if (IsSpace(Ch))
             continue;
         if (Ch.unicode() >= 128) {
             FWideSeps = true;
             continue;
         }
         FCharClass[Ch.unicode()] |= ccSeparator;
-        if (I + 1 < Value.size() && !IsSpaceChar(Value[I + 1]))
+        if (I + 1 < Value.size() && !IsSpace(Value[I + 1]))
             FCharClass[Ch.unicode()] |= ccPairStart;
     }
 }
@@ -368,7 +352,7 @@ bool TYScanner::SkipToToken(qsizetype &Pos) {
             NextLine();
             Pos = 0;
         } else if (!SkipBlockComment(Pos)) {
-            if (!IsSpaceChar(Line[Pos]))
+            if (!IsSpace(Line[Pos]))
                 return true;
             ++Pos;
         }
@@ -436,7 +420,7 @@ qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
 
 qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
     qsizetype End = Pos;
-    while (End < Line.size() && !IsSpaceChar(Line[End]) && SeparatorLength(Line, End) == 0)
+    while (End < Line.size() && !IsSpace(Line[End]) && SeparatorLength(Line, End) == 0)
         ++End;
     Tok.RealStr = Line.mid(Pos, End - Pos);
     if (Tok.RealStr == u"L" && End < Line.size() && Line[End] == FStrQuote) {
@@ -526,16 +510,16 @@ qsizetype TYScanner::ReadQuoted(const QString &Line, qsizetype Pos, QChar Quote,
 qsizetype TYScanner::ReadCharCode(const QString &Line, qsizetype Pos, QString &Text) const {
     const bool Hex = Pos < Line.size() && Line[Pos] == u'$';
     const qsizetype DigitsStart = Hex ? Pos + 1 : Pos;
-    const qsizetype End = Hex ? RunEnd(Line, DigitsStart, Line.size(), IsAsciiHexDigit)
+    const qsizetype End = Hex ? RunEnd(Line, DigitsStart, Line.size(), IsHexDigit)
                               : RunEnd(Line, DigitsStart, Line.size(),
-                                       [](QChar Ch) { return IsAsciiDigit(Ch) || Ch == u'$'; });
+                                       [](QChar Ch) { return IsDigit(Ch) || Ch == u'$'; });
     const QString Digits = Line.mid(DigitsStart, End - DigitsStart);
     if (!Hex && Digits.contains(u'$'))
         StrToInt(Digits); // raises the conversion error for the misplaced "$"
     qint64 Code = 0;
     for (const QChar Ch : Digits) {
         Code = Code * (Hex ? 16 : 10) +
-               (IsAsciiDigit(Ch) ? Ch.unicode() - u'0' : (Ch.unicode() | 0x20) - u'a' + 10);
+               (IsDigit(Ch) ? Ch.unicode() - u'0' : (Ch.unicode() | 0x20) - u'a' + 10);
         if (Code > MaxCharCode)
             throw EScannerError(Format(ERRNotCharacter(), {Line.mid(Pos - 1, End - Pos + 1)}));
     }
@@ -551,13 +535,13 @@ qsizetype TYScanner::ReadEscape(const QString &Line, qsizetype Pos, QString &Tex
     const QChar Ch = Line[Pos];
     if (Ch == u'8' || Ch == u'9')
         throw EYStringsError(Format(ERRNotOctDigit(), {QString(Ch)}));
-    if (IsAsciiOctDigit(Ch)) {
-        const qsizetype End = RunEnd(Line, Pos, 3, IsAsciiOctDigit);
+    if (IsOctDigit(Ch)) {
+        const qsizetype End = RunEnd(Line, Pos, 3, IsOctDigit);
         Text += QChar(static_cast<char16_t>(OctToInt(Line.mid(Pos, End - Pos))));
         return End;
     }
     if (Ch == u'x') {
-        const qsizetype End = RunEnd(Line, Pos + 1, 3, IsAsciiHexDigit);
+        const qsizetype End = RunEnd(Line, Pos + 1, 3, IsHexDigit);
         Text += QChar(static_cast<char16_t>(HexToInt(Line.mid(Pos + 1, End - Pos - 1))));
         return End;
     }

@@ -22,9 +22,7 @@ TYObjectList::~TYObjectList() {
 
 int TYObjectList::Add(TObject *AObject) {
     const int Index = Count();
-    FList.push_back(AObject);
-    NotifyIfSet(AObject, lnAdded);
-    Changed();
+    Insert(Index, AObject);
     return Index;
 }
 

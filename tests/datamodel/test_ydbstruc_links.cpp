@@ -271,6 +271,23 @@ TEST_F(TModelTest, PathsFollowLinkOrder) {
     }
 }
 
+// A table listed in a second model takes a place in that model's index too; neither search
+// may use the other model's place for it.
+TEST_F(TModelTest, TableListedInTwoModelsKeepsEachPath) {
+    std::vector<TDSTable *> Tables;
+    for (int i = 0; i < 5; ++i)
+        Tables.push_back(AddTable(QStringLiteral("T%1").arg(i)));
+    AddLink(Tables[3], Tables[4]);
+    EXPECT_EQ(PathNames(Model.GetPath("T3", "T4")), QStringList({"T3", "T4"}));
+
+    TYDBStructure Other(nullptr);
+    Other.AddTable("X", "X");
+    Other.Tables()->Add(Tables[4]);
+    EXPECT_EQ(Other.GetPath("T4", "X"), nullptr);
+    EXPECT_EQ(PathNames(Model.GetPath("T4", "T3")), QStringList({"T4", "T3"}));
+    Other.Tables()->Delete(1);
+}
+
 TEST_F(TModelTest, FailedSearchKeepsTheLastPath) {
     TDSTable *A = AddTable("A");
     TDSTable *B = AddTable("B");

@@ -97,3 +97,9 @@ TEST(ComponentStream, RejectsBadText) {
     EXPECT_THROW(ReadComponentText(Deep, "object S: TSample\n Struct = " + QString(100, u'(')),
                  EReadError);
 }
+
+TEST(ComponentStream, ReadsIntegersAsTheyWereParsed) {
+    TSample S;
+    ReadComponentText(S, QStringLiteral("object S: TSample\n  Count = 0x1F\nend\n"));
+    EXPECT_EQ(S.Count, 31);
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zv;
 
 TEST(Trim, RemovesControlCodesOnly) {
@@ -112,4 +114,13 @@ TEST(DateTime, UsesDaysSince1899) {
     EXPECT_EQ(QDate(Y, M, D), QDate(2023, 3, 15));
     EXPECT_EQ(QTime(H, Mi, S, MS), QTime(12, 0));
     EXPECT_DOUBLE_EQ(DateTimeFromQt(DateTimeToQt(45000.25)), 45000.25);
+}
+
+TEST(DateTime, ValuesBeyondAnyDateGiveNoDate) {
+    for (const double Value : {1e300, -1e300, std::nan("")}) {
+        int Y = 1, M = 1, D = 1;
+        DecodeDate(Value, Y, M, D);
+        EXPECT_EQ(QDate(Y, M, D), QDate()) << Value;
+        EXPECT_FALSE(DateTimeToQt(Value).date().isValid()) << Value;
+    }
 }

@@ -115,6 +115,8 @@ const TParseCase StatementCases[] = {
      {"all-fields", "just-sorting", "field t.name [name] sort 1/1", "table t t"}},
     {"OrderByAliasAndExpression", "select a.x as X1, b from t order by b asc, x1 desc",
      {"field a.x as X1 [x] sort 2/2", "field b [b] sort 1/1", "table t t"}},
+    {"OrderByAliasBeforeExpression", "select b, a as B from t order by b",
+     {"field b [b]", "field a as B [a] sort 1/1", "table t t"}},
     {"OrderByUnknownName", "select a from t order by zz", {WrongSQL}},
     {"OpenBracketInSelectList", "select count(a from t", {WrongSQL}},
     {"LostBracket", "select * from t where (a = 1", {"error: Lost bracket\r\nLine:0"}},
