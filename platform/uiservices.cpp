@@ -42,12 +42,19 @@ QString TUIServices::SaveFileName(QWidget *Parent, const QString &Caption, const
     return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
 }
 
+// The cursor exists only in a GUI application; a console program (a tool, a fuzzer) has none.
+static bool HasCursor() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 void TUIServices::BeginWait() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (HasCursor())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void TUIServices::EndWait() {
-    QApplication::restoreOverrideCursor();
+    if (HasCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 bool TUIServices::OpenUrl(const QUrl &Url) {

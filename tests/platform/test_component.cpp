@@ -1,6 +1,9 @@
 #include "platform/component.h"
 #include "platform/uiservices.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +60,15 @@ TEST(Component, StateAndLoaded) {
     EXPECT_TRUE(C.IsLoading());
     C.Loaded();
     EXPECT_FALSE(C.IsLoading());
+}
+
+TEST(UIServices, HourglassSetsAndRestoresTheCursor) {
+    {
+        THourglass Wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
