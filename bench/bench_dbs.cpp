@@ -100,24 +100,14 @@ void BM_SaveToFile(benchmark::State &State) {
     State.SetComplexityN(State.range(0));
 }
 
-BENCHMARK(BM_SplitLines)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadFromFile)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_SaveToFile)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// Three model sizes, so the growth shows.
+void ModelSizes(benchmark::internal::Benchmark *B) {
+    B->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_SplitLines)->Apply(ModelSizes);
+BENCHMARK(BM_LoadFromFile)->Apply(ModelSizes);
+BENCHMARK(BM_SaveToFile)->Apply(ModelSizes);
 
 } // namespace
 
