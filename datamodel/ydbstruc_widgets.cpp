@@ -1,5 +1,5 @@
 // The field tree: the model's fields in a tree view.
-#include "ydbstruc.h"
+#include "ydbstruc_widgets.h"
 
 #include "platform/uiservices.h"
 

@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-class QFont;
-class QTableWidget;
-class QWidget;
-
 namespace zv {
 
 // Base of the library's coded exceptions; applications test ErrorCode.
@@ -55,16 +51,11 @@ ZV_EXPORT QString ZvDateTimeToStr(TDateTime Value);
 // or the user's own separator; raises EConvertError for anything else.
 ZV_EXPORT TDateTime ZvStrToDateTime(const QString &Text);
 
-// Text measured in the font on the widget's screen (the primary screen for a null widget).
-ZV_EXPORT int zvTextWidth(const QWidget *Widget, const QFont &Font, const QString &Text);
-ZV_EXPORT int zvTextHeight(const QWidget *Widget, const QFont &Font, const QString &Text);
-
-// Sets every cell of the row to the empty text.
-ZV_EXPORT void EmptyGridRow(QTableWidget *Grid, int Row);
-
 // The lines, each followed by CR LF, as a new zero-terminated UTF-8 buffer; the receiver frees
 // it with DisposeAnsiText.
 ZV_EXPORT char *GetStringsAsAnsiChar(const QStringList &Lines);
 ZV_EXPORT void DisposeAnsiText(char *Text);
 
 } // namespace zv
+
+#include "zvglobal_widgets.h"

@@ -1,4 +1,4 @@
-#include "zvglobal.h"
+#include "zvglobal_widgets.h"
 
 #include <QFontMetrics>
 #include <QTableWidget>
