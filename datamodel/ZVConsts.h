@@ -18,6 +18,9 @@ inline QString SNotANumber() {
 inline QString SNotABoolean() {
     return QCoreApplication::translate("ZVConsts", "'%s' is not a valid Boolean value");
 }
+inline QString SNulInValue() {
+    return QCoreApplication::translate("ZVConsts", "A value must not hold a NUL character");
+}
 inline QString SDBSEInvalidLinkIndex() {
     return QCoreApplication::translate("ZVConsts", "Invalid link index %d");
 }

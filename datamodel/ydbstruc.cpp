@@ -1,4 +1,5 @@
 #include "ydbstruc.h"
+#include "ydbstruc_caches.h"
 
 #include "ZVConsts.h"
 #include "platform/componentstream.h"
@@ -75,9 +76,9 @@ protected:
         TYCustomDBStructure *Model = DbStruct();
         Item->FListed = Action == plAdded;
         if (Action == plAdded)
-            Model->FLastFieldID = std::max(Model->FLastFieldID, Item->ID());
-        else if (Item->ID() >= Model->FLastFieldID)
-            Model->FLastFieldIDValid = false;
+            Model->FCaches->LastFieldID = std::max(Model->FCaches->LastFieldID, Item->ID());
+        else if (Item->ID() >= Model->FCaches->LastFieldID)
+            Model->FCaches->LastFieldIDValid = false;
     }
 };
 
@@ -95,8 +96,8 @@ protected:
         Reordered();
     }
     void Reordered() override {
-        FModel->FLinkIndexValid = false;
-        FModel->FTableIndexValid = false;
+        FModel->FCaches->LinkIndexValid = false;
+        FModel->FCaches->TableIndexValid = false;
     }
 
 private:
@@ -243,7 +244,7 @@ void TDSTable::SetTableAlias(const QString &Value) {
 
 void TDSTable::TextChanged() {
     if (FDBStruct)
-        FDBStruct->FTableIndexValid = false;
+        FDBStruct->FCaches->TableIndexValid = false;
 }
 
 TDSLink *TDSTable::Links(int Index) const {
@@ -325,7 +326,7 @@ void TDSField::SetID(std::int32_t Value) {
         return;
     FID = Value;
     if (FListed && FDBStruct)
-        FDBStruct->FLastFieldIDValid = false;
+        FDBStruct->FCaches->LastFieldIDValid = false;
 }
 
 void TDSField::SetFieldName(const QString &Value) {
@@ -401,7 +402,8 @@ QString TDSField::GetOperatorNames() const {
 // TYCustomDBStructure: construction and destruction
 
 TYCustomDBStructure::TYCustomDBStructure(QObject *AOwner)
-    : TComponent(AOwner), FCurPath(std::make_unique<TDSPath>(this)),
+    : TComponent(AOwner), FCaches(std::make_unique<TCaches>()),
+      FCurPath(std::make_unique<TDSPath>(this)),
       FFields(std::make_unique<TModelFieldList>(this)),
       FTables(std::make_unique<TModelTableList>(this)),
       FConditions(std::make_unique<TDSConditionList>(this)),
@@ -674,14 +676,14 @@ void TYCustomDBStructure::ClearFields() {
 }
 
 std::int32_t TYCustomDBStructure::GetLastFieldID() const {
-    if (!FLastFieldIDValid) {
-        FLastFieldID = 0;
+    if (!FCaches->LastFieldIDValid) {
+        FCaches->LastFieldID = 0;
         for (const TDSField *Field : *FFields)
             if (Field)
-                FLastFieldID = std::max(FLastFieldID, Field->ID());
-        FLastFieldIDValid = true;
+                FCaches->LastFieldID = std::max(FCaches->LastFieldID, Field->ID());
+        FCaches->LastFieldIDValid = true;
     }
-    return FLastFieldID;
+    return FCaches->LastFieldID;
 }
 
 TDSField *TYCustomDBStructure::GetFirstResultField() const {
@@ -719,15 +721,15 @@ namespace {
 
 QString TableText(const TDSTable &Table, std::uint8_t What) {
     switch (What) {
-    case 0:
+    case tnTableName:
         return Table.TableName();
-    case 1:
+    case tnTableAlias:
         return Table.TableAlias();
-    case 2:
+    case tnDisplayName:
         return Table.DisplayName();
-    case 3:
+    case tnCompoundName:
         return Table.CompoundName();
-    case 4:
+    case tnFromExpr:
         return Table.FromExpr();
     default:
         return Table.FullName();
@@ -736,11 +738,11 @@ QString TableText(const TDSTable &Table, std::uint8_t What) {
 
 QString FieldText(const TDSField &Field, std::uint8_t What) {
     switch (What) {
-    case 0:
+    case fnFieldExpr:
         return Field.FieldExpr();
-    case 1:
+    case fnDisplayName:
         return Field.DisplayName();
-    case 2:
+    case fnFullName:
         return Field.FullName();
     default:
         return Field.SQLExpr();
@@ -750,13 +752,13 @@ QString FieldText(const TDSField &Field, std::uint8_t What) {
 } // namespace
 
 const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uint8_t What) const {
-    TTableIndex &Index = FTableIndex;
-    if (!FTableIndexValid) {
+    TTableIndex &Index = FCaches->TableIndex;
+    if (!FCaches->TableIndexValid) {
         Index.Foreign = std::any_of(FTables->begin(), FTables->end(), [this](const TDSTable *T) {
             return T && T->FDBStruct != this;
         });
         Index.Built.fill(false);
-        FTableIndexValid = true;
+        FCaches->TableIndexValid = true;
     }
     if (!Index.Built[What]) {
         QHash<QString, TDSTable *> &First = Index.First[What];
@@ -775,7 +777,7 @@ const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uin
 }
 
 TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &TblName) const {
-    if (What > 5)
+    if (What > tnFullName)
         return nullptr;
     if (What < IndexedTableTexts) {
         const TTableIndex &Index = TableIndex(What);
@@ -789,7 +791,7 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
 }
 
 TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &FldName) const {
-    if (What > 3)
+    if (What > fnSQLExpr)
         return nullptr;
     const QLocale Locale;
     const QString Key = Locale.toLower(FldName);
@@ -798,7 +800,7 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
         if (!Field)
             continue;
         const QString Text = FieldText(*Field, What);
-        if (What == 3 ? EqualToSymbols(Locale.toLower(Text), Key, Quotes)
+        if (What == fnSQLExpr ? EqualToSymbols(Locale.toLower(Text), Key, Quotes)
                       : SameTextAscii(Text, FldName))
             return Field;
     }
@@ -815,7 +817,7 @@ TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {
 void TYCustomDBStructure::GetTableNames(std::uint8_t What,
                                         TObjectStrings<TDSTable> &ATables) const {
     ATables.Clear();
-    if (What > 4)
+    if (What > tnFromExpr)
         return;
     QSet<QString> Seen;
     for (TDSTable *Table : *FTables) {
@@ -823,7 +825,7 @@ void TYCustomDBStructure::GetTableNames(std::uint8_t What,
             continue;
         const QString Text = TableText(*Table, What);
         // Table names are listed once, compared as the framework's lists do: case ignored.
-        if (What == 0) {
+        if (What == tnTableName) {
             const QString Key = Text.toCaseFolded();
             if (Seen.contains(Key))
                 continue;
@@ -836,12 +838,13 @@ void TYCustomDBStructure::GetTableNames(std::uint8_t What,
 void TYCustomDBStructure::GetFieldNames(std::uint8_t What,
                                         TObjectStrings<TDSField> &AFields) const {
     AFields.Clear();
-    if (What > 6)
+    if (What > fnOperatorSQLExpr)
         return;
+    const bool WithOperators = What >= fnOperatorDisplayName;
     for (TDSField *Field : *FFields) {
-        if (!Field || (What >= 4 && Field->OperatCount() == 0))
+        if (!Field || (WithOperators && Field->OperatCount() == 0))
             continue;
-        AFields.Add(FieldText(*Field, What >= 4 ? What - 3 : What), Field);
+        AFields.Add(FieldText(*Field, WithOperators ? What - 3 : What), Field);
     }
 }
 

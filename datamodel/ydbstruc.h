@@ -9,8 +9,12 @@
 // and the current join path. Every other list refers without owning. Deleting an object
 // through the model removes every reference to it from the model and is announced first
 // through ObjectRemoving.
+//
+// One thread: a model and its objects belong to the thread that made them. Const lookups fill
+// caches, so even reading a model from two threads at once is not safe.
 
 #include "datamodel/ydbinfo.h"
+#include "datamodel/ysqldialect.h"
 #include "datamodel/zvglobal.h"
 #include "platform/component.h"
 #include "platform/fieldtype.h"
@@ -74,6 +78,26 @@ using TExOperators = TSet<TExOperator>;
 
 // Join type of a link: inner, all rows of the first table, of the second table, of both.
 enum TDSLinkType : std::uint8_t { ltInner, ltOuterLeft, ltOuterRight, ltOuterFull };
+
+// The What selectors of the model's name lookups and name lists.
+enum TTableNameKind : std::uint8_t {
+    tnTableName,
+    tnTableAlias,
+    tnDisplayName,
+    tnCompoundName,
+    tnFromExpr,
+    tnFullName
+};
+// GetFieldNames also takes the last three: the same names, of fields that have operators.
+enum TFieldNameKind : std::uint8_t {
+    fnFieldExpr,
+    fnDisplayName,
+    fnFullName,
+    fnSQLExpr,
+    fnOperatorDisplayName,
+    fnOperatorFullName,
+    fnOperatorSQLExpr
+};
 
 using TAppliedTypes = TFieldTypes;
 using TQuotedTypes = TFieldTypes;
@@ -693,8 +717,8 @@ public:
     // marks the optional side with " (+) " (Oracle's outer join); any other mode marks nothing.
     // Operators or Fields2 shorter than Fields1 raise EListError.
     QString GetSQLExpr(int Mode) const;
-    QString SQLExpr() const { return GetSQLExpr(1); }
-    QString OracleSQLExpr() const { return GetSQLExpr(2); }
+    QString SQLExpr() const { return GetSQLExpr(lmPlain); }
+    QString OracleSQLExpr() const { return GetSQLExpr(lmOracle); }
 
 private:
     friend class TDSTable;
@@ -891,10 +915,11 @@ public:
     virtual void Changed();
 
     // Lookups by name ignore the case of ASCII letters and return the first match.
-    // What: 0 TableName, 1 TableAlias, 2 DisplayName, 3 CompoundName, 4 FromExpr, 5 FullName.
+    // What: a TTableNameKind (0 TableName, 1 TableAlias, 2 DisplayName, 3 CompoundName,
+    // 4 FromExpr, 5 FullName).
     TDSTable *TableByName(std::uint8_t What, const QString &TblName) const;
-    // What: 0 FieldExpr, 1 DisplayName, 2 FullName, 3 SQLExpr (locale lower case, the quote
-    // symbols ignored).
+    // What: a TFieldNameKind (0 FieldExpr, 1 DisplayName, 2 FullName, 3 SQLExpr: locale lower
+    // case, the quote symbols ignored).
     TDSField *FieldByName(std::uint8_t What, const QString &FldName) const;
     TDSField *FieldByID(std::int32_t AID) const;
     // What: 0 TableName (each text once), 1 TableAlias, 2 DisplayName, 3 CompoundName,
@@ -1077,28 +1102,11 @@ private:
     class TModelFieldList;
     class TModelTableList;
 
-    // The tables' neighbours in the order of each table's links (table i: Next[First[i]] to
-    // Next[First[i + 1] - 1], -1 for a link without its other table), and the working lists of
-    // the join path search.
-    struct TLinkIndex {
-        std::uint64_t Build = 0;
-        std::vector<TDSTable *> Tables;
-        std::vector<int> First;
-        std::vector<int> Next;
-        std::uint64_t Search = 0;
-        std::vector<std::uint64_t> Reached;
-        std::vector<int> Parent;
-        std::vector<int> Queue;
-    };
-    // TableByName for What 0 to 2 (the texts the setters of TDSTable set): the ASCII-lowered
-    // text to its first table in list order. Foreign: a listed table of another model (or of
-    // none), whose setters do not reach this one, so the index cannot be kept; lookups walk.
-    static constexpr std::uint8_t IndexedTableTexts = 3;
-    struct TTableIndex {
-        bool Foreign = false;
-        std::array<QHash<QString, TDSTable *>, IndexedTableTexts> First;
-        std::array<bool, IndexedTableTexts> Built{};
-    };
+    // Lookup and search caches (ydbstruc_caches.h). Const lookups fill them: a model and its
+    // objects belong to the thread that made them.
+    struct TCaches;
+    struct TLinkIndex;
+    struct TTableIndex;
     friend class TDSConditionList;
     friend class TDSFieldGroupList;
     friend class TDSLink;
@@ -1130,6 +1138,7 @@ private:
     class TTextContent;
     void DefineStruct(TFiler &Filer);
 
+    const std::unique_ptr<TCaches> FCaches;
     std::unique_ptr<TDSPath> FCurPath;
     double FVersion = 3.6;
     TYDBInfo *FDBInfo = nullptr;
@@ -1162,15 +1171,6 @@ private:
     TInOutModelEvent FOnLoadModel;
     TInOutModelEvent FOnSaveModel;
     TNotifyEvent FOnConnectClick;
-    // Rebuilt by the first join path search after the links or the tables changed.
-    TLinkIndex FLinkIndex;
-    bool FLinkIndexValid = false;
-    // Rebuilt by the first lookup after the tables or their texts changed.
-    mutable TTableIndex FTableIndex;
-    mutable bool FTableIndexValid = false;
-    // GetLastFieldID, kept while valid.
-    mutable std::int32_t FLastFieldID = 0;
-    mutable bool FLastFieldIDValid = true;
     // The text read from the component stream; kept after it was loaded.
     QStringList FStoredStructureBuf;
     bool FStructureLoaded = false;

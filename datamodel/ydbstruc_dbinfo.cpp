@@ -53,9 +53,9 @@ void TYCustomDBStructure::ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDS
         // Past the last token the queue repeats old entries; a real next token starts later.
         if (!IsWord(Before) || After.TokPos <= Scanner.TokPos())
             continue;
-        TDSTable *Table = TableByName(1, Before.RealStr);
+        TDSTable *Table = TableByName(tnTableAlias, Before.RealStr);
         if (!Table)
-            Table = TableByName(0, Before.RealStr);
+            Table = TableByName(tnTableName, Before.RealStr);
         if (!Table)
             continue;
         ATables.Add(Table);

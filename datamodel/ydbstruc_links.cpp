@@ -1,5 +1,6 @@
 // Links, link lines and the join path search.
 #include "ydbstruc.h"
+#include "ydbstruc_caches.h"
 
 #include "ZVConsts.h"
 #include "platform/strutils.h"
@@ -161,8 +162,8 @@ void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
 
     const auto [Head, Tail] = SplitAtFirst(Expr, u':');
     const auto [Name1, Name2] = SplitAtFirst(Head, u'-');
-    TDSTable *Table1 = TableByName(0, Name1);
-    TDSTable *Table2 = TableByName(0, Name2);
+    TDSTable *Table1 = TableByName(tnTableName, Name1);
+    TDSTable *Table2 = TableByName(tnTableName, Name2);
     if (!Table1 || !Table2)
         return;
     auto Link = std::make_unique<TDSLink>();
@@ -208,17 +209,17 @@ void TYCustomDBStructure::SaveLinksToStrings(QStringList &Strings) const {
 void TDSTable::TLinkList::Notify(TDSLink *Item, TPointerListAction Action) {
     Q_UNUSED(Action);
     if (FOwner->FDBStruct)
-        FOwner->FDBStruct->FLinkIndexValid = false;
+        FOwner->FDBStruct->FCaches->LinkIndexValid = false;
     if (Item && Item->FModel)
-        Item->FModel->FLinkIndexValid = false;
+        Item->FModel->FCaches->LinkIndexValid = false;
 }
 
 TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
     // Build numbers are unique across models, so a table listed in two models never takes
     // the other model's position for one of this model's.
     static std::atomic<std::uint64_t> LastBuild{0};
-    TLinkIndex &Index = FLinkIndex;
-    if (FLinkIndexValid)
+    TLinkIndex &Index = FCaches->LinkIndex;
+    if (FCaches->LinkIndexValid)
         return Index;
     Index.Build = ++LastBuild;
     Index.Tables.clear();
@@ -247,7 +248,7 @@ TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
     Index.First.push_back(static_cast<int>(Index.Next.size()));
     Index.Reached.assign(Index.Tables.size(), 0);
     Index.Parent.assign(Index.Tables.size(), -1);
-    FLinkIndexValid = true;
+    FCaches->LinkIndexValid = true;
     return Index;
 }
 
@@ -256,16 +257,16 @@ TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
 // with a link to the target ends the same chain that a search keeping every partial chain,
 // level by level, finds first.
 TDSPath *TYCustomDBStructure::GetPath(const QString &Tbl1Alias, const QString &Tbl2Alias) {
-    TDSTable *Start = TableByName(1, Tbl1Alias);
+    TDSTable *Start = TableByName(tnTableAlias, Tbl1Alias);
     if (!Start)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl1Alias});
-    TDSTable *Target = TableByName(1, Tbl2Alias);
+    TDSTable *Target = TableByName(tnTableAlias, Tbl2Alias);
     if (!Target)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl2Alias});
 
     // A table listed in another model too holds the position of the index built last.
     if (Start->FIndexBuild != LinkIndex().Build || Target->FIndexBuild != LinkIndex().Build)
-        FLinkIndexValid = false;
+        FCaches->LinkIndexValid = false;
     TLinkIndex &Index = LinkIndex();
     const int From = Start->FIndexPos;
     const int To = Target->FIndexPos;

@@ -5,7 +5,6 @@
 #include "platform/strutils.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -21,41 +20,8 @@ const TSQLFormats &FormatsOf(const TYCustomDBStructure *Model) {
     return Model ? *Model->SQLFormats() : Defaults;
 }
 
-// A name between the quote symbols; a closing symbol inside the name is doubled, so the name
-// cannot end the quoting early.
-QString QuoteName(const QString &Name, QChar Open, QChar Close) {
-    QString Inner = Name;
-    Inner.replace(Close, QString(2, Close));
-    return Open + Inner + Close;
-}
-
-// A string literal in single quotes; quotes inside are doubled and everything else, control
-// characters included, stays inside the literal.
-QString StringLiteral(const QString &Text) {
-    QString Inner = Text;
-    Inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + Inner + u'\'';
-}
-
-QString NumberLiteral(const QString &Text) {
-    static const QRegularExpression Number(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    const QString Trimmed = Text.trimmed();
-    if (!Number.match(Trimmed).hasMatch())
-        throw EConvertError(Format(SNotANumber(), {Text}));
-    return Trimmed;
-}
-
-QString BooleanLiteral(const QString &Text, const TSQLFormats &Formats) {
-    const QString Trimmed = Text.trimmed();
-    if (Trimmed == u'0' || Trimmed == u'1')
-        return Trimmed;
-    if (!Trimmed.isEmpty()) {
-        for (const QString &Value : {Formats.FalseValue(), Formats.TrueValue()})
-            if (SameTextAscii(Trimmed, Value))
-                return Value;
-    }
-    throw EConvertError(Format(SNotABoolean(), {Text}));
+TSQLDialect DialectOf(const TYCustomDBStructure *Model) {
+    return TSQLDialect(FormatsOf(Model));
 }
 
 // A data field's column qualified by its table; alone when the field has no table.
@@ -144,11 +110,10 @@ QString TDSTable::GetFullSQLExpr(const QString &Text) const {
 }
 
 QString TDSTable::GetMainExpr() const {
-    const TSQLFormats &Formats = FormatsOf(FDBStruct);
     QString Name = FTableName;
     // A name that begins with a double quote is quoted already, whatever the quote symbols.
     if (FQuoted && !Name.isEmpty() && Name[0] != u'"')
-        Name = QuoteName(Name, Formats.QuoteSymbol1(), Formats.QuoteSymbol2());
+        Name = DialectOf(FDBStruct).QuotedName(Name);
     if (!FDBStruct)
         return Name;
     const TDMOptions &Options = *FDBStruct->DMOptions();
@@ -176,10 +141,7 @@ QString TDSTable::WhereExpr() const {
 // TDSField
 
 QString TDSField::FilterSQLExpr() const {
-    if (!FQuoted)
-        return FFieldExpr;
-    const TSQLFormats &Formats = FormatsOf(FDBStruct);
-    return QuoteName(FFieldExpr, Formats.QuoteSymbol1(), Formats.QuoteSymbol2());
+    return FQuoted ? DialectOf(FDBStruct).QuotedName(FFieldExpr) : FFieldExpr;
 }
 
 QString TDSField::SQLExpr() const {
@@ -201,7 +163,7 @@ void TDSField::SetSQLExpr(const QString &Value) {
 
 QString TDSField::NormalSQLExpr() const {
     return FFieldKind == yfkVirtual ? FFieldExpr
-                                    : Qualified(*FTables, QuoteName(FFieldExpr, u'"', u'"'));
+                                    : Qualified(*FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
 }
 
 QString TDSField::GroupByFields() const {
@@ -210,28 +172,22 @@ QString TDSField::GroupByFields() const {
 
 // End users type these values, so only a literal of the field's type gets through.
 QString TDSField::ValueAsString(const QString &S) const {
-    const TSQLFormats &Formats = FormatsOf(FDBStruct);
-    if (Formats.QuotedTypes().Contains(FFieldType))
-        return StringLiteral(S);
-    if (FFieldType == ftBoolean)
-        return BooleanLiteral(S, Formats);
-    return NumberLiteral(S);
+    return DialectOf(FDBStruct).ValueLiteral(S, FFieldType);
 }
 
 // TDSLink
 
 QString TDSLink::GetSQLExpr(int Mode) const {
-    static const QString OuterMark = QStringLiteral(" (+) ");
-    const TSQLFormats &Formats = FormatsOf(DBStruct());
-    const bool Oracle = Mode == 2;
+    const QString OuterMark = TSQLDialect::OuterJoinMark();
+    const TSQLDialect Dialect = DialectOf(DBStruct());
+    const bool Oracle = Mode == lmOracle;
     const auto Operand = [&](const TDSTable *Table, const QString &Entry, bool Marked) {
         if (Entry.startsWith(QLatin1String("val:")))
             return Entry.mid(4);
         const QString Column = Entry.startsWith(QLatin1String("fld:")) ? Entry.mid(4) : Entry;
         const QString Qualifier = Table ? Table->WhereExpr() : QString();
         return Qualifier + u'.' +
-               (FQuoteFields ? QuoteName(Column, Formats.QuoteSymbol1(), Formats.QuoteSymbol2())
-                             : Column) +
+               (FQuoteFields ? Dialect.QuotedName(Column) : Column) +
                (Marked ? OuterMark : QString());
     };
     QStringList Comparisons;

@@ -149,6 +149,17 @@ bool TryStrToInt64(const QString &Text, qint64 &Value) {
                         9223372036854775807ull);
 }
 
+// The general format writes 15 significant digits, so the largest doubles come out a little
+// above the maximum ("1.79769313486232E308"); such text reads back as the maximum.
+namespace {
+
+bool RoundsToMax(const std::string &Ascii) {
+    const long double Written = std::strtold(Ascii.c_str(), nullptr);
+    return Written > 1 && Written <= 1.79769313486232e308L;
+}
+
+} // namespace
+
 bool TryStrToFloat(const QString &Text, double &Value, QChar DecimalSep) {
     // Validate the framework's syntax, then convert an ASCII copy with "." as separator.
     std::string Ascii;
@@ -192,7 +203,11 @@ bool TryStrToFloat(const QString &Text, double &Value, QChar DecimalSep) {
         return false;
     double V = 0;
     const auto [Ptr, Ec] = std::from_chars(Ascii.data(), Ascii.data() + Ascii.size(), V);
-    if (Ec != std::errc() || Ptr != Ascii.data() + Ascii.size())
+    if (Ptr != Ascii.data() + Ascii.size())
+        return false;
+    if (Ec == std::errc::result_out_of_range && RoundsToMax(Ascii))
+        V = std::numeric_limits<double>::max();
+    else if (Ec != std::errc())
         return false;
     Value = Negative ? -V : V;
     return true;

@@ -31,6 +31,12 @@ ZV_EXPORT void DecodeTime(TDateTime Value, int &Hour, int &Min, int &Sec, int &M
 ZV_EXPORT TDateTime DateTimeFromQt(const QDateTime &Value);
 ZV_EXPORT QDateTime DateTimeToQt(TDateTime Value);
 ZV_EXPORT TDateTime Now();
+// The value written under a format of the run-time library's letters: y, yy, yyyy; m, mm, mmm,
+// mmmm (minutes right after h or hh); d, dd, ddd, dddd; h, hh; n, nn; s, ss; z, zzz; am/pm and
+// a/p (12-hour clock); c; ddddd and t, tt; text in single or double quotes as it stands; any
+// other character as it stands. Names are English and the short forms fixed ("m/d/yyyy",
+// "hh:nn" and "hh:nn:ss"), so the text reads the same everywhere. An empty format is "c".
+ZV_EXPORT QString FormatDateTime(const QString &Format, TDateTime Value);
 ZV_EXPORT TDateTime Date();
 
 } // namespace zv

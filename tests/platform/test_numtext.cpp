@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zv;
 
 TEST(FloatToStrGeneral, FormatsLikeTheFramework) {
@@ -75,7 +77,9 @@ TEST(StrToFloat, ReadsWithTheGivenSeparator) {
         {"1.5E-6", u'.', true, 1.5e-6}, {".5", u'.', true, 0.5},         {"1,5", u',', true, 1.5},
         {"1,5", u'.', false, 0},        {"1,000.5", u'.', false, 0},     {"", u'.', false, 0},
         {" ", u'.', false, 0},          {"e5", u'.', false, 0},          {"1e", u'.', false, 0},
-        {"1e999", u'.', false, 0},
+        {"1e999", u'.', false, 0},      {"1.79769313486233E308", u'.', false, 0},
+        {"1.79769313486232E308", u'.', true, std::numeric_limits<double>::max()},
+        {"-1.79769313486232E308", u'.', true, -std::numeric_limits<double>::max()},
     };
     for (const auto &C : Cases) {
         double V = 0;
@@ -85,6 +89,16 @@ TEST(StrToFloat, ReadsWithTheGivenSeparator) {
         }
     }
     EXPECT_THROW(StrToFloat(QStringLiteral("abc")), EConvertError);
+}
+
+TEST(StrToFloat, ReadsBackWhatTheGeneralFormatWritesForTheLargestValues) {
+    for (const double Value : {std::numeric_limits<double>::max(), 1.7976931348623155e308,
+                               -std::numeric_limits<double>::max()}) {
+        const QString Text = FloatToStrGeneral(Value, u'.');
+        double Read = 0;
+        ASSERT_TRUE(TryStrToFloat(Text, Read, u'.')) << Text.toStdString();
+        EXPECT_DOUBLE_EQ(Read, Value) << Text.toStdString();
+    }
 }
 
 TEST(UserLocale, FollowsTheDefaultLocale) {
