@@ -403,8 +403,7 @@ QString TDSField::GetOperatorNames() const {
 
 TYCustomDBStructure::TYCustomDBStructure(QObject *AOwner)
     : TComponent(AOwner), FCaches(std::make_unique<TCaches>()),
-      FCurPath(std::make_unique<TDSPath>(this)),
-      FFields(std::make_unique<TModelFieldList>(this)),
+      FCurPath(std::make_unique<TDSPath>(this)), FFields(std::make_unique<TModelFieldList>(this)),
       FTables(std::make_unique<TModelTableList>(this)),
       FConditions(std::make_unique<TDSConditionList>(this)),
       FFieldGroups(std::make_unique<TDSFieldGroupList>(this)),
@@ -545,6 +544,8 @@ int TYCustomDBStructure::AddTable(const QString &ATableName, const QString &ADis
     Table->SetTableName(ATableName);
     Table->SetTableAlias(ATableName);
     Table->SetDisplayName(ADisplayName);
+    // A name with a blank is written only quoted; a stored model keeps what it says.
+    Table->SetQuoted(ATableName.contains(u' '));
     const int Index = FTables->Add(Table.release());
     Changed();
     return Index;
@@ -801,7 +802,7 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
             continue;
         const QString Text = FieldText(*Field, What);
         if (What == fnSQLExpr ? EqualToSymbols(Locale.toLower(Text), Key, Quotes)
-                      : SameTextAscii(Text, FldName))
+                              : SameTextAscii(Text, FldName))
             return Field;
     }
     return nullptr;

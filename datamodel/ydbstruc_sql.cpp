@@ -162,8 +162,9 @@ void TDSField::SetSQLExpr(const QString &Value) {
 }
 
 QString TDSField::NormalSQLExpr() const {
-    return FFieldKind == yfkVirtual ? FFieldExpr
-                                    : Qualified(*FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
+    return FFieldKind == yfkVirtual
+               ? FFieldExpr
+               : Qualified(*FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
 }
 
 QString TDSField::GroupByFields() const {
@@ -186,8 +187,7 @@ QString TDSLink::GetSQLExpr(int Mode) const {
             return Entry.mid(4);
         const QString Column = Entry.startsWith(QLatin1String("fld:")) ? Entry.mid(4) : Entry;
         const QString Qualifier = Table ? Table->WhereExpr() : QString();
-        return Qualifier + u'.' +
-               (FQuoteFields ? Dialect.QuotedName(Column) : Column) +
+        return Qualifier + u'.' + (FQuoteFields ? Dialect.QuotedName(Column) : Column) +
                (Marked ? OuterMark : QString());
     };
     QStringList Comparisons;

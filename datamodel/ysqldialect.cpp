@@ -20,15 +20,23 @@ namespace {
 std::optional<std::pair<std::int64_t, std::int64_t>> IntegerRange(TFieldType Type) {
     using L = std::numeric_limits<std::int64_t>;
     switch (Type) {
-    case ftShortint: return {{INT8_MIN, INT8_MAX}};
-    case ftByte: return {{0, UINT8_MAX}};
-    case ftSmallint: return {{INT16_MIN, INT16_MAX}};
-    case ftWord: return {{0, UINT16_MAX}};
+    case ftShortint:
+        return {{INT8_MIN, INT8_MAX}};
+    case ftByte:
+        return {{0, UINT8_MAX}};
+    case ftSmallint:
+        return {{INT16_MIN, INT16_MAX}};
+    case ftWord:
+        return {{0, UINT16_MAX}};
     case ftInteger:
-    case ftAutoInc: return {{INT32_MIN, INT32_MAX}};
-    case ftLongWord: return {{0, UINT32_MAX}};
-    case ftLargeint: return {{L::min(), L::max()}};
-    default: return std::nullopt;
+    case ftAutoInc:
+        return {{INT32_MIN, INT32_MAX}};
+    case ftLongWord:
+        return {{0, UINT32_MAX}};
+    case ftLargeint:
+        return {{L::min(), L::max()}};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -122,10 +130,16 @@ QString TSQLDialect::ValueLiteral(const QString &Text, TFieldType Type) const {
 QString TSQLDialect::JoinWord(TDSLinkType Type, bool LeftSided) const {
     QString Word;
     switch (Type) {
-    case ltInner: return QStringLiteral("INNER");
-    case ltOuterFull: return QStringLiteral("FULL");
-    case ltOuterLeft: Word = LeftSided ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"); break;
-    case ltOuterRight: Word = LeftSided ? QStringLiteral("RIGHT") : QStringLiteral("LEFT"); break;
+    case ltInner:
+        return QStringLiteral("INNER");
+    case ltOuterFull:
+        return QStringLiteral("FULL");
+    case ltOuterLeft:
+        Word = LeftSided ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
+        break;
+    case ltOuterRight:
+        Word = LeftSided ? QStringLiteral("RIGHT") : QStringLiteral("LEFT");
+        break;
     }
     if (FFormats.UseOuterKeyword())
         Word += QLatin1String(" OUTER");

@@ -100,9 +100,9 @@ void AppendFormatted(QString &Out, const QString &Format, const TDateTimeParts &
 // One letter run at Pos; returns the characters it used.
 qsizetype AppendToken(QString &Out, const QString &Format, qsizetype Pos, const TDateTimeParts &P,
                       bool &LastWasHour, int Depth) {
-    static const char *const Months[] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
+    static const char *const Months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
     static const char *const Days[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                        "Friday", "Saturday", "Sunday"};
     const QChar C = Format[Pos].toLower();
@@ -169,8 +169,8 @@ qsizetype AppendToken(QString &Out, const QString &Format, qsizetype Pos, const 
         return Run >= 3 ? 3 : 1;
     case u't':
         if (Depth < 2)
-            AppendFormatted(Out, Run >= 2 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"),
-                            P, Depth + 1);
+            AppendFormatted(Out, Run >= 2 ? QStringLiteral("hh:nn:ss") : QStringLiteral("hh:nn"), P,
+                            Depth + 1);
         return std::min<qsizetype>(Run, 2);
     default:
         Out += Format[Pos];

@@ -75,6 +75,10 @@ TEST_F(TModelTest, AddTableDerivesTheAlias) {
     EXPECT_EQ(Table->CompoundName(), "Order Details - Order_Details");
     EXPECT_EQ(Table->DBStruct(), &Model);
     EXPECT_EQ(Changes, 1);
+    // A name with a blank is written quoted; one without stays as it is.
+    EXPECT_TRUE(Table->Quoted());
+    EXPECT_EQ(Table->FromExpr(), "\"Order Details\" Order_Details");
+    EXPECT_FALSE(Model.Tables()->Items(Model.AddTable("Orders", "Orders"))->Quoted());
 }
 
 TEST_F(TModelTest, TableNameSetsAnEmptyAliasOnly) {
@@ -510,8 +514,8 @@ TEST_F(TModelTest, TableByNameMatchesByWhat) {
         {1, "Order Details", nullptr},
         {2, "DETAILS", Orders},
         {3, "Order Details - Order_Details", Orders},
-        {4, "\"Order Details\" Order_Details", nullptr},
-        {4, "Order Details Order_Details", Orders},
+        {4, "\"Order Details\" Order_Details", Orders}, // a blank makes AddTable quote
+        {4, "Order Details Order_Details", nullptr},
         {5, "DBO.order details", Orders},
         {6, "Order Details", nullptr},
         {0, "STRASSE", nullptr},

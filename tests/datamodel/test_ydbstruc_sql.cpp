@@ -294,6 +294,19 @@ TEST_F(TSQLTextTest, ValueAsStringGivesOneLiteral) {
         {ftDate, Defaults, "2024-01-31", "'2024-01-31'", false},
         {ftDate, DateUnquoted, "45322.5", "45322.5", false},
         {ftTimeStamp, DateUnquoted, "2024-01-31", NotANumber.arg("2024-01-31"), true},
+        {ftString, Defaults, QString("a") + QChar(0) + "b", "A value must not hold a NUL character",
+         true},
+        {ftInteger, Defaults, "1e309", NotANumber.arg("1e309"), true},
+        {ftInteger, Defaults, ".5", NotANumber.arg(".5"), true},
+        {ftInteger, Defaults, "2147483648", NotANumber.arg("2147483648"), true},
+        {ftInteger, Defaults, "-2147483648", "-2147483648", false},
+        {ftSmallint, Defaults, "32768", NotANumber.arg("32768"), true},
+        {ftWord, Defaults, "-1", NotANumber.arg("-1"), true},
+        {ftLargeint, Defaults, "9223372036854775807", "9223372036854775807", false},
+        {ftLargeint, Defaults, "9223372036854775808", NotANumber.arg("9223372036854775808"), true},
+        {ftFloat, Defaults, "1e309", NotANumber.arg("1e309"), true},
+        {ftBCD, Defaults, "1e400", NotANumber.arg("1e400"), true},
+        {ftBCD, Defaults, "12.34", "12.34", false},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message()

@@ -73,11 +73,20 @@ TEST(StrToFloat, ReadsWithTheGivenSeparator) {
         bool Ok;
         double Value;
     } Cases[] = {
-        {"1.5", u'.', true, 1.5},       {" -2.5e3 ", u'.', true, -2500}, {"1E20", u'.', true, 1e20},
-        {"1.5E-6", u'.', true, 1.5e-6}, {".5", u'.', true, 0.5},         {"1,5", u',', true, 1.5},
-        {"1,5", u'.', false, 0},        {"1,000.5", u'.', false, 0},     {"", u'.', false, 0},
-        {" ", u'.', false, 0},          {"e5", u'.', false, 0},          {"1e", u'.', false, 0},
-        {"1e999", u'.', false, 0},      {"1.79769313486233E308", u'.', false, 0},
+        {"1.5", u'.', true, 1.5},
+        {" -2.5e3 ", u'.', true, -2500},
+        {"1E20", u'.', true, 1e20},
+        {"1.5E-6", u'.', true, 1.5e-6},
+        {".5", u'.', true, 0.5},
+        {"1,5", u',', true, 1.5},
+        {"1,5", u'.', false, 0},
+        {"1,000.5", u'.', false, 0},
+        {"", u'.', false, 0},
+        {" ", u'.', false, 0},
+        {"e5", u'.', false, 0},
+        {"1e", u'.', false, 0},
+        {"1e999", u'.', false, 0},
+        {"1.79769313486233E308", u'.', false, 0},
         {"1.79769313486232E308", u'.', true, std::numeric_limits<double>::max()},
         {"-1.79769313486232E308", u'.', true, -std::numeric_limits<double>::max()},
     };
