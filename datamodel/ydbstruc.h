@@ -868,6 +868,9 @@ public:
     int AddTable(const QString &ATableName, const QString &ADisplayName);
     // Appends a table made elsewhere and binds it to this model; its index.
     int AddTableRef(TDSTable *Table);
+    int AddTableRef(std::unique_ptr<TDSTable> Table) {
+        return Adopted(Table, AddTableRef(Table.get()));
+    }
     // Deletes the table with its links and with every field whose Tables hold it. OnChange
     // fires once per deleted field and once for the table.
     void DelTable(int TblIndex);
@@ -885,6 +888,9 @@ public:
                  TDSTable *ATable);
     // Appends a field made elsewhere after the same checks; fires no change event.
     int AddFieldRef(TDSField *Field);
+    int AddFieldRef(std::unique_ptr<TDSField> Field) {
+        return Adopted(Field, AddFieldRef(Field.get()));
+    }
     void DelField(int FldIndex);
     void ClearFields();
     // The largest ID among the fields, 0 when there is none.
@@ -936,6 +942,9 @@ public:
     int AddOperator(const QString &AName, const QString &ADisplayName, const QString &ASQLExpr,
                     const QString &AValFormat, const TAppliedTypes &AppliedTypes);
     int AddOperatorRef(TDSOperator *Operator);
+    int AddOperatorRef(std::unique_ptr<TDSOperator> Operator) {
+        return Adopted(Operator, AddOperatorRef(Operator.get()));
+    }
     // With SafeAddition an existing operator of that name is kept and its index returned.
     int AddUpdateOperator(bool SafeAddition, const QString &AName, const QString &ADisplayName,
                           const QString &ASQLExpr, const QString &AValFormat,
@@ -974,6 +983,9 @@ public:
     // Takes ownership of a link whose two tables belong to this model; its index. A link that
     // fails the check stays the caller's.
     int AddLinkByRef(TDSLink *ALink);
+    int AddLinkByRef(std::unique_ptr<TDSLink> ALink) {
+        return Adopted(ALink, AddLinkByRef(ALink.get()));
+    }
     void DelLink(int LinkIndex);
     // Table names compared exactly, either direction.
     TDSLink *FindLink(const QString &Tbl1Name, const QString &Tbl2Name) const;
@@ -1002,6 +1014,8 @@ public:
     // SQL dialect settings and options (assigned by copy).
     TSQLFormats *SQLFormats() const { return FSQLFormats.get(); }
     void SetSQLFormats(const TSQLFormats &Value) { FSQLFormats->Assign(Value); }
+    // Takes the database information's table name pattern when FullTableName is empty.
+    void UpdateSQLFormats();
     TDMOptions *DMOptions() const { return FDMOptions.get(); }
     void SetDMOptions(const TDMOptions &Value) { FDMOptions->Assign(Value); }
     const TQuotedTypes &QuotedTypes() const { return FSQLFormats->QuotedTypes(); }
@@ -1130,7 +1144,12 @@ private:
     qsizetype RemoveTables(const std::vector<TDSTable *> &Doomed);
     void AddDefaultOperator(int DefIndex, bool SafeAddition);
     void UpdateDatabaseInfo();
-    void UpdateSQLFormats();
+    // The …Ref adders' unique_ptr forms: the model owns the object once it was added (a throw
+    // from the adder leaves it with the caller, who frees it).
+    template <class T> static int Adopted(std::unique_ptr<T> &Object, int Index) {
+        Object.release();
+        return Index;
+    }
     TLinkIndex &LinkIndex();
     const TTableIndex &TableIndex(std::uint8_t What) const;
     // The model text (ydbstruc_text.cpp).

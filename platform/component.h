@@ -34,9 +34,9 @@ public:
 
     // The Qt object that carries this component (its name and owner).
     virtual QObject *AsQObject() = 0;
-    QString Name() { return AsQObject()->objectName(); }
+    QString Name() const { return QObjectOf()->objectName(); }
     void SetName(const QString &AName) { AsQObject()->setObjectName(AName); }
-    QObject *Owner() { return AsQObject()->parent(); }
+    QObject *Owner() const { return QObjectOf()->parent(); }
     // The class name written to the component stream.
     virtual QString ClassName() const = 0;
 
@@ -57,6 +57,8 @@ public:
     virtual void Notification(QObject *AComponent, TOperation Operation);
 
 private:
+    // Reading the name or the owner changes nothing, whatever AsQObject's signature says.
+    const QObject *QObjectOf() const { return const_cast<TComponentBase *>(this)->AsQObject(); }
     TComponentState FState;
 };
 

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstddef>
 #include <initializer_list>
+#include <ostream>
 
 namespace zv {
 
@@ -45,6 +46,18 @@ public:
     // The bits as an integer (ordinal i at bit i), for sets of up to 64 members.
     unsigned long long ToBits() const { return FBits.to_ullong(); }
     static TSet FromBits(unsigned long long Bits) { return TSet(std::bitset<N>(Bits)); }
+
+    // The member ordinals, "[1, 4]", so test failures show what differs.
+    friend void PrintTo(const TSet &Set, std::ostream *Out) {
+        *Out << '[';
+        const char *Separator = "";
+        for (std::size_t i = 0; i < N; ++i)
+            if (Set.FBits.test(i)) {
+                *Out << Separator << i;
+                Separator = ", ";
+            }
+        *Out << ']';
+    }
 
 private:
     explicit TSet(const std::bitset<N> &Bits) : FBits(Bits) {}

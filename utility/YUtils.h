@@ -107,6 +107,24 @@ public:
             return Compare(static_cast<T *>(Item1), static_cast<T *>(Item2));
         });
     }
+
+    // Range-for over the entries in list order; the list must not change meanwhile.
+    class const_iterator {
+    public:
+        const_iterator(const TYObjectListOf *List, int Index) : FList(List), FIndex(Index) {}
+        T *operator*() const { return FList->Items(FIndex); }
+        const_iterator &operator++() {
+            ++FIndex;
+            return *this;
+        }
+        bool operator==(const const_iterator &Other) const = default;
+
+    private:
+        const TYObjectListOf *FList;
+        int FIndex;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, Count()); }
 };
 
 // One pair of a TYStringMap.

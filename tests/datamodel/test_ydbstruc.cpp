@@ -108,6 +108,15 @@ TEST_F(TModelTest, AddTableRefBindsTheTableOnce) {
                      "The object already belongs to a data model");
     ExpectModelError([&] { Model.AddTableRef(nullptr); }, 0, "No object given");
     EXPECT_EQ(Model.TableCount(), 1);
+    // The owning form: the model owns what it took; what it refused is freed with the pointer.
+    auto Owned = std::make_unique<TDSTable>(nullptr);
+    TDSTable *Taken = Owned.get();
+    EXPECT_EQ(Model.AddTableRef(std::move(Owned)), 1);
+    EXPECT_EQ(Model.Tables()->Items(1), Taken);
+    auto Refused = std::make_unique<TDSLink>();
+    Refused->SetTable1(Taken);
+    EXPECT_THROW(Model.AddLinkByRef(std::move(Refused)), EYDBStructError);
+    EXPECT_EQ(Model.LinkCount(), 0);
 }
 
 TEST(DesignPositions, ReadsFourNumbers) {

@@ -243,6 +243,10 @@ TEST(YObjectList, TypedListReordersAndSearches) {
     };
     List.Sort([](TCounted *A, TCounted *B) { return A->Name() - B->Name(); });
     EXPECT_EQ(Names(), "abcd");
+    std::string Walked;
+    for (const TCounted *Item : List)
+        Walked += Item->Name();
+    EXPECT_EQ(Walked, "abcd");
     List.Move(0, 3);
     EXPECT_EQ(Names(), "bcda");
     List.Move(3, 1);
