@@ -13,8 +13,8 @@
 #include <QHash>
 #include <QLocale>
 
-#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace zv {
 
@@ -94,56 +94,12 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
         Hash.insert(Key, Value);
 }
 
-// Index of the first character above code 32; the length when there is none.
-qsizetype FirstVisible(const QString &Line) {
-    qsizetype i = 0;
-    while (i < Line.size() && Line[i].unicode() <= 32)
-        ++i;
-    return i;
-}
-
-bool StartsSection(const QString &Line) {
-    const qsizetype i = FirstVisible(Line);
-    return i < Line.size() && Line[i] == u'[';
-}
-
 // Writer
 
-// A line break inside a value would start a new line of the text.
-QString OneLine(const QString &Value) {
-    if (!Value.contains(u'\r') && !Value.contains(u'\n'))
-        return Value;
-    QString Result = Value;
-    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    Result.replace(u'\r', u' ');
-    Result.replace(u'\n', u' ');
-    return Result;
-}
-
-// Lines that are kept as they are (SQL text, database settings), one text line each.
-void AddLines(QStringList &Out, const QStringList &Lines) {
-    for (const QString &Line : Lines) {
-        if (Line.contains(u'\r') || Line.contains(u'\n'))
-            Out << SplitListText(Line);
-        else
-            Out << Line;
-    }
-}
-
+// Every section but [Main] follows a line holding one blank.
 void AddSection(QStringList &Out, const QString &Name) {
-    Out << QStringLiteral(" ") << u'[' + OneLine(Name) + u']';
-}
-
-void AddKey(QStringList &Out, const char *Key, const QString &Value) {
-    Out << QLatin1String(Key) + u'=' + OneLine(Value);
-}
-
-void AddInt(QStringList &Out, const char *Key, qint64 Value) {
-    AddKey(Out, Key, QString::number(Value));
-}
-
-void AddBool(QStringList &Out, const char *Key, bool Value) {
-    AddKey(Out, Key, BoolToStr(Value));
+    Out << QStringLiteral(" ");
+    AddSLSection(Out, Name);
 }
 
 QString FieldIDs(const TDSFieldGroup &Group) {
@@ -155,39 +111,39 @@ QString FieldIDs(const TDSFieldGroup &Group) {
 
 void WriteMain(QStringList &Out, const TYCustomDBStructure &Model) {
     const TDSTable *Main = Model.DefaultMainTable();
-    Out << QStringLiteral("[Main]");
-    AddKey(Out, "Version", QStringLiteral("3.6"));
-    AddInt(Out, "OperatCount", Model.OperatCount());
-    AddInt(Out, "TableCount", Model.TableCount());
-    AddInt(Out, "FieldCount", Model.Fields()->Count());
-    AddInt(Out, "CondCount", Model.Conditions()->Count());
-    AddInt(Out, "FieldGroups", Model.FieldGroups()->Count());
-    AddKey(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
-    AddBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
+    AddSLSection(Out, QStringLiteral("Main"));
+    AddSLValue(Out, "Version", QStringLiteral("3.6"));
+    AddSLInt(Out, "OperatCount", Model.OperatCount());
+    AddSLInt(Out, "TableCount", Model.TableCount());
+    AddSLInt(Out, "FieldCount", Model.Fields()->Count());
+    AddSLInt(Out, "CondCount", Model.Conditions()->Count());
+    AddSLInt(Out, "FieldGroups", Model.FieldGroups()->Count());
+    AddSLValue(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
+    AddSLBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
 }
 
 void WriteOperator(QStringList &Out, int Number, const TDSOperator &Operator) {
     AddSection(Out, QStringLiteral("Operator:%1").arg(Number));
-    AddKey(Out, "Name", Operator.Name());
-    AddKey(Out, "DisplayName", Operator.DisplayName());
-    AddKey(Out, "SQLName", Operator.SQLExpr());
-    AddKey(Out, "ValFormat", Operator.ValFormat());
-    AddKey(Out, "ExprType",
-           Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
-                                            : FldTypeToStr(Operator.ExprType()));
-    AddKey(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
-    AddKey(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
-    AddBool(Out, "CaseInsens", Operator.CaseInsensative());
+    AddSLValue(Out, "Name", Operator.Name());
+    AddSLValue(Out, "DisplayName", Operator.DisplayName());
+    AddSLValue(Out, "SQLName", Operator.SQLExpr());
+    AddSLValue(Out, "ValFormat", Operator.ValFormat());
+    AddSLValue(Out, "ExprType",
+               Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
+                                                : FldTypeToStr(Operator.ExprType()));
+    AddSLValue(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
+    AddSLValue(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
+    AddSLBool(Out, "CaseInsens", Operator.CaseInsensative());
 }
 
 void WriteLink(QStringList &Out, const TDSLink &Link) {
     AddSection(Out, QStringLiteral("Link:") + Link.Table1()->TableAlias() + u'-' +
                         Link.Table2()->TableAlias());
-    AddKey(Out, "FldName1", CommaText(Link.Fields1()));
-    AddKey(Out, "FldName2", CommaText(Link.Fields2()));
-    AddKey(Out, "Operators", CommaText(Link.Operators()));
-    AddBool(Out, "QuoteFields", Link.QuoteFields());
-    AddKey(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
+    AddSLValue(Out, "FldName1", CommaText(Link.Fields1()));
+    AddSLValue(Out, "FldName2", CommaText(Link.Fields2()));
+    AddSLValue(Out, "Operators", CommaText(Link.Operators()));
+    AddSLBool(Out, "QuoteFields", Link.QuoteFields());
+    AddSLValue(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
 }
 
 // Each link is written once, under its first table (a link of a table to itself is listed
@@ -204,14 +160,14 @@ void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
         }
     }
     AddSection(Out, QStringLiteral("Table:%1").arg(Number));
-    AddKey(Out, "DBName", Table.DatabaseName());
-    AddKey(Out, "Name", Table.TableName());
-    AddKey(Out, "DisplayName", Table.DisplayName());
-    AddKey(Out, "Alias", Table.TableAlias());
-    AddBool(Out, "Quoted", Table.Quoted());
-    AddKey(Out, "Hints", Table.TableHints());
-    AddKey(Out, "DsgnPos", Table.DesignPositions());
-    AddKey(Out, "Links", CommaText(Aliases));
+    AddSLValue(Out, "DBName", Table.DatabaseName());
+    AddSLValue(Out, "Name", Table.TableName());
+    AddSLValue(Out, "DisplayName", Table.DisplayName());
+    AddSLValue(Out, "Alias", Table.TableAlias());
+    AddSLBool(Out, "Quoted", Table.Quoted());
+    AddSLValue(Out, "Hints", Table.TableHints());
+    AddSLValue(Out, "DsgnPos", Table.DesignPositions());
+    AddSLValue(Out, "Links", CommaText(Aliases));
     for (const TDSLink *Link : Links)
         WriteLink(Out, *Link);
 }
@@ -220,52 +176,53 @@ void WriteValueEditor(QStringList &Out, int Number, const TDSField &Field) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
-        AddKey(Out, "DefValue", Text->DefaultValue);
-        AddInt(Out, "EditKind", Text->Kind);
-        AddInt(Out, "ValType", Text->ValueType);
+        AddSLValue(Out, "DefValue", Text->DefaultValue);
+        AddSLInt(Out, "EditKind", Text->Kind);
+        AddSLInt(Out, "ValType", Text->ValueType);
         if (!TrimCtl(Text->EditMask).isEmpty()) {
-            AddKey(Out, "EditMask", Text->EditMask);
-            AddBool(Out, "FmtVal", Text->UseFormattedValue);
+            AddSLValue(Out, "EditMask", Text->EditMask);
+            AddSLBool(Out, "FmtVal", Text->UseFormattedValue);
         }
-        AddInt(Out, "Options", Text->Options());
+        AddSLInt(Out, "Options", Text->Options());
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
-        Out << QString() << QStringLiteral("[Field:%1.SQL]").arg(Number);
-        AddLines(Out, SQL->SQL);
+        Out << QString();
+        AddSLSection(Out, QStringLiteral("Field:%1.SQL").arg(Number));
+        AddSLLines(Out, SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        AddKey(Out, "Items", CommaText(List->Items));
-        AddKey(Out, "Values", CommaText(List->Values));
+        AddSLValue(Out, "Items", CommaText(List->Items));
+        AddSLValue(Out, "Values", CommaText(List->Values));
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        AddKey(Out, "CustomData", CommaText(Custom->Data()));
+        AddSLValue(Out, "CustomData", CommaText(Custom->Data()));
     }
 }
 
 void WriteField(QStringList &Out, int Number, const TDSField &Field) {
     AddSection(Out, QStringLiteral("Field:%1").arg(Number));
-    AddInt(Out, "ID", Field.ID());
-    AddKey(Out, "Kind", FldKindToStr(Field.FieldKind()));
-    AddKey(Out, "FieldExpr", Field.FieldExpr());
-    AddKey(Out, "DisplayName", Field.DisplayName());
+    AddSLInt(Out, "ID", Field.ID());
+    AddSLValue(Out, "Kind", FldKindToStr(Field.FieldKind()));
+    AddSLValue(Out, "FieldExpr", Field.FieldExpr());
+    AddSLValue(Out, "DisplayName", Field.DisplayName());
     if (Field.FieldKind() == yfkData) {
         const TSimpleDSTableList &Tables = *Field.Tables();
         const TDSTable *Table = Tables.IsEmpty() ? nullptr : Tables.First();
-        AddKey(Out, "TableAlias", Table ? Table->TableAlias() : QString());
+        AddSLValue(Out, "TableAlias", Table ? Table->TableAlias() : QString());
     }
-    AddInt(Out, "EditType", Field.EditType());
-    AddInt(Out, "FieldType", Field.FieldType());
-    AddInt(Out, "FieldSize", Field.FieldSize());
-    AddBool(Out, "Quoted", Field.Quoted());
-    AddBool(Out, "UIR", Field.UseInResult());
-    AddBool(Out, "UIC", Field.UseInConditions());
-    AddBool(Out, "Aggr", Field.IsAggregate());
+    AddSLInt(Out, "EditType", Field.EditType());
+    AddSLInt(Out, "FieldType", Field.FieldType());
+    AddSLInt(Out, "FieldSize", Field.FieldSize());
+    AddSLBool(Out, "Quoted", Field.Quoted());
+    AddSLBool(Out, "UIR", Field.UseInResult());
+    AddSLBool(Out, "UIC", Field.UseInConditions());
+    AddSLBool(Out, "Aggr", Field.IsAggregate());
     QStringList Operators;
     for (int i = 0; i < Field.OperatCount(); ++i)
         Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    AddKey(Out, "Operators", CommaText(Operators));
+    AddSLValue(Out, "Operators", CommaText(Operators));
     if (!Field.UserData().isEmpty())
-        AddKey(Out, "UserData", Field.UserData());
+        AddSLValue(Out, "UserData", Field.UserData());
     WriteValueEditor(Out, Number, Field);
 }
 
@@ -276,50 +233,13 @@ void WriteCondition(QStringList &Out, int Number, const TDSCondition &Condition)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
     AddSection(Out, QStringLiteral("Cond:%1").arg(Number));
-    AddInt(Out, "ID", Condition.ID());
-    AddKey(Out, "DF", Condition.DisplayFormat());
-    AddKey(Out, "SQLExpr", Condition.SQLExpr());
-    AddKey(Out, "Values", CommaText(Types));
+    AddSLInt(Out, "ID", Condition.ID());
+    AddSLValue(Out, "DF", Condition.DisplayFormat());
+    AddSLValue(Out, "SQLExpr", Condition.SQLExpr());
+    AddSLValue(Out, "Values", CommaText(Types));
 }
 
 // Reader
-
-// The sections of a text, indexed by header once. A search starts at the line where the last
-// one ended and, finding nothing from there, once more at the first line.
-class TSectionIndex {
-public:
-    explicit TSectionIndex(const QStringList &Lines) : FLines(Lines) {
-        for (qsizetype i = 0; i < Lines.size(); ++i)
-            if (StartsSection(Lines[i]))
-                FHeaders[LowerAscii(TrimCtl(Lines[i]))].push_back(i);
-    }
-
-    qsizetype LineCount() const { return FLines.size(); }
-    void Restart() { FPos = 0; }
-
-    // The lines of the section that are not blank, as written; none without the section.
-    QStringList Read(const QString &Name) {
-        QStringList Values;
-        const auto Found = FHeaders.constFind(LowerAscii(u'[' + Name + u']'));
-        if (Found == FHeaders.cend())
-            return Values;
-        const std::vector<qsizetype> &Headers = *Found;
-        auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
-        if (Header == Headers.end())
-            Header = Headers.begin();
-        qsizetype i = *Header + 1;
-        for (; i < FLines.size() && !StartsSection(FLines[i]); ++i)
-            if (FirstVisible(FLines[i]) < FLines[i].size())
-                Values << FLines[i];
-        FPos = i - 1;
-        return Values;
-    }
-
-private:
-    const QStringList &FLines;
-    QHash<QString, std::vector<qsizetype>> FHeaders;
-    qsizetype FPos = 0;
-};
 
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
@@ -480,7 +400,7 @@ private:
     TDSField *AddField();
 
     TYCustomDBStructure &FModel;
-    TSectionIndex FSections;
+    TSectionReader FSections;
     double FVersion = 1.1;
     int FOperatCount = 0;
     int FTableCount = 0;
@@ -942,11 +862,11 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
         AddSection(Strings, QStringLiteral("FieldGroup%1").arg(i + 1));
-        AddKey(Strings, "GroupName", Group.GroupName());
-        AddKey(Strings, "Fields", FieldIDs(Group));
+        AddSLValue(Strings, "GroupName", Group.GroupName());
+        AddSLValue(Strings, "Fields", FieldIDs(Group));
     }
     AddSection(Strings, QStringLiteral("RootGroup"));
-    AddKey(Strings, "Fields", FieldIDs(*FRootGroup));
+    AddSLValue(Strings, "Fields", FieldIDs(*FRootGroup));
     for (int i = 0; i < FConditions->Count(); ++i)
         WriteCondition(Strings, i + 1, *FConditions->Items(i));
     if (!FDMOptions->StoreDBInfo())
@@ -958,8 +878,9 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
         FDBInfo->SaveInfo(Info);
     }
     if (!Info.isEmpty()) {
-        Strings << QString() << QStringLiteral("[DBSpecInfo]");
-        AddLines(Strings, Info);
+        Strings << QString();
+        AddSLSection(Strings, QStringLiteral("DBSpecInfo"));
+        AddSLLines(Strings, Info);
     }
 }
 
