@@ -356,7 +356,8 @@ private:
 };
 
 // Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
-// through hashes built once, so reading grows linearly with the text.
+// through hashes built once, so reading grows linearly with the text. A failure names the
+// section that was being read as a fact of the error ("Section: [Field:7]").
 class TYCustomDBStructure::TTextReader {
 public:
     TTextReader(TYCustomDBStructure &Model, const QStringList &Lines)
@@ -370,6 +371,12 @@ public:
 
 private:
     bool Before(double Version) const { return FVersion < Version; }
+    // Reads a section and makes it the one a failure names.
+    QStringList ReadSection(const QString &Name) {
+        FSection = Name;
+        return FSections.Read(Name);
+    }
+    void ReadAll();
     int ReadCount(const QStringList &Main, const char *Key) const;
     void ReadMain();
     static QString OperatorName(const QString &Name);
@@ -379,7 +386,7 @@ private:
     void ApplyTable(TDSTable &Table, const QStringList &Section, QString &LinkText);
     void IndexTables();
     void ReadLinks();
-    void ReadLink(TDSTable &Table, const QString &Entry);
+    void ReadLink(TDSTable &Table, const QString &Entry, const QString &TableSection);
     void ReadFields();
     void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
     void ApplyEditorKey(TDSField &Field, const QString &Key, const QString &Value);
@@ -401,6 +408,7 @@ private:
 
     TYCustomDBStructure &FModel;
     TSectionReader FSections;
+    QString FSection;
     double FVersion = 1.1;
     int FOperatCount = 0;
     int FTableCount = 0;
@@ -408,8 +416,12 @@ private:
     int FGroupCount = 0;
     int FCondCount = 0;
     QString FDefaultMainTable;
-    // The "Links" value of each table, in table order.
-    std::vector<QString> FLinkTexts;
+    // The "Links" value of each table, in table order, with the table's section.
+    struct TLinkText {
+        QString Section;
+        QString Text;
+    };
+    std::vector<TLinkText> FLinkTexts;
     QHash<QString, TDSTable *> FAliases;
     QHash<QString, TDSTable *> FTableNames;
     QHash<std::int32_t, TDSField *> FFieldIDs;
@@ -417,6 +429,15 @@ private:
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
+    try {
+        ReadAll();
+    } catch (Exception &E) {
+        E.AddFact(QStringLiteral("Section"), u'[' + FSection + u']');
+        throw;
+    }
+}
+
+void TYCustomDBStructure::TTextReader::ReadAll() {
     ReadMain();
     if (Before(2.01))
         ReadOldOperators();
@@ -437,7 +458,7 @@ void TYCustomDBStructure::TTextReader::Read() {
     ReadGroups();
     ReadConditions();
     if (FModel.FDMOptions->StoreDBInfo())
-        SpecInfo = FSections.Read(QStringLiteral("DBSpecInfo"));
+        SpecInfo = ReadSection(QStringLiteral("DBSpecInfo"));
 }
 
 // A count cannot exceed the lines of the text; a larger one would only make empty objects.
@@ -449,7 +470,7 @@ int TYCustomDBStructure::TTextReader::ReadCount(const QStringList &Main, const c
 }
 
 void TYCustomDBStructure::TTextReader::ReadMain() {
-    const QStringList Main = FSections.Read(QStringLiteral("Main"));
+    const QStringList Main = ReadSection(QStringLiteral("Main"));
     FVersion = XStrToFloat(Value(Main, "Version"), 1.1);
     FModel.FVersion = FVersion;
     FModel.FRootFieldsFirst = !Before(2.62) && XStrToInt(Value(Main, "RootFieldsFirst")) != 0;
@@ -468,7 +489,7 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Operator:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Operator:%1").arg(i));
         const int Index =
             FModel.AddOperator(OperatorName(Value(Section, "Name")), Value(Section, "DisplayName"),
                                Value(Section, "SQLName"), Value(Section, "ValFormat"),
@@ -496,11 +517,12 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
     for (int i = 1; i <= FTableCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Table:%1").arg(i));
+        const QString Name = QStringLiteral("Table:%1").arg(i);
+        const QStringList Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
-        FLinkTexts.emplace_back();
-        ApplyTable(*Table.release(), Section, FLinkTexts.back());
+        FLinkTexts.push_back({Name, QString()});
+        ApplyTable(*Table.release(), Section, FLinkTexts.back().Text);
     }
 }
 
@@ -543,23 +565,29 @@ void TYCustomDBStructure::TTextReader::ReadLinks() {
     FSections.Restart();
     for (int i = 0; i < FModel.TableCount(); ++i) {
         // Written as comma text, which older texts are too (their aliases have no blanks).
-        const QString &LinkText = FLinkTexts[static_cast<std::size_t>(i)];
-        for (const QString &Entry : SplitCommaText(LinkText))
-            ReadLink(*FModel.Tables()->Items(i), Entry);
+        const TLinkText &Links = FLinkTexts[static_cast<std::size_t>(i)];
+        FSection = Links.Section;
+        for (const QString &Entry : SplitCommaText(Links.Text))
+            ReadLink(*FModel.Tables()->Items(i), Entry, Links.Section);
     }
 }
 
-// Texts below version 1.4 name the tables of a link by table name.
-void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &Entry) {
+// Texts below version 1.4 name the tables of a link by table name. A link that is missing or
+// names an unknown table is a fault of the table's "Links" value, so its section is the one a
+// failure names until the link's own section is read.
+void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &Entry,
+                                                const QString &TableSection) {
     const bool ByName = Before(1.4);
     const QString Name =
         QStringLiteral("Link:") + (ByName ? Table.TableName() : Table.TableAlias()) + u'-' + Entry;
+    FSection = TableSection;
     const QStringList Section = FSections.Read(Name);
     if (Section.isEmpty())
         throw EYDBStructError(dbseCantFindSection, SDBSECantFindSection(), {Name});
     TDSTable *Table2 = ByName ? TableByName(Entry) : TableByAlias(Entry);
     if (!Table2)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Entry});
+    FSection = Name;
     auto Link = std::make_unique<TDSLink>();
     Link->SetTable1(&Table);
     Link->SetTable2(Table2);
@@ -584,7 +612,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
     for (int i = 1; i <= FFieldCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Field:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Field:%1").arg(i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -680,6 +708,7 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QStri
         Field.AddOperatorByName(Name);
 }
 
+// Lines taken as they are raise nothing: a failure after them is still the field section's.
 void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &SectionName) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
         SQL->SQL = FSections.Read(SectionName);
@@ -703,7 +732,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("FieldGroup%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("FieldGroup%1").arg(i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, "GroupName"));
         Count += AddMembers(*Group, Value(Section, "Fields"), false);
@@ -713,8 +742,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     TDSFieldGroup &Root = *FModel.RootGroup();
     Root.Clear();
     if (!Before(2.61))
-        Count +=
-            AddMembers(Root, Value(FSections.Read(QStringLiteral("RootGroup")), "Fields"), true);
+        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), "Fields"), true);
     if (Before(2.61) || Count < FModel.Fields()->Count())
         for (TDSField *Field : *FModel.Fields())
             if (!Field->Group())
@@ -758,7 +786,7 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {
     for (int i = 1; i <= FCondCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Cond:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Cond:%1").arg(i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, "ID")));
         Condition->SetDisplayFormat(Value(Section, "DF"));
@@ -779,7 +807,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
 // Below 1.2 a line of [Operations] is "name=caption,template"; from 1.2 it names a section
 // [Operation:name] that holds the rest, and its value is the caption.
 void TYCustomDBStructure::TTextReader::ReadOldOperators() {
-    for (const QString &Line : FSections.Read(QStringLiteral("Operations"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Operations"))) {
         QString Name, Caption;
         GetNameAndValue(Line, Name, Caption);
         if (Before(1.2)) {
@@ -787,7 +815,7 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
             GetNameAndValueSep(QStringLiteral(","), Caption, DisplayName, SQLExpr);
             FModel.AddOperator(OperatorName(Name), DisplayName, SQLExpr, QString(), {});
         } else if (!Name.isEmpty()) {
-            const QStringList Section = FSections.Read(QStringLiteral("Operation:") + Name);
+            const QStringList Section = ReadSection(QStringLiteral("Operation:") + Name);
             FModel.AddOperator(OperatorName(Name), Caption, Value(Section, "SQLName"),
                                Value(Section, "ValFormat"),
                                ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
@@ -797,16 +825,16 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
 
 // Below 1.4 [Tables] lists "name=caption" lines, and [Table:name] fills the listed table.
 void TYCustomDBStructure::TTextReader::ReadOldTables() {
-    for (const QString &Line : FSections.Read(QStringLiteral("Tables"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Tables"))) {
         QString Name, Caption;
         GetNameAndValue(Line, Name, Caption);
         FModel.AddTable(Name, Caption);
     }
     for (TDSTable *Table : *FModel.Tables()) {
         FSections.Restart();
-        FLinkTexts.emplace_back();
-        ApplyTable(*Table, FSections.Read(QStringLiteral("Table:") + Table->TableName()),
-                   FLinkTexts.back());
+        const QString Name = QStringLiteral("Table:") + Table->TableName();
+        FLinkTexts.push_back({Name, QString()});
+        ApplyTable(*Table, ReadSection(Name), FLinkTexts.back().Text);
     }
 }
 
@@ -815,12 +843,12 @@ void TYCustomDBStructure::TTextReader::ReadOldTables() {
 void TYCustomDBStructure::TTextReader::ReadOldFields() {
     const bool CaptionInList = FVersion <= 1.21;
     std::int32_t ID = 0;
-    for (const QString &Line : FSections.Read(QStringLiteral("Fields"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Fields"))) {
         QString Name = Line, Caption;
         if (CaptionInList)
             GetNameAndValue(Line, Name, Caption);
         FSections.Restart();
-        const QStringList Section = FSections.Read(QStringLiteral("Field:") + Name);
+        const QStringList Section = ReadSection(QStringLiteral("Field:") + Name);
         TDSField &Field = *AddField();
         // These texts keep no IDs; groups of later versions refer to fields by ID.
         Field.SetID(++ID);
@@ -926,7 +954,7 @@ void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
-    LoadFromStrings(LoadTextLines(AFileName));
+    LoadFromTextFile(AFileName, [this](const QStringList &Lines) { LoadFromStrings(Lines); });
 }
 
 QString TYCustomDBStructure::StructString() const {
