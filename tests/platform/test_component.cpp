@@ -84,23 +84,21 @@ TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
 // Facts added on the way out reach the handler below the message; the message and the class
 // stay as raised.
 TEST(UIServices, HandlerShowsTheFactsAddedOnTheWay) {
-    const auto Raise = [] { throw EConvertError(QStringLiteral("'x' is not a valid integer")); };
-    const auto AddSection = [&] {
-        try {
-            Raise();
-        } catch (Exception &E) {
-            E.AddFact(QStringLiteral("Section"), QStringLiteral("[Field:7]"));
-            throw;
-        }
+    const std::function<void()> Raise = [] {
+        throw EConvertError(QStringLiteral("'x' is not a valid integer"));
     };
-    const auto AddFile = [&] {
-        try {
-            AddSection();
-        } catch (Exception &E) {
-            E.AddFact(QStringLiteral("File"), QStringLiteral("/data/model.dbs"));
-            throw;
-        }
+    // Runs Inner and adds a fact to what it raises, as a text reader or a file load does.
+    const auto Adding = [](const char *Name, const char *Value, std::function<void()> Inner) {
+        return std::function<void()>([=] {
+            try {
+                Inner();
+            } catch (Exception &E) {
+                E.AddFact(QString::fromUtf8(Name), QString::fromUtf8(Value));
+                throw;
+            }
+        });
     };
+    const auto AddFile = Adding("File", "/data/model.dbs", Adding("Section", "[Field:7]", Raise));
     try {
         AddFile();
         ADD_FAILURE() << "no error";
