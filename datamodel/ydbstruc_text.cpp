@@ -13,8 +13,8 @@
 #include <QHash>
 #include <QLocale>
 
-#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace zv {
 
@@ -94,56 +94,12 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
         Hash.insert(Key, Value);
 }
 
-// Index of the first character above code 32; the length when there is none.
-qsizetype FirstVisible(const QString &Line) {
-    qsizetype i = 0;
-    while (i < Line.size() && Line[i].unicode() <= 32)
-        ++i;
-    return i;
-}
-
-bool StartsSection(const QString &Line) {
-    const qsizetype i = FirstVisible(Line);
-    return i < Line.size() && Line[i] == u'[';
-}
-
 // Writer
 
-// A line break inside a value would start a new line of the text.
-QString OneLine(const QString &Value) {
-    if (!Value.contains(u'\r') && !Value.contains(u'\n'))
-        return Value;
-    QString Result = Value;
-    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    Result.replace(u'\r', u' ');
-    Result.replace(u'\n', u' ');
-    return Result;
-}
-
-// Lines that are kept as they are (SQL text, database settings), one text line each.
-void AddLines(QStringList &Out, const QStringList &Lines) {
-    for (const QString &Line : Lines) {
-        if (Line.contains(u'\r') || Line.contains(u'\n'))
-            Out << SplitListText(Line);
-        else
-            Out << Line;
-    }
-}
-
+// Every section but [Main] follows a line holding one blank.
 void AddSection(QStringList &Out, const QString &Name) {
-    Out << QStringLiteral(" ") << u'[' + OneLine(Name) + u']';
-}
-
-void AddKey(QStringList &Out, const char *Key, const QString &Value) {
-    Out << QLatin1String(Key) + u'=' + OneLine(Value);
-}
-
-void AddInt(QStringList &Out, const char *Key, qint64 Value) {
-    AddKey(Out, Key, QString::number(Value));
-}
-
-void AddBool(QStringList &Out, const char *Key, bool Value) {
-    AddKey(Out, Key, BoolToStr(Value));
+    Out << QStringLiteral(" ");
+    AddSLSection(Out, Name);
 }
 
 QString FieldIDs(const TDSFieldGroup &Group) {
@@ -155,39 +111,39 @@ QString FieldIDs(const TDSFieldGroup &Group) {
 
 void WriteMain(QStringList &Out, const TYCustomDBStructure &Model) {
     const TDSTable *Main = Model.DefaultMainTable();
-    Out << QStringLiteral("[Main]");
-    AddKey(Out, "Version", QStringLiteral("3.6"));
-    AddInt(Out, "OperatCount", Model.OperatCount());
-    AddInt(Out, "TableCount", Model.TableCount());
-    AddInt(Out, "FieldCount", Model.Fields()->Count());
-    AddInt(Out, "CondCount", Model.Conditions()->Count());
-    AddInt(Out, "FieldGroups", Model.FieldGroups()->Count());
-    AddKey(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
-    AddBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
+    AddSLSection(Out, QStringLiteral("Main"));
+    AddSLValue(Out, "Version", QStringLiteral("3.6"));
+    AddSLInt(Out, "OperatCount", Model.OperatCount());
+    AddSLInt(Out, "TableCount", Model.TableCount());
+    AddSLInt(Out, "FieldCount", Model.Fields()->Count());
+    AddSLInt(Out, "CondCount", Model.Conditions()->Count());
+    AddSLInt(Out, "FieldGroups", Model.FieldGroups()->Count());
+    AddSLValue(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
+    AddSLBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
 }
 
 void WriteOperator(QStringList &Out, int Number, const TDSOperator &Operator) {
     AddSection(Out, QStringLiteral("Operator:%1").arg(Number));
-    AddKey(Out, "Name", Operator.Name());
-    AddKey(Out, "DisplayName", Operator.DisplayName());
-    AddKey(Out, "SQLName", Operator.SQLExpr());
-    AddKey(Out, "ValFormat", Operator.ValFormat());
-    AddKey(Out, "ExprType",
-           Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
-                                            : FldTypeToStr(Operator.ExprType()));
-    AddKey(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
-    AddKey(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
-    AddBool(Out, "CaseInsens", Operator.CaseInsensative());
+    AddSLValue(Out, "Name", Operator.Name());
+    AddSLValue(Out, "DisplayName", Operator.DisplayName());
+    AddSLValue(Out, "SQLName", Operator.SQLExpr());
+    AddSLValue(Out, "ValFormat", Operator.ValFormat());
+    AddSLValue(Out, "ExprType",
+               Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
+                                                : FldTypeToStr(Operator.ExprType()));
+    AddSLValue(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
+    AddSLValue(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
+    AddSLBool(Out, "CaseInsens", Operator.CaseInsensative());
 }
 
 void WriteLink(QStringList &Out, const TDSLink &Link) {
     AddSection(Out, QStringLiteral("Link:") + Link.Table1()->TableAlias() + u'-' +
                         Link.Table2()->TableAlias());
-    AddKey(Out, "FldName1", CommaText(Link.Fields1()));
-    AddKey(Out, "FldName2", CommaText(Link.Fields2()));
-    AddKey(Out, "Operators", CommaText(Link.Operators()));
-    AddBool(Out, "QuoteFields", Link.QuoteFields());
-    AddKey(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
+    AddSLValue(Out, "FldName1", CommaText(Link.Fields1()));
+    AddSLValue(Out, "FldName2", CommaText(Link.Fields2()));
+    AddSLValue(Out, "Operators", CommaText(Link.Operators()));
+    AddSLBool(Out, "QuoteFields", Link.QuoteFields());
+    AddSLValue(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
 }
 
 // Each link is written once, under its first table (a link of a table to itself is listed
@@ -204,14 +160,14 @@ void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
         }
     }
     AddSection(Out, QStringLiteral("Table:%1").arg(Number));
-    AddKey(Out, "DBName", Table.DatabaseName());
-    AddKey(Out, "Name", Table.TableName());
-    AddKey(Out, "DisplayName", Table.DisplayName());
-    AddKey(Out, "Alias", Table.TableAlias());
-    AddBool(Out, "Quoted", Table.Quoted());
-    AddKey(Out, "Hints", Table.TableHints());
-    AddKey(Out, "DsgnPos", Table.DesignPositions());
-    AddKey(Out, "Links", CommaText(Aliases));
+    AddSLValue(Out, "DBName", Table.DatabaseName());
+    AddSLValue(Out, "Name", Table.TableName());
+    AddSLValue(Out, "DisplayName", Table.DisplayName());
+    AddSLValue(Out, "Alias", Table.TableAlias());
+    AddSLBool(Out, "Quoted", Table.Quoted());
+    AddSLValue(Out, "Hints", Table.TableHints());
+    AddSLValue(Out, "DsgnPos", Table.DesignPositions());
+    AddSLValue(Out, "Links", CommaText(Aliases));
     for (const TDSLink *Link : Links)
         WriteLink(Out, *Link);
 }
@@ -220,52 +176,53 @@ void WriteValueEditor(QStringList &Out, int Number, const TDSField &Field) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
-        AddKey(Out, "DefValue", Text->DefaultValue);
-        AddInt(Out, "EditKind", Text->Kind);
-        AddInt(Out, "ValType", Text->ValueType);
+        AddSLValue(Out, "DefValue", Text->DefaultValue);
+        AddSLInt(Out, "EditKind", Text->Kind);
+        AddSLInt(Out, "ValType", Text->ValueType);
         if (!TrimCtl(Text->EditMask).isEmpty()) {
-            AddKey(Out, "EditMask", Text->EditMask);
-            AddBool(Out, "FmtVal", Text->UseFormattedValue);
+            AddSLValue(Out, "EditMask", Text->EditMask);
+            AddSLBool(Out, "FmtVal", Text->UseFormattedValue);
         }
-        AddInt(Out, "Options", Text->Options());
+        AddSLInt(Out, "Options", Text->Options());
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
-        Out << QString() << QStringLiteral("[Field:%1.SQL]").arg(Number);
-        AddLines(Out, SQL->SQL);
+        Out << QString();
+        AddSLSection(Out, QStringLiteral("Field:%1.SQL").arg(Number));
+        AddSLLines(Out, SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        AddKey(Out, "Items", CommaText(List->Items));
-        AddKey(Out, "Values", CommaText(List->Values));
+        AddSLValue(Out, "Items", CommaText(List->Items));
+        AddSLValue(Out, "Values", CommaText(List->Values));
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        AddKey(Out, "CustomData", CommaText(Custom->Data()));
+        AddSLValue(Out, "CustomData", CommaText(Custom->Data()));
     }
 }
 
 void WriteField(QStringList &Out, int Number, const TDSField &Field) {
     AddSection(Out, QStringLiteral("Field:%1").arg(Number));
-    AddInt(Out, "ID", Field.ID());
-    AddKey(Out, "Kind", FldKindToStr(Field.FieldKind()));
-    AddKey(Out, "FieldExpr", Field.FieldExpr());
-    AddKey(Out, "DisplayName", Field.DisplayName());
+    AddSLInt(Out, "ID", Field.ID());
+    AddSLValue(Out, "Kind", FldKindToStr(Field.FieldKind()));
+    AddSLValue(Out, "FieldExpr", Field.FieldExpr());
+    AddSLValue(Out, "DisplayName", Field.DisplayName());
     if (Field.FieldKind() == yfkData) {
         const TSimpleDSTableList &Tables = *Field.Tables();
         const TDSTable *Table = Tables.IsEmpty() ? nullptr : Tables.First();
-        AddKey(Out, "TableAlias", Table ? Table->TableAlias() : QString());
+        AddSLValue(Out, "TableAlias", Table ? Table->TableAlias() : QString());
     }
-    AddInt(Out, "EditType", Field.EditType());
-    AddInt(Out, "FieldType", Field.FieldType());
-    AddInt(Out, "FieldSize", Field.FieldSize());
-    AddBool(Out, "Quoted", Field.Quoted());
-    AddBool(Out, "UIR", Field.UseInResult());
-    AddBool(Out, "UIC", Field.UseInConditions());
-    AddBool(Out, "Aggr", Field.IsAggregate());
+    AddSLInt(Out, "EditType", Field.EditType());
+    AddSLInt(Out, "FieldType", Field.FieldType());
+    AddSLInt(Out, "FieldSize", Field.FieldSize());
+    AddSLBool(Out, "Quoted", Field.Quoted());
+    AddSLBool(Out, "UIR", Field.UseInResult());
+    AddSLBool(Out, "UIC", Field.UseInConditions());
+    AddSLBool(Out, "Aggr", Field.IsAggregate());
     QStringList Operators;
     for (int i = 0; i < Field.OperatCount(); ++i)
         Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    AddKey(Out, "Operators", CommaText(Operators));
+    AddSLValue(Out, "Operators", CommaText(Operators));
     if (!Field.UserData().isEmpty())
-        AddKey(Out, "UserData", Field.UserData());
+        AddSLValue(Out, "UserData", Field.UserData());
     WriteValueEditor(Out, Number, Field);
 }
 
@@ -276,50 +233,13 @@ void WriteCondition(QStringList &Out, int Number, const TDSCondition &Condition)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
     AddSection(Out, QStringLiteral("Cond:%1").arg(Number));
-    AddInt(Out, "ID", Condition.ID());
-    AddKey(Out, "DF", Condition.DisplayFormat());
-    AddKey(Out, "SQLExpr", Condition.SQLExpr());
-    AddKey(Out, "Values", CommaText(Types));
+    AddSLInt(Out, "ID", Condition.ID());
+    AddSLValue(Out, "DF", Condition.DisplayFormat());
+    AddSLValue(Out, "SQLExpr", Condition.SQLExpr());
+    AddSLValue(Out, "Values", CommaText(Types));
 }
 
 // Reader
-
-// The sections of a text, indexed by header once. A search starts at the line where the last
-// one ended and, finding nothing from there, once more at the first line.
-class TSectionIndex {
-public:
-    explicit TSectionIndex(const QStringList &Lines) : FLines(Lines) {
-        for (qsizetype i = 0; i < Lines.size(); ++i)
-            if (StartsSection(Lines[i]))
-                FHeaders[LowerAscii(TrimCtl(Lines[i]))].push_back(i);
-    }
-
-    qsizetype LineCount() const { return FLines.size(); }
-    void Restart() { FPos = 0; }
-
-    // The lines of the section that are not blank, as written; none without the section.
-    QStringList Read(const QString &Name) {
-        QStringList Values;
-        const auto Found = FHeaders.constFind(LowerAscii(u'[' + Name + u']'));
-        if (Found == FHeaders.cend())
-            return Values;
-        const std::vector<qsizetype> &Headers = *Found;
-        auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
-        if (Header == Headers.end())
-            Header = Headers.begin();
-        qsizetype i = *Header + 1;
-        for (; i < FLines.size() && !StartsSection(FLines[i]); ++i)
-            if (FirstVisible(FLines[i]) < FLines[i].size())
-                Values << FLines[i];
-        FPos = i - 1;
-        return Values;
-    }
-
-private:
-    const QStringList &FLines;
-    QHash<QString, std::vector<qsizetype>> FHeaders;
-    qsizetype FPos = 0;
-};
 
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
@@ -436,7 +356,8 @@ private:
 };
 
 // Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
-// through hashes built once, so reading grows linearly with the text.
+// through hashes built once, so reading grows linearly with the text. A failure names the
+// section that was being read as a fact of the error ("Section: [Field:7]").
 class TYCustomDBStructure::TTextReader {
 public:
     TTextReader(TYCustomDBStructure &Model, const QStringList &Lines)
@@ -450,6 +371,12 @@ public:
 
 private:
     bool Before(double Version) const { return FVersion < Version; }
+    // Reads a section and makes it the one a failure names.
+    QStringList ReadSection(const QString &Name) {
+        FSection = Name;
+        return FSections.Read(Name);
+    }
+    void ReadAll();
     int ReadCount(const QStringList &Main, const char *Key) const;
     void ReadMain();
     static QString OperatorName(const QString &Name);
@@ -459,7 +386,7 @@ private:
     void ApplyTable(TDSTable &Table, const QStringList &Section, QString &LinkText);
     void IndexTables();
     void ReadLinks();
-    void ReadLink(TDSTable &Table, const QString &Entry);
+    void ReadLink(TDSTable &Table, const QString &Entry, const QString &TableSection);
     void ReadFields();
     void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
     void ApplyEditorKey(TDSField &Field, const QString &Key, const QString &Value);
@@ -480,7 +407,8 @@ private:
     TDSField *AddField();
 
     TYCustomDBStructure &FModel;
-    TSectionIndex FSections;
+    TSectionReader FSections;
+    QString FSection;
     double FVersion = 1.1;
     int FOperatCount = 0;
     int FTableCount = 0;
@@ -488,8 +416,12 @@ private:
     int FGroupCount = 0;
     int FCondCount = 0;
     QString FDefaultMainTable;
-    // The "Links" value of each table, in table order.
-    std::vector<QString> FLinkTexts;
+    // The "Links" value of each table, in table order, with the table's section.
+    struct TLinkText {
+        QString Section;
+        QString Text;
+    };
+    std::vector<TLinkText> FLinkTexts;
     QHash<QString, TDSTable *> FAliases;
     QHash<QString, TDSTable *> FTableNames;
     QHash<std::int32_t, TDSField *> FFieldIDs;
@@ -497,6 +429,15 @@ private:
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
+    try {
+        ReadAll();
+    } catch (Exception &E) {
+        E.AddFact(QStringLiteral("Section"), u'[' + FSection + u']');
+        throw;
+    }
+}
+
+void TYCustomDBStructure::TTextReader::ReadAll() {
     ReadMain();
     if (Before(2.01))
         ReadOldOperators();
@@ -517,7 +458,7 @@ void TYCustomDBStructure::TTextReader::Read() {
     ReadGroups();
     ReadConditions();
     if (FModel.FDMOptions->StoreDBInfo())
-        SpecInfo = FSections.Read(QStringLiteral("DBSpecInfo"));
+        SpecInfo = ReadSection(QStringLiteral("DBSpecInfo"));
 }
 
 // A count cannot exceed the lines of the text; a larger one would only make empty objects.
@@ -529,7 +470,7 @@ int TYCustomDBStructure::TTextReader::ReadCount(const QStringList &Main, const c
 }
 
 void TYCustomDBStructure::TTextReader::ReadMain() {
-    const QStringList Main = FSections.Read(QStringLiteral("Main"));
+    const QStringList Main = ReadSection(QStringLiteral("Main"));
     FVersion = XStrToFloat(Value(Main, "Version"), 1.1);
     FModel.FVersion = FVersion;
     FModel.FRootFieldsFirst = !Before(2.62) && XStrToInt(Value(Main, "RootFieldsFirst")) != 0;
@@ -548,7 +489,7 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Operator:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Operator:%1").arg(i));
         const int Index =
             FModel.AddOperator(OperatorName(Value(Section, "Name")), Value(Section, "DisplayName"),
                                Value(Section, "SQLName"), Value(Section, "ValFormat"),
@@ -576,11 +517,12 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
     for (int i = 1; i <= FTableCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Table:%1").arg(i));
+        const QString Name = QStringLiteral("Table:%1").arg(i);
+        const QStringList Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
-        FLinkTexts.emplace_back();
-        ApplyTable(*Table.release(), Section, FLinkTexts.back());
+        FLinkTexts.push_back({Name, QString()});
+        ApplyTable(*Table.release(), Section, FLinkTexts.back().Text);
     }
 }
 
@@ -623,23 +565,29 @@ void TYCustomDBStructure::TTextReader::ReadLinks() {
     FSections.Restart();
     for (int i = 0; i < FModel.TableCount(); ++i) {
         // Written as comma text, which older texts are too (their aliases have no blanks).
-        const QString &LinkText = FLinkTexts[static_cast<std::size_t>(i)];
-        for (const QString &Entry : SplitCommaText(LinkText))
-            ReadLink(*FModel.Tables()->Items(i), Entry);
+        const TLinkText &Links = FLinkTexts[static_cast<std::size_t>(i)];
+        FSection = Links.Section;
+        for (const QString &Entry : SplitCommaText(Links.Text))
+            ReadLink(*FModel.Tables()->Items(i), Entry, Links.Section);
     }
 }
 
-// Texts below version 1.4 name the tables of a link by table name.
-void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &Entry) {
+// Texts below version 1.4 name the tables of a link by table name. A link that is missing or
+// names an unknown table is a fault of the table's "Links" value, so its section is the one a
+// failure names until the link's own section is read.
+void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &Entry,
+                                                const QString &TableSection) {
     const bool ByName = Before(1.4);
     const QString Name =
         QStringLiteral("Link:") + (ByName ? Table.TableName() : Table.TableAlias()) + u'-' + Entry;
+    FSection = TableSection;
     const QStringList Section = FSections.Read(Name);
     if (Section.isEmpty())
         throw EYDBStructError(dbseCantFindSection, SDBSECantFindSection(), {Name});
     TDSTable *Table2 = ByName ? TableByName(Entry) : TableByAlias(Entry);
     if (!Table2)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Entry});
+    FSection = Name;
     auto Link = std::make_unique<TDSLink>();
     Link->SetTable1(&Table);
     Link->SetTable2(Table2);
@@ -664,7 +612,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
     for (int i = 1; i <= FFieldCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Field:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Field:%1").arg(i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -760,6 +708,7 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QStri
         Field.AddOperatorByName(Name);
 }
 
+// Lines taken as they are raise nothing: a failure after them is still the field section's.
 void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &SectionName) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
         SQL->SQL = FSections.Read(SectionName);
@@ -783,7 +732,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("FieldGroup%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("FieldGroup%1").arg(i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, "GroupName"));
         Count += AddMembers(*Group, Value(Section, "Fields"), false);
@@ -793,8 +742,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     TDSFieldGroup &Root = *FModel.RootGroup();
     Root.Clear();
     if (!Before(2.61))
-        Count +=
-            AddMembers(Root, Value(FSections.Read(QStringLiteral("RootGroup")), "Fields"), true);
+        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), "Fields"), true);
     if (Before(2.61) || Count < FModel.Fields()->Count())
         for (TDSField *Field : *FModel.Fields())
             if (!Field->Group())
@@ -838,7 +786,7 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {
     for (int i = 1; i <= FCondCount; ++i) {
-        const QStringList Section = FSections.Read(QStringLiteral("Cond:%1").arg(i));
+        const QStringList Section = ReadSection(QStringLiteral("Cond:%1").arg(i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, "ID")));
         Condition->SetDisplayFormat(Value(Section, "DF"));
@@ -859,7 +807,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
 // Below 1.2 a line of [Operations] is "name=caption,template"; from 1.2 it names a section
 // [Operation:name] that holds the rest, and its value is the caption.
 void TYCustomDBStructure::TTextReader::ReadOldOperators() {
-    for (const QString &Line : FSections.Read(QStringLiteral("Operations"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Operations"))) {
         QString Name, Caption;
         GetNameAndValue(Line, Name, Caption);
         if (Before(1.2)) {
@@ -867,7 +815,7 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
             GetNameAndValueSep(QStringLiteral(","), Caption, DisplayName, SQLExpr);
             FModel.AddOperator(OperatorName(Name), DisplayName, SQLExpr, QString(), {});
         } else if (!Name.isEmpty()) {
-            const QStringList Section = FSections.Read(QStringLiteral("Operation:") + Name);
+            const QStringList Section = ReadSection(QStringLiteral("Operation:") + Name);
             FModel.AddOperator(OperatorName(Name), Caption, Value(Section, "SQLName"),
                                Value(Section, "ValFormat"),
                                ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
@@ -877,16 +825,16 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
 
 // Below 1.4 [Tables] lists "name=caption" lines, and [Table:name] fills the listed table.
 void TYCustomDBStructure::TTextReader::ReadOldTables() {
-    for (const QString &Line : FSections.Read(QStringLiteral("Tables"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Tables"))) {
         QString Name, Caption;
         GetNameAndValue(Line, Name, Caption);
         FModel.AddTable(Name, Caption);
     }
     for (TDSTable *Table : *FModel.Tables()) {
         FSections.Restart();
-        FLinkTexts.emplace_back();
-        ApplyTable(*Table, FSections.Read(QStringLiteral("Table:") + Table->TableName()),
-                   FLinkTexts.back());
+        const QString Name = QStringLiteral("Table:") + Table->TableName();
+        FLinkTexts.push_back({Name, QString()});
+        ApplyTable(*Table, ReadSection(Name), FLinkTexts.back().Text);
     }
 }
 
@@ -895,12 +843,12 @@ void TYCustomDBStructure::TTextReader::ReadOldTables() {
 void TYCustomDBStructure::TTextReader::ReadOldFields() {
     const bool CaptionInList = FVersion <= 1.21;
     std::int32_t ID = 0;
-    for (const QString &Line : FSections.Read(QStringLiteral("Fields"))) {
+    for (const QString &Line : ReadSection(QStringLiteral("Fields"))) {
         QString Name = Line, Caption;
         if (CaptionInList)
             GetNameAndValue(Line, Name, Caption);
         FSections.Restart();
-        const QStringList Section = FSections.Read(QStringLiteral("Field:") + Name);
+        const QStringList Section = ReadSection(QStringLiteral("Field:") + Name);
         TDSField &Field = *AddField();
         // These texts keep no IDs; groups of later versions refer to fields by ID.
         Field.SetID(++ID);
@@ -942,11 +890,11 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
         AddSection(Strings, QStringLiteral("FieldGroup%1").arg(i + 1));
-        AddKey(Strings, "GroupName", Group.GroupName());
-        AddKey(Strings, "Fields", FieldIDs(Group));
+        AddSLValue(Strings, "GroupName", Group.GroupName());
+        AddSLValue(Strings, "Fields", FieldIDs(Group));
     }
     AddSection(Strings, QStringLiteral("RootGroup"));
-    AddKey(Strings, "Fields", FieldIDs(*FRootGroup));
+    AddSLValue(Strings, "Fields", FieldIDs(*FRootGroup));
     for (int i = 0; i < FConditions->Count(); ++i)
         WriteCondition(Strings, i + 1, *FConditions->Items(i));
     if (!FDMOptions->StoreDBInfo())
@@ -958,8 +906,9 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
         FDBInfo->SaveInfo(Info);
     }
     if (!Info.isEmpty()) {
-        Strings << QString() << QStringLiteral("[DBSpecInfo]");
-        AddLines(Strings, Info);
+        Strings << QString();
+        AddSLSection(Strings, QStringLiteral("DBSpecInfo"));
+        AddSLLines(Strings, Info);
     }
 }
 
@@ -1005,7 +954,7 @@ void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
-    LoadFromStrings(LoadTextLines(AFileName));
+    LoadFromTextFile(AFileName, [this](const QStringList &Lines) { LoadFromStrings(Lines); });
 }
 
 QString TYCustomDBStructure::StructString() const {

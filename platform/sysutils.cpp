@@ -17,6 +17,14 @@ const char *Exception::what() const noexcept {
     return FWhat.constData();
 }
 
+void Exception::AddFact(const QString &Name, const QString &Value) {
+    FFacts << Name + QLatin1String(": ") + Value;
+}
+
+QString Exception::ShownText() const {
+    return FFacts.isEmpty() ? FMessage : FMessage + u'\n' + FFacts.join(u'\n');
+}
+
 EListError EListError::OutOfBounds(qsizetype Index) {
     return EListError(Format("List index out of bounds (%d)", {QVariant::fromValue(Index)}));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <exception>
@@ -28,6 +29,12 @@ inline void Fire(const TNotifyEvent &Event, TObject *Sender) {
 }
 
 // Base of every exception the system raises: a message, readable as UTF-8 through what().
+//
+// Where an error happened travels apart from its message: the places it passes on its way out
+// (a file load, a reader of a sectioned text) catch it, add a fact such as "File: model.dbs" or
+// "Section: [Field:7]" and raise it again. Message() and what() stay as raised, so callers that
+// compare messages or error codes are unaffected; the application exception handler shows
+// ShownText(), the message followed by the facts.
 class ZV_EXPORT Exception : public std::exception {
 public:
     explicit Exception(const QString &Msg);
@@ -37,9 +44,16 @@ public:
     void SetMessage(const QString &Msg);
     const char *what() const noexcept override;
 
+    // "Name: Value" lines in the order they were added: the innermost place first.
+    const QStringList &Facts() const { return FFacts; }
+    void AddFact(const QString &Name, const QString &Value);
+    // The message, then each fact on a line of its own.
+    QString ShownText() const;
+
 private:
     QString FMessage;
     QByteArray FWhat;
+    QStringList FFacts;
 };
 
 // Text that does not convert to a number or other value.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "sysutils.h"
 #include "zvexport.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace zv {
 
@@ -17,6 +20,18 @@ ZV_EXPORT QString DecodeWindows1252(const QByteArray &Bytes);
 // Reads a whole file; raises Exception naming the file when it cannot be read.
 ZV_EXPORT QString LoadTextFile(const QString &FileName);
 ZV_EXPORT QStringList LoadTextLines(const QString &FileName);
+
+// Hands the lines of the file to Load; an Exception that Load raises leaves with the fact
+// "File: <FileName>" added (see Exception). An error opening the file names it in its message.
+template <class F> void LoadFromTextFile(const QString &FileName, F &&Load) {
+    const QStringList Lines = LoadTextLines(FileName);
+    try {
+        std::forward<F>(Load)(Lines);
+    } catch (Exception &E) {
+        E.AddFact(QStringLiteral("File"), FileName);
+        throw;
+    }
+}
 
 // Replaces the file atomically (the old file survives a failed save); raises Exception naming
 // the file on failure. Lines end with CR LF.

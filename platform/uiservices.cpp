@@ -63,7 +63,7 @@ bool TUIServices::OpenUrl(const QUrl &Url) {
 
 void TUIServices::HandleException(const std::exception &E) {
     const auto *Own = dynamic_cast<const Exception *>(&E);
-    ShowError(Own ? Own->Message() : QString::fromUtf8(E.what()));
+    ShowError(Own ? Own->ShownText() : QString::fromUtf8(E.what()));
 }
 
 TUIServices &UIServices() {

@@ -29,7 +29,8 @@ public:
     virtual void BeginWait();
     virtual void EndWait();
     virtual bool OpenUrl(const QUrl &Url);
-    // The application exception handler: shows the message.
+    // The application exception handler: shows the message with the facts added on the way
+    // (Exception::ShownText).
     virtual void HandleException(const std::exception &E);
 };
 

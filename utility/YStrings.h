@@ -12,9 +12,13 @@
 #include "platform/values.h"
 #include "platform/zvexport.h"
 
+#include <QAnyStringView>
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace zv {
 
@@ -202,6 +206,45 @@ ZV_EXPORT qsizetype ReadSLSectionValues(const QStringList &Lines, const QString 
                                         QStringList &Values);
 // Appends the name of every header line ("[...]" after trimming) to Names.
 ZV_EXPORT void ReadSLSections(const QStringList &Lines, QStringList &Names);
+
+// Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
+// the index that the previous call returned, but in time linear in the text however many
+// sections it has: the headers are indexed once, so finding one is a lookup, not a scan. The
+// text forms read through it. It keeps a copy of the lines (shared, not copied).
+class ZV_EXPORT TSectionReader {
+public:
+    explicit TSectionReader(const QStringList &Lines);
+
+    // The body of section Name, searched from the reading position and, when not found there,
+    // once more from the first line; the position moves to the body's last line. A missing
+    // section gives no lines and leaves the position where it was.
+    QStringList Read(const QString &Name);
+    // The next search begins at the first line.
+    void Restart() { FPos = 0; }
+    // The index XReadSLSectionValues would have returned for the reads so far; 0 at first.
+    qsizetype Position() const { return FPos; }
+    qsizetype LineCount() const { return FLines.size(); }
+
+private:
+    QStringList FLines;
+    // The indexes of the lines that begin a section, ascending, by their trimmed text in ASCII
+    // lower case.
+    QHash<QString, std::vector<qsizetype>> FHeaders;
+    qsizetype FPos = 0;
+};
+
+// Writers of the same texts. A line break inside a name or value would start a new line of the
+// text, so every CR LF, CR and LF becomes one blank (OneLineText).
+ZV_EXPORT QString OneLineText(const QString &Text);
+// "[Name]".
+ZV_EXPORT void AddSLSection(QStringList &Lines, const QString &Name);
+// "Key=Value"; AddSLInt writes a decimal number, AddSLBool "1" or "0".
+ZV_EXPORT void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value);
+ZV_EXPORT void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value);
+ZV_EXPORT void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value);
+// Lines that a section holds as they are (SQL text, settings): each one, split at its own line
+// breaks so that it stays lines of the text.
+ZV_EXPORT void AddSLLines(QStringList &Lines, const QStringList &Text);
 
 // Names and values: split at the first Sep (untrimmed); without Sep, Name is the whole text.
 ZV_EXPORT void GetNameAndValueSep(const QString &Sep, const QString &Text, QString &Name,

@@ -1,4 +1,4 @@
-// Section readers, names and values, word lists, delimited text and word matching.
+// Section readers and writers, names and values, word lists, delimited text and word matching.
 #include "YStrings.h"
 
 #include "platform/strutils.h"
@@ -24,15 +24,29 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
     return -1;
 }
 
+// Index of the first character above code 32; the length when there is none.
+qsizetype FirstVisible(const QString &Line) {
+    qsizetype I = 0;
+    while (I < Line.size() && Line[I].unicode() <= 32)
+        ++I;
+    return I;
+}
+
+bool StartsSection(const QString &Line) {
+    const qsizetype I = FirstVisible(Line);
+    return I < Line.size() && Line[I] == u'[';
+}
+
 // Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
 qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
     qsizetype I = HeaderIndex + 1;
     for (; I < Lines.size(); ++I) {
-        const QString Trimmed = TrimCtl(Lines[I]);
-        if (Trimmed.startsWith(u'['))
+        const qsizetype First = FirstVisible(Lines[I]);
+        if (First == Lines[I].size())
+            continue;
+        if (Lines[I][First] == u'[')
             break;
-        if (!Trimmed.isEmpty())
-            Values << Lines[I];
+        Values << Lines[I];
     }
     return I - 1;
 }
@@ -96,6 +110,62 @@ void ReadSLSections(const QStringList &Lines, QStringList &Names) {
         const QString Trimmed = TrimCtl(Line);
         if (Trimmed.size() >= 2 && Trimmed.startsWith(u'[') && Trimmed.endsWith(u']'))
             Names << Trimmed.mid(1, Trimmed.size() - 2);
+    }
+}
+
+TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {
+    for (qsizetype I = 0; I < Lines.size(); ++I)
+        if (StartsSection(Lines[I]))
+            FHeaders[LowerAscii(TrimCtl(Lines[I]))].push_back(I);
+}
+
+QStringList TSectionReader::Read(const QString &Name) {
+    QStringList Values;
+    const auto Found = FHeaders.constFind(LowerAscii(HeaderOf(Name)));
+    if (Found == FHeaders.cend())
+        return Values;
+    const std::vector<qsizetype> &Headers = *Found;
+    auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
+    if (Header == Headers.end())
+        Header = Headers.begin();
+    FPos = ReadBody(FLines, *Header, Values);
+    return Values;
+}
+
+// Section writers
+
+QString OneLineText(const QString &Text) {
+    if (!Text.contains(u'\r') && !Text.contains(u'\n'))
+        return Text;
+    QString Result = Text;
+    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    Result.replace(u'\r', u' ');
+    Result.replace(u'\n', u' ');
+    return Result;
+}
+
+void AddSLSection(QStringList &Lines, const QString &Name) {
+    Lines << HeaderOf(OneLineText(Name));
+}
+
+void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
+    Lines << Key.toString() + u'=' + OneLineText(Value);
+}
+
+void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {
+    AddSLValue(Lines, Key, QString::number(Value));
+}
+
+void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value) {
+    AddSLValue(Lines, Key, BoolToStr(Value));
+}
+
+void AddSLLines(QStringList &Lines, const QStringList &Text) {
+    for (const QString &Line : Text) {
+        if (Line.contains(u'\r') || Line.contains(u'\n'))
+            Lines << SplitListText(Line);
+        else
+            Lines << Line;
     }
 }
 

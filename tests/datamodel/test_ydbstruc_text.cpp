@@ -5,6 +5,7 @@
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
 #include "platform/textfile.h"
+#include "platform/uiservices.h"
 #include "utility/YStrings.h"
 
 #include <QDir>
@@ -284,6 +285,63 @@ TEST_F(TModelTextTest, FailedLoadsLeaveTheModelAsItWas) {
 
     EXPECT_THROW(Model.LoadFromFile(QStringLiteral("/nonexistent/model.dbs")), Exception);
     EXPECT_EQ(TextOf(Model), Before);
+}
+
+// A bad model file: the error keeps its class, code and message, and carries the section and
+// the file as facts, which the application's exception handler shows below the message.
+TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
+    struct TCase {
+        const char *Name;
+        const char *Text;
+        int Code; // -1: a conversion error
+        QString Message;
+        QString Section;
+    };
+    const TCase Cases[] = {
+        {"data field of an unknown alias",
+         "[Main]\nVersion=3.6\nTableCount=1\nFieldCount=7\n[Table:1]\nName=A\n"
+         "[Field:7]\nID=3\nTableAlias=Z\n",
+         0, "Can not find table \"Z\" for field 3", "[Field:7]"},
+        // The table's "Links" value names the missing link.
+        {"missing link section",
+         "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n[Table:2]\nName=B\nLinks=A\n",
+         dbseCantFindSection, "Can not find section Link:B-A", "[Table:2]"},
+        {"bad number in a link",
+         "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\nLinks=B\n[Link:A-B]\n"
+         "QuoteFields=yes\n[Table:2]\nName=B\n",
+         -1, "'yes' is not a valid integer value", "[Link:A-B]"},
+    };
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("bad.dbs");
+    struct TShown : TUIServices {
+        QString Text;
+        void ShowError(const QString &Shown) override { Text = Shown; }
+    } Shown;
+    TUIServices *Previous = SetUIServices(&Shown);
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SaveTextFile(FileName, QString::fromUtf8(Case.Text));
+        try {
+            Model.LoadFromFile(FileName);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &E) {
+            const auto *Coded = dynamic_cast<const EYDBStructError *>(&E);
+            EXPECT_EQ(Coded ? Coded->ErrorCode() : -1, Case.Code);
+            EXPECT_EQ(Coded == nullptr, dynamic_cast<const EConvertError *>(&E) != nullptr);
+            EXPECT_EQ(E.Message(), Case.Message);
+            EXPECT_EQ(E.Facts(), QStringList({"Section: " + Case.Section, "File: " + FileName}));
+        }
+        Guarded([&] { Model.LoadFromFile(FileName); });
+        EXPECT_EQ(Shown.Text, Case.Message + "\nSection: " + Case.Section + "\nFile: " + FileName);
+    }
+    SetUIServices(Previous);
+    // Without a file only the section is added.
+    try {
+        Model.SetStructString(QString::fromUtf8(Cases[0].Text));
+        ADD_FAILURE() << "no error";
+    } catch (const EYDBStructError &E) {
+        EXPECT_EQ(E.Facts(), QStringList{"Section: [Field:7]"});
+    }
 }
 
 // One text per version threshold, read just below and at the threshold.

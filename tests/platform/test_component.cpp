@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace zv;
 
@@ -76,5 +78,51 @@ TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
     TUIServices *Previous = SetUIServices(&Fake);
     Guarded([] { throw Exception(QStringLiteral("boom")); });
     EXPECT_EQ(Fake.Shown, QStringLiteral("boom"));
+    SetUIServices(Previous);
+}
+
+// Facts added on the way out reach the handler below the message; the message and the class
+// stay as raised.
+TEST(UIServices, HandlerShowsTheFactsAddedOnTheWay) {
+    const std::function<void()> Raise = [] {
+        throw EConvertError(QStringLiteral("'x' is not a valid integer"));
+    };
+    // Runs Inner and adds a fact to what it raises, as a text reader or a file load does.
+    const auto Adding = [](const char *Name, const char *Value, std::function<void()> Inner) {
+        return std::function<void()>([=] {
+            try {
+                Inner();
+            } catch (Exception &E) {
+                E.AddFact(QString::fromUtf8(Name), QString::fromUtf8(Value));
+                throw;
+            }
+        });
+    };
+    const auto AddFile = Adding("File", "/data/model.dbs", Adding("Section", "[Field:7]", Raise));
+    try {
+        AddFile();
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("'x' is not a valid integer"));
+        EXPECT_STREQ(E.what(), "'x' is not a valid integer");
+        EXPECT_EQ(E.Facts(), QStringList({"Section: [Field:7]", "File: /data/model.dbs"}));
+    }
+
+    const struct {
+        const char *Name;
+        std::function<void()> Action;
+        QString Shown;
+    } Cases[] = {
+        {"facts", AddFile, "'x' is not a valid integer\nSection: [Field:7]\nFile: /data/model.dbs"},
+        {"no facts", Raise, "'x' is not a valid integer"},
+        {"foreign exception", [] { throw std::runtime_error("plain"); }, "plain"},
+    };
+    TFakeUI Fake;
+    TUIServices *Previous = SetUIServices(&Fake);
+    for (const auto &Case : Cases) {
+        Fake.Shown.clear();
+        Guarded(Case.Action);
+        EXPECT_EQ(Fake.Shown, Case.Shown) << Case.Name;
+    }
     SetUIServices(Previous);
 }

@@ -91,6 +91,31 @@ TEST(TextFile, WritesUtf8AndReadsEveryEncoding) {
     EXPECT_THROW(SaveTextFile(Dir.filePath(QStringLiteral("no/such/dir/f")), "x"), Exception);
 }
 
+// The file is named as a fact of what the load raises; an open error names it in its message.
+TEST(TextFile, LoadFromTextFileNamesTheFileInTheLoadsErrors) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.txt"));
+    SaveTextLines(Path, {"a", "b"});
+    QStringList Read;
+    LoadFromTextFile(Path, [&](const QStringList &Lines) { Read = Lines; });
+    EXPECT_EQ(Read, QStringList({"a", "b"}));
+    try {
+        LoadFromTextFile(Path, [](const QStringList &) { throw EListError::OutOfBounds(3); });
+        ADD_FAILURE() << "no error";
+    } catch (const EListError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("List index out of bounds (3)"));
+        EXPECT_EQ(E.Facts(), QStringList{"File: " + Path});
+    }
+    const QString Missing = Dir.filePath(QStringLiteral("missing"));
+    try {
+        LoadFromTextFile(Missing, [](const QStringList &) {});
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_TRUE(E.Message().contains(Missing)) << E.what();
+        EXPECT_TRUE(E.Facts().isEmpty());
+    }
+}
+
 enum TColour { clRed, clGreen, clBlue };
 
 TEST(TSet, BehavesAsASet) {

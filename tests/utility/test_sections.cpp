@@ -1,3 +1,4 @@
+#include "platform/strutils.h"
 #include "testutil.h"
 #include "utility/YStrings.h"
 
@@ -62,6 +63,94 @@ TEST(SectionReaders, ReadSLSectionsAppendsHeaderNames) {
     QStringList Names = {u"Z"_s};
     ReadSLSections({u"  [A] "_s, u"x"_s, u"[B]"_s, u"["_s, u"[]"_s, u"[C"_s}, Names);
     EXPECT_EQ(Names, (QStringList{u"Z"_s, u"A"_s, u"B"_s, u""_s}));
+}
+
+// Each read of the reader gives what XReadSLSectionValues gives when handed the index the
+// previous read returned, wrap-around, repeats and missing sections included.
+TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
+    const QStringList Text = {
+        u"[Main]"_s,  u"Version=3.6"_s, u" "_s,       u"[Table:1]"_s,   u"Name=A"_s,
+        u"[note"_s,   u"hidden"_s,      u""_s,        u" [table:2] "_s, u" Name = B "_s,
+        u""_s,        u"\t"_s,          u"Alias=b"_s, u"[Table:1]"_s,   u"Name=second A"_s,
+        u"[Empty]"_s, u"[Tail]"_s,      u"last"_s,
+    };
+    const struct {
+        const char *Name; // nullptr: restart
+        QStringList Values;
+    } Steps[] = {
+        {"Main", {u"Version=3.6"_s}},
+        {"Table:1", {u"Name=A"_s}},
+        {"TABLE:2", {u" Name = B "_s, u"Alias=b"_s}},
+        // The next header of the name after the position, not the first one.
+        {"Table:1", {u"Name=second A"_s}},
+        // Found again only by the search from the first line.
+        {"Main", {u"Version=3.6"_s}},
+        {"Links", {}},
+        {"Table:1", {u"Name=A"_s}},
+        {"Empty", {}},
+        {"Tail", {u"last"_s}},
+        {"Table:2", {u" Name = B "_s, u"Alias=b"_s}},
+        {nullptr, {}},
+        {"Table:1", {u"Name=A"_s}},
+        {" Main", {}},
+        {"note", {}},
+    };
+    TSectionReader Reader(Text);
+    EXPECT_EQ(Reader.LineCount(), Text.size());
+    EXPECT_EQ(Reader.Position(), 0);
+    qsizetype Index = 0;
+    for (const auto &Step : Steps) {
+        SCOPED_TRACE(Step.Name ? Step.Name : "restart");
+        if (!Step.Name) {
+            Reader.Restart();
+            Index = 0;
+            continue;
+        }
+        QStringList Expected;
+        Index = XReadSLSectionValues(Index, Text, QString::fromUtf8(Step.Name), Expected);
+        EXPECT_EQ(Expected, Step.Values);
+        EXPECT_EQ(Reader.Read(QString::fromUtf8(Step.Name)), Step.Values);
+        EXPECT_EQ(Reader.Position(), Index);
+    }
+}
+
+TEST(SectionReader, KeepsItsOwnCopyOfTheLines) {
+    QStringList Text = {u"[A]"_s, u"x"_s};
+    TSectionReader Reader(Text);
+    Text.clear();
+    EXPECT_EQ(Reader.Read(u"a"_s), QStringList{u"x"_s});
+    EXPECT_TRUE(TSectionReader({}).Read(u"A"_s).isEmpty());
+}
+
+TEST(SectionWriters, WriteOneLinePerHeaderAndKey) {
+    QStringList Lines = {u"kept"_s};
+    AddSLSection(Lines, u"Table:1"_s);
+    AddSLValue(Lines, "Name", u"two\r\nlines\nand\rmore"_s);
+    AddSLValue(Lines, u"Empty"_s, QString());
+    AddSLInt(Lines, "Count", -9000000000);
+    AddSLBool(Lines, "Quoted", true);
+    AddSLBool(Lines, "Aggr", false);
+    AddSLSection(Lines, u"Field:1\n.SQL"_s);
+    AddSLLines(Lines, {u"select a"_s, u"  from t\r\nwhere 1\rand 2"_s, u""_s});
+    EXPECT_EQ(Lines,
+              (QStringList{u"kept"_s, u"[Table:1]"_s, u"Name=two lines and more"_s, u"Empty="_s,
+                           u"Count=-9000000000"_s, u"Quoted=1"_s, u"Aggr=0"_s, u"[Field:1 .SQL]"_s,
+                           u"select a"_s, u"  from t"_s, u"where 1"_s, u"and 2"_s, u""_s}));
+    TSectionReader Reader(Lines);
+    EXPECT_EQ(Reader.Read(u"Field:1 .SQL"_s),
+              (QStringList{u"select a"_s, u"  from t"_s, u"where 1"_s, u"and 2"_s}));
+    EXPECT_EQ(ListValue(Reader.Read(u"Table:1"_s), u"Count"_s), u"-9000000000"_s);
+}
+
+TEST(SectionWriters, OneLineTextTurnsEachLineBreakIntoOneBlank) {
+    const struct {
+        QString Text, Expected;
+    } Cases[] = {
+        {u"plain"_s, u"plain"_s},  {u"a\r\nb"_s, u"a b"_s}, {u"a\n\rb"_s, u"a  b"_s},
+        {u"\r\r\n\n"_s, u"   "_s}, {u""_s, u""_s},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(OneLineText(C.Text), C.Expected) << C.Text.toStdString();
 }
 
 TEST(NamesAndValues, SplitAtTheFirstSeparator) {
