@@ -3,6 +3,7 @@
 #include "querybuilder/titledit.h"
 #include "querybuilder/yquerpnl.h"
 #include "testutil.h"
+#include "utility/YStrings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -140,6 +141,42 @@ TEST(TitlesMerge, SectionlessDefaultsMergeTheWholeSource) {
     EXPECT_EQ(Same.size(), 4);
 }
 
+TEST(TitlesMerge, TheSampleFilesReadThroughTheirRoutes) {
+    const auto Fixture = [](const char *Name) {
+        return LoadTextLines(qEnvironmentVariable("ZV_TEST_FIXTURES") + QStringLiteral("/ttl/") +
+                             QString::fromUtf8(Name));
+    };
+    QStringList German;
+    LoadTitlesFromStrings(DefTitlesArray(), German, Fixture("german.ttl"));
+    EXPECT_EQ(GetTitle(German, QStringLiteral("ttlNotAll")), QStringLiteral("nicht alle"));
+    EXPECT_EQ(GetTitle(German, QStringLiteral("ttlMgsDeleteField")),
+              QStringLiteral("Feld \"%s\" löschen?"));
+    QStringList French;
+    LoadTitlesFromStrings(DefTitlesArray(), French, Fixture("legacy-headers.ttl"));
+    EXPECT_EQ(GetTitle(French, QStringLiteral("ttlAny")), QStringLiteral("au moins un"));
+    EXPECT_EQ(GetTitle(French, QStringLiteral("ttlAsIs")), QStringLiteral("tel quel"));
+
+    QStringList Old = DefTitlesArray();
+    QStringList Section;
+    ReadSLSectionValues(Fixture("legacy-titles.qry"), QStringLiteral("Titles"), Section);
+    LoadOldTitlesFromStrings(Old, Section);
+    EXPECT_EQ(GetTitle(Old, QStringLiteral("ttlFilter")),
+              QStringLiteral("Choisir les enregistrements où @ s'appliquent"));
+    EXPECT_EQ(GetTitle(Old, QStringLiteral("ttlAll")), QStringLiteral("tous"));
+    EXPECT_EQ(GetTitle(Old, QStringLiteral("ttlAddCond")), QStringLiteral("Add new &condition"));
+
+    QStringList Dfm = DefTitlesArray();
+    MergeDFMTitles(Dfm, Fixture("positional.txt"));
+    EXPECT_EQ(GetTitle(Dfm, QStringLiteral("ttlAll")), QStringLiteral("all"));
+    EXPECT_EQ(GetTitle(Dfm, QStringLiteral("ttlAny")), QStringLiteral("any"));
+    EXPECT_EQ(GetTitle(Dfm, QStringLiteral("ttlNone")), QStringLiteral(" any "));
+    EXPECT_EQ(GetTitle(Dfm, QStringLiteral("ttlNotAll")), QStringLiteral("none"));
+
+    QStringList Fields;
+    LoadTitlesFromStrings(Sectionless, Fields, Fixture("sectionless.ttl"));
+    EXPECT_EQ(Fields, Lines({"ttlOne=Eins", "ttlTwo=Zwei=2", "ttlThree=Three=3", "ttlFour=Four"}));
+}
+
 TEST_F(TitlesEditorTest, SectionedRoundTripWithTabsPerSection) {
     T_dlgTitlesEdit Editor;
     Editor.SetDefTitles(DefTitlesArray());
@@ -238,6 +275,11 @@ TEST_F(TitlesEditorTest, FailedReadsAndWritesLeaveTheGridsAlone) {
     Files.Open.clear(); // the user cancelled
     Editor.LoadFromFile();
     EXPECT_EQ(Editor.Grids()[0], Grid);
+
+    // A failing handler reaches the application's exception handler, not the event loop.
+    Editor.SetOnChange([](TObject *) { throw Exception(QStringLiteral("handler failed")); });
+    Editor.Grids()[0]->item(1, 1)->setText(QStringLiteral("Zwei"));
+    EXPECT_EQ(Files.Errors.value(2), QStringLiteral("handler failed"));
 }
 
 TEST_F(TitlesEditorTest, NonAsciiTitlesFilesInEveryEncoding) {
