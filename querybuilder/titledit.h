@@ -36,6 +36,9 @@ private:
 // The titles editor: a grid per section of the default table in tabs, or one grid when the
 // table has no sections; titles load from ".ttl" and ".qry" files and save to ".ttl" files.
 class ZV_EXPORT T_dlgTitlesEdit : public TComponentT<QDialog> {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(T_dlgTitlesEdit)
+
 public:
     explicit T_dlgTitlesEdit(QWidget *Parent = nullptr);
 

@@ -70,9 +70,10 @@ QWidget *CreateInfoWindow() {
 } // namespace
 
 void ShowInfo(const QString &Text) {
-    static const bool PostRoutine = (qAddPostRoutine(HideInfo), true);
-    (void)PostRoutine;
     HideInfo();
+    // Destroyed before the application object at the latest; the routine stays registered once.
+    qRemovePostRoutine(HideInfo);
+    qAddPostRoutine(HideInfo);
     InfoWindow = CreateInfoWindow();
     SetInfoText(Text);
     QRect Area(QPoint(), InfoWindow->size());

@@ -325,6 +325,7 @@ TEST_F(TitlesEditorTest, TheDialogAndItsMenu) {
                                  "ttlNotAll=nicht alle", "ttlAddCond=Neue &Bedingung"}));
     Editor.Init(Titles);
     EXPECT_EQ(Editor.windowTitle(), QStringLiteral("Titles editor"));
+    EXPECT_EQ(Editor.ClassName(), QStringLiteral("T_dlgTitlesEdit"));
     EXPECT_EQ(Editor.windowType(), Qt::Tool);
     const QList<QAction *> Items = Editor.TitlesMenu()->actions();
     ASSERT_EQ(Items.size(), 2);
