@@ -18,18 +18,33 @@ TUIServices *Current = &DefaultServices;
 
 TUIServices::~TUIServices() = default;
 
+namespace {
+
+// Texts come from models and stored files: shown as plain text, never as rich text.
+QMessageBox::StandardButton RunMessageBox(QMessageBox::Icon Icon, const QString &Caption,
+                                          const QString &Text, QMessageBox::StandardButtons Buttons,
+                                          QMessageBox::StandardButton Default) {
+    QMessageBox Box(Icon, Caption, Text, Buttons, QApplication::activeWindow());
+    Box.setTextFormat(Qt::PlainText);
+    Box.setDefaultButton(Default);
+    return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+} // namespace
+
 bool TUIServices::AskYesNo(const QString &Caption, const QString &Text, bool DefaultNo) {
-    return QMessageBox::question(
-               QApplication::activeWindow(), Caption, Text, QMessageBox::Yes | QMessageBox::No,
-               DefaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+    return RunMessageBox(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No,
+                         DefaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void TUIServices::ShowMessage(const QString &Text) {
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), Text);
+    RunMessageBox(QMessageBox::Information, QApplication::applicationName(), Text, QMessageBox::Ok,
+                  QMessageBox::Ok);
 }
 
 void TUIServices::ShowError(const QString &Text) {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Text);
+    RunMessageBox(QMessageBox::Critical, QApplication::applicationName(), Text, QMessageBox::Ok,
+                  QMessageBox::Ok);
 }
 
 QString TUIServices::OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,

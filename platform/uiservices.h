@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sysutils.h"
 #include "zvexport.h"
 
 #include <QString>
@@ -54,6 +55,8 @@ template <class F> void Guarded(F &&Action) {
         std::forward<F>(Action)();
     } catch (const std::exception &E) {
         UIServices().HandleException(E);
+    } catch (...) {
+        UIServices().HandleException(Exception(QStringLiteral("Unknown exception")));
     }
 }
 

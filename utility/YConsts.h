@@ -13,6 +13,12 @@ inline QString ERRStackFull() {
 inline QString ERRStackEmpty() {
     return QCoreApplication::translate("YConsts", "Stack is empty");
 }
+inline QString ERRZeroStep() {
+    return QCoreApplication::translate("YConsts", "Division by zero");
+}
+inline QString ERRRoundOverflow() {
+    return QCoreApplication::translate("YConsts", "Integer overflow");
+}
 
 // YStrings
 inline QString ERRNotHexDigit() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/formatsettings.h"
+#include "platform/registry.h"
 #include "platform/sysutils.h"
+#include "platform/tset.h"
 #include "platform/values.h"
 #include "platform/zvexport.h"
 
@@ -13,7 +16,11 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace zv {
+
+class TComponentBase;
 
 // Raised by the utility module's containers.
 class ZV_EXPORT EYUtilsError : public Exception {
@@ -193,5 +200,157 @@ private:
 ZV_EXPORT QString StringToComma(const QString &Text);
 // The reverse: each comma becomes CR LF; double-quoted items are unquoted.
 ZV_EXPORT QString CommaToString(const QString &Text);
+
+// Prompts
+
+// What Ask and AskNo return.
+inline constexpr int idYes = 6;
+inline constexpr int idNo = 7;
+
+// Yes/No question with the question icon and an empty caption, through the UI services;
+// idYes or idNo (Escape answers No). AskNo makes No the default button.
+ZV_EXPORT int Ask(const QString &Text);
+ZV_EXPORT int AskNo(const QString &Text);
+
+// The information window: one frameless stay-on-top window with a line of plain text, shown
+// during long work and painted at once, so the caller can go on without returning to the
+// event loop (events other than user input are processed while it paints). It is destroyed
+// at the latest when the application object goes.
+
+// Shows the window with Text, replacing one already shown: text width + 10 by 50 pixels,
+// centred on the primary screen.
+ZV_EXPORT void ShowInfo(const QString &Text);
+// Changes the text and width of the shown window (shows one when none is).
+ZV_EXPORT void UpdateInfo(const QString &Text);
+ZV_EXPORT void HideInfo();
+ZV_EXPORT bool InfoIsShowing();
+
+// The registry (TRegistry) under the current user.
+class ZV_EXPORT TYRegistry : public TRegistry {
+public:
+    using TRegistry::TRegistry;
+};
+
+// Deletes Key with every key below it; a trailing "\" is dropped; empty or missing keys are
+// left alone.
+ZV_EXPORT void DelRegKey(QString Key);
+// The value Name of the key Reg has open; Default when it is missing or not of the type.
+ZV_EXPORT QString ReadRegStr(const TRegistry &Reg, const QString &Name, const QString &Default);
+ZV_EXPORT bool ReadRegBool(const TRegistry &Reg, const QString &Name, bool Default);
+ZV_EXPORT int ReadRegInt(const TRegistry &Reg, const QString &Name, int Default);
+
+// The control's position as "left,top,width,height" in the value Ident of Key.
+ZV_EXPORT void SaveControlPosReg(const QWidget *Control, const QString &Key, const QString &Ident);
+// Reads that value (the control's own position when missing) and applies it. All four items
+// are read first: a malformed value raises EConvertError and leaves the control where it was.
+ZV_EXPORT void LoadControlPosReg(QWidget *Control, const QString &Key, const QString &Ident);
+
+// The stream property Prop of the component (DefineProperties) in the value
+// Prop "." component name of Key. Integers, identifiers (enumerations, Booleans) and strings
+// are kept; other kinds, unknown properties and empty text write nothing.
+ZV_EXPORT void SavePropertyValueReg(TComponentBase &Component, const QString &Prop,
+                                    const QString &Key);
+// Reads that value back; a missing or empty value changes nothing, a bad integer raises
+// EConvertError.
+ZV_EXPORT void LoadPropertyValueReg(TComponentBase &Component, const QString &Prop,
+                                    const QString &Key);
+
+// Programs and documents
+
+// Starts FileName: a program with Parameters split into arguments (never through a shell)
+// in Folder, a document or URL through the desktop's opener. ShowCmd is accepted and not
+// used. With Wait, returns when the program ended, processing events meanwhile (so any part
+// of the application may run); a document cannot be waited for. False when nothing could
+// be started.
+ZV_EXPORT bool RunProgramEx(const QString &FileName, const QString &Parameters,
+                            const QString &Folder, int ShowCmd, bool Wait);
+// RunProgramEx with the show command "minimised".
+ZV_EXPORT bool RunProgram(const QString &FileName, const QString &Parameters, const QString &Folder,
+                          bool Wait);
+
+// The version record of a binary.
+struct TYVersionInfoRec {
+    QString CompanyName;
+    QString FileDescription;
+    QString FileVersion;
+    QString InternalName;
+    QString LegalCopyright;
+    QString LegalTrademarks;
+    QString OriginalFilename;
+    QString ProductVersion;
+    QString ProductName;
+};
+
+// The full file name of the binary that holds this code (the library, or the program that
+// links the utility code).
+ZV_EXPORT QString DHGetFileName();
+// The record compiled into the binary that holds this code; false for any other file, and
+// then Info is unchanged. LegalTrademarks is never filled.
+ZV_EXPORT bool GetVersionInfo(const QString &FileName, TYVersionInfoRec &Info);
+// GetVersionInfo of the binary that contains the address Module.
+ZV_EXPORT bool GetModuleVersionInfo(const void *Module, TYVersionInfoRec &Info);
+
+// Operating-system flags: Windows versions, so all false here.
+inline constexpr bool IsLinux = false;
+inline constexpr bool IsWin95 = false;
+inline constexpr bool IsWinNT = false;
+inline constexpr bool IsWin2000 = false;
+inline constexpr bool IsWinNTUp = false;
+inline constexpr bool IsWin2000Up = false;
+inline constexpr bool IsWinXP = false;
+inline constexpr bool IsWinXPUp = false;
+inline constexpr bool IsWin95OSR2 = false;
+inline constexpr bool IsWin98 = false;
+inline constexpr bool IsWinME = false;
+inline constexpr bool IsWin98Up = false;
+
+// Progress reports for callers of the library; a handler sets Stop to end the work.
+using TYProgressEvent =
+    std::function<void(TObject *Sender, int Position, int MaxValue, bool &Stop)>;
+using TYSimpleProgressEvent = std::function<void(TObject *Sender, int Position, int MaxValue)>;
+
+// Numbers
+
+ZV_EXPORT int MinInt(int A, int B);
+ZV_EXPORT int MaxInt(int A, int B);
+// Rounded to two decimals, halves to the even neighbour, in exact fixed point.
+ZV_EXPORT Currency CRound(Currency Value);
+// Value / Step rounded (halves to even), truncated, or truncated plus one (the next multiple
+// above, also for a multiple), times Step. Step 0 and results beyond 32 bits raise
+// EYUtilsError.
+ZV_EXPORT int RoundTo(double Value, int Step);
+ZV_EXPORT int RoundToL(double Value, int Step);
+ZV_EXPORT int RoundToM(double Value, int Step);
+
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle, 4>;
+// The low four bits (bold 1, italic 2, underline 4, strike-out 8) as styles, and back.
+ZV_EXPORT TFontStyles IntToFontStyle(int N);
+ZV_EXPORT int FontStyleToInt(TFontStyles Styles);
+
+// A random integer from 0 to Bound - 1 (Bound above 0).
+ZV_EXPORT int RandomBelow(int Bound);
+
+// A random entry of a pointer list (Count, Items) that is not Exclude; nullptr when there is
+// none.
+template <class TList, class T>
+auto GetRandomItem(const TList &List, const T *Exclude) -> decltype(List.Items(0)) {
+    int Eligible = 0;
+    for (int i = 0; i < List.Count(); ++i)
+        Eligible += List.Items(i) != Exclude;
+    if (Eligible == 0)
+        return nullptr;
+    int Pick = RandomBelow(Eligible);
+    for (int i = 0;; ++i)
+        if (List.Items(i) != Exclude && Pick-- == 0)
+            return List.Items(i);
+}
+
+// Text scramblers, for obfuscation only, never for passwords or keys: a character from 32 to
+// 126 moves forward (Decrypt1: back) by the code of the key character at the same place,
+// modulo 95, within that range; other characters stay. The key repeats; an empty key changes
+// nothing.
+ZV_EXPORT QString Encrypt1(const QString &Text, const QString &Key);
+ZV_EXPORT QString Decrypt1(const QString &Text, const QString &Key);
 
 } // namespace zv

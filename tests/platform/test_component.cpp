@@ -78,6 +78,8 @@ TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
     TUIServices *Previous = SetUIServices(&Fake);
     Guarded([] { throw Exception(QStringLiteral("boom")); });
     EXPECT_EQ(Fake.Shown, QStringLiteral("boom"));
+    Guarded([] { throw 42; });
+    EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
     SetUIServices(Previous);
 }
 

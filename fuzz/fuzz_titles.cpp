@@ -1,0 +1,62 @@
+// The titles readers on arbitrary text: the merge over the built-in table and the two legacy
+// readers. Whatever the text, the titles keep exactly the default names in default order, and
+// merging the result again changes nothing. A text with a NUL byte also serves, before the
+// NUL, as a default table of its own. Seeds: tests/fixtures/ttl.
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "querybuilder/titledit_merge.h"
+#include "querybuilder/yquerpnl_appearance.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace zv;
+
+namespace {
+
+QStringList Names(const QStringList &Titles) {
+    QStringList Result;
+    for (const QString &Line : Titles)
+        Result << (Line.contains(u'=') ? LineName(Line) : Line);
+    return Result;
+}
+
+void Check(bool Condition) {
+    if (!Condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+    const QByteArray Bytes(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
+    const QStringList Source = SplitListText(DecodeText(Bytes));
+
+    QStringList Titles;
+    LoadTitlesFromStrings(DefTitlesArray(), Titles, Source);
+    const QStringList Shape = Names(Titles);
+    QStringList Again;
+    LoadTitlesFromStrings(DefTitlesArray(), Again, Titles);
+    Check(Again == Titles);
+
+    LoadOldTitlesFromStrings(Titles, Source);
+    Check(Names(Titles) == Shape);
+    MergeDFMTitles(Titles, Source);
+    Check(Names(Titles) == Shape);
+    for (const QString &Key : LegacyTitleKeys())
+        GetTitle(Titles, Key);
+
+    const qsizetype Nul = Bytes.indexOf('\0');
+    if (Nul >= 0) {
+        const QStringList Defaults = SplitListText(DecodeText(Bytes.left(Nul)));
+        QStringList Own;
+        LoadTitlesFromStrings(Defaults, Own, SplitListText(DecodeText(Bytes.mid(Nul + 1))));
+        QStringList Twice;
+        LoadTitlesFromStrings(Defaults, Twice, Own);
+        Check(Names(Twice) == Names(Own));
+    }
+    return 0;
+}
