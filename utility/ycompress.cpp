@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -157,34 +158,52 @@ template <class TOutput, class F> void FlushingOnFailure(TOutput &Out, F &&Body)
     Out.Flush();
 }
 
-// For each byte value, the stream positions of its newest 40 occurrences.
+// The positions where a match may start: for each byte value, its newest 40 occurrences. They
+// are kept in chains, newest first, by the byte and a hash of the two bytes that follow it (its
+// tag), so a search visits only the occurrences that can match three bytes or more.
 class TLZDictionary {
 public:
-    void Add(std::uint8_t Byte, qint64 Position) {
-        TPositionsList &List = FPositions[Byte];
-        List.Items[List.Next] = Position;
-        List.Next = (List.Next + 1) % PositionsPerByte;
-        List.Count = std::min(List.Count + 1, PositionsPerByte);
+    TLZDictionary() { FHead.fill(-1); }
+
+    void Add(std::uint8_t Byte, qint64 Position, std::uint16_t Tag) {
+        const int Slot = SlotOf(Position);
+        FOccurrence[Slot] = FCount[Byte]++;
+        FTag[Slot] = Tag;
+        qint64 &Head = FHead[ChainOf(Byte, Tag)];
+        FPrevious[Slot] = Head;
+        Head = Position;
     }
 
-    // Calls Visit with the positions of Byte from the newest to the oldest while it answers true.
-    template <class F> void Walk(std::uint8_t Byte, F &&Visit) const {
-        const TPositionsList &List = FPositions[Byte];
-        int Index = List.Next;
-        for (int I = 0; I < List.Count; ++I) {
-            Index = (Index == 0 ? PositionsPerByte : Index) - 1;
-            if (!Visit(List.Items[Index]))
+    // Calls Visit with the positions of Byte followed by Tag that are not older than Oldest, from
+    // the newest to the oldest, while it answers true.
+    template <class F>
+    void Walk(std::uint8_t Byte, std::uint16_t Tag, qint64 Oldest, F &&Visit) const {
+        const qint64 Kept = FCount[Byte] - PositionsPerByte; // the oldest occurrence kept
+        for (qint64 Position = FHead[ChainOf(Byte, Tag)]; Position >= Oldest;
+             Position = FPrevious[SlotOf(Position)]) {
+            const int Slot = SlotOf(Position);
+            if (FOccurrence[Slot] < Kept)
+                return;
+            if (FTag[Slot] == Tag && !Visit(Position))
                 return;
         }
     }
 
 private:
-    struct TPositionsList {
-        std::array<qint64, PositionsPerByte> Items;
-        int Next = 0;
-        int Count = 0;
-    };
-    std::vector<TPositionsList> FPositions = std::vector<TPositionsList>(256);
+    static constexpr int TagBits = 6;
+
+    // Positions older than the window are never followed, so their slots can be reused.
+    static int SlotOf(qint64 Position) { return static_cast<int>(Position & (WindowSize - 1)); }
+
+    static int ChainOf(std::uint8_t Byte, std::uint16_t Tag) {
+        return Byte << TagBits | static_cast<int>((Tag * 0x9E3779B1u) >> (32 - TagBits));
+    }
+
+    std::array<qint64, 256 << TagBits> FHead;
+    std::array<qint64, 256> FCount{};
+    std::array<qint64, WindowSize> FPrevious;
+    std::array<qint64, WindowSize> FOccurrence;
+    std::array<std::uint16_t, WindowSize> FTag;
 };
 
 struct TMatch {
@@ -219,10 +238,8 @@ public:
         const qint64 GlobalStart = std::max<qint64>(0, ReadPosition() - WindowSize);
         const std::uint8_t *Look = At(FLookStart);
         const int Longest = std::min(FLookAhead, MaxMatch);
-        FDictionary.Walk(*Look, [&](qint64 Position) {
-            // Older positions have left the window; the walk never reaches past them.
-            if (Position < GlobalStart)
-                return false;
+        // A candidate followed by other bytes than the look-ahead's matches fewer than 3 bytes.
+        FDictionary->Walk(*Look, TagAt(FLookStart), GlobalStart, [&](qint64 Position) {
             const std::uint8_t *Candidate = At(Position);
             int Length = 1;
             while (Length < Longest && Candidate[Length] == Look[Length])
@@ -237,13 +254,22 @@ public:
     // Moves the look-ahead's start past Count bytes, recording each in the dictionary.
     void Advance(int Count) {
         for (const qint64 End = FLookStart + Count; FLookStart < End; ++FLookStart)
-            FDictionary.Add(*At(FLookStart), FLookStart);
+            FDictionary->Add(*At(FLookStart), FLookStart, TagAt(FLookStart));
         FLookAhead -= Count;
     }
 
     qint64 LookStart() const { return FLookStart; }
 
 private:
+    // The two bytes after Position. Where the source ends before them, no match can start at
+    // Position, and its tag does not matter.
+    std::uint16_t TagAt(qint64 Position) const {
+        if (Position + 2 >= FEnd)
+            return 0;
+        const std::uint8_t *Next = At(Position + 1);
+        return static_cast<std::uint16_t>(Next[0] | Next[1] << 8);
+    }
+
     // Keeps the window and the look-ahead, and fills the rest of the buffer from the source.
     void ReadBlock() {
         const qint64 Keep = std::max(FBase, FLookStart - WindowSize);
@@ -264,7 +290,7 @@ private:
     qint64 FLookStart = 0; // position of the look-ahead's start
     int FLookAhead = 0;
     bool FSourceEnded = false;
-    TLZDictionary FDictionary;
+    std::unique_ptr<TLZDictionary> FDictionary = std::make_unique<TLZDictionary>();
 };
 
 // The decompressor's output: written in blocks, with the last 2048 bytes kept before the write
