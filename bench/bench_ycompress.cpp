@@ -66,14 +66,13 @@ QByteArray LZYCompressed(const QByteArray &Data) {
 }
 
 // Runs Routine from Source into an emptied buffer each iteration; answers the output size.
-// The buffer is allocated once: growing it is not what is measured.
+// The buffer is allocated once: growing it and faulting its pages in is not what is measured.
 qsizetype RunStreams(benchmark::State &State, const QByteArray &Source, qsizetype OutputSize,
                      void (*Routine)(QIODevice *, QIODevice *, const TProgressEvent &)) {
     QBuffer Src;
     Src.setData(Source);
     Src.open(QIODevice::ReadOnly);
-    QByteArray Out;
-    Out.reserve(OutputSize);
+    QByteArray Out(OutputSize, '\0'); // touched once, kept across iterations
     QBuffer Dest(&Out);
     Dest.open(QIODevice::WriteOnly);
     for (auto _ : State) {
@@ -95,7 +94,8 @@ void SetCounters(benchmark::State &State, qsizetype Packed) {
 
 void BM_LZYCompress(benchmark::State &State) {
     const QByteArray &Data = Mixed(InputSize(State));
-    SetCounters(State, RunStreams(State, Data, Data.size() * 2, LZYCompressStream));
+    SetCounters(State,
+                RunStreams(State, Data, Data.size() + Data.size() / 127 + 16, LZYCompressStream));
 }
 
 void BM_LZYDecompress(benchmark::State &State) {
