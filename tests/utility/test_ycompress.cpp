@@ -203,7 +203,7 @@ TEST_P(Decoder, OutputOrError) {
     }
 }
 
-// 2047 bytes in runs of 127 literals.
+// Data as literal runs of up to 127 bytes.
 QByteArray LiteralItems(const QByteArray &Data) {
     QByteArray Items;
     for (qsizetype I = 0; I < Data.size(); I += 127) {
