@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace zv {
@@ -13,6 +15,7 @@ namespace {
 
 TUIServices DefaultServices;
 TUIServices *Current = &DefaultServices;
+QString HelpFolder;
 
 } // namespace
 
@@ -57,18 +60,19 @@ QString TUIServices::SaveFileName(QWidget *Parent, const QString &Caption, const
     return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
 }
 
-// The cursor exists only in a GUI application; a console program (a tool, a fuzzer) has none.
-static bool HasCursor() {
+// The cursor and the desktop exist only in a GUI application; a console program (a tool, a
+// fuzzer) has neither.
+static bool IsGuiApplication() {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 void TUIServices::BeginWait() {
-    if (HasCursor())
+    if (IsGuiApplication())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void TUIServices::EndWait() {
-    if (HasCursor())
+    if (IsGuiApplication())
         QGuiApplication::restoreOverrideCursor();
 }
 
@@ -81,6 +85,11 @@ void TUIServices::HandleException(const std::exception &E) {
     ShowError(Own ? Own->ShownText() : QString::fromUtf8(E.what()));
 }
 
+bool TUIServices::ShowHelp(const QString &FileName, quint32, quint32) {
+    const QString File = HelpFileName(FileName);
+    return !File.isEmpty() && IsGuiApplication() && OpenUrl(QUrl::fromLocalFile(File));
+}
+
 TUIServices &UIServices() {
     return *Current;
 }
@@ -89,6 +98,23 @@ TUIServices *SetUIServices(TUIServices *Services) {
     TUIServices *Previous = Current;
     Current = Services ? Services : &DefaultServices;
     return Previous;
+}
+
+QString HelpPath() {
+    return HelpFolder.isEmpty() ? QCoreApplication::applicationDirPath() : HelpFolder;
+}
+
+void SetHelpPath(const QString &Path) {
+    HelpFolder = Path;
+}
+
+QString HelpFileName(const QString &FileName) {
+    const qsizetype Topic = FileName.indexOf(u"::");
+    const QString Name = Topic < 0 ? FileName : FileName.left(Topic);
+    if (Name.isEmpty())
+        return {};
+    const QFileInfo Info(QDir::isAbsolutePath(Name) ? Name : QDir(HelpPath()).filePath(Name));
+    return Info.isAbsolute() && Info.isFile() ? Info.absoluteFilePath() : QString();
 }
 
 THourglass::THourglass() {

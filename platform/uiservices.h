@@ -33,11 +33,22 @@ public:
     // The application exception handler: shows the message with the facts added on the way
     // (Exception::ShownText).
     virtual void HandleException(const std::exception &E);
+    // Shows a help file (see HelpFileName). Command and Data pick a topic where the viewer can;
+    // the default opens the file through the desktop, which takes no topic.
+    virtual bool ShowHelp(const QString &FileName, quint32 Command, quint32 Data);
 };
 
 ZV_EXPORT TUIServices &UIServices();
 // Installs Services (not owned; nullptr restores the default) and returns the previous one.
 ZV_EXPORT TUIServices *SetUIServices(TUIServices *Services);
+
+// The folder of help files; by default the program's folder.
+ZV_EXPORT QString HelpPath();
+ZV_EXPORT void SetHelpPath(const QString &Path);
+// The existing file that a help file name stands for, or empty: an absolute name as it is, a
+// relative one under HelpPath (never the current folder), without the part from "::" on (a
+// topic inside the file).
+ZV_EXPORT QString HelpFileName(const QString &FileName);
 
 // Shows the hourglass cursor for its lifetime.
 class ZV_EXPORT THourglass {

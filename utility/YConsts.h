@@ -36,4 +36,21 @@ inline QString ERRTokenNotAvailable() {
     return QCoreApplication::translate("YConsts", "Token %d is not available");
 }
 
+// ycompress
+inline QString SSourceNotDefined() {
+    return QCoreApplication::translate("YConsts", "Source stream is not defined");
+}
+inline QString SDestNotDefined() {
+    return QCoreApplication::translate("YConsts", "Destination stream is not defined");
+}
+inline QString SWrongStreamFormat() {
+    return QCoreApplication::translate("YConsts", "Wrong stream format");
+}
+inline QString SCannotOpenFile() {
+    return QCoreApplication::translate("YConsts", "Cannot open file \"%s\". %s");
+}
+inline QString SCannotCreateFile() {
+    return QCoreApplication::translate("YConsts", "Cannot create file \"%s\". %s");
+}
+
 } // namespace zv

@@ -1,0 +1,135 @@
+// LZY00 compression and decompression, QBuffer to QBuffer, against zlib (qCompress and
+// qUncompress) on the same bytes. Throughput counts the uncompressed bytes in every case.
+#include "utility/ycompress.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace zv;
+
+namespace {
+
+QByteArray SqlText() {
+    QFile File(QStringLiteral(ZV_BENCH_DATA "/table-t.sql"));
+    if (!File.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing " + File.fileName().toStdString());
+    return File.readAll();
+}
+
+// SQL text in slices of 8 KB, each followed by a random block of 1 KB and a record repeated
+// a few times; the same bytes for every run.
+QByteArray BuildMixed(qsizetype Size) {
+    const QByteArray Text = SqlText();
+    QRandomGenerator Random(2024);
+    QByteArray Result;
+    Result.reserve(Size + 16 * 1024);
+    for (qsizetype Slice = 0; Result.size() < Size; Slice = (Slice + 8192) % Text.size()) {
+        Result += Text.mid(Slice, 8192);
+        QByteArray Block(1024, '\0');
+        Random.fillRange(reinterpret_cast<quint32 *>(Block.data()), Block.size() / 4);
+        Result += Block;
+        const QByteArray Record = "INSERT INTO t VALUES (" +
+                                  QByteArray::number(Random.bounded(100000)) +
+                                  ", 'customer', 12.50, '2024-01-01');\n";
+        Result += Record.repeated(1 + int(Random.bounded(8)));
+    }
+    Result.truncate(Size);
+    return Result;
+}
+
+const QByteArray &Mixed(qsizetype Size) {
+    static std::map<qsizetype, QByteArray> Cache;
+    auto It = Cache.find(Size);
+    if (It == Cache.end())
+        It = Cache.emplace(Size, BuildMixed(Size)).first;
+    return It->second;
+}
+
+qsizetype InputSize(const benchmark::State &State) {
+    return qsizetype(State.range(0)) * 1024 * 1024;
+}
+
+QByteArray LZYCompressed(const QByteArray &Data) {
+    QBuffer Src;
+    Src.setData(Data);
+    Src.open(QIODevice::ReadOnly);
+    QBuffer Dest;
+    Dest.open(QIODevice::WriteOnly);
+    LZYCompressStream(&Src, &Dest);
+    return Dest.data();
+}
+
+// Runs Routine from Source into an emptied buffer each iteration; answers the output size.
+// The buffer is allocated once: growing it and faulting its pages in is not what is measured.
+qsizetype RunStreams(benchmark::State &State, const QByteArray &Source, qsizetype OutputSize,
+                     void (*Routine)(QIODevice *, QIODevice *, const TProgressEvent &)) {
+    QBuffer Src;
+    Src.setData(Source);
+    Src.open(QIODevice::ReadOnly);
+    QByteArray Out(OutputSize, '\0'); // touched once, kept across iterations
+    QBuffer Dest(&Out);
+    Dest.open(QIODevice::WriteOnly);
+    for (auto _ : State) {
+        Src.seek(0);
+        Dest.seek(0);
+        Out.resize(0);
+        Routine(&Src, &Dest, {});
+        benchmark::DoNotOptimize(Out.data());
+    }
+    return Out.size();
+}
+
+void SetCounters(benchmark::State &State, qsizetype Packed) {
+    const qsizetype Size = InputSize(State);
+    State.SetBytesProcessed(State.iterations() * Size);
+    State.counters["packed"] = double(Packed);
+    State.counters["ratio"] = double(Packed) / double(Size);
+}
+
+void BM_LZYCompress(benchmark::State &State) {
+    const QByteArray &Data = Mixed(InputSize(State));
+    SetCounters(State,
+                RunStreams(State, Data, Data.size() + Data.size() / 127 + 16, LZYCompressStream));
+}
+
+void BM_LZYDecompress(benchmark::State &State) {
+    const QByteArray Packed = LZYCompressed(Mixed(InputSize(State)));
+    RunStreams(State, Packed, InputSize(State), LZYDecompressStream);
+    SetCounters(State, Packed.size());
+}
+
+void BM_ZlibCompress(benchmark::State &State) {
+    const QByteArray &Data = Mixed(InputSize(State));
+    qsizetype Packed = 0;
+    for (auto _ : State) {
+        const QByteArray Out = qCompress(Data);
+        Packed = Out.size();
+        benchmark::DoNotOptimize(Out.data());
+    }
+    SetCounters(State, Packed);
+}
+
+void BM_ZlibUncompress(benchmark::State &State) {
+    const QByteArray Packed = qCompress(Mixed(InputSize(State)));
+    for (auto _ : State) {
+        const QByteArray Out = qUncompress(Packed);
+        benchmark::DoNotOptimize(Out.data());
+    }
+    SetCounters(State, Packed.size());
+}
+
+} // namespace
+
+// Sizes in MB.
+BENCHMARK(BM_LZYCompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LZYDecompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
