@@ -158,11 +158,11 @@ void T_dlgTitlesEdit::Init(const QStringList &Titles) {
         FContent = FGrids.front();
     } else {
         FPageControl = new QTabWidget(pnlMain);
-        const TSectionIndex Defaults(FDefTitles);
-        const TSectionIndex Texts(Titles);
+        TSectionReader Defaults(FDefTitles);
+        TSectionReader Texts(Titles);
         for (const QString &Name : FSectionNames) {
             TYTitlesGrid *Grid = NewGrid(FPageControl);
-            Grid->Fill(Defaults.Body(Name), Texts.Body(Name));
+            Grid->Fill(Defaults.ReadFirst(Name), Texts.ReadFirst(Name));
             FPageControl->addTab(Grid, Name);
         }
         FContent = FPageControl;

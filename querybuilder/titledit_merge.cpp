@@ -23,34 +23,6 @@ QString TTitleIndex::Key(const QString &Name) {
     return LowerAscii(Name);
 }
 
-// TSectionIndex
-
-TSectionIndex::TSectionIndex(const QStringList &Lines) : FLines(Lines) {
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const QString Trimmed = TrimCtl(Lines[i]);
-        if (!Trimmed.startsWith(u'[') || !Trimmed.endsWith(u']'))
-            continue;
-        const QString Header = LowerAscii(Trimmed);
-        if (!FHeaders.contains(Header))
-            FHeaders.insert(Header, i);
-    }
-}
-
-QStringList TSectionIndex::Body(const QString &Name) const {
-    QStringList Result;
-    const qsizetype Header = FHeaders.value(LowerAscii(u'[' + Name + u']'), -1);
-    if (Header < 0)
-        return Result;
-    for (qsizetype i = Header + 1; i < FLines.size(); ++i) {
-        const QString Trimmed = TrimCtl(FLines[i]);
-        if (Trimmed.startsWith(u'['))
-            break;
-        if (!Trimmed.isEmpty())
-            Result << FLines[i];
-    }
-    return Result;
-}
-
 // The merge
 
 namespace {
@@ -81,11 +53,11 @@ void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QS
     if (Sections.isEmpty()) {
         Result = Merged(DefTitles, Source);
     } else {
-        const TSectionIndex Defaults(DefTitles);
-        const TSectionIndex Texts(Source);
+        TSectionReader Defaults(DefTitles);
+        TSectionReader Texts(Source);
         for (const QString &Name : Sections) {
             Result << u'[' + Name + u']';
-            Result << Merged(Defaults.Body(Name), Texts.Body(Name));
+            Result << Merged(Defaults.ReadFirst(Name), Texts.ReadFirst(Name));
             Result << QString();
         }
     }

@@ -31,17 +31,4 @@ private:
     QHash<QString, QString> FTexts;
 };
 
-// The sections of a titles text, indexed in one pass: a header is a line that is "[name]" once
-// trimmed (ASCII case ignored), its body the lines up to the next line beginning with "[",
-// blank ones skipped; the first header of a name counts. Lines must outlive the index.
-class ZV_EXPORT TSectionIndex {
-public:
-    explicit TSectionIndex(const QStringList &Lines);
-    QStringList Body(const QString &Name) const;
-
-private:
-    const QStringList &FLines;
-    QHash<QString, qsizetype> FHeaders;
-};
-
 } // namespace zv

@@ -219,6 +219,11 @@ public:
     // once more from the first line; the position moves to the body's last line. A missing
     // section gives no lines and leaves the position where it was.
     QStringList Read(const QString &Name);
+    // The body of the first section of that name: Restart, then Read.
+    QStringList ReadFirst(const QString &Name) {
+        Restart();
+        return Read(Name);
+    }
     // The next search begins at the first line.
     void Restart() { FPos = 0; }
     // The index XReadSLSectionValues would have returned for the reads so far; 0 at first.
