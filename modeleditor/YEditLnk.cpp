@@ -199,8 +199,8 @@ TdlgEditLink::TdlgEditLink(QWidget *AParent) : QDialog(AParent) {
 
     auto *Layout = new QVBoxLayout(this);
     Layout->addWidget(FpnlTop);
-    Layout->addLayout(Operands, 1);
-    Layout->addLayout(Pairs);
+    Layout->addLayout(Operands, 3);
+    Layout->addLayout(Pairs, 2);
     Layout->addLayout(Buttons);
     adjustSize();
 
@@ -220,7 +220,11 @@ TdlgEditLink::TdlgEditLink(QWidget *AParent) : QDialog(AParent) {
                 [this] { Guarded([this] { CheckEnabled(); }); });
 }
 
-TdlgEditLink::~TdlgEditLink() = default;
+TdlgEditLink::~TdlgEditLink() {
+    // The base class destroys the controls, which may still signal; this part is gone by then.
+    for (QObject *Child : findChildren<QObject *>())
+        Child->disconnect(this);
+}
 
 QWidget *TdlgEditLink::NewFieldsPanel(QLabel *&Label, QListWidget *&List, const QString &Name) {
     auto *Panel = new QWidget(this);

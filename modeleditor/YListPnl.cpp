@@ -105,7 +105,12 @@ TdlgListPnl::TdlgListPnl(QWidget *AParent) : QDialog(AParent) {
             [this] { Guarded([this] { accept(); }); });
 }
 
-TdlgListPnl::~TdlgListPnl() = default;
+TdlgListPnl::~TdlgListPnl() {
+    // The base class destroys the controls, which may still signal (the combo's edit loses
+    // the focus); this part is gone by then.
+    for (QObject *Child : findChildren<QObject *>())
+        Child->disconnect(this);
+}
 
 void TdlgListPnl::SetListItems(const QStringList &Names) {
     FlbList->clear();

@@ -87,6 +87,11 @@ TTableRepListBox::TTableRepListBox(TTableRep *ABox) : QListWidget(ABox), FBox(AB
     });
 }
 
+// The box is gone by the time the base class empties the list and its scroll bar moves.
+TTableRepListBox::~TTableRepListBox() {
+    verticalScrollBar()->disconnect(this);
+}
+
 int TTableRepListBox::TopIndex() const {
     return verticalScrollBar()->value();
 }
@@ -167,11 +172,14 @@ TTableRep::TTableRep(TYStructDesignPanel *APanel, QWidget *AParent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     setMouseTracking(true);
     FTitleBar = new QLabel(this);
     FTitleBar->setObjectName(QStringLiteral("TitleBar"));
     FTitleBar->setTextFormat(Qt::PlainText);
     FTitleBar->setAutoFillBackground(true);
+    FTitleBar->setBackgroundRole(QPalette::Window);
+    FTitleBar->setForegroundRole(QPalette::WindowText);
     FTitleBar->setIndent(3);
     FTitleBar->setCursor(ScreenCursor(1));
     FTitleBar->setMouseTracking(true);

@@ -32,6 +32,7 @@ public:
     static constexpr int RowHeight = 16;
 
     explicit TTableRepListBox(TTableRep *ABox);
+    ~TTableRepListBox() override;
 
     int TopIndex() const;
     // The row of the field, case ignored; -1 when absent.
