@@ -213,9 +213,10 @@ void TYStructDesignPanel::Activate() {
         return;
     if (!FDBStruct)
         throw EStructureDesignError(SStructureNotSpecified());
+    // Built hidden and shown at the end: boxes placed on a shown area would each repaint it.
     FDesignArea = new TYDesignArea(this);
+    FDesignArea->hide();
     static_cast<QBoxLayout *>(layout())->insertWidget(0, FDesignArea, 1);
-    FDesignArea->show();
 
     FMaxPanel = new QFrame(this);
     FMaxPanel->setObjectName(QStringLiteral("MaxPanel"));
@@ -257,6 +258,7 @@ void TYStructDesignPanel::Activate() {
     FMaxPanel->raise();
     FActive = true;
     FDesignArea->UpdateContentSize();
+    FDesignArea->show();
 }
 
 // A line for each link whose two tables have boxes, in model order.

@@ -287,6 +287,11 @@ TEST_F(Surface, FocusMakesABoxActive) {
     EXPECT_EQ(Selected, (std::vector<TObject *>{Panel, Panel, Panel}));
     Panel->SetActiveTable(nullptr);
     EXPECT_EQ(Selected.size(), 3u);
+
+    // Activated on a shown window, the first box takes the focus.
+    Panel->Deactivate();
+    Panel->Activate();
+    EXPECT_TRUE(Box(A)->FieldsLB()->hasFocus());
 }
 
 TEST_F(Surface, DeletingTheActiveBoxActivatesANeighbour) {
