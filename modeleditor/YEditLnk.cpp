@@ -1,6 +1,6 @@
 #include "YEditLnk.h"
 
-#include "YListPnl_names.h"
+#include "YListPnl.h"
 #include "datamodel/ZVConsts.h"
 #include "datamodel/ydbstruc.h"
 #include "platform/uiservices.h"
@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -84,16 +85,6 @@ QString WithoutPrefix(const QString &Operand) {
 
 QString FieldsCaption(const TDSTable &Table) {
     return u'[' + Table.CompoundName() + QLatin1String("] fields");
-}
-
-QVariant TableData(TDSTable *Table) {
-    return QVariant::fromValue(static_cast<void *>(static_cast<TObject *>(Table)));
-}
-
-TDSTable *ComboTable(const QComboBox *Combo) {
-    if (Combo->currentIndex() < 0)
-        return nullptr;
-    return dynamic_cast<TDSTable *>(static_cast<TObject *>(Combo->currentData().value<void *>()));
 }
 
 // A label over a control, in a column.
@@ -258,7 +249,6 @@ void TdlgEditLink::ListFields(const TDSTable &Table, QListWidget *List) const {
 void TdlgEditLink::Setup(TYCustomDBStructure *ADBStruct, TDSLink *ALink) {
     if (!ADBStruct || !ADBStruct->DatabaseInfo())
         throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
-    FDBStruct = ADBStruct;
     DBInfo = ADBStruct->DatabaseInfo();
     TDSTable *Table1 = ALink->Table1();
     TDSTable *Table2 = ALink->Table2();
@@ -286,7 +276,7 @@ void TdlgEditLink::Setup(TYCustomDBStructure *ADBStruct, TDSLink *ALink) {
 
     FcbTables2->clear();
     if (Table2) {
-        FcbTables2->addItem(Table2->CompoundName(), TableData(Table2));
+        FcbTables2->addItem(Table2->CompoundName(), TableItemData(Table2));
         FcbTables2->setCurrentIndex(0);
         cbTables2Change();
         const int TopHeight = FpnlTop->height();
@@ -295,7 +285,7 @@ void TdlgEditLink::Setup(TYCustomDBStructure *ADBStruct, TDSLink *ALink) {
     } else {
         for (TDSTable *Table : *ADBStruct->Tables())
             if (Table && Table != Table1 && !(Table1 && Table1->LinkByTable(Table)))
-                FcbTables2->addItem(Table->CompoundName(), TableData(Table));
+                FcbTables2->addItem(Table->CompoundName(), TableItemData(Table));
         FcbTables2->setCurrentIndex(-1);
     }
 
@@ -453,9 +443,7 @@ bool EditLinkDlg(TYCustomDBStructure *ADBStruct, TDSLink *ALink) {
         throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
     auto Dialog = std::make_unique<TdlgEditLink>();
     dlgEditLink = Dialog.get();
-    struct TRelease {
-        ~TRelease() { dlgEditLink = nullptr; }
-    } Release;
+    const auto Release = qScopeGuard([] { dlgEditLink = nullptr; });
     Dialog->Setup(ADBStruct, ALink);
     if (Dialog->exec() != QDialog::Accepted)
         return false;

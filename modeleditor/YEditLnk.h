@@ -102,7 +102,6 @@ private:
     void ListFields(const TDSTable &Table, QListWidget *List) const;
     QString Operand(QLineEdit *Edit, QListWidget *List, TRadioGroup *Side) const;
 
-    TYCustomDBStructure *FDBStruct = nullptr;
     // Names "A&uto" took out of the field lists, which "C&lear" hands back.
     QStringList FAutoTaken1;
     QStringList FAutoTaken2;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -23,18 +24,21 @@ TdlgListPnl *dlgListPnl = nullptr;
 
 namespace {
 
-// Holds the dialog in the module variable while a routine runs.
-class TCurrentDialog {
-public:
-    explicit TCurrentDialog(TdlgListPnl *Dialog) { dlgListPnl = Dialog; }
-    ~TCurrentDialog() { dlgListPnl = nullptr; }
-    TCurrentDialog(const TCurrentDialog &) = delete;
-    TCurrentDialog &operator=(const TCurrentDialog &) = delete;
-};
-
 void CheckDBInfo(const TYDBInfo *DBInfo) {
     if (!DBInfo)
         throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
+}
+
+// Holds the dialog in the module variable while a routine runs.
+auto Current(TdlgListPnl *Dialog) {
+    dlgListPnl = Dialog;
+    return qScopeGuard([] { dlgListPnl = nullptr; });
+}
+
+} // namespace
+
+QVariant TableItemData(TDSTable *Table) {
+    return QVariant::fromValue(static_cast<void *>(static_cast<TObject *>(Table)));
 }
 
 TDSTable *ComboTable(const QComboBox *Combo) {
@@ -42,8 +46,6 @@ TDSTable *ComboTable(const QComboBox *Combo) {
         return nullptr;
     return dynamic_cast<TDSTable *>(static_cast<TObject *>(Combo->currentData().value<void *>()));
 }
-
-} // namespace
 
 TdlgListPnl::TdlgListPnl(QWidget *AParent) : QDialog(AParent) {
     setObjectName(QStringLiteral("dlgListPnl"));
@@ -192,8 +194,7 @@ void TdlgListPnl::PrepareAddFields(TYCustomDBStructure *DBStruct, const QString 
         return CompareNames(Tables.Strings(A), Tables.Strings(B)) < 0;
     });
     for (int i : Order)
-        FcbGroups->addItem(Tables.Strings(i), QVariant::fromValue(static_cast<void *>(
-                                                  static_cast<TObject *>(Tables.Objects(i)))));
+        FcbGroups->addItem(Tables.Strings(i), TableItemData(Tables.Objects(i)));
     FcbGroups->setCurrentIndex(
         FcbGroups->findText(TableName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 
@@ -257,7 +258,7 @@ bool AddTablesDlg(TYDBInfo *DBInfo, QStringList &Tables, QString &DatabaseName,
                   TListPanelOptions &Options) {
     CheckDBInfo(DBInfo);
     auto Dialog = std::make_unique<TdlgListPnl>();
-    const TCurrentDialog Current(Dialog.get());
+    const auto Release = Current(Dialog.get());
     Dialog->PrepareAddTables(DBInfo, Options);
     if (Dialog->exec() != QDialog::Accepted)
         return false;
@@ -269,7 +270,7 @@ bool AddFieldsDlg(TYCustomDBStructure *DBStruct, QStringList &Fields, QString &T
                   const TListPanelOptions &Options) {
     CheckDBInfo(DBStruct ? DBStruct->DatabaseInfo() : nullptr);
     auto Dialog = std::make_unique<TdlgListPnl>();
-    const TCurrentDialog Current(Dialog.get());
+    const auto Release = Current(Dialog.get());
     Dialog->PrepareAddFields(DBStruct, TableName, Options);
     if (Dialog->exec() != QDialog::Accepted)
         return false;

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -21,6 +22,7 @@ class QPushButton;
 
 namespace zv {
 
+class TDSTable;
 class TYCustomDBStructure;
 class TYDBInfo;
 
@@ -92,6 +94,11 @@ private:
     QPushButton *FOK;
     QPushButton *FpbCancel;
 };
+
+// A table as the data of a combo line, and the table of the combo's current line (nullptr
+// when no line is current).
+ZV_EXPORT QVariant TableItemData(TDSTable *Table);
+ZV_EXPORT TDSTable *ComboTable(const QComboBox *Combo);
 
 // The dialog while one of the routines runs.
 extern ZV_EXPORT TdlgListPnl *dlgListPnl;

@@ -35,8 +35,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *Event) override {
-        QPainter Painter(this);
-        FPanel->PaintLinks(Painter, Event->rect());
+        Guarded([&] {
+            QPainter Painter(this);
+            FPanel->PaintLinks(Painter, Event->rect());
+        });
     }
     void mouseMoveEvent(QMouseEvent *Event) override {
         Guarded([&] { FPanel->MouseMoved(Event->position().toPoint()); });
@@ -238,15 +240,15 @@ void TYStructDesignPanel::Activate() {
     FLinksRep.Clear();
     FTablesRep.Clear();
 
-    FDesignPositionsDefined = true;
+    bool DesignPositionsDefined = true;
     for (TDSTable *Table : *FDBStruct->Tables()) {
         if (!Table)
             continue;
         if (Table->DesignWidth() <= 0 || Table->DesignHeight() <= 0)
-            FDesignPositionsDefined = false;
+            DesignPositionsDefined = false;
         AddTableRep(Table);
     }
-    if (!FDesignPositionsDefined)
+    if (!DesignPositionsDefined)
         ArrangeTables();
     if (FDBStruct->DatabaseInfo())
         AddLinkReps();
@@ -341,7 +343,7 @@ void TYStructDesignPanel::SetActiveLink(TLinkRep *Value) {
 
 int TYStructDesignPanel::AddTableRep(TDSTable *DSTable) {
     if (!FDesignArea)
-        throw EStructureDesignError(SStructureNotSpecified());
+        return -1;
     auto *Box = new TTableRep(this, FDesignArea->Content());
     const int Index = FTablesRep.Add(Box);
     Box->SetDSTable(DSTable);

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 
-class QBoxLayout;
 class QFrame;
 class QLabel;
 class QLayout;
@@ -136,7 +135,7 @@ public:
     // Sorts the boxes by position, then arranges them.
     void RearrangeTables();
     void InvalidateLinks();
-    // A new box for the table, appended; its index.
+    // A new box for the table, appended; its index (-1 while the surface is inactive).
     int AddTableRep(TDSTable *DSTable);
     // Places a box that is not yet in the list beside those that are.
     void ArrangeNewTableRep(TTableRep *TableRep);
@@ -208,7 +207,6 @@ private:
     TAddLinkStage FAddLinkStage = alsIdle;
     bool FFinishing = false;
     TArrangeMetrics FArrange;
-    bool FDesignPositionsDefined = false;
     // Where the surface stood before full-screen mode.
     QPointer<QWidget> FOldParent;
     bool FOldWasWindow = false;

@@ -63,8 +63,8 @@ void TYStructDesignPanel::ChooseSecondField(TTableRep *Box) {
     if (Connected && Field.isEmpty())
         return;
     FNewDSLink->SetTable2(Box->DSTable());
-    if (Connected && !FNewDSLink->Fields2().isEmpty())
-        FNewDSLink->Fields2()[0] = Field;
+    if (Connected)
+        FNewDSLink->SetFields2({Field});
     FNewLink->SetTableRep2(Box);
     FNewLink->RecalcPositions();
     if (!Connected) {
