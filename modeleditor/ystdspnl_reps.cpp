@@ -240,7 +240,9 @@ void TTableRep::SetTitle(const QString &Value) {
 }
 
 void TTableRep::DoClickInside() {
-    Fire(FOnClickInside, this);
+    // The handler may replace itself (the add-link interaction moves on), so a copy runs.
+    const TNotifyEvent Handler = FOnClickInside;
+    Fire(Handler, this);
 }
 
 void TTableRep::PaintTitle() {
