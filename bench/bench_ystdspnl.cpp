@@ -66,6 +66,12 @@ struct TBenchSurface {
     TYStructDesignPanel Panel;
 };
 
+// What an event loop would have done between two runs.
+void Flush() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_ActivateAndPaint(benchmark::State &State) {
     TBenchSurface Surface(static_cast<int>(State.range(0)));
     QImage Image(Surface.ContentSize(), QImage::Format_ARGB32_Premultiplied);
@@ -75,7 +81,7 @@ void BM_ActivateAndPaint(benchmark::State &State) {
         Surface.Panel.DesignArea()->Content()->render(&Image);
         State.PauseTiming();
         Surface.Panel.Deactivate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Flush();
         State.ResumeTiming();
     }
     State.counters["pixels"] = Image.width() * Image.height();
@@ -88,7 +94,7 @@ void BM_Activate(benchmark::State &State) {
         Surface.Panel.Activate();
         State.PauseTiming();
         Surface.Panel.Deactivate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Flush();
         State.ResumeTiming();
     }
 }
