@@ -101,4 +101,56 @@ inline QString SLostBracket() {
     return QCoreApplication::translate("ZVConsts", "Lost bracket");
 }
 
+// ystdspnl, YEditLnk, YListPnl
+inline QString SDatabases() {
+    return QCoreApplication::translate("ZVConsts", "Databases");
+}
+inline QString SFields() {
+    return QCoreApplication::translate("ZVConsts", "Fields");
+}
+inline QString SDatabaseNotConnected() {
+    return QCoreApplication::translate("ZVConsts", "Database not connected");
+}
+inline QString SStructureNotSpecified() {
+    return QCoreApplication::translate("ZVConsts", "Structure is not specified");
+}
+inline QString SDbInfoComponentNotSpecified() {
+    return QCoreApplication::translate("ZVConsts", "Database info component is not specified");
+}
+inline QString SNotConnected() {
+    return QCoreApplication::translate("ZVConsts", "<Not connected>");
+}
+inline QString SFullScreenMode() {
+    return QCoreApplication::translate("ZVConsts", "Full screen mode");
+}
+inline QString SEditLink() {
+    return QCoreApplication::translate("ZVConsts", "Edit link");
+}
+inline QString STablesViewsList() {
+    return QCoreApplication::translate("ZVConsts", "Tables/Views list");
+}
+inline QString SError() {
+    return QCoreApplication::translate("ZVConsts", "Error");
+}
+inline QString SRestore() {
+    return QCoreApplication::translate("ZVConsts", "Restore");
+}
+inline QString SSelectTableHint() {
+    return QCoreApplication::translate("ZVConsts", "Click inside table to select it");
+}
+inline QString SSelectLinkHint() {
+    return QCoreApplication::translate("ZVConsts", "Click on link line to select it");
+}
+inline QString SIdleHint() {
+    return QCoreApplication::translate("ZVConsts", "To add/delete tables and links - right click "
+                                                   "on selected object and chose necessary "
+                                                   "operation");
+}
+inline QString SAddLinkStage1Hint() {
+    return QCoreApplication::translate("ZVConsts", "Select a field in the first linking table");
+}
+inline QString SAddLinkStage2Hint() {
+    return QCoreApplication::translate("ZVConsts", "Select a field in the second linking table");
+}
+
 } // namespace zv

@@ -1,0 +1,205 @@
+#include "ystdspnl_geometry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+namespace zv {
+
+TBoxHit BoxHitTest(int X, int Y, int W, int H, int B, int A) {
+    if (X < 0 || Y < 0 || X >= W || Y >= H)
+        return bhNowhere;
+    if (X <= B - 1)
+        return Y <= A ? bhTopLeft : Y >= H - A - 1 ? bhBottomLeft : bhLeft;
+    if (Y <= B - 1)
+        return X <= A ? bhTopLeft : X >= W - A - 1 ? bhTopRight : bhTop;
+    if (Y >= H - B - 1)
+        return X <= A ? bhBottomLeft : X >= W - A - 1 ? bhBottomRight : bhBottom;
+    if (X >= W - B - 1)
+        return Y <= A ? bhTopRight : Y >= H - A - 1 ? bhBottomRight : bhRight;
+    return bhClient;
+}
+
+std::vector<QPoint> ArrangeBoxes(const std::vector<QSize> &Sizes, int ClientWidth,
+                                 const TArrangeMetrics &Metrics) {
+    std::vector<QPoint> Places;
+    Places.reserve(Sizes.size());
+    int X = Metrics.XStart;
+    int Y = Metrics.YStart;
+    int RowStep = 0;
+    for (const QSize &Size : Sizes) {
+        if (!Places.empty() && ClientWidth < X + Size.width() + Metrics.XMargin) {
+            X = Metrics.XStart;
+            Y += RowStep + Metrics.YMargin;
+        }
+        Places.emplace_back(X, Y);
+        RowStep = std::max(RowStep, Size.height());
+        X += Size.width() + Metrics.XMargin;
+    }
+    return Places;
+}
+
+QPoint PlaceNewBox(const std::vector<QRect> &Placed, QSize Size, int ClientWidth,
+                   const TArrangeMetrics &Metrics) {
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+    for (const QRect &Box : Placed) {
+        Right = std::max(Right, Box.left() + Box.width());
+        Top = std::max(Top, Box.top());
+        Bottom = std::max(Bottom, Box.top() + Box.height());
+    }
+    if (ClientWidth < Right + Size.width() + Metrics.XMargin)
+        return {Metrics.XStart, Bottom + Metrics.YMargin};
+    return {Right + Metrics.XMargin, Top};
+}
+
+namespace {
+
+int CompareBoxes(const QRect &A, const QRect &B) {
+    if (std::abs(A.top() - B.top()) > A.height())
+        return A.top() - B.top();
+    return A.left() - B.left();
+}
+
+// Sorts Order[First, Last) through Work; every index read lies inside the two halves, whatever
+// the comparison answers.
+void MergeSort(std::vector<int> &Order, std::vector<int> &Work, std::size_t First, std::size_t Last,
+               const std::vector<QRect> &Boxes) {
+    if (Last - First < 2)
+        return;
+    const std::size_t Middle = First + (Last - First) / 2;
+    MergeSort(Order, Work, First, Middle, Boxes);
+    MergeSort(Order, Work, Middle, Last, Boxes);
+    std::size_t Left = First;
+    std::size_t Right = Middle;
+    std::size_t Out = First;
+    while (Left < Middle && Right < Last)
+        Work[Out++] = CompareBoxes(Boxes[Order[Right]], Boxes[Order[Left]]) < 0 ? Order[Right++]
+                                                                                : Order[Left++];
+    while (Left < Middle)
+        Work[Out++] = Order[Left++];
+    while (Right < Last)
+        Work[Out++] = Order[Right++];
+    std::copy(Work.begin() + First, Work.begin() + Last, Order.begin() + First);
+}
+
+} // namespace
+
+std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes) {
+    std::vector<int> Order(Boxes.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::vector<int> Work(Boxes.size());
+    MergeSort(Order, Work, 0, Order.size(), Boxes);
+    return Order;
+}
+
+TFacingEdge FacingEdge(int Left, int Width, int OtherLeft) {
+    if (Left + Width < OtherLeft)
+        return {Left + Width + 1, 1};
+    return {Left - 1, -1};
+}
+
+// TLinkNodes
+
+int TLinkNodes::IndexByFieldName(const QString &FieldName) const {
+    for (int i = 0; i < Count(); ++i)
+        if (FNodes[i].FieldName.compare(FieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TLinkNodes::Add(const TLinkNode &Node) {
+    FNodes.push_back(Node);
+    return Count() - 1;
+}
+
+void CalcLinkSide(TLinkNodes &Nodes, const QStringList &Fields, TFacingEdge Edge,
+                  const std::function<int(const QString &FieldName)> &FieldY) {
+    Nodes.Clear();
+    for (const QString &Entry : Fields) {
+        if (Entry.startsWith(QLatin1String("val:")))
+            continue;
+        const QString Name = Entry.startsWith(QLatin1String("fld:")) ? Entry.mid(4) : Entry;
+        int Index = Nodes.IndexByFieldName(Name);
+        if (Index < 0)
+            Index = Nodes.Add({0, 0, -1, Name});
+        TLinkNode &Node = Nodes.LinkNodes(Index);
+        Node.X = Edge.X;
+        Node.MarginSign = Edge.MarginSign;
+        Node.Y = FieldY(Name);
+    }
+}
+
+namespace {
+
+// The x where a side's stubs meet.
+int Junction(const TLinkNode &Node) {
+    return Node.X + LinkStub * Node.MarginSign;
+}
+
+// Stubs of the nodes after the first, each joined to the bar at x = Bar up to the first's row.
+void AddFurtherStubs(const TLinkNodes &Side, int Bar, std::vector<QLine> &Segments) {
+    const int FirstY = Side.LinkNodes(0).Y;
+    for (int i = 1; i < Side.Count(); ++i) {
+        const TLinkNode &Node = Side.LinkNodes(i);
+        Segments.emplace_back(Node.X, Node.Y, Bar, Node.Y);
+        Segments.emplace_back(Bar, Node.Y, Bar, FirstY);
+    }
+}
+
+bool Between(std::int64_t Value, std::int64_t A, std::int64_t B) {
+    return std::min(A, B) <= Value && Value <= std::max(A, B);
+}
+
+bool Near(std::int64_t Value, std::int64_t Target) {
+    return Target - LinkTolerance < Value && Value < Target + LinkTolerance;
+}
+
+} // namespace
+
+std::vector<QLine> LinkSegments(const TLinkNodes &Side1, const TLinkNodes &Side2) {
+    std::vector<QLine> Segments;
+    if (Side1.Count() == 0)
+        return Segments;
+    const TLinkNode &First1 = Side1.LinkNodes(0);
+    const int D = Junction(First1);
+    Segments.emplace_back(First1.X, First1.Y, D, First1.Y);
+    AddFurtherStubs(Side1, D, Segments);
+    if (Side2.Count() == 0)
+        return Segments;
+    const TLinkNode &First2 = Side2.LinkNodes(0);
+    const int G = Junction(First2);
+    Segments.emplace_back(D, First1.Y, G, First2.Y);
+    Segments.emplace_back(G, First2.Y, First2.X, First2.Y);
+    AddFurtherStubs(Side2, G, Segments);
+    return Segments;
+}
+
+bool IsOverLink(const TLinkNodes &Side1, const TLinkNodes &Side2, int X, int Y) {
+    const int Common = std::min(Side1.Count(), Side2.Count());
+    for (int i = 0; i < Common; ++i) {
+        const std::int64_t A = Junction(Side1.LinkNodes(i));
+        const std::int64_t B = Side1.LinkNodes(i).Y;
+        const std::int64_t C = Junction(Side2.LinkNodes(i));
+        const std::int64_t D = Side2.LinkNodes(i).Y;
+        if ((A != C && !Between(X, A, C)) || (B != D && !Between(Y, B, D)))
+            continue;
+        if (A != C && Near(Y, B + (D - B) * (X - A) / (C - A)))
+            return true;
+        if (B != D && Near(X, A + (C - A) * (Y - B) / (D - B)))
+            return true;
+    }
+    return false;
+}
+
+QRect LinkBounds(const std::vector<QLine> &Segments) {
+    QRect Bounds;
+    for (const QLine &Line : Segments)
+        Bounds |= QRect(Line.p1(), Line.p2()).normalized();
+    if (Bounds.isNull())
+        return {};
+    return Bounds.adjusted(-LinkTolerance, -LinkTolerance, LinkTolerance, LinkTolerance);
+}
+
+} // namespace zv
