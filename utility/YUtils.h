@@ -176,4 +176,9 @@ ZV_EXPORT QString StringToComma(const QString &Text);
 // The reverse: each comma becomes CR LF; double-quoted items are unquoted.
 ZV_EXPORT QString CommaToString(const QString &Text);
 
+// Environment variables: every "%NAME%" whose NAME is set is replaced by its value, in one pass
+// (values are not expanded again); names compare with case, as Linux's do. An unset name keeps
+// its text, and its closing "%" may open the next reference; a lone "%" stays.
+ZV_EXPORT QString ExpandEnvVars(const QString &Text);
+
 } // namespace zv
