@@ -452,9 +452,10 @@ struct TXmlElement {
     std::vector<TXmlElement> Children;
 };
 
-// Parses a whole document into elements. Nothing outside the text is read: a document type
-// that declares entities is refused, and so is a reference to an undeclared entity, which the
-// stream reader reports instead of failing when the document names an outside DTD.
+// Parses a whole document into elements. Nothing but the predefined and character references
+// is resolved and nothing outside the text is read: a document type that declares entities or
+// names an outside definition is refused (with an outside one, the stream reader would pass an
+// undeclared reference on as text), and so is any reference it reports unresolved.
 class TXmlParser {
 public:
     explicit TXmlParser(const QString &Text) : FReader(Text) {
@@ -469,6 +470,8 @@ public:
                 if (!FReader.entityDeclarations().isEmpty() ||
                     FReader.text().contains(QLatin1String("<!ENTITY")))
                     Fail(SXMLEntityDeclared());
+                if (!FReader.dtdSystemId().isEmpty() || !FReader.dtdPublicId().isEmpty())
+                    Fail(SXMLOutsideDTD());
                 break;
             case QXmlStreamReader::StartElement:
                 ReadElement(Root, 1);

@@ -95,6 +95,10 @@ inline QString SXMLDocError() {
 inline QString SXMLEntityDeclared() {
     return QCoreApplication::translate("ZVConsts", "The document declares entities");
 }
+inline QString SXMLOutsideDTD() {
+    return QCoreApplication::translate(
+        "ZVConsts", "The document refers to an outside document type definition");
+}
 inline QString SXMLUnresolvedEntity() {
     return QCoreApplication::translate("ZVConsts", "The entity \"%s\" is not declared");
 }

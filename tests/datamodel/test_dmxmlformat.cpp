@@ -579,7 +579,10 @@ TEST_F(TXmlReaderTest, DataFieldsTakeTypeAndSizeFromTheDatabase) {
 TEST_F(TXmlReaderTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneChange) {
     BuildSmallModel();
     Model.RootGroup()->SetGroupName("kept");
+    Model.SetVersion(2.5);
+    Model.SetRootFieldsFirst(true);
     TDSTable *Old = Model.Tables()->Items(0);
+    Model.SetDefaultMainTable(Old);
     ResetCounters();
     Model.BeginUpdate();
     Load(Document("<OPERATORS><O id='Only'/></OPERATORS>"));
@@ -590,6 +593,9 @@ TEST_F(TXmlReaderTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneCh
     // What the document leaves out stays.
     EXPECT_EQ(Model.Description, "before");
     EXPECT_EQ(Model.RootGroup()->GroupName(), "kept");
+    EXPECT_EQ(Model.Version(), 2.5);
+    EXPECT_TRUE(Model.RootFieldsFirst());
+    EXPECT_EQ(Model.DefaultMainTable(), nullptr);
     Model.Changed();
     EXPECT_EQ(Changes, 2);
 }
@@ -636,11 +642,17 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          0,
          "The document declares entities (line 1, column 54)",
          {}},
-        {"undeclared entity with an outside DTD",
+        {"outside DTD",
          SplitListText("<!DOCTYPE M SYSTEM \"model.dtd\"><M><DESCRIPTION>&x;</DESCRIPTION></M>"),
          Doc,
          0,
-         "The entity \"x\" is not declared (line 1, column 50)",
+         "The document refers to an outside document type definition (line 1, column 31)",
+         {}},
+        {"undeclared entity",
+         SplitListText("<!DOCTYPE M><M><DESCRIPTION>&x;</DESCRIPTION></M>"),
+         Doc,
+         0,
+         "Entity 'x' not declared. (line 1, column 31)",
          {}},
         {"100,000 nested groups",
          Document(Nested),
