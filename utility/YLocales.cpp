@@ -185,6 +185,21 @@ const char *IcuConverter(std::uint32_t CodePage) {
     return Names.value(CodePage, nullptr);
 }
 
+// ICU's converter for 932 (IBM-943) exchanges the control codes 0x1A, 0x1C and 0x7F, which
+// Windows maps to U+001A, U+001C and U+007F. None of them is a trail byte, so the bytes are
+// exchanged back one by one: ToIcu before decoding, back after encoding.
+QByteArray ExchangeControls932(QByteArray Bytes, bool ToIcu) {
+    for (char &B : Bytes) {
+        if (B == '\x1A')
+            B = ToIcu ? '\x7F' : '\x1C';
+        else if (B == '\x1C')
+            B = ToIcu ? '\x1A' : '\x7F';
+        else if (B == '\x7F')
+            B = ToIcu ? '\x1C' : '\x1A';
+    }
+    return Bytes;
+}
+
 std::optional<QString> Decode(const QByteArray &Text, std::uint32_t CodePage) {
     if (IsUtf8(CodePage))
         return QString::fromUtf8(Text);
@@ -193,7 +208,7 @@ std::optional<QString> Decode(const QByteArray &Text, std::uint32_t CodePage) {
     if (const char *Name = IcuConverter(CodePage)) {
         QStringDecoder Decoder(Name, QStringConverter::Flag::Stateless);
         if (Decoder.isValid())
-            return Decoder.decode(Text);
+            return Decoder.decode(CodePage == 932 ? ExchangeControls932(Text, true) : Text);
     }
     return std::nullopt;
 }
@@ -257,7 +272,8 @@ std::optional<QByteArray> Encode(const QString &Text, std::uint32_t CodePage) {
     const char *Name = IsUtf8(CodePage) ? "UTF-8" : IcuConverter(CodePage);
     if (!Name || !QStringEncoder(Name).isValid())
         return std::nullopt;
-    return EncodeWith(Name, Text);
+    const QByteArray Bytes = EncodeWith(Name, Text);
+    return CodePage == 932 ? ExchangeControls932(Bytes, false) : Bytes;
 }
 
 // Font character sets and their code pages.

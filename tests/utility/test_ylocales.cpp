@@ -314,6 +314,18 @@ TEST(CodePages, EachCodePageOfTheTableConvertsBothWays) {
     }
 }
 
+TEST(CodePages, EveryCodePageKeepsAscii) {
+    QByteArray Ascii;
+    for (int C = 0; C < 128; ++C)
+        Ascii += static_cast<char>(C);
+    const QString Text = QString::fromLatin1(Ascii);
+    for (const std::uint32_t CodePage : {0u, 874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u,
+                                         1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 65001u}) {
+        EXPECT_EQ(WideToStrByCodePage(Text, CodePage), Ascii) << CodePage;
+        EXPECT_EQ(StrToWideByCodePage(Ascii, CodePage), Text) << CodePage;
+    }
+}
+
 TEST(CodePages, UnmappableCharactersBecomeQuestionMarks) {
     QString LoneSurrogate = "a";
     LoneSurrogate += QChar(0xD800);
