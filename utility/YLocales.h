@@ -35,7 +35,7 @@ public:
 
 // What LocaleInfo answers.
 enum TLocaleInfoType : std::uint32_t {
-    liLanguage = 2,              // the locale's name ("German (Switzerland)")
+    liLanguage = 2,              // the locale's name ("German (Swiss)")
     liAbbrevLanguage = 3,        // "DES"
     liISOLanguage = 89,          // ISO 639 ("de")
     liISOCountry = 90,           // ISO 3166 ("CH")
