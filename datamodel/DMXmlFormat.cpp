@@ -114,19 +114,21 @@ bool IsXmlName(const QString &Name) {
     return true;
 }
 
-// The value token of a placeholder at its first occurrence (not followed by a digit, so "@1"
-// is no part of "@10"): the text from the nearest single quote on its left to the nearest one
-// on its right when both exist, else the placeholder alone.
-QString ValueToken(const QString &Text, const QString &Placeholder, qsizetype &At) {
-    At = -1;
-    for (qsizetype From = 0;; From = At + 1) {
-        At = Text.indexOf(Placeholder, From);
+// A digit stands at Pos, right after a placeholder: "@1" is no part of "@10".
+bool DigitFollows(const QString &Text, qsizetype Pos) {
+    return Pos < Text.size() && IsDigit(Text[Pos]);
+}
+
+// The value token of a placeholder at its first occurrence: the text from the nearest single
+// quote on its left to the nearest one on its right when both exist, else the placeholder
+// alone; none when it does not occur.
+std::optional<QString> ValueToken(const QString &Text, const QString &Placeholder) {
+    qsizetype At = -1;
+    do {
+        At = Text.indexOf(Placeholder, At + 1);
         if (At < 0)
-            return QString();
-        const qsizetype After = At + Placeholder.size();
-        if (After >= Text.size() || !Text[After].isDigit())
-            break;
-    }
+            return std::nullopt;
+    } while (DigitFollows(Text, At + Placeholder.size()));
     qsizetype Left = At - 1;
     while (Left > 0 && Text[Left] != u'\'')
         --Left;
@@ -138,26 +140,23 @@ QString ValueToken(const QString &Text, const QString &Placeholder, qsizetype &A
     return Quoted ? Text.mid(Left, Right - Left + 1) : Placeholder;
 }
 
-// Every occurrence of the token; a bare placeholder not where a digit follows it.
+// Every occurrence of the token, except a bare placeholder that a digit follows.
 QString ReplaceToken(const QString &Text, const QString &Token, const QString &By) {
-    const bool Bare = Token.back().isDigit();
+    const bool Bare = IsDigit(Token.back());
     QString Result;
     qsizetype From = 0;
     for (qsizetype At; (At = Text.indexOf(Token, From)) >= 0;) {
-        const qsizetype After = At + Token.size();
-        Result += QStringView(Text).mid(From, After - From);
-        if (!Bare || After >= Text.size() || !Text[After].isDigit())
-            Result.replace(Result.size() - Token.size(), Token.size(), By);
-        From = After;
+        Result += QStringView(Text).mid(From, At - From);
+        From = At + Token.size();
+        Result += Bare && DigitFollows(Text, From) ? Token : By;
     }
     Result += QStringView(Text).mid(From);
     return Result;
 }
 
 QString ReplacePlaceholder(const QString &Text, const QString &Placeholder, const QString &By) {
-    qsizetype At;
-    const QString Token = ValueToken(Text, Placeholder, At);
-    return At < 0 ? Text : ReplaceToken(Text, Token, By);
+    const std::optional<QString> Token = ValueToken(Text, Placeholder);
+    return Token ? ReplaceToken(Text, *Token, By) : Text;
 }
 
 // Every "@f" becomes {expr1}, then the value tokens of "@1" and "@2" become {expr2} and
