@@ -2,7 +2,6 @@
 // back, against reading the same file and splitting it into lines (the baseline). Three sizes
 // show how the cost grows.
 #include "benchdata.h"
-#include "datamodel/ydbstruc.h"
 #include "platform/textfile.h"
 
 #include <QTemporaryDir>
@@ -16,49 +15,13 @@ using namespace zv;
 
 namespace {
 
-// Fields without a connection take type and size from here.
-class TOfflineDBInfo : public TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-};
-
-constexpr int FieldsPerTable = 20;
-
-// Table i links to table i / 2; each table's fields form one group; every second field
-// offers a list of values.
+// The benchmark model of TableCount tables, written to a file.
 struct TBenchFile {
     explicit TBenchFile(int TableCount) {
         TOfflineDBInfo Info;
         TYDBStructure Model;
         Model.SetDatabaseInfo(&Info);
-        for (int t = 0; t < TableCount; ++t) {
-            const QString Name = QStringLiteral("Table%1").arg(t);
-            TDSTable *Table = Model.Tables()->Items(Model.AddTable(Name, Name));
-            if (t > 0) {
-                auto *Link = new TDSLink;
-                Link->SetTable1(Table);
-                Link->SetTable2(Model.Tables()->Items(t / 2));
-                Link->SetFields1({QStringLiteral("fld:ParentId")});
-                Link->SetFields2({QStringLiteral("fld:Id")});
-                Model.AddLinkByRef(Link);
-            }
-            TDSFieldGroup *Group = nullptr;
-            for (int f = 0; f < FieldsPerTable; ++f) {
-                TDSField *Field = Model.Fields()->Items(
-                    Model.AddField(yfkData, QStringLiteral("Column%1").arg(f),
-                                   QStringLiteral("Column %1 of %2").arg(f).arg(Name), Table));
-                Field->AddAppliedOperators();
-                if (f % 2 == 1) {
-                    Field->SetEditType(etList);
-                    static_cast<TDSListEditor *>(Field->ValueEditor())->Items =
-                        QStringList{QStringLiteral("one"), QStringLiteral("two")};
-                }
-                if (Group)
-                    Group->Add(Field);
-                else
-                    Group = Model.FieldGroups()->Items(Model.FieldGroups()->AddGroup(Name, Field));
-            }
-        }
+        BuildBenchModel(Model, TableCount);
         FileName = Dir.filePath(QStringLiteral("model.dbs"));
         Model.SaveToFile(FileName);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Inputs shared by the benchmarks: the where-N.sql clauses of the shared bench-data folder.
+// Inputs shared by the benchmarks: the where-N.sql clauses of the shared bench-data folder, and
+// the benchmark data model.
+#include "datamodel/ydbstruc.h"
 #include "utility/YScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,47 @@ inline int CountTokens(zv::TYScanner &Scanner) {
     for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
         ++Tokens;
     return Tokens;
+}
+
+// Fields without a connection take type and size from here.
+class TOfflineDBInfo : public zv::TYDBInfo {
+protected:
+    bool GetConnected() const override { return false; }
+};
+
+// TableCount tables of 20 fields. Table i links to table i / 2; each table's fields form one
+// group; every second field offers a list of values. The model needs a DatabaseInfo.
+inline void BuildBenchModel(zv::TYCustomDBStructure &Model, int TableCount) {
+    using namespace zv;
+    constexpr int FieldsPerTable = 20;
+    for (int t = 0; t < TableCount; ++t) {
+        const QString Name = QStringLiteral("Table%1").arg(t);
+        TDSTable *Table = Model.Tables()->Items(Model.AddTable(Name, Name));
+        if (t > 0) {
+            auto *Link = new TDSLink;
+            Link->SetTable1(Table);
+            Link->SetTable2(Model.Tables()->Items(t / 2));
+            Link->SetFields1({QStringLiteral("fld:ParentId")});
+            Link->SetFields2({QStringLiteral("fld:Id")});
+            Model.AddLinkByRef(Link);
+        }
+        TDSFieldGroup *Group = nullptr;
+        for (int f = 0; f < FieldsPerTable; ++f) {
+            TDSField *Field = Model.Fields()->Items(
+                Model.AddField(yfkData, QStringLiteral("Column%1").arg(f),
+                               QStringLiteral("Column %1 of %2").arg(f).arg(Name), Table));
+            Field->AddAppliedOperators();
+            if (f % 2 == 1) {
+                Field->SetEditType(etList);
+                static_cast<TDSListEditor *>(Field->ValueEditor())->Items =
+                    QStringList{QStringLiteral("one"), QStringLiteral("two")};
+            }
+            if (Group)
+                Group->Add(Field);
+            else
+                Group = Model.FieldGroups()->Items(Model.FieldGroups()->AddGroup(Name, Field));
+        }
+    }
 }
 
 // The main of a benchmark program that needs a Qt application object.

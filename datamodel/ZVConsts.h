@@ -91,6 +91,47 @@ inline QString SAndConj() {
     return QCoreApplication::translate("ZVConsts", "and");
 }
 
+// DMXmlFormat
+inline QString SXMLDocError() {
+    return QCoreApplication::translate("ZVConsts", "%s (line %d, column %d)");
+}
+inline QString SXMLEntityDeclared() {
+    return QCoreApplication::translate("ZVConsts", "The document declares entities");
+}
+inline QString SXMLOutsideDTD() {
+    return QCoreApplication::translate(
+        "ZVConsts", "The document refers to an outside document type definition");
+}
+inline QString SXMLUnresolvedEntity() {
+    return QCoreApplication::translate("ZVConsts", "The entity \"%s\" is not declared");
+}
+inline QString SXMLTooDeep() {
+    return QCoreApplication::translate("ZVConsts", "Elements are nested deeper than %d levels");
+}
+inline QString SXMLUnknownRoot() {
+    return QCoreApplication::translate(
+        "ZVConsts", "The document element \"%s\" holds no element of a data model");
+}
+inline QString SXMLMissingAttribute() {
+    return QCoreApplication::translate("ZVConsts", "The attribute is missing");
+}
+inline QString SXMLAttributeError() {
+    return QCoreApplication::translate("ZVConsts",
+                                       "%s (attribute \"%s\" of \"%s\", line %d, column %d)");
+}
+inline QString SXMLBadElementName() {
+    return QCoreApplication::translate("ZVConsts", "\"%s\" is not a valid XML element name");
+}
+inline QString SXMLBadCharInElement() {
+    return QCoreApplication::translate(
+        "ZVConsts", "The character U+%s in the element \"%s\" cannot be written in XML");
+}
+inline QString SXMLBadCharInAttribute() {
+    return QCoreApplication::translate(
+        "ZVConsts",
+        "The character U+%s in the attribute \"%s\" of \"%s\" cannot be written in XML");
+}
+
 // ydbinfo
 
 // ysqlpars

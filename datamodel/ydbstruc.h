@@ -1061,6 +1061,13 @@ public:
     // Clears Strings, then writes the text.
     void SaveToStrings(QStringList &Strings) const;
     void LoadFromStrings(const QStringList &Strings);
+    // Replaces the content (tables, fields, groups, operators, links, conditions and the
+    // default main table) by what Read builds, all or nothing. Read fills an empty content
+    // through the model's usual operations, with OnChange silent; when it raises, the model
+    // keeps its content and the exception propagates. Otherwise the old content leaves, each
+    // object announced, Commit runs (it must not raise), the null field takes the operators
+    // of its type, any BeginUpdate ends and OnChange fires once.
+    void ReplaceContent(const std::function<void()> &Read, const std::function<void()> &Commit);
     // UTF-8 without a byte-order mark; a failed save leaves the old file.
     void SaveToFile(const QString &AFileName) const;
     void LoadFromFile(const QString &AFileName);
@@ -1155,6 +1162,8 @@ private:
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
     class TTextContent;
+    // The content ReplaceContent builds (ydbstruc_content.cpp).
+    class TContent;
     void DefineStruct(TFiler &Filer);
 
     const std::unique_ptr<TCaches> FCaches;

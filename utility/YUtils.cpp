@@ -331,4 +331,36 @@ QString CommaToString(const QString &Text) {
     return Result;
 }
 
+namespace {
+
+// A name the environment can hold: not empty, no "=" and no zero character.
+bool IsEnvName(const QString &Name) {
+    return !Name.isEmpty() && !Name.contains(u'=') && !Name.contains(QChar(0));
+}
+
+} // namespace
+
+QString ExpandEnvVars(const QString &Text) {
+    QString Result;
+    qsizetype Pos = 0;
+    for (;;) {
+        const qsizetype Open = Text.indexOf(u'%', Pos);
+        const qsizetype Close = Open < 0 ? -1 : Text.indexOf(u'%', Open + 1);
+        if (Close < 0) {
+            Result += QStringView(Text).mid(Pos);
+            return Result;
+        }
+        Result += QStringView(Text).mid(Pos, Open - Pos);
+        const QString Name = Text.mid(Open + 1, Close - Open - 1);
+        const QByteArray Key = Name.toLocal8Bit();
+        if (IsEnvName(Name) && qEnvironmentVariableIsSet(Key.constData())) {
+            Result += qEnvironmentVariable(Key.constData());
+            Pos = Close + 1;
+        } else {
+            Result += QStringView(Text).mid(Open, Close - Open);
+            Pos = Close;
+        }
+    }
+}
+
 } // namespace zv

@@ -353,4 +353,9 @@ auto GetRandomItem(const TList &List, const T *Exclude) -> decltype(List.Items(0
 ZV_EXPORT QString Encrypt1(const QString &Text, const QString &Key);
 ZV_EXPORT QString Decrypt1(const QString &Text, const QString &Key);
 
+// Environment variables: every "%NAME%" whose NAME is set is replaced by its value, in one pass
+// (values are not expanded again); names compare with case, as Linux's do. An unset name keeps
+// its text, and its closing "%" may open the next reference; a lone "%" stays.
+ZV_EXPORT QString ExpandEnvVars(const QString &Text);
+
 } // namespace zv

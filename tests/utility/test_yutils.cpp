@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace zv;
 
@@ -374,4 +377,52 @@ TEST(CommaText, RoundTripKeepsLines) {
     };
     for (const QString &Text : Cases)
         EXPECT_EQ(CommaToString(StringToComma(Text)), Text) << Text.toStdString();
+}
+
+// Sets environment variables for the lifetime of the guard.
+class TEnvGuard {
+public:
+    TEnvGuard(std::initializer_list<std::pair<const char *, const char *>> Vars) {
+        for (const auto &[Name, Value] : Vars) {
+            FSaved.push_back({Name, qEnvironmentVariableIsSet(Name), qgetenv(Name)});
+            qputenv(Name, Value);
+        }
+    }
+    ~TEnvGuard() {
+        for (const TSaved &Var : FSaved)
+            Var.WasSet ? qputenv(Var.Name, Var.Value) : qunsetenv(Var.Name);
+    }
+
+private:
+    struct TSaved {
+        const char *Name;
+        bool WasSet;
+        QByteArray Value;
+    };
+    std::vector<TSaved> FSaved;
+};
+
+TEST(EnvVars, ExpandsSetNamesOncePerPass) {
+    const TEnvGuard Env{
+        {"ZV_TEST_HOST", "db.local"}, {"ZV_TEST_LOOP", "%ZV_TEST_HOST%"}, {"ZV_TEST_EMPTY", ""}};
+    qunsetenv("ZV_TEST_UNSET");
+    const struct {
+        const char *Text;
+        const char *Expected;
+    } Cases[] = {
+        {"Server=%ZV_TEST_HOST%", "Server=db.local"},
+        {"%ZV_TEST_HOST%:%ZV_TEST_HOST%", "db.local:db.local"},
+        {"%ZV_TEST_LOOP%", "%ZV_TEST_HOST%"},
+        {"[%ZV_TEST_EMPTY%]", "[]"},
+        {"%zv_test_host%", "%zv_test_host%"},
+        {"%ZV_TEST_UNSET%ZV_TEST_HOST%", "%ZV_TEST_UNSETdb.local"},
+        {"%ZV_TEST_UNSET%x%ZV_TEST_HOST%", "%ZV_TEST_UNSET%xdb.local"},
+        {"100% sure", "100% sure"},
+        {"%%", "%%"},
+        {"%A=B%", "%A=B%"},
+        {"", ""},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ExpandEnvVars(QString::fromUtf8(Case.Text)), QString::fromUtf8(Case.Expected))
+            << Case.Text;
 }
