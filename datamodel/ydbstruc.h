@@ -1161,7 +1161,6 @@ private:
     const TTableIndex &TableIndex(std::uint8_t What) const;
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
-    class TTextContent;
     // The content ReplaceContent builds (ydbstruc_content.cpp).
     class TContent;
     void DefineStruct(TFiler &Filer);

@@ -259,102 +259,6 @@ QString Value(const QStringList &Section, const char *Key) {
 
 } // namespace
 
-// The content a load builds. While the reader runs it stands in the model in place of the
-// model's own content, so the reader fills the model through its usual operations; a failed
-// load then puts the old content back untouched.
-class TYCustomDBStructure::TTextContent {
-public:
-    explicit TTextContent(TYCustomDBStructure &Model)
-        : FModel(Model), FConditions(std::make_unique<TDSConditionList>(nullptr)),
-          FFieldGroups(std::make_unique<TDSFieldGroupList>(nullptr)),
-          FRootGroup(std::make_unique<TDSFieldGroup>(&Model)) {}
-    TTextContent(const TTextContent &) = delete;
-    TTextContent &operator=(const TTextContent &) = delete;
-
-    // Frees what it holds without announcing it: nothing outside knows these objects.
-    ~TTextContent() {
-        for (TDSLink *Link : FLinks)
-            Link->FModel = nullptr;
-        for (TDSLink *Link : FLinks)
-            delete Link;
-        FFieldGroups.reset();
-        FRootGroup.reset();
-        for (TDSField *Field : FFields)
-            delete Field;
-        FConditions.reset();
-        for (TDSTable *Table : FTables)
-            delete Table;
-        for (TDSOperator *Operator : FOperators)
-            delete Operator;
-    }
-
-    // Exchanges this content with the model's.
-    void Exchange() {
-        ExchangeItems(*FModel.Fields(), FFields);
-        ExchangeItems(*FModel.Tables(), FTables);
-        ExchangeItems(FModel.FOperators, FOperators);
-        ExchangeItems(FModel.FLinks, FLinks);
-        std::swap(FModel.FConditions, FConditions);
-        std::swap(FModel.FFieldGroups, FFieldGroups);
-        std::swap(FModel.FRootGroup, FRootGroup);
-        std::swap(FModel.FDefaultMainTable, FDefaultMainTable);
-        std::swap(FModel.FVersion, FVersion);
-        std::swap(FModel.FRootFieldsFirst, FRootFieldsFirst);
-    }
-
-    // Moves this content into the model's lists, which are empty.
-    void MoveToModel() {
-        MoveItems(FOperators, FModel.FOperators);
-        MoveItems(FTables, *FModel.Tables());
-        MoveItems(FLinks, FModel.FLinks);
-        MoveItems(FFields, *FModel.Fields());
-        MoveObjects(*FFieldGroups, *FModel.FFieldGroups);
-        MoveObjects(*FConditions, *FModel.FConditions);
-        std::vector<TDSField *> RootFields(FRootGroup->begin(), FRootGroup->end());
-        FRootGroup->Clear();
-        for (TDSField *Field : RootFields)
-            FModel.FRootGroup->Add(Field);
-        FModel.FDefaultMainTable = FDefaultMainTable;
-        FModel.FVersion = FVersion;
-        FModel.FRootFieldsFirst = FRootFieldsFirst;
-    }
-
-private:
-    template <class T, class L> static void ExchangeItems(L &List, std::vector<T *> &Items) {
-        std::vector<T *> Old(List.begin(), List.end());
-        List.Clear();
-        for (T *Item : Items)
-            List.Add(Item);
-        Items.swap(Old);
-    }
-    template <class T, class L> static void MoveItems(std::vector<T *> &Items, L &List) {
-        for (T *Item : Items)
-            List.Add(Item);
-        Items.clear();
-    }
-    // Out of an owning list whose model is nullptr, so nothing is announced.
-    template <class L> static void MoveObjects(L &From, L &To) {
-        for (int i = 0; i < From.Count(); ++i) {
-            auto *Item = From.Items(i);
-            From.SetItem(i, nullptr);
-            To.Add(Item);
-        }
-        From.Clear();
-    }
-
-    TYCustomDBStructure &FModel;
-    std::vector<TDSField *> FFields;
-    std::vector<TDSTable *> FTables;
-    std::vector<TDSOperator *> FOperators;
-    std::vector<TDSLink *> FLinks;
-    std::unique_ptr<TDSConditionList> FConditions;
-    std::unique_ptr<TDSFieldGroupList> FFieldGroups;
-    std::unique_ptr<TDSFieldGroup> FRootGroup;
-    TDSTable *FDefaultMainTable = nullptr;
-    double FVersion = 1.1;
-    bool FRootFieldsFirst = false;
-};
-
 // Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
 // through hashes built once, so reading grows linearly with the text. A failure names the
 // section that was being read as a fact of the error ("Section: [Field:7]").
@@ -914,37 +818,21 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
 
 void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
     const THourglass Hourglass;
-    const bool WasUpdating = FUpdating;
-    FUpdating = true;
-    TTextContent Content(*this);
     QStringList SpecInfo;
-    Content.Exchange();
-    try {
+    const auto Read = [&] {
         TTextReader Reader(*this, Strings);
         Reader.Read();
         SpecInfo = std::move(Reader.SpecInfo);
-    } catch (...) {
-        Content.Exchange();
-        FUpdating = WasUpdating;
-        throw;
-    }
-    Content.Exchange();
-    // The old content leaves as ClearStructure takes it, each object announced.
-    RemoveLinks(std::vector<TDSLink *>(FLinks.begin(), FLinks.end()));
-    ClearFields();
-    ClearTables();
-    FConditions->Clear();
-    ClearOperators();
-    Content.MoveToModel();
-    if (FDMOptions->StoreDBInfo()) {
-        FSpecInfo = std::move(SpecInfo);
-        UpdateDatabaseInfo();
-        UpdateSQLFormats();
-    }
-    FNullField->AddAppliedOperators();
-    FStructureLoaded = true;
-    FUpdating = false;
-    Changed();
+    };
+    const auto Commit = [&] {
+        if (FDMOptions->StoreDBInfo()) {
+            FSpecInfo = std::move(SpecInfo);
+            UpdateDatabaseInfo();
+            UpdateSQLFormats();
+        }
+        FStructureLoaded = true;
+    };
+    ReplaceContent(Read, Commit);
 }
 
 void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
