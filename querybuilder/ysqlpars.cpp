@@ -45,6 +45,79 @@ int RoleOf(const QString &Word) {
     throw ESQLParserError(Message + "\r\nLine:" + QString::number(Line));
 }
 
+// Reads SQL text line by line as the tokenizer will meet it: comments ("--", "//" and
+// "/* */") become one blank; string literals and names in double quotes or brackets are kept.
+// A name may not hold what the tokenizer would read as a string or a comment.
+class TSQLTextReader {
+public:
+    // Appends the line to Out.
+    void ReadLine(const QString &Text, int Line, QString &Out);
+    bool InLiteral() const { return FState == Literal; }
+    int LiteralLine() const { return FOpenLine; }
+
+private:
+    enum TState { Plain, Literal, Name, Comment };
+
+    TState FState = Plain;
+    QChar FEnd;        // closes the literal or the name
+    int FOpenLine = 0; // where the literal or the name opened
+};
+
+void TSQLTextReader::ReadLine(const QString &Text, int Line, QString &Out) {
+    qsizetype Copied = 0; // Text before this is in Out or skipped
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar Ch = Text[I];
+        const QChar After = I + 1 < Text.size() ? Text[I + 1] : QChar();
+        const bool LineComment = (Ch == u'-' && After == u'-') || (Ch == u'/' && After == u'/');
+        const bool BlockComment = Ch == u'/' && After == u'*';
+        switch (FState) {
+        case Literal:
+        case Name:
+            if (Ch == FEnd && After == FEnd)
+                ++I; // stands for itself
+            else if (Ch == FEnd)
+                FState = Plain;
+            else if (FState == Name &&
+                     (Ch == u'\'' || (Ch == u'/' && (After == u'/' || BlockComment))))
+                RaiseAt(SWrongSQL(), Line);
+            break;
+        case Comment:
+            if (Ch == u'*' && After == u'/') {
+                FState = Plain;
+                Copied = ++I + 1;
+            }
+            break;
+        case Plain:
+            if (Ch == u'\'' || Ch == u'"' || Ch == u'[') {
+                FState = Ch == u'\'' ? Literal : Name;
+                FEnd = Ch == u'[' ? QChar(u']') : Ch;
+                FOpenLine = Line;
+            } else if (LineComment || BlockComment) {
+                Out += QStringView(Text).mid(Copied, I - Copied);
+                Out += u' ';
+                if (BlockComment) {
+                    FState = Comment;
+                    Copied = ++I + 1;
+                } else { // to the end of the line or a line break inside it
+                    while (I < Text.size() && Text[I] != u'\r' && Text[I] != u'\n')
+                        ++I;
+                    Copied = I;
+                }
+            }
+            break;
+        }
+    }
+    if (FState != Comment)
+        Out += QStringView(Text).mid(Copied);
+}
+
+// A condition without operation: a bracketed operand read as far as its ")" (see
+// TYSQLParser::ProcessConditionFrom). It never stays in a tree.
+bool IsOperandOnly(const TSQLNode &Node) {
+    auto *Condition = dynamic_cast<const TSQLCondition *>(&Node);
+    return Condition && Condition->Operation().isEmpty();
+}
+
 // A value that is one name in double quotes is taken as a string literal: "it""s" reads 'it"s'.
 QString QuoteRule(const QString &Value) {
     if (Value.size() < 2 || Value.front() != u'"' || Value.back() != u'"')
@@ -154,70 +227,26 @@ void TYSQLParser::Parse() {
     ExpectStatementEnd();
 }
 
-// The SQL lines as the tokenizer reads them. A comment becomes one blank. A string literal that
-// runs over line ends stays on the line where it starts, its lines joined by CR LF; the lines it
-// took stay behind empty, so every other line keeps its number, and FLineJoins notes where a
-// later line goes on. A name in double quotes or brackets may not hold what the tokenizer would
-// read as a string or a comment.
+// The SQL lines as the tokenizer reads them. A string literal that runs over line ends stays on
+// the line where it starts, its lines joined by CR LF; the lines it took stay behind empty, so
+// every other line keeps its number, and FLineJoins notes where a later line goes on.
 QStringList TYSQLParser::ScanText() {
-    enum { Plain, Literal, Name, Comment } State = Plain;
     QStringList Result;
     FLineJoins.clear();
-    QChar NameEnd;
+    TSQLTextReader Reader;
     int Target = 0;
-    int LiteralLine = 0;
     for (int Line = 0; Line < FSQL.size(); ++Line) {
         Result.append(QString());
-        if (State == Literal) {
+        if (Reader.InLiteral()) {
             Result[Target] += u"\r\n";
             FLineJoins.push_back({Target, Result[Target].size(), Line});
         } else {
             Target = Line;
         }
-        const QString &Text = FSQL[Line];
-        QString &Out = Result[Target];
-        qsizetype Copied = 0; // Text before this is in Out or skipped
-        for (qsizetype I = 0; I < Text.size(); ++I) {
-            const QChar Ch = Text[I];
-            const QChar After = I + 1 < Text.size() ? Text[I + 1] : QChar();
-            if (State == Literal || State == Name) {
-                const QChar End = State == Literal ? QChar(u'\'') : NameEnd;
-                if (Ch == End && After == End)
-                    ++I;
-                else if (Ch == End)
-                    State = Plain;
-                else if (State == Name &&
-                         (Ch == u'\'' || (Ch == u'/' && (After == u'/' || After == u'*'))))
-                    RaiseAt(SWrongSQL(), Line);
-            } else if (State == Comment) {
-                if (Ch == u'*' && After == u'/') {
-                    State = Plain;
-                    Copied = ++I + 1;
-                }
-            } else if (Ch == u'\'') {
-                State = Literal;
-                LiteralLine = Line;
-            } else if (Ch == u'"' || Ch == u'[') {
-                State = Name;
-                NameEnd = Ch == u'"' ? u'"' : u']';
-            } else if ((Ch == u'-' && After == u'-') || (Ch == u'/' && After == u'/')) {
-                Out += QStringView(Text).mid(Copied, I - Copied);
-                // A line break inside the line ends the comment too.
-                while (I < Text.size() && Text[I] != u'\r' && Text[I] != u'\n')
-                    ++I;
-                Copied = I--;
-            } else if (Ch == u'/' && After == u'*') {
-                Out += QStringView(Text).mid(Copied, I - Copied);
-                Out += u' ';
-                State = Comment;
-                ++I;
-            }
-        }
-        if (State != Comment)
-            Out += QStringView(Text).mid(Copied);
+        Reader.ReadLine(FSQL[Line], Line, Result[Target]);
     }
-    if (State == Literal)
-        RaiseAt(SWrongSQL(), LiteralLine);
+    if (Reader.InLiteral())
+        RaiseAt(SWrongSQL(), Reader.LiteralLine());
     return Result;
 }
 
@@ -235,6 +264,8 @@ int TYSQLParser::SourceLine(const TYToken &Token) const {
 
 // A string literal never steers the grammar: 'from' or ')' in quotes is a value.
 bool TYSQLParser::IsLiteral() const {
+    if (AtEnd())
+        return false;
     const TYTokenType Type = FScanner->TokType();
     return Type == ttString || Type == ttLString || Type == ttChar;
 }
@@ -255,12 +286,21 @@ int TYSQLParser::WordRoles() const {
     return AtEnd() || IsLiteral() ? 0 : RoleOf(FScanner->TokStr());
 }
 
-// A word without a role in the grammar: a name, a number, a parameter mark.
+// A word without a role in the grammar: a name, a number, a parameter mark. Pieces lose the
+// control characters at their ends, so a word may not start with one.
 bool TYSQLParser::IsPlainWord() const {
-    if (AtEnd() || IsLiteral())
+    if (AtEnd() || IsLiteral() || FScanner->RealStr().isEmpty() ||
+        FScanner->RealStr().front() <= u' ')
         return false;
     const TYTokenType Type = FScanner->TokType();
     return Type != ttSeparator && Type != ttReservedWord && WordRoles() == 0;
+}
+
+// A comparison, or a word that a model's operator may use ("glob", "~").
+bool TYSQLParser::IsOperation() const {
+    const TYTokenType Type = FScanner->TokType();
+    return (WordRoles() & wrComparison) ||
+           (IsPlainWord() && (Type == ttIdent || Type == ttUnknown));
 }
 
 bool TYSQLParser::AtQuotedName() const {
@@ -516,17 +556,6 @@ void TYSQLParser::ProcessWhere() {
     FParserResult->SetWhereClause(std::move(Root));
 }
 
-namespace {
-
-// A condition without operation: a bracketed operand read as far as its ")" (see
-// ProcessConditionFrom). It never stays in a tree.
-bool IsOperandOnly(const TSQLNode &Node) {
-    auto *Condition = dynamic_cast<const TSQLCondition *>(&Node);
-    return Condition && Condition->Operation().isEmpty();
-}
-
-} // namespace
-
 // operand {Operator operand}: a bracket of the operands when there are several.
 std::unique_ptr<TSQLNode> TYSQLParser::ProcessBoolChain(const QString &Operator,
                                                         TNodeReader ReadOperand) {
@@ -619,8 +648,7 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TYScannerBookm
     bool Negated = IsWord(u"not");
     if (Negated)
         Next();
-    if (!(WordRoles() & wrComparison) &&
-        !(IsPlainWord() && (FScanner->TokType() == ttIdent || FScanner->TokType() == ttUnknown)))
+    if (!IsOperation())
         Error(SWrongSQL());
     const QString Operation = FScanner->TokStr();
     Condition->SetOperation(Operation);
@@ -672,13 +700,16 @@ QString TYSQLParser::FinishValue(const TYScannerBookmark &Mark) {
 // "-", "+", ":" and "@" (parameters) and "." (".5"); a name followed by a literal is a typed
 // literal (date '2020-01-31'). False when no operand starts here.
 bool TYSQLParser::SkipOperand(bool *SubSelect) {
-    while (IsAnyWord({u"-", u"+", u":", u"@", u"."}))
+    bool Signed = false;
+    while (IsAnyWord({u"-", u"+", u":", u"@", u"."})) {
+        Signed = true;
         Next();
+    }
     if (IsWord(u"(")) {
-        SkipBracket(SubSelect);
+        SkipBracket(Signed ? nullptr : SubSelect);
         return true;
     }
-    if (!AtEnd() && IsLiteral()) {
+    if (IsLiteral()) {
         Next();
         return true;
     }
@@ -699,7 +730,7 @@ bool TYSQLParser::SkipOperand(bool *SubSelect) {
     } while (AtQuotedName() || IsPlainWord());
     if (IsWord(u"("))
         SkipBracket(nullptr);
-    else if (!AtEnd() && IsLiteral())
+    else if (IsLiteral())
         Next();
     return true;
 }

@@ -213,6 +213,7 @@ private:
     bool IsAnyWord(std::initializer_list<QStringView> Words) const;
     int WordRoles() const;
     bool IsPlainWord() const;
+    bool IsOperation() const;
     bool AtQuotedName() const;
     bool AtClauseEnd() const;
     void Next() { FScanner->NextToken(); }

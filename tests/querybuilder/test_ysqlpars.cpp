@@ -201,6 +201,7 @@ const TParseCase StatementCases[] = {
     {"XorInBracket", "select * from t where (a = 1 XOR b = 2)", {WrongSQL}},
     {"XorInJoinCondition", "select * from t join u on t.a = u.a xor t.b = 1", {WrongSQL}},
     {"ColumnWithoutComparison", "select * from t where a and b = 1", {WrongSQL}},
+    {"ControlCharacterAsName", "select * from t where \x03 = 2", {WrongSQL}},
     {"NotNotCancels", "select * from t where NOT NOT a = 1",
      {"all-fields", "just-sorting", "table t t", "where {a = 1}"}},
     {"ThreeNots", "select * from t where not not not a = 1",
