@@ -20,25 +20,33 @@ constexpr int stDescending = 2;
 enum TWordRole : int {
     wrComparison = 1, // starts the right side of a condition
     wrOperator = 2,   // joins two operands of a value
-    wrClause = 4,     // ends a clause of the statement
-    wrKeyword = 8,    // steers the grammar otherwise
+    wrSign = 4,       // stands before an operand: a sign, a parameter mark, ".5"
+    wrClause = 8,     // ends a clause of the statement
+    wrQuote = 16,     // opens a name: '"' or "["
+    wrKeyword = 32,   // steers the grammar otherwise
+    wrLiteral = 64,   // a string literal
+    wrPlain = 128,    // a word without a role
 };
 
 int RoleOf(const QString &Word) {
-    static const QHash<QString, int> Roles = {
-        {"=", wrComparison},    {"<>", wrComparison},      {"!=", wrComparison},
-        {"<", wrComparison},    {">", wrComparison},       {"<=", wrComparison},
-        {">=", wrComparison},   {"like", wrComparison},    {"in", wrComparison},
-        {"is", wrComparison},   {"between", wrComparison}, {"+", wrOperator},
-        {"-", wrOperator},      {"*", wrOperator},         {"/", wrOperator},
-        {"%", wrOperator},      {"||", wrOperator},        {"|", wrOperator},
-        {"&", wrOperator},      {"^", wrOperator},         {"collate", wrOperator},
-        {"escape", wrOperator}, {"having", wrClause},      {"limit", wrClause},
-        {"offset", wrClause},   {"union", wrClause},       {"intersect", wrClause},
-        {"except", wrClause},   {";", wrClause},           {"and", wrKeyword},
-        {"or", wrKeyword},      {"not", wrKeyword},        {"xor", wrKeyword},
-        {"as", wrKeyword},      {"on", wrKeyword},         {"case", wrKeyword}};
-    return Roles.value(Word, 0);
+    static const QHash<QString, int> Roles = [] {
+        // Words of one role, separated by blanks.
+        const std::pair<int, const char *> Groups[] = {
+            {wrComparison, "= <> != < > <= >= like in is between"},
+            {wrOperator, "* / % || | & ^ collate escape"},
+            {wrOperator | wrSign, "+ -"},
+            {wrSign, ": @ ."},
+            {wrQuote, "\" ["},
+            {wrClause, "having limit offset union intersect except ;"},
+            {wrKeyword, "and or not xor as on case"}};
+        QHash<QString, int> Result;
+        for (const auto &[Role, Words] : Groups)
+            for (const QString &Text : QString::fromLatin1(Words).split(u' '))
+                Result.insert(Text, Role);
+        return Result;
+    }();
+    constexpr qsizetype Longest = 9; // "intersect"
+    return Word.size() > Longest ? 0 : Roles.value(Word, 0);
 }
 
 [[noreturn]] void RaiseAt(const QString &Message, int Line) {
@@ -67,6 +75,11 @@ void TSQLTextReader::ReadLine(const QString &Text, int Line, QString &Out) {
     qsizetype Copied = 0; // Text before this is in Out or skipped
     for (qsizetype I = 0; I < Text.size(); ++I) {
         const QChar Ch = Text[I];
+        // Most characters change nothing.
+        if ((FState == Plain && Ch != u'\'' && Ch != u'"' && Ch != u'[' && Ch != u'-' &&
+             Ch != u'/') ||
+            (FState == Literal && Ch != FEnd) || (FState == Comment && Ch != u'*'))
+            continue;
         const QChar After = I + 1 < Text.size() ? Text[I + 1] : QChar();
         const bool LineComment = (Ch == u'-' && After == u'-') || (Ch == u'/' && After == u'/');
         const bool BlockComment = Ch == u'/' && After == u'*';
@@ -216,6 +229,7 @@ void TYSQLParser::Parse() {
     FScanner->SetSource(ScanText());
     FScanner->FirstToken();
     FHasTokens = !AtEnd();
+    ClassifyToken();
     ProcessSelect();
     ProcessFrom();
     if (IsWord(u"where"))
@@ -262,12 +276,16 @@ int TYSQLParser::SourceLine(const TYToken &Token) const {
     return Token.TokLine;
 }
 
-// A string literal never steers the grammar: 'from' or ')' in quotes is a value.
 bool TYSQLParser::IsLiteral() const {
-    if (AtEnd())
-        return false;
-    const TYTokenType Type = FScanner->TokType();
-    return Type == ttString || Type == ttLString || Type == ttChar;
+    return FRoles & wrLiteral;
+}
+
+bool TYSQLParser::IsPlainWord() const {
+    return FRoles & wrPlain;
+}
+
+bool TYSQLParser::AtQuotedName() const {
+    return FRoles & wrQuote;
 }
 
 bool TYSQLParser::IsWord(QStringView Word) const {
@@ -281,35 +299,39 @@ bool TYSQLParser::IsAnyWord(std::initializer_list<QStringView> Words) const {
     return false;
 }
 
-// The TWordRole flags of the current token; 0 for literals and at the end.
-int TYSQLParser::WordRoles() const {
-    return AtEnd() || IsLiteral() ? 0 : RoleOf(FScanner->TokStr());
+void TYSQLParser::Next() {
+    FScanner->NextToken();
+    ClassifyToken();
 }
 
-// A word without a role in the grammar: a name, a number, a parameter mark. Pieces lose the
-// control characters at their ends, so a word may not start with one.
-bool TYSQLParser::IsPlainWord() const {
-    if (AtEnd() || IsLiteral() || FScanner->RealStr().isEmpty() ||
-        FScanner->RealStr().front() <= u' ')
-        return false;
+// Once for each token that becomes current: its TWordRole flags. A string literal never steers
+// the grammar ('from' or ')' in quotes is a value). A word without a role is a name, a number
+// or a parameter mark; pieces lose the control characters at their ends, so it may not start
+// with one.
+void TYSQLParser::ClassifyToken() {
+    FRoles = 0;
+    if (AtEnd())
+        return;
     const TYTokenType Type = FScanner->TokType();
-    return Type != ttSeparator && Type != ttReservedWord && WordRoles() == 0;
+    if (Type == ttString || Type == ttLString || Type == ttChar) {
+        FRoles = wrLiteral;
+        return;
+    }
+    FRoles = RoleOf(FScanner->TokStr());
+    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord &&
+        FScanner->RealStr().front() > u' ')
+        FRoles = wrPlain;
 }
 
 // A comparison, or a word that a model's operator may use ("glob", "~").
 bool TYSQLParser::IsOperation() const {
     const TYTokenType Type = FScanner->TokType();
-    return (WordRoles() & wrComparison) ||
-           (IsPlainWord() && (Type == ttIdent || Type == ttUnknown));
-}
-
-bool TYSQLParser::AtQuotedName() const {
-    return IsWord(u"\"") || IsWord(u"[");
+    return (FRoles & wrComparison) || (IsPlainWord() && (Type == ttIdent || Type == ttUnknown));
 }
 
 // The end of the text, a reserved word or a word that ends a clause.
 bool TYSQLParser::AtClauseEnd() const {
-    return AtEnd() || FScanner->TokType() == ttReservedWord || (WordRoles() & wrClause);
+    return AtEnd() || FScanner->TokType() == ttReservedWord || (FRoles & wrClause);
 }
 
 void TYSQLParser::SkipTokens(QStringView Sign) {
@@ -470,7 +492,7 @@ bool TYSQLParser::IsJoinWord() const {
 
 // A word here is no alias.
 bool TYSQLParser::AtTableEnd() const {
-    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order"}) || (WordRoles() & wrClause);
+    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order"}) || (FRoles & wrClause);
 }
 
 // {(} name {)} [[as] alias] [with hints] {join}
@@ -701,7 +723,7 @@ QString TYSQLParser::FinishValue(const TYScannerBookmark &Mark) {
 // literal (date '2020-01-31'). False when no operand starts here.
 bool TYSQLParser::SkipOperand(bool *SubSelect) {
     bool Signed = false;
-    while (IsAnyWord({u"-", u"+", u":", u"@", u"."})) {
+    while (FRoles & wrSign) {
         Signed = true;
         Next();
     }
@@ -742,7 +764,7 @@ bool TYSQLParser::SkipOperator() {
         Next();
         if (!IsWord(u":"))
             Error(SWrongSQL());
-    } else if (!(WordRoles() & wrOperator)) {
+    } else if (!(FRoles & wrOperator)) {
         return false;
     }
     Next();

@@ -211,12 +211,12 @@ private:
     bool IsLiteral() const;
     bool IsWord(QStringView Word) const;
     bool IsAnyWord(std::initializer_list<QStringView> Words) const;
-    int WordRoles() const;
     bool IsPlainWord() const;
     bool IsOperation() const;
     bool AtQuotedName() const;
     bool AtClauseEnd() const;
-    void Next() { FScanner->NextToken(); }
+    void Next();
+    void ClassifyToken();
     void SkipTokens(QStringView Sign);
     TYScannerBookmark PieceMark() const;
     QString PieceFrom(const TYScannerBookmark &Mark) const;
@@ -258,6 +258,7 @@ private:
     std::unique_ptr<TYParserResult> FParserResult;
     std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;
+    int FRoles = 0; // of the current token, see ClassifyToken
     bool FHasTokens = false;
 };
 
