@@ -239,7 +239,7 @@ const TParseCase StatementCases[] = {
     {"LiteralOpenAtTheEnd", "select * from t where a = 'x' and b = 'y", {WrongSQL}},
     // Comments
     {"LineComments",
-     "select * from t -- all rows\nwhere a = 1 -- first\n  and b = 'x -- y' -- last",
+     "select * from t -- all rows\nwhere a = 1 -- it's the first\n  and b = 'x -- y' -- last",
      {"all-fields", "just-sorting", "table t t", "where and{a = 1; b = 'x -- y'}"}},
     {"BlockComments",
      "select * /* x */ from t where a = /* one */ 1 and b in (1, /* two\n */ 2) /* end",
