@@ -412,19 +412,23 @@ void TYSQLParser::ProcessResultField() {
 QString TYSQLParser::ProcessSQLExpr() {
     const TYScannerBookmark Mark = PieceMark();
     int Depth = 0;
-    while (!AtEnd() && (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") ||
-                                       IsWord(u"as")))) {
-        if (AtQuotedName()) {
-            SkipQuotedName();
-            continue;
-        }
-        if (IsWord(u"("))
-            ++Depth;
-        else if (IsWord(u")"))
-            --Depth;
-        Next();
-    }
+    while (!AtEnd() &&
+           (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") || IsWord(u"as"))))
+        StepInBrackets(Depth);
     return PieceFrom(Mark);
+}
+
+// Past the current token, a name in quotes as a whole; brackets are counted in Depth.
+void TYSQLParser::StepInBrackets(int &Depth) {
+    if (AtQuotedName()) {
+        SkipQuotedName();
+        return;
+    }
+    if (IsWord(u"("))
+        ++Depth;
+    else if (IsWord(u")"))
+        --Depth;
+    Next();
 }
 
 // At the '"' or "[" that opens a name: past the sign that closes it. A closing sign written
@@ -789,38 +793,23 @@ void TYSQLParser::SkipToClosingBracket(int Depth) {
     while (Depth > 0) {
         if (AtEnd())
             Error(SLostBracket());
-        if (AtQuotedName()) {
-            SkipQuotedName();
-            continue;
-        }
-        if (IsWord(u"("))
-            ++Depth;
-        else if (IsWord(u")"))
-            --Depth;
-        Next();
+        StepInBrackets(Depth);
     }
 }
 
 // case ... end, with the case expressions inside it.
 void TYSQLParser::SkipCase() {
-    int Depth = 0;
+    int Cases = 0;
+    int Brackets = 0;
     do {
         if (AtEnd())
             Error(SWrongSQL());
-        if (AtQuotedName()) {
-            SkipQuotedName();
-            continue;
-        }
-        if (IsWord(u"(")) {
-            SkipBracket(nullptr);
-            continue;
-        }
-        if (IsWord(u"case"))
-            ++Depth;
-        else if (IsWord(u"end"))
-            --Depth;
-        Next();
-    } while (Depth > 0);
+        if (Brackets == 0 && IsWord(u"case"))
+            ++Cases;
+        else if (Brackets == 0 && IsWord(u"end"))
+            --Cases;
+        StepInBrackets(Brackets);
+    } while (Cases > 0);
 }
 
 // group by value {, value} [having condition], all dropped

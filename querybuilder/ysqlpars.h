@@ -225,6 +225,7 @@ private:
 
     void ProcessResultField();
     QString ProcessSQLExpr();
+    void StepInBrackets(int &Depth);
     void SkipQuotedName();
     QString ProcessIdentifier(bool KeepQuotes);
     QString ProcessTableName();
