@@ -11,11 +11,17 @@ using namespace zv;
 
 namespace {
 
-// Walks the tree and builds the text of every condition.
+// Walks the tree and builds the text of every condition; a condition always has both sides
+// and an operation.
 qsizetype TextSize(const TSQLNode &Node) {
     auto *Bracket = dynamic_cast<const TSQLBracket *>(&Node);
-    if (!Bracket)
-        return static_cast<const TSQLCondition &>(Node).SQLExpr().size();
+    if (!Bracket) {
+        const auto &Condition = static_cast<const TSQLCondition &>(Node);
+        if (Condition.LeftExpr().isEmpty() || Condition.Operation().isEmpty() ||
+            Condition.RightExpr().isEmpty())
+            __builtin_trap();
+        return Condition.SQLExpr().size();
+    }
     qsizetype Size = 0;
     for (int I = 0; I < Bracket->Nodes().Count(); ++I)
         Size += TextSize(*Bracket->Nodes().Items(I));

@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -13,13 +16,130 @@ namespace {
 constexpr int stAscending = 1;
 constexpr int stDescending = 2;
 
-// A value in double quotes is taken as a string literal.
-QString QuoteRule(QString Value) {
-    if (!Value.isEmpty() && Value.front() == u'"' && Value.back() == u'"') {
-        Value.front() = u'\'';
-        Value.back() = u'\'';
+// What a word does in the grammar; a word without a role may be a name or an operation.
+enum TWordRole : int {
+    wrComparison = 1, // starts the right side of a condition
+    wrOperator = 2,   // joins two operands of a value
+    wrSign = 4,       // stands before an operand: a sign, a parameter mark, ".5"
+    wrClause = 8,     // ends a clause of the statement
+    wrQuote = 16,     // opens a name: '"' or "["
+    wrKeyword = 32,   // steers the grammar otherwise
+    wrLiteral = 64,   // a string literal
+    wrPlain = 128,    // a word without a role
+};
+
+int RoleOf(const QString &Word) {
+    static const QHash<QString, int> Roles = [] {
+        // Words of one role, separated by blanks.
+        const std::pair<int, const char *> Groups[] = {
+            {wrComparison, "= <> != < > <= >= like in is between"},
+            {wrOperator, "* / % || | & ^ collate escape"},
+            {wrOperator | wrSign, "+ -"},
+            {wrSign, ": @ ."},
+            {wrQuote, "\" ["},
+            {wrClause, "having limit offset union intersect except ;"},
+            {wrKeyword, "and or not xor as on case"}};
+        QHash<QString, int> Result;
+        for (const auto &[Role, Words] : Groups)
+            for (const QString &Text : QString::fromLatin1(Words).split(u' '))
+                Result.insert(Text, Role);
+        return Result;
+    }();
+    constexpr qsizetype Longest = 9; // "intersect"
+    return Word.size() > Longest ? 0 : Roles.value(Word, 0);
+}
+
+[[noreturn]] void RaiseAt(const QString &Message, int Line) {
+    throw ESQLParserError(Message + "\r\nLine:" + QString::number(Line));
+}
+
+// Reads SQL text line by line as the tokenizer will meet it: comments ("--", "//" and
+// "/* */") become one blank; string literals and names in double quotes or brackets are kept.
+// A name may not hold what the tokenizer would read as a string or a comment.
+class TSQLTextReader {
+public:
+    // Appends the line to Out.
+    void ReadLine(const QString &Text, int Line, QString &Out);
+    bool InLiteral() const { return FState == Literal; }
+    int LiteralLine() const { return FOpenLine; }
+
+private:
+    enum TState { Plain, Literal, Name, Comment };
+
+    TState FState = Plain;
+    QChar FEnd;        // closes the literal or the name
+    int FOpenLine = 0; // where the literal or the name opened
+};
+
+void TSQLTextReader::ReadLine(const QString &Text, int Line, QString &Out) {
+    qsizetype Copied = 0; // Text before this is in Out or skipped
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar Ch = Text[I];
+        // Most characters change nothing.
+        if ((FState == Plain && Ch != u'\'' && Ch != u'"' && Ch != u'[' && Ch != u'-' &&
+             Ch != u'/') ||
+            (FState == Literal && Ch != FEnd) || (FState == Comment && Ch != u'*'))
+            continue;
+        const QChar After = I + 1 < Text.size() ? Text[I + 1] : QChar();
+        const bool LineComment = (Ch == u'-' && After == u'-') || (Ch == u'/' && After == u'/');
+        const bool BlockComment = Ch == u'/' && After == u'*';
+        switch (FState) {
+        case Literal:
+        case Name:
+            if (Ch == FEnd && After == FEnd)
+                ++I; // stands for itself
+            else if (Ch == FEnd)
+                FState = Plain;
+            else if (FState == Name &&
+                     (Ch == u'\'' || (Ch == u'/' && (After == u'/' || BlockComment))))
+                RaiseAt(SWrongSQL(), Line);
+            break;
+        case Comment:
+            if (Ch == u'*' && After == u'/') {
+                FState = Plain;
+                Copied = ++I + 1;
+            }
+            break;
+        case Plain:
+            if (Ch == u'\'' || Ch == u'"' || Ch == u'[') {
+                FState = Ch == u'\'' ? Literal : Name;
+                FEnd = Ch == u'[' ? QChar(u']') : Ch;
+                FOpenLine = Line;
+            } else if (LineComment || BlockComment) {
+                Out += QStringView(Text).mid(Copied, I - Copied);
+                Out += u' ';
+                if (BlockComment) {
+                    FState = Comment;
+                    Copied = ++I + 1;
+                } else { // to the end of the line or a line break inside it
+                    while (I < Text.size() && Text[I] != u'\r' && Text[I] != u'\n')
+                        ++I;
+                    Copied = I;
+                }
+            }
+            break;
+        }
     }
-    return Value;
+    if (FState != Comment)
+        Out += QStringView(Text).mid(Copied);
+}
+
+// A condition without operation: a bracketed operand read as far as its ")" (see
+// TYSQLParser::ProcessConditionFrom). It never stays in a tree.
+bool IsOperandOnly(const TSQLNode &Node) {
+    auto *Condition = dynamic_cast<const TSQLCondition *>(&Node);
+    return Condition && Condition->Operation().isEmpty();
+}
+
+// A value that is one name in double quotes is taken as a string literal: "it""s" reads 'it"s'.
+QString QuoteRule(const QString &Value) {
+    if (Value.size() < 2 || Value.front() != u'"' || Value.back() != u'"')
+        return Value;
+    QString Text = Value.mid(1, Value.size() - 2);
+    for (qsizetype I = 0; I < Text.size(); ++I)
+        if (Text[I] == u'"' && (I + 1 == Text.size() || Text[++I] != u'"'))
+            return Value; // more than one name
+    return u'\'' + Text.replace(QStringLiteral("\"\""), QStringLiteral("\"")) + u'\'';
 }
 
 } // namespace
@@ -106,9 +226,10 @@ TYSQLParser::~TYSQLParser() = default;
 void TYSQLParser::Parse() {
     FParserResult->Clear();
     FNesting = 0;
-    FScanner->SetSource(FSQL);
+    FScanner->SetSource(ScanText());
     FScanner->FirstToken();
     FHasTokens = !AtEnd();
+    ClassifyToken();
     ProcessSelect();
     ProcessFrom();
     if (IsWord(u"where"))
@@ -117,21 +238,54 @@ void TYSQLParser::Parse() {
         ProcessGroupBy();
     if (IsWord(u"order"))
         ProcessOrderBy();
+    ExpectStatementEnd();
 }
 
-// A string literal never steers the grammar: 'from' or ')' in quotes is a value.
-bool TYSQLParser::IsLiteral() const {
-    switch (FScanner->TokType()) {
-    case ttString:
-    case ttLString:
-    case ttChar:
-        return true;
-    case ttUnknown: // an unclosed string
-        return FScanner->Source()[FScanner->TokLine()][FScanner->TokStart() - 1] ==
-               FScanner->StrQuote();
-    default:
-        return false;
+// The SQL lines as the tokenizer reads them. A string literal that runs over line ends stays on
+// the line where it starts, its lines joined by CR LF; the lines it took stay behind empty, so
+// every other line keeps its number, and FLineJoins notes where a later line goes on.
+QStringList TYSQLParser::ScanText() {
+    QStringList Result;
+    FLineJoins.clear();
+    TSQLTextReader Reader;
+    int Target = 0;
+    for (int Line = 0; Line < FSQL.size(); ++Line) {
+        Result.append(QString());
+        if (Reader.InLiteral()) {
+            Result[Target] += u"\r\n";
+            FLineJoins.push_back({Target, Result[Target].size(), Line});
+        } else {
+            Target = Line;
+        }
+        Reader.ReadLine(FSQL[Line], Line, Result[Target]);
     }
+    if (Reader.InLiteral())
+        RaiseAt(SWrongSQL(), Reader.LiteralLine());
+    return Result;
+}
+
+// The line of the SQL text where the token stands.
+int TYSQLParser::SourceLine(const TYToken &Token) const {
+    const auto Join = std::upper_bound(FLineJoins.begin(), FLineJoins.end(),
+                                       std::pair<int, qsizetype>(Token.TokLine, Token.TokStart - 1),
+                                       [](const auto &Pos, const TLineJoin &Join) {
+                                           return Pos < std::pair(Join.ScanLine, Join.Column);
+                                       });
+    if (Join != FLineJoins.begin() && std::prev(Join)->ScanLine == Token.TokLine)
+        return std::prev(Join)->Line;
+    return Token.TokLine;
+}
+
+bool TYSQLParser::IsLiteral() const {
+    return FRoles & wrLiteral;
+}
+
+bool TYSQLParser::IsPlainWord() const {
+    return FRoles & wrPlain;
+}
+
+bool TYSQLParser::AtQuotedName() const {
+    return FRoles & wrQuote;
 }
 
 bool TYSQLParser::IsWord(QStringView Word) const {
@@ -143,6 +297,41 @@ bool TYSQLParser::IsAnyWord(std::initializer_list<QStringView> Words) const {
         if (IsWord(Word))
             return true;
     return false;
+}
+
+void TYSQLParser::Next() {
+    FScanner->NextToken();
+    ClassifyToken();
+}
+
+// Once for each token that becomes current: its TWordRole flags. A string literal never steers
+// the grammar ('from' or ')' in quotes is a value). A word without a role is a name, a number
+// or a parameter mark; pieces lose the control characters at their ends, so it may not start
+// with one.
+void TYSQLParser::ClassifyToken() {
+    FRoles = 0;
+    if (AtEnd())
+        return;
+    const TYTokenType Type = FScanner->TokType();
+    if (Type == ttString || Type == ttLString || Type == ttChar) {
+        FRoles = wrLiteral;
+        return;
+    }
+    FRoles = RoleOf(FScanner->TokStr());
+    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord &&
+        FScanner->RealStr().front() > u' ')
+        FRoles = wrPlain;
+}
+
+// A comparison, or a word that a model's operator may use ("glob", "~").
+bool TYSQLParser::IsOperation() const {
+    const TYTokenType Type = FScanner->TokType();
+    return (FRoles & wrComparison) || (IsPlainWord() && (Type == ttIdent || Type == ttUnknown));
+}
+
+// The end of the text, a reserved word or a word that ends a clause.
+bool TYSQLParser::AtClauseEnd() const {
+    return AtEnd() || FScanner->TokType() == ttReservedWord || (FRoles & wrClause);
 }
 
 void TYSQLParser::SkipTokens(QStringView Sign) {
@@ -169,10 +358,18 @@ QString TYSQLParser::PieceFrom(const TYScannerBookmark &Mark) const {
 void TYSQLParser::Error(const QString &Message) const {
     int Line = 0;
     if (!AtEnd())
-        Line = FScanner->TokLine();
+        Line = SourceLine(FScanner->Tokens(0));
     else if (FHasTokens)
-        Line = FScanner->Tokens(-1).TokLine;
-    throw ESQLParserError(Message + "\r\nLine:" + QString::number(Line));
+        Line = SourceLine(FScanner->Tokens(-1));
+    RaiseAt(Message, Line);
+}
+
+// [;] and the end of the text. A ")" left over has no "(".
+void TYSQLParser::ExpectStatementEnd() {
+    if (IsWord(u";"))
+        Next();
+    if (!AtEnd())
+        Error(IsWord(u")") ? SLostBracket() : SWrongSQL());
 }
 
 // select [distinct] (* | field {, field})
@@ -211,38 +408,64 @@ void TYSQLParser::ProcessResultField() {
     FParserResult->ResultFields().Add(Field.release());
 }
 
-// Tokens up to a reserved word, "," or "as" outside brackets.
+// Tokens up to a reserved word, "," or "as" outside brackets and quoted names.
 QString TYSQLParser::ProcessSQLExpr() {
     const TYScannerBookmark Mark = PieceMark();
     int Depth = 0;
-    while (!AtEnd() && (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") ||
-                                       IsWord(u"as")))) {
-        if (IsWord(u"("))
-            ++Depth;
-        else if (IsWord(u")"))
-            --Depth;
-        Next();
-    }
+    while (!AtEnd() &&
+           (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") || IsWord(u"as"))))
+        StepInBrackets(Depth);
     return PieceFrom(Mark);
 }
 
-// A token as written, or the text between double quotes (quotes kept when asked).
+// Past the current token, a name in quotes as a whole; brackets are counted in Depth.
+void TYSQLParser::StepInBrackets(int &Depth) {
+    if (AtQuotedName()) {
+        SkipQuotedName();
+        return;
+    }
+    if (IsWord(u"("))
+        ++Depth;
+    else if (IsWord(u")"))
+        --Depth;
+    Next();
+}
+
+// At the '"' or "[" that opens a name: past the sign that closes it. A closing sign written
+// twice stands for itself.
+void TYSQLParser::SkipQuotedName() {
+    const QStringView Closer = IsWord(u"[") ? u"]" : u"\"";
+    Next();
+    for (;;) {
+        if (AtEnd())
+            Error(SWrongSQL());
+        const bool Closing = IsWord(Closer);
+        Next();
+        if (!Closing)
+            continue;
+        const TYToken &Sign = FScanner->Tokens(-1);
+        if (!IsWord(Closer) || FScanner->TokLine() != Sign.TokLine ||
+            FScanner->TokStart() != Sign.TokEnd)
+            return;
+        Next();
+    }
+}
+
+// A token as written, or a name in double quotes or brackets: with its signs when asked, else
+// what they enclose.
 QString TYSQLParser::ProcessIdentifier(bool KeepQuotes) {
-    if (!IsWord(u"\"")) {
+    if (!AtQuotedName()) {
         const QString Result = AtEnd() ? QString() : FScanner->RealStr();
         Next();
         return Result;
     }
-    Next();
     const TYScannerBookmark Mark = PieceMark();
-    while (!IsWord(u"\"")) {
-        if (AtEnd())
-            Error(SWrongSQL());
-        Next();
-    }
-    const QString Name = PieceFrom(Mark);
-    Next();
-    return KeepQuotes ? u'"' + Name + u'"' : Name;
+    SkipQuotedName();
+    const QString Quoted = PieceFrom(Mark);
+    if (KeepQuotes)
+        return Quoted;
+    const QChar Closer = Quoted.back();
+    return TrimCtl(Quoted.mid(1, Quoted.size() - 2).replace(QString(2, Closer), Closer));
 }
 
 // name {. name}
@@ -255,7 +478,7 @@ QString TYSQLParser::ProcessTableName() {
     return Name;
 }
 
-// from table {, table}; only WHERE, GROUP BY, ORDER BY, HAVING, LIMIT or ";" may follow.
+// from table {, table}
 void TYSQLParser::ProcessFrom() {
     if (!IsWord(u"from"))
         Error(SWrongSQL());
@@ -265,16 +488,15 @@ void TYSQLParser::ProcessFrom() {
         Next();
         ProcessTable();
     }
-    if (!AtEnd() && !IsAnyWord({u"where", u"group", u"order", u"having", u"limit", u";"}))
-        Error(SWrongSQL());
 }
 
 bool TYSQLParser::IsJoinWord() const {
     return IsAnyWord({u"join", u"inner", u"left", u"right", u"full"});
 }
 
+// A word here is no alias.
 bool TYSQLParser::AtTableEnd() const {
-    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order", u"having", u"limit", u";"});
+    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order"}) || (FRoles & wrClause);
 }
 
 // {(} name {)} [[as] alias] [with hints] {join}
@@ -373,7 +595,10 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessBoolChain(const QString &Operator,
         Next();
         if (AtEnd())
             break;
-        Bracket->Nodes().Add((this->*ReadOperand)().release());
+        std::unique_ptr<TSQLNode> Node = (this->*ReadOperand)();
+        if (IsOperandOnly(*Node))
+            Error(SWrongSQL());
+        Bracket->Nodes().Add(Node.release());
     } while (IsWord(Operator));
     return Bracket;
 }
@@ -388,45 +613,72 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessBoolTerm() {
     return ProcessBoolChain(QStringLiteral("and"), &TYSQLParser::ProcessBoolFactor);
 }
 
-// [not] (( expression ) | condition)
+// {not} (( expression ) | condition); each "not" inverts the node.
 std::unique_ptr<TSQLNode> TYSQLParser::ProcessBoolFactor() {
-    const bool Not = IsWord(u"not");
-    if (Not)
+    bool Not = false;
+    while (IsWord(u"not")) {
+        Not = !Not;
         Next();
-    std::unique_ptr<TSQLNode> Node;
-    if (IsWord(u"(")) {
-        // Parse resets the count after an error.
-        if (FNesting == MaxNesting)
-            Error(SWrongSQL());
-        ++FNesting;
-        Next();
-        Node = ProcessBoolExpr();
-        if (!IsWord(u")"))
-            Error(SLostBracket());
-        Next();
-        --FNesting;
-    } else {
-        Node = ProcessCondition();
     }
-    if (Not)
+    std::unique_ptr<TSQLNode> Node = IsWord(u"(") ? ProcessBracketFactor() : ProcessCondition();
+    if (Not) {
+        if (IsOperandOnly(*Node))
+            Error(SWrongSQL());
         Node->SetNegative(!Node->Negative());
+    }
+    return Node;
+}
+
+// ( expression ), or a condition whose left operand is a bracket: "(cost * 2) < price",
+// "(select max(x) from u) > 1".
+std::unique_ptr<TSQLNode> TYSQLParser::ProcessBracketFactor() {
+    const TYScannerBookmark Mark = PieceMark();
+    Next();
+    if (IsWord(u"select")) {
+        SkipToClosingBracket(1);
+        return ProcessConditionFrom(Mark, true);
+    }
+    // Parse resets the count after an error.
+    if (FNesting == MaxNesting)
+        Error(SWrongSQL());
+    ++FNesting;
+    std::unique_ptr<TSQLNode> Node = ProcessBoolExpr();
+    if (!IsWord(u")"))
+        Error(AtClauseEnd() ? SLostBracket() : SWrongSQL());
+    Next();
+    --FNesting;
+    if (IsOperandOnly(*Node))
+        return ProcessConditionFrom(Mark, static_cast<TSQLCondition &>(*Node).ContainsSubQuery());
     return Node;
 }
 
 // value [not] operation [not] value [and value]
 std::unique_ptr<TSQLNode> TYSQLParser::ProcessCondition() {
-    auto Condition = std::make_unique<TSQLCondition>();
-    Condition->SetLeftExpr(ProcessConditionValue(*Condition));
-    if (AtEnd())
+    const TYScannerBookmark Mark = PieceMark();
+    bool SubSelect = false;
+    if (!SkipOperand(&SubSelect))
         Error(SWrongSQL());
+    return ProcessConditionFrom(Mark, SubSelect);
+}
+
+// The condition whose left value starts at Mark with an operand that has been read. Inside a
+// bracket, a left value that the bracket's ")" ends is handed back without operation, so that
+// the bracket becomes the operand.
+std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TYScannerBookmark &Mark,
+                                                            bool SubSelect) {
+    auto Condition = std::make_unique<TSQLCondition>();
+    Condition->SetContainsSubQuery(SubSelect);
+    Condition->SetLeftExpr(FinishValue(Mark));
+    if (FNesting > 0 && IsWord(u")"))
+        return Condition;
     bool Negated = IsWord(u"not");
     if (Negated)
         Next();
-    const QString Operation = AtEnd() ? QString() : FScanner->TokStr();
+    if (!IsOperation())
+        Error(SWrongSQL());
+    const QString Operation = FScanner->TokStr();
     Condition->SetOperation(Operation);
     Next();
-    if (AtEnd())
-        Error(SWrongSQL());
     if (Operation == u"is" && IsWord(u"not")) {
         Negated = true;
         Next();
@@ -445,38 +697,122 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessCondition() {
     return Condition;
 }
 
-// Tokens up to a reserved word, a comparison or logical word, or a ")" of an enclosing
-// bracket.
 QString TYSQLParser::ProcessConditionValue(TSQLCondition &Condition) {
-    static const QStringList StopWords = {
-        "=", "<>", "!=", ">", "<", ">=", "<=", "like", "in", "is", "between", "or", "and", "not"};
+    bool SubSelect = false;
+    const QString Value = ProcessValue(&SubSelect);
+    if (SubSelect)
+        Condition.SetContainsSubQuery(true);
+    return Value;
+}
+
+// operand {operator operand}; *SubSelect is set when the value starts with a bracketed
+// sub-select.
+QString TYSQLParser::ProcessValue(bool *SubSelect) {
     const TYScannerBookmark Mark = PieceMark();
+    if (!SkipOperand(SubSelect))
+        Error(SWrongSQL());
+    return FinishValue(Mark);
+}
+
+// The rest of a value whose first operand starts at Mark and has been read.
+QString TYSQLParser::FinishValue(const TYScannerBookmark &Mark) {
+    while (SkipOperator())
+        if (!SkipOperand(nullptr))
+            Error(SWrongSQL());
+    return PieceFrom(Mark);
+}
+
+// {sign} (bracket | literal | case ... end | name {. name} [bracket | literal]), the signs being
+// "-", "+", ":" and "@" (parameters) and "." (".5"); a name followed by a literal is a typed
+// literal (date '2020-01-31'). False when no operand starts here.
+bool TYSQLParser::SkipOperand(bool *SubSelect) {
+    bool Signed = false;
+    while (FRoles & wrSign) {
+        Signed = true;
+        Next();
+    }
+    if (IsWord(u"(")) {
+        SkipBracket(Signed ? nullptr : SubSelect);
+        return true;
+    }
+    if (IsLiteral()) {
+        Next();
+        return true;
+    }
+    if (IsWord(u"case")) {
+        SkipCase();
+        return true;
+    }
+    if (!AtQuotedName() && !IsPlainWord())
+        return false;
+    do {
+        if (AtQuotedName())
+            SkipQuotedName();
+        else
+            Next();
+        if (!IsWord(u"."))
+            break;
+        Next();
+    } while (AtQuotedName() || IsPlainWord());
+    if (IsWord(u"("))
+        SkipBracket(nullptr);
+    else if (IsLiteral())
+        Next();
+    return true;
+}
+
+// An arithmetic or string operator, "collate", "escape" or the cast "::"; false when none
+// stands here.
+bool TYSQLParser::SkipOperator() {
+    if (IsWord(u":")) {
+        Next();
+        if (!IsWord(u":"))
+            Error(SWrongSQL());
+    } else if (!(FRoles & wrOperator)) {
+        return false;
+    }
+    Next();
+    return true;
+}
+
+// At "(": past the ")" that closes it. *SubSelect is set when "select" follows the opening
+// brackets.
+void TYSQLParser::SkipBracket(bool *SubSelect) {
     int Depth = 0;
     while (IsWord(u"(")) {
         ++Depth;
         Next();
     }
-    if (IsWord(u"select"))
-        Condition.SetContainsSubQuery(true);
-    while (!AtEnd()) {
-        if (IsWord(u"(")) {
-            ++Depth;
-        } else if (IsWord(u")")) {
-            if (Depth == 0)
-                break;
-            --Depth;
-        } else if (Depth == 0) {
-            const TYTokenType Type = FScanner->TokType();
-            if (Type == ttReservedWord || ((Type == ttIdent || Type == ttSeparator) &&
-                                           StopWords.contains(FScanner->TokStr())))
-                break;
-        }
-        Next();
-    }
-    return PieceFrom(Mark);
+    if (SubSelect && IsWord(u"select"))
+        *SubSelect = true;
+    SkipToClosingBracket(Depth);
 }
 
-// group by expression {, expression}
+// Inside Depth brackets: past the ")" that closes the outermost. Brackets are only counted.
+void TYSQLParser::SkipToClosingBracket(int Depth) {
+    while (Depth > 0) {
+        if (AtEnd())
+            Error(SLostBracket());
+        StepInBrackets(Depth);
+    }
+}
+
+// case ... end, with the case expressions inside it.
+void TYSQLParser::SkipCase() {
+    int Cases = 0;
+    int Brackets = 0;
+    do {
+        if (AtEnd())
+            Error(SWrongSQL());
+        if (Brackets == 0 && IsWord(u"case"))
+            ++Cases;
+        else if (Brackets == 0 && IsWord(u"end"))
+            --Cases;
+        StepInBrackets(Brackets);
+    } while (Cases > 0);
+}
+
+// group by value {, value} [having condition], all dropped
 void TYSQLParser::ProcessGroupBy() {
     if (!IsWord(u"group"))
         Error(SWrongSQL());
@@ -485,8 +821,12 @@ void TYSQLParser::ProcessGroupBy() {
         Error(SWrongSQL());
     do {
         Next();
-        ProcessSQLExpr();
+        ProcessValue(nullptr);
     } while (IsWord(u","));
+    if (IsWord(u"having")) {
+        Next();
+        ProcessBoolExpr();
+    }
 }
 
 // The select list by alias and by expression (ASCII case ignored; the first field of a name
@@ -511,7 +851,7 @@ struct TYSQLParser::TSortNames {
     QHash<QString, int> ByExpr;
 };
 
-// order by item [word] {, item [word]}: all items positions or all names; "desc" sorts down.
+// order by item [asc | desc] {, item [asc | desc]}: all items positions or all names.
 void TYSQLParser::ProcessOrderBy() {
     if (!IsWord(u"order"))
         Error(SWrongSQL());
@@ -525,12 +865,10 @@ void TYSQLParser::ProcessOrderBy() {
         TSQLResultField *Field = ByPosition ? OrderByPosition() : OrderByName(Names);
         Field->SetSorting(stAscending);
         Field->SetSortOrder(Counter);
-        if (!AtEnd() && !IsWord(u",")) {
-            const bool Descending = IsWord(u"desc");
+        if (IsWord(u"desc"))
+            Field->SetSorting(stDescending);
+        if (IsAnyWord({u"asc", u"desc"}))
             Next();
-            if (Descending)
-                Field->SetSorting(stDescending);
-        }
         if (!IsWord(u","))
             return;
         Next();

@@ -2,8 +2,9 @@
 
 // Reads the text of one SELECT statement into a small tree: the select list, the tables of
 // FROM and its joins, the WHERE clause as brackets and conditions, and the ORDER BY sorting.
-// Expressions and values are kept as the source text they span. GROUP BY and join conditions
-// are read over and dropped.
+// Expressions and values are kept as the source text they span. GROUP BY, HAVING and join
+// conditions are read over and dropped. Comments ("--", "/* */") are skipped. Text that the
+// tree cannot hold (a further clause or statement, another logical word) raises.
 
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zv {
 
@@ -196,19 +198,35 @@ protected:
 
 private:
     using TNodeReader = std::unique_ptr<TSQLNode> (TYSQLParser::*)();
+    // Where a line of the scanned text goes on with a later line of SQL.
+    struct TLineJoin {
+        int ScanLine;
+        qsizetype Column;
+        int Line;
+    };
 
+    QStringList ScanText();
+    int SourceLine(const TYToken &Token) const;
     bool AtEnd() const { return FScanner->EOS(); }
     bool IsLiteral() const;
     bool IsWord(QStringView Word) const;
     bool IsAnyWord(std::initializer_list<QStringView> Words) const;
-    void Next() { FScanner->NextToken(); }
+    bool IsPlainWord() const;
+    bool IsOperation() const;
+    bool AtQuotedName() const;
+    bool AtClauseEnd() const;
+    void Next();
+    void ClassifyToken();
     void SkipTokens(QStringView Sign);
     TYScannerBookmark PieceMark() const;
     QString PieceFrom(const TYScannerBookmark &Mark) const;
     [[noreturn]] void Error(const QString &Message) const;
+    void ExpectStatementEnd();
 
     void ProcessResultField();
     QString ProcessSQLExpr();
+    void StepInBrackets(int &Depth);
+    void SkipQuotedName();
     QString ProcessIdentifier(bool KeepQuotes);
     QString ProcessTableName();
     bool IsJoinWord() const;
@@ -221,8 +239,17 @@ private:
     std::unique_ptr<TSQLNode> ProcessBoolExpr();
     std::unique_ptr<TSQLNode> ProcessBoolTerm();
     std::unique_ptr<TSQLNode> ProcessBoolFactor();
+    std::unique_ptr<TSQLNode> ProcessBracketFactor();
     std::unique_ptr<TSQLNode> ProcessCondition();
+    std::unique_ptr<TSQLNode> ProcessConditionFrom(const TYScannerBookmark &Mark, bool SubSelect);
     QString ProcessConditionValue(TSQLCondition &Condition);
+    QString ProcessValue(bool *SubSelect);
+    QString FinishValue(const TYScannerBookmark &Mark);
+    bool SkipOperand(bool *SubSelect);
+    bool SkipOperator();
+    void SkipBracket(bool *SubSelect);
+    void SkipToClosingBracket(int Depth);
+    void SkipCase();
     struct TSortNames;
     TSQLResultField *OrderByPosition();
     TSQLResultField *OrderByName(const TSortNames &Names);
@@ -230,7 +257,9 @@ private:
     QStringList FSQL;
     std::unique_ptr<TYScanner> FScanner;
     std::unique_ptr<TYParserResult> FParserResult;
+    std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;
+    int FRoles = 0; // of the current token, see ClassifyToken
     bool FHasTokens = false;
 };
 
