@@ -66,6 +66,10 @@ void TUIServices::HandleException(const std::exception &E) {
     ShowError(Own ? Own->Message() : QString::fromUtf8(E.what()));
 }
 
+void HandleUnknownException() {
+    UIServices().HandleException(Exception(QStringLiteral("Unknown exception")));
+}
+
 TUIServices &UIServices() {
     return *Current;
 }

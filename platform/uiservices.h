@@ -46,6 +46,9 @@ public:
     THourglass &operator=(const THourglass &) = delete;
 };
 
+// Hands an exception of no known class to the application exception handler.
+ZV_EXPORT void HandleUnknownException();
+
 // Runs an action at a Qt entry point (slot, event handler, menu action, timer): an exception
 // never crosses the event loop but reaches the application exception handler.
 template <class F> void Guarded(F &&Action) {
@@ -53,6 +56,8 @@ template <class F> void Guarded(F &&Action) {
         std::forward<F>(Action)();
     } catch (const std::exception &E) {
         UIServices().HandleException(E);
+    } catch (...) {
+        HandleUnknownException();
     }
 }
 

@@ -78,3 +78,11 @@ TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
     EXPECT_EQ(Fake.Shown, QStringLiteral("boom"));
     SetUIServices(Previous);
 }
+
+TEST(UIServices, GuardedHandsUnknownExceptionsToTheHandler) {
+    TFakeUI Fake;
+    TUIServices *Previous = SetUIServices(&Fake);
+    Guarded([] { throw 42; });
+    EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
+    SetUIServices(Previous);
+}
