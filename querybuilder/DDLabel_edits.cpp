@@ -284,6 +284,7 @@ void TDropDownMaskEdit::ShowEditControl() {
         Box->setText(FValue);
         SetEditText(Caption());
     }
+    Box->setCursorPosition(0); // a masked box is full: typing overwrites from the start
     Box->show();
 }
 
