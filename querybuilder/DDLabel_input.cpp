@@ -28,6 +28,12 @@ bool IsQtMaskChar(QChar C) {
     return QStringView(u"AaNnXx90DdHhBb#<>!\\[]{}").contains(C);
 }
 
+// Whether a line edit shows the character as it is; it shows the others as spaces.
+bool QtShows(QChar C) {
+    return !((C.unicode() < 0x20 && C != u'\t') || C == QChar::LineSeparator ||
+             C == QChar::ParagraphSeparator || C == QChar::ObjectReplacementCharacter);
+}
+
 // The Qt mask character for an entry character of the edit mask; QChar() for other characters.
 QChar QtEntryChar(QChar C) {
     switch (C.unicode()) {
@@ -52,6 +58,14 @@ QChar QtEntryChar(QChar C) {
     default:
         return QChar();
     }
+}
+
+// Template marks of the positions where a character is entered.
+constexpr QChar RequiredEntry(0);
+constexpr QChar OptionalEntry(1);
+
+bool IsEntry(QChar T) {
+    return T == RequiredEntry || T == OptionalEntry;
 }
 
 // The fields of "mask;saveLiterals;blank"; a ';' after '\' belongs to the mask.
@@ -107,9 +121,10 @@ QString TEditMask::FormattedText(const QString &DisplayText) const {
         return DisplayText;
     QString Result(Template.size(), u' ');
     for (qsizetype i = 0; i < Template.size(); ++i) {
-        if (!Template[i].isNull())
+        if (!IsEntry(Template[i]))
             Result[i] = Template[i];
-        else if (i < DisplayText.size() && DisplayText[i] != Blank)
+        else if (i < DisplayText.size() &&
+                 !(Template[i] == OptionalEntry && DisplayText[i] == Blank))
             Result[i] = DisplayText[i];
     }
     return Result;
@@ -121,7 +136,7 @@ QString TEditMask::PlainText(const QString &DisplayText) const {
         return Formatted;
     QString Result;
     for (qsizetype i = 0; i < Template.size(); ++i)
-        if (Template[i].isNull())
+        if (IsEntry(Template[i]))
             Result += Formatted[i];
     return Result;
 }
@@ -129,7 +144,7 @@ QString TEditMask::PlainText(const QString &DisplayText) const {
 QString TEditMask::EditText(const QString &Formatted) const {
     QString Result = Formatted;
     for (qsizetype i = 0; i < std::min(Result.size(), Template.size()); ++i)
-        if (Template[i].isNull() && Result[i] == u' ')
+        if (Template[i] == OptionalEntry && Result[i] == u' ')
             Result[i] = Blank;
     return Result;
 }
@@ -139,14 +154,18 @@ TEditMask TranslateEditMask(const QString &Mask, QChar DateSep, QChar TimeSep) {
     const QStringList Fields = MaskFields(Mask);
     if (Fields.size() > 1)
         Result.SaveLiterals = !Fields[1].startsWith(u'0');
-    if (Fields.size() > 2 && !Fields[2].isEmpty() && !Fields[2][0].isNull())
+    // Qt changes the case of a blank letter in a case-converting position.
+    if (Fields.size() > 2 && !Fields[2].isEmpty() && QtShows(Fields[2][0]) &&
+        Fields[2][0].toUpper() == Fields[2][0].toLower())
         Result.Blank = Fields[2][0];
 
     const QString &Source = Fields[0];
     QString Out;
     auto Literal = [&](QChar C) {
-        if (C == u';' || C.isNull()) // Qt cannot show these as literals
+        if (C == u';') // Qt cannot hold it in a mask
             return;
+        if (!QtShows(C))
+            C = u' ';
         if (IsQtMaskChar(C))
             Out += u'\\';
         Out += C;
@@ -156,7 +175,8 @@ TEditMask TranslateEditMask(const QString &Mask, QChar DateSep, QChar TimeSep) {
         const QChar C = Source[i];
         if (const QChar Entry = QtEntryChar(C); !Entry.isNull()) {
             Out += Entry;
-            Result.Template += QChar(0);
+            Result.Template +=
+                QStringView(u"0anx#").contains(Entry) ? OptionalEntry : RequiredEntry;
         } else if (C == u'\\') {
             if (i + 1 < Source.size())
                 Literal(Source[++i]);

@@ -38,22 +38,26 @@ ZV_EXPORT bool IsNumberListText(const QString &Text, TValueType ValueType, QChar
 //   \x the literal x                          !  (leading blanks) has no Qt form: dropped
 //
 // Every other character is a literal, escaped where Qt reads it as a mask character. Qt cannot
-// hold a literal ';' in a mask, so one is dropped. A saveLiterals field "0" keeps only the
-// entered characters in the plain text; the blank character defaults to '_'.
+// hold a literal ';' in a mask, so one is dropped; a literal Qt does not show (a control
+// character) becomes a space. A saveLiterals field "0" keeps only the entered characters in
+// the plain text; the blank character defaults to '_' (also in place of one Qt would not show
+// or a letter, whose case Qt converts).
 struct ZV_EXPORT TEditMask {
     QString InputMask; // for QLineEdit::setInputMask, blank suffix included; empty: no mask
     bool SaveLiterals = true;
     QChar Blank = u'_';
-    // One character per position of the displayed text: the literal, or QChar(0) where the
-    // user enters a character.
+    // One character per position of the displayed text: the literal, or where the user enters
+    // a character QChar(0) (required) or QChar(1) (optional).
     QString Template;
 
-    // The displayed text with the literals and each empty position as a space.
+    // The displayed text with its literals, each empty optional position as a space. Qt
+    // reads what stands in a required position as entered (the blank character too, where it
+    // suits the position), and so does this text.
     QString FormattedText(const QString &DisplayText) const;
     // The formatted text, or, when literals are not saved, only the entry positions.
     QString PlainText(const QString &DisplayText) const;
-    // A formatted text as the editor takes it: a space in an entry position becomes the blank
-    // character, so the characters after it keep their positions.
+    // A formatted text as the editor takes it: a space in an optional position becomes the
+    // blank character, so the characters after it keep their positions.
     QString EditText(const QString &Formatted) const;
 };
 

@@ -448,11 +448,11 @@ TEST_F(Words, MaskTranslationAgreesWithQt) {
         Editor.setText(QString());
         const QString Display = Editor.displayText();
         ASSERT_EQ(Display.size(), M.Template.size()) << Mask.toStdString();
-        for (qsizetype i = 0; i < Display.size(); ++i)
-            if (!M.Template[i].isNull())
-                EXPECT_EQ(Display[i], M.Template[i]) << Mask.toStdString() << " at " << i;
-            else
-                EXPECT_EQ(Display[i], M.Blank) << Mask.toStdString() << " at " << i;
+        for (qsizetype i = 0; i < Display.size(); ++i) {
+            const bool Entry = M.Template[i].unicode() <= 1;
+            EXPECT_EQ(Display[i], Entry ? M.Blank : M.Template[i])
+                << Mask.toStdString() << " at " << i;
+        }
     }
 }
 

@@ -8,10 +8,11 @@ using namespace zv;
 
 namespace {
 
-// A template written with '#' for entry positions.
+// A template written with '#' for required and '*' for optional entry positions.
 QString Slots(const QString &Template) {
     QString Result = Template;
     Result.replace(QChar(0), u'#');
+    Result.replace(QChar(1), u'*');
     return Result;
 }
 
@@ -93,23 +94,26 @@ TEST(EditMask, Translation) {
         QChar Blank;
     } Cases[] = {
         {"", u'/', "", "", true, u'_'},
-        {"99/99/9999;1;_", u'/', "00/00/0000;_", "##/##/####", true, u'_'},
-        {"99/99/9999", u'.', "00.00.0000;_", "##.##.####", true, u'_'},
-        {"!(999) 000-0000;0;_", u'/', "(000) 999-9999;_", "(###) ###-####", false, u'_'},
-        {"LLL-aaa;1;*", u'/', "AAA-nnn;*", "###-###", true, u'*'},
-        {"Cc;1; ", u'/', "Xx; ", "##", true, u' '},
-        {">LL<ll<>CC", u'/', ">AA<aa!XX;_", "######", true, u'_'},
-        {"#9", u'/', "#0;_", "##", true, u'_'},
+        {"99/99/9999;1;_", u'/', "00/00/0000;_", "**/**/****", true, u'_'},
+        {"99/99/9999", u'.', "00.00.0000;_", "**.**.****", true, u'_'},
+        {"!(999) 000-0000;0;_", u'/', "(000) 999-9999;_", "(***) ###-####", false, u'_'},
+        {"LLL-aaa;1;*", u'/', "AAA-nnn;*", "###-***", true, u'*'},
+        {"Cc;1; ", u'/', "Xx; ", "#*", true, u' '},
+        {">LL<ll<>CC", u'/', ">AA<aa!XX;_", "##**##", true, u'_'},
+        {"#9", u'/', "#0;_", "**", true, u'_'},
         {"00:00", u'/', "99:99;_", "##:##", true, u'_'},
         {"0_0", u'/', "9 9;_", "# #", true, u'_'},
         {"\\0\\9-00", u'/', "\\0\\9-99;_", "09-##", true, u'_'},
         {"HB-00", u'/', "\\H\\B-99;_", "HB-##", true, u'_'},
         {"[x]{y}0", u'/', "\\[\\x\\]\\{y\\}9;_", "[x]{y}#", true, u'_'},
-        {"99\\;99", u'/', "0000;_", "####", true, u'_'},
-        {"a\\", u'/', "n;_", "#", true, u'_'},
+        {"99\\;99", u'/', "0000;_", "****", true, u'_'},
+        {"a\\", u'/', "n;_", "*", true, u'_'},
+        {QString("0") + QChar(0x11) + QChar(0) + "0;1;" + QChar(0x7), u'/', "9  9;_", "#  #", true,
+         u'_'},
         {"<>", u'/', "", "", true, u'_'},
         {"00;0", u'/', "99;_", "##", false, u'_'},
         {"00;;#", u'/', "99;#", "##", true, u'#'},
+        {"00;1;T", u'/', "99;_", "##", true, u'_'},
     };
     for (const auto &C : Cases) {
         const TEditMask M = TranslateEditMask(C.Mask, C.DateSep, u':');
@@ -132,6 +136,7 @@ TEST(EditMask, FormattedPlainAndEditTexts) {
         {"99/99/9999;0;_", "12/3_/____", "12/3 /    ", "123     "},
         {"99/99/9999;1;_", "12/3_/____", "12/3 /    ", "12/3 /    "},
         {"(999);1;*", "(1**)", "(1  )", "(1  )"},
+        {"00/00;0;_", "1_/__", "1_/__", "1___"},
         {"", "free text", "free text", "free text"},
     };
     for (const auto &C : Cases) {
