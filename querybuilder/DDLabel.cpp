@@ -12,7 +12,6 @@ namespace zv {
 
 TWordLabel::TWordLabel(QWidget *AParent) : TComponentT<QWidget>(AParent) {
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     AdjustBounds();
 }
 
@@ -136,21 +135,25 @@ void TDropDownLabel::DropDown() {
 void TDropDownLabel::DropUp(bool Accept) {
     if (FDroppingUp)
         return;
-    // Cleared however the sequence ends: by an exception, or with the word freed by a handler.
-    struct TGuard {
-        QPointer<TDropDownLabel> Label;
-        ~TGuard() {
-            if (Label)
-                Label->FDroppingUp = false;
-        }
-    } Guard{this};
-    FDroppingUp = true;
-    DoBeforeDropUp(Accept);
-    if (!Guard.Label)
-        return;
-    if (Accept)
-        AcceptInput();
-    HideControl();
+    const QPointer<TDropDownLabel> Self(this);
+    {
+        // Set while the control closes; cleared however that ends: by an exception, or with
+        // the word freed by a handler.
+        struct TGuard {
+            QPointer<TDropDownLabel> Label;
+            ~TGuard() {
+                if (Label)
+                    Label->FDroppingUp = false;
+            }
+        } Guard{this};
+        FDroppingUp = true;
+        DoBeforeDropUp(Accept);
+        if (!Self)
+            return;
+        if (Accept)
+            AcceptInput();
+        HideControl();
+    }
     if (parentWidget())
         parentWidget()->update();
     FDropped = false;

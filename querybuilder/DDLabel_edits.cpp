@@ -290,12 +290,10 @@ void TDropDownMaskEdit::ShowEditControl() {
 
 void TDropDownMaskEdit::AcceptInput() {
     QLineEdit *Box = Edit();
-    if (!Box)
+    if (!Box || Box->isHidden())
         return;
     if (!Box->hasAcceptableInput())
         throw EMaskError(SMaskInputError());
-    if (Box->isHidden())
-        return;
     const QString Formatted = FMask.FormattedText(Box->displayText());
     const QString NewValue = FUseFormattedValue ? Formatted : FMask.PlainText(Box->displayText());
     CheckValueText(NewValue);
@@ -361,7 +359,7 @@ double TDropDownDateTimeEdit::CurrentValue() const {
 }
 
 void TDropDownDateTimeEdit::AcceptInput() {
-    if (!Picker())
+    if (!Picker() || Picker()->isHidden())
         return;
     const QString Text = ZvDateTimeToStr(CurrentValue());
     if (Text == FValue)

@@ -251,7 +251,10 @@ TDropDownListBox::~TDropDownListBox() {
 }
 
 QListWidget *TDropDownListBox::MakeListBox(QWidget *Desktop) {
-    auto *List = new TDDListBox(Desktop, [this] { ListBoxMouseDown(); });
+    auto *List = new TDDListBox(Desktop, [Self = QPointer<TDropDownListBox>(this)] {
+        if (Self)
+            Self->ListBoxMouseDown();
+    });
     List->setMouseTracking(true);
     return List;
 }

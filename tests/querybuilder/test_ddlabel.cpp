@@ -127,6 +127,23 @@ TEST_F(Words, CustomDropDownKeepsAValueItCannotClear) {
     }
 }
 
+TEST_F(Words, AfterDropUpMayDropDownAgain) {
+    auto *Label = Make<TDropDownLabel>("v");
+    int Custom = 0;
+    Label->SetOnCustomDropDown(
+        [&](TObject *, QString &Value, bool &) { Value = QString("v%1").arg(++Custom); });
+    Label->SetAfterDropUp([&](TObject *, bool) {
+        DropUps.push_back(true);
+        if (Custom == 1)
+            Label->DropDown();
+    });
+    ClickOn(Label);
+    EXPECT_EQ(Custom, 2);
+    EXPECT_EQ(DropUps.size(), 2u);
+    EXPECT_EQ(Label->Value(), "v2");
+    EXPECT_FALSE(Label->Dropped());
+}
+
 TEST_F(Words, RightClick) {
     auto *Label = Make<TDropDownLabel>();
     int Right = 0;
@@ -348,6 +365,26 @@ TEST_F(Words, EditModeAndCloseEdit) {
     // DropUp on a word that is not dropped still runs its whole sequence.
     Label->DropUp(true);
     EXPECT_EQ(DropUps, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Words, DropUpOnAnIdleWordLeavesTheClosedEditorAlone) {
+    auto *Mask = Make<TDropDownMaskEdit>();
+    Mask->SetEditMask("00;1;_");
+    QLineEdit *Editor = Open(Mask);
+    TypeChar(Editor, "1"); // incomplete
+    QTest::keyClick(Editor, Qt::Key_Escape);
+    EXPECT_NO_THROW(Mask->DropUp(true));
+    EXPECT_EQ(Mask->Value(), "");
+
+    auto *Date = Make<TDropDownDateTimeEdit>("45000");
+    Date->SetKind(ekDate);
+    ClickOn(Date);
+    auto *Picker = qobject_cast<QDateTimeEdit *>(Date->EditControl());
+    ASSERT_NE(Picker, nullptr);
+    Picker->setDate(QDate(2001, 1, 1));
+    QTest::keyClick(Picker, Qt::Key_Escape);
+    Date->DropUp(true);
+    EXPECT_EQ(Date->Value(), "45000");
 }
 
 TEST_F(Words, DoubleClickInTheEditor) {
