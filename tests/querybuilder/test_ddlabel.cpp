@@ -585,4 +585,10 @@ TEST_F(Words, PictureOfWordsAndAnEditor) {
     QLineEdit *Editor = Open(Value);
     Type(Editor, "son");
     SavePicture(Window.get(), "ddlabel-words");
+    QTest::keyClick(Editor, Qt::Key_Return);
+
+    auto *Time = Make<TDropDownDateTimeEdit>("0.75");
+    Time->move(150, 38);
+    ClickOn(Time);
+    SavePicture(Window.get(), "ddlabel-time-editor");
 }
