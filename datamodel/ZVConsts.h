@@ -134,6 +134,15 @@ inline QString SXMLBadCharInAttribute() {
 
 // ydbinfo
 
+// DDLabel
+inline QString SDDIndexOutOfBounds() {
+    return QCoreApplication::translate("ZVConsts", "Index out of bounds");
+}
+inline QString SMaskInputError() {
+    return QCoreApplication::translate("ZVConsts",
+                                       "Invalid input value. Press Escape to discard the changes");
+}
+
 // ysqlpars
 inline QString SWrongSQL() {
     return QCoreApplication::translate("ZVConsts", "Wrong SQL statement");

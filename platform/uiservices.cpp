@@ -90,6 +90,10 @@ bool TUIServices::ShowHelp(const QString &FileName, quint32, quint32) {
     return !File.isEmpty() && IsGuiApplication() && OpenUrl(QUrl::fromLocalFile(File));
 }
 
+void HandleUnknownException() {
+    UIServices().HandleException(Exception(QStringLiteral("Unknown exception")));
+}
+
 TUIServices &UIServices() {
     return *Current;
 }

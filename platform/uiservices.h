@@ -59,6 +59,9 @@ public:
     THourglass &operator=(const THourglass &) = delete;
 };
 
+// Hands an exception of no known class to the application exception handler.
+ZV_EXPORT void HandleUnknownException();
+
 // Runs an action at a Qt entry point (slot, event handler, menu action, timer): an exception
 // never crosses the event loop but reaches the application exception handler.
 template <class F> void Guarded(F &&Action) {
@@ -67,7 +70,7 @@ template <class F> void Guarded(F &&Action) {
     } catch (const std::exception &E) {
         UIServices().HandleException(E);
     } catch (...) {
-        UIServices().HandleException(Exception(QStringLiteral("Unknown exception")));
+        HandleUnknownException();
     }
 }
 

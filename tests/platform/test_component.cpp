@@ -128,3 +128,11 @@ TEST(UIServices, HandlerShowsTheFactsAddedOnTheWay) {
     }
     SetUIServices(Previous);
 }
+
+TEST(UIServices, GuardedHandsUnknownExceptionsToTheHandler) {
+    TFakeUI Fake;
+    TUIServices *Previous = SetUIServices(&Fake);
+    Guarded([] { throw 42; });
+    EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
+    SetUIServices(Previous);
+}

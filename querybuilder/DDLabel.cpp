@@ -1,0 +1,258 @@
+#include "DDLabel.h"
+
+#include "platform/tcolor.h"
+#include "platform/uiservices.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zv {
+
+// TWordLabel
+
+TWordLabel::TWordLabel(QWidget *AParent) : TComponentT<QWidget>(AParent) {
+    setFocusPolicy(Qt::NoFocus);
+    AdjustBounds();
+}
+
+TWordLabel::~TWordLabel() = default;
+
+void TWordLabel::SetText(const QString &Value) {
+    if (Value == FText)
+        return;
+    FText = Value;
+    AdjustBounds();
+    update();
+}
+
+QSize TWordLabel::sizeHint() const {
+    const QFontMetrics Metrics(font());
+    return {Metrics.horizontalAdvance(FText), Metrics.height()};
+}
+
+void TWordLabel::AdjustBounds() {
+    resize(sizeHint());
+}
+
+void TWordLabel::Click(Qt::KeyboardModifiers Modifiers) {
+    Q_UNUSED(Modifiers);
+    Fire(FOnClick, this);
+}
+
+void TWordLabel::paintEvent(QPaintEvent *Event) {
+    Q_UNUSED(Event);
+    QPainter Painter(this);
+    Painter.setPen(palette().color(foregroundRole()));
+    Painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FText);
+}
+
+void TWordLabel::changeEvent(QEvent *Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
+void TWordLabel::mousePressEvent(QMouseEvent *Event) {
+    if (Event->button() == Qt::LeftButton)
+        FPressed = true;
+}
+
+void TWordLabel::mouseReleaseEvent(QMouseEvent *Event) {
+    if (Event->button() != Qt::LeftButton || !FPressed)
+        return;
+    FPressed = false;
+    if (rect().contains(Event->position().toPoint())) {
+        const Qt::KeyboardModifiers Modifiers = Event->modifiers();
+        Guarded([&] { Click(Modifiers); });
+    }
+}
+
+void TWordLabel::mouseDoubleClickEvent(QMouseEvent *Event) {
+    if (Event->button() == Qt::LeftButton)
+        Guarded([&] { Fire(FOnDblClick, this); });
+}
+
+// TDropDownLabel
+
+TDropDownLabel::TDropDownLabel(QWidget *AParent) : TWordLabel(AParent) {
+    SetText(EmptyCaption());
+    setCursor(Qt::PointingHandCursor);
+}
+
+TDropDownLabel::~TDropDownLabel() {
+    BeginDestroy();
+}
+
+void TDropDownLabel::SetCaption(const QString &Value) {
+    SetText(Value.isEmpty() ? EmptyCaption() : Value);
+}
+
+void TDropDownLabel::SetValue(const QString &AValue) {
+    if (AValue == FValue)
+        return;
+    FValue = AValue;
+    ValueChanged();
+}
+
+void TDropDownLabel::ValueChanged() {
+    SetCaption(FValue);
+}
+
+void TDropDownLabel::SetFocused(bool Value) {
+    FFocused = Value;
+    update();
+}
+
+void TDropDownLabel::SetBiDiMode(Qt::LayoutDirection Value) {
+    if (Value == FBiDiMode)
+        return;
+    FBiDiMode = Value;
+    BiDiModeChanged();
+}
+
+void TDropDownLabel::SetEditMode(bool Value) {
+    if (Value == IsEditMode())
+        return;
+    if (Value)
+        DropDown();
+    else
+        DropUp(true);
+}
+
+void TDropDownLabel::DropDown() {
+    if (FFixed)
+        return;
+    const QPointer<TDropDownLabel> Self(this);
+    Fire(FBeforeDropDown, this);
+    if (!Self)
+        return;
+    FDropped = true;
+    ShowControl();
+    if (Self && FDropped)
+        Fire(FAfterDropDown, this);
+}
+
+void TDropDownLabel::DropUp(bool Accept) {
+    if (FDroppingUp)
+        return;
+    const QPointer<TDropDownLabel> Self(this);
+    {
+        // Set while the control closes; cleared however that ends: by an exception, or with
+        // the word freed by a handler.
+        struct TGuard {
+            QPointer<TDropDownLabel> Label;
+            ~TGuard() {
+                if (Label)
+                    Label->FDroppingUp = false;
+            }
+        } Guard{this};
+        FDroppingUp = true;
+        DoBeforeDropUp(Accept);
+        if (!Self)
+            return;
+        if (Accept)
+            AcceptInput();
+        HideControl();
+    }
+    if (parentWidget())
+        parentWidget()->update();
+    FDropped = false;
+    DoAfterDropUp(Accept);
+}
+
+void TDropDownLabel::CloseEdit(bool Accept) {
+    if (IsEditMode())
+        DropUp(Accept);
+}
+
+void TDropDownLabel::ShowControl() {
+    bool Accept = true;
+    FCustomValue = FValue;
+    const QPointer<TDropDownLabel> Self(this);
+    if (FOnCustomDropDown) {
+        FOnCustomDropDown(this, FCustomValue, Accept);
+        if (!Self)
+            return;
+    }
+    DropUp(Accept);
+    if (Self)
+        FCustomValue.clear();
+}
+
+void TDropDownLabel::AcceptInput() {
+    if (!FCustomValue.isEmpty())
+        SetValue(FCustomValue);
+}
+
+void TDropDownLabel::DoBeforeDropUp(bool &Accept) {
+    if (FBeforeDropUp) {
+        QString Discarded;
+        FBeforeDropUp(this, Discarded, Accept);
+    }
+}
+
+void TDropDownLabel::DoAfterDropUp(bool Accepted) {
+    if (FAfterDropUp)
+        FAfterDropUp(this, Accepted);
+}
+
+void TDropDownLabel::DoRightClick() {
+    Fire(FOnRightClick, this);
+}
+
+void TDropDownLabel::DoGetGroupImageIndex(const QString &GroupName, int &Index) {
+    Index = -1;
+    if (FOnGetGroupImageIndex)
+        FOnGetGroupImageIndex(GroupName, Index);
+}
+
+void TDropDownLabel::DoGetItemImageIndex(const QString &GroupName, const QString &ItemName,
+                                         int &Index) {
+    Index = -1;
+    if (FOnGetItemImageIndex)
+        FOnGetItemImageIndex(GroupName, ItemName, Index);
+}
+
+void TDropDownLabel::EnsureControl() {
+    if (!ControlValid())
+        CreateControl();
+}
+
+void TDropDownLabel::DisposeControl(QWidget *Control) {
+    if (!Control)
+        return;
+    Control->hide();
+    Control->deleteLater();
+}
+
+void TDropDownLabel::Click(Qt::KeyboardModifiers Modifiers) {
+    const QPointer<TDropDownLabel> Self(this);
+    TWordLabel::Click(Modifiers);
+    if (!Self)
+        return;
+    if (Modifiers & Qt::ControlModifier) {
+        if (FOnAltClick)
+            FOnAltClick(this);
+    } else if (FDropped) {
+        DropUp(false);
+    } else {
+        DropDown();
+    }
+}
+
+void TDropDownLabel::paintEvent(QPaintEvent *Event) {
+    TWordLabel::paintEvent(Event);
+    if (!FFocused)
+        return;
+    QPainter Painter(this);
+    Painter.setPen(ColorToQColor(clNavy, palette()));
+    Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TDropDownLabel::mousePressEvent(QMouseEvent *Event) {
+    TWordLabel::mousePressEvent(Event);
+    if (Event->button() == Qt::RightButton)
+        Guarded([this] { DoRightClick(); });
+}
+
+} // namespace zv

@@ -1,0 +1,65 @@
+#include "DDLabel_items.h"
+
+#include <algorithm>
+
+namespace zv {
+
+int TItemGroup::Add(int Value) {
+    FItems.push_back(Value);
+    return Count() - 1;
+}
+
+int TItemGroup::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError::OutOfBounds(Index);
+    return FItems[Index];
+}
+
+TItemGroup *TItemGroupList::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError::OutOfBounds(Index);
+    return FGroups[Index].get();
+}
+
+int TItemGroupList::AddGroup(const QString &GroupName, int FirstItem) {
+    FGroups.push_back(std::make_unique<TItemGroup>(GroupName));
+    FGroups.back()->Add(FirstItem);
+    const int Index = Count() - 1;
+    const QString Key = GroupName.toCaseFolded();
+    if (!FFirstByName.contains(Key))
+        FFirstByName.insert(Key, Index);
+    return Index;
+}
+
+TItemGroup *TItemGroupList::FindByName(const QString &S) const {
+    const auto It = FFirstByName.constFind(S.toCaseFolded());
+    return It == FFirstByName.constEnd() ? nullptr : FGroups[*It].get();
+}
+
+void TItemGroupList::Clear() {
+    FGroups.clear();
+    FFirstByName.clear();
+}
+
+QRect PlaceListBox(const TListBoxPlacement &P) {
+    int W = P.Width;
+    const int X = P.RightToLeft ? P.Label.left() + P.Label.width() - W : P.Label.left();
+    int Y = P.Label.top() + P.TextHeight + 2;
+    int H = P.ItemHeight * P.ItemCount + 4;
+    const int Above = P.Label.top();
+    if (Y + H >= P.Limit) {
+        const int Below = P.Limit - Y;
+        if (Below > Above) {
+            H = Below - 2;
+        } else if (Above - 4 > H) {
+            Y = Above - H;
+        } else {
+            Y = 2;
+            H = Above - 4;
+        }
+    }
+    W = std::min(W, P.UseForm ? 300 : P.ClientWidth - X - 2);
+    return QRect(X, Y, std::max(W, P.Label.width()), std::max(H, P.ItemHeight + 4));
+}
+
+} // namespace zv

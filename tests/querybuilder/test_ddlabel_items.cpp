@@ -1,0 +1,69 @@
+// Groups of list items and where a floating list box stands.
+#include "querybuilder/DDLabel_items.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(ItemGroups, FoundIgnoringCaseFirstOfTheName) {
+    TItemGroupList Groups;
+    EXPECT_EQ(Groups.AddGroup("Alpha", 0), 0);
+    EXPECT_EQ(Groups.AddGroup("alpha", 1), 1); // adding does not merge
+    EXPECT_EQ(Groups.AddGroup("", 2), 2);
+    EXPECT_EQ(Groups.FindByName("ALPHA"), Groups.GetItem(0));
+    EXPECT_EQ(Groups.FindByName(""), Groups.GetItem(2));
+    EXPECT_EQ(Groups.FindByName("Beta"), nullptr);
+    EXPECT_EQ(Groups.GetItem(1)->GetItem(0), 1);
+    EXPECT_THROW(Groups.GetItem(3), EListError);
+    EXPECT_THROW(Groups.GetItem(0)->GetItem(1), EListError);
+    Groups.Clear();
+    EXPECT_EQ(Groups.Count(), 0);
+    EXPECT_EQ(Groups.FindByName("alpha"), nullptr);
+}
+
+TEST(ListBoxPlacement, Table) {
+    // A label 40 x 15 with items 16 high in a window 500 x 400, unless a case says otherwise.
+    const auto Make = [](QRect Label, int Items) {
+        TListBoxPlacement P;
+        P.Label = Label;
+        P.TextHeight = 15;
+        P.ItemHeight = 16;
+        P.ItemCount = Items;
+        P.Width = 80;
+        P.Limit = 400;
+        P.ClientWidth = 500;
+        return P;
+    };
+    struct TCase {
+        const char *Name;
+        TListBoxPlacement P;
+        QRect Expected;
+    };
+    std::vector<TCase> Cases{
+        {"below", Make({50, 100, 40, 15}, 5), {50, 117, 80, 84}},
+        {"fills the room below", Make({50, 100, 40, 15}, 30), {50, 117, 80, 281}},
+        {"above", Make({50, 300, 40, 15}, 10), {50, 136, 80, 164}},
+        {"from the top down to the label", Make({50, 300, 40, 15}, 30), {50, 2, 80, 296}},
+    };
+    TCase Wide{"cut to the window", Make({50, 100, 40, 15}, 1), {50, 117, 448, 20}};
+    Wide.P.Width = 600;
+    Cases.push_back(Wide);
+    TCase Form{"cut to 300 on a form", Make({50, 100, 40, 15}, 1), {50, 117, 300, 20}};
+    Form.P.Width = 600;
+    Form.P.UseForm = true;
+    Form.P.ClientWidth = 0;
+    Cases.push_back(Form);
+    TCase Rtl{"right to left ends at the label's right edge",
+              Make({200, 100, 40, 15}, 1),
+              {160, 117, 80, 20}};
+    Rtl.P.RightToLeft = true;
+    Cases.push_back(Rtl);
+    TCase Short{"at least one item high", Make({50, 1, 40, 15}, 5), {50, 18, 80, 20}};
+    Short.P.Limit = 20;
+    Cases.push_back(Short);
+    Cases.push_back(
+        {"at least as wide as the label", Make({490, 100, 40, 15}, 1), {490, 117, 40, 20}});
+    for (const TCase &C : Cases)
+        EXPECT_EQ(PlaceListBox(C.P), C.Expected) << C.Name;
+}

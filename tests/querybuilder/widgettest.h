@@ -1,0 +1,65 @@
+#pragma once
+
+// Helpers of the widget tests: a shown, active window, recorded exceptions, pictures.
+#include "platform/uiservices.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Records what reaches the application exception handler instead of showing it.
+class TRecordingUI : public zv::TUIServices {
+public:
+    QStringList Errors;
+    void ShowError(const QString &Text) override { Errors << Text; }
+};
+
+// A fresh shown and active top-level window per test; exceptions at Qt entry points are
+// recorded in UI.
+class TWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPrevious = zv::SetUIServices(&UI);
+        Window = std::make_unique<QWidget>();
+        Window->resize(400, 240);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void TearDown() override {
+        Window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zv::SetUIServices(FPrevious);
+    }
+
+    TRecordingUI UI;
+    std::unique_ptr<QWidget> Window;
+
+private:
+    zv::TUIServices *FPrevious = nullptr;
+};
+
+// Sends a key press and release carrying Text, as typing a character does.
+inline void TypeChar(QWidget *Widget, const QString &Text,
+                     Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Modifiers, Text);
+    QApplication::sendEvent(Widget, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Qt::Key_unknown, Modifiers, Text);
+    QApplication::sendEvent(Widget, &Release);
+}
+
+// Saves what the widget draws as pictures/<Name>.png beside the test programs.
+inline QString SavePicture(QWidget *Widget, const QString &Name) {
+    const QString Dir = QCoreApplication::applicationDirPath() + "/pictures";
+    QDir().mkpath(Dir);
+    const QString Path = Dir + '/' + Name + ".png";
+    EXPECT_TRUE(Widget->grab().save(Path)) << Path.toStdString();
+    return Path;
+}
