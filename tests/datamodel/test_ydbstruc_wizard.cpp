@@ -34,8 +34,9 @@ protected:
             OnTables();
         List << "T" << CurrentDBName();
     }
+    // The column's name tells the database it was asked in.
     void FieldsByTable(const QString &, TDBFieldList &FieldList) override {
-        FieldList.Add(new TDBFieldInfo(QStringLiteral("Id"), 4, ftInteger));
+        FieldList.Add(new TDBFieldInfo(CurrentDBName() + QStringLiteral("Id"), 4, ftInteger));
     }
     void LinksByDatabase(QStringList &List) override { List << "T-U:Id=Id"; }
 };
@@ -166,10 +167,12 @@ TEST_F(TWizardBridgeTest, DatabaseCallbacks) {
     TStub Stub("wizard");
     Stub.Setup("query");
     EXPECT_FALSE(Model.RunModelforge());
-    // The empty current name comes as "", not nil; callback 5 kept a copy of its argument.
-    EXPECT_EQ(Stub.Record(), "init\nrun\ndbs:db1\r\ndb2\r\n\ncur:\ncur:db2\n"
-                             "tables:T\r\ndb2\r\n\nfields:Count=1\r\nF1Name=Id\r\nF1Size=4\r\n"
-                             "F1Type=ftInteger\r\n\nlinks:T-U:Id=Id\r\n\nconnected:1\ndone\n");
+    // The empty current name comes as "", not nil; callback 5 kept a copy of its argument and
+    // dropped the cached columns of "T", which came from the other database.
+    const QString Fields = "fields:Count=1\r\nF1Name=%1Id\r\nF1Size=4\r\nF1Type=ftInteger\r\n\n";
+    EXPECT_EQ(Stub.Record(), "init\nrun\ndbs:db1\r\ndb2\r\n\ncur:\n" + Fields.arg("") +
+                                 "cur:db2\ntables:T\r\ndb2\r\n\n" + Fields.arg("db2") +
+                                 "links:T-U:Id=Id\r\n\nconnected:1\ndone\n");
     EXPECT_EQ(Errors.Shown, QStringList());
 }
 
@@ -194,7 +197,7 @@ TEST_F(TWizardBridgeTest, FailingDatabaseCallbackIsShownAndTheRunGoesOn) {
         Stub.Setup("query");
         EXPECT_FALSE(Model.RunModelforge());
         EXPECT_EQ(Errors.Shown, QStringList{Case.Shown});
-        EXPECT_TRUE(Stub.Record().contains("\ntables:<nil>\nfields:Count=1"));
+        EXPECT_TRUE(Stub.Record().contains("\ntables:<nil>\nfields:Count=1\r\nF1Name=db2Id"));
         EXPECT_TRUE(Stub.Record().endsWith("connected:1\ndone\n"));
     }
 }
