@@ -1112,8 +1112,9 @@ public:
     // holds the wizard's text. Cancel or any failure leaves the model as it was. One run at a
     // time in a process.
     bool RunModelforge();
-    // The absolute file name of the wizard library; empty (the default) means libmodelforge.so
-    // in the core library's own folder. A relative name is taken against the current folder now.
+    // The absolute file name of the wizard library: the one set, else libmodelforge.so in the
+    // core library's own folder (empty when that cannot be told). Setting an empty name
+    // restores the default; a relative name is taken against the current folder when set.
     static QString WizardLibraryPath();
     static void SetWizardLibraryPath(const QString &FileName);
     // Fires OnSEHelpClick with the model as sender.

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 namespace zv {
 
@@ -41,8 +42,9 @@ QString ClassNameOf(const std::exception &E) {
     int Status = 0;
     std::unique_ptr<char, decltype(&std::free)> Demangled(
         abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status), &std::free);
-    QString Name = QString::fromUtf8(Status == 0 && Demangled ? Demangled.get() : Mangled);
-    return Name.mid(Name.lastIndexOf(QLatin1String("::")) + 1).remove(QLatin1Char(':'));
+    const QString Name = QString::fromUtf8(Status == 0 && Demangled ? Demangled.get() : Mangled);
+    const qsizetype Scope = Name.lastIndexOf(QLatin1String("::"));
+    return Scope < 0 ? Name : Name.mid(Scope + 2);
 }
 
 TYDBInfo &WizardDBInfo() {
@@ -182,7 +184,7 @@ void ShowWizardError(const std::exception &E) {
 }
 
 QString TYCustomDBStructure::WizardLibraryPath() {
-    return WizardLibraryFile;
+    return WizardLibraryFile.isEmpty() ? DefaultWizardLibrary() : WizardLibraryFile;
 }
 
 void TYCustomDBStructure::SetWizardLibraryPath(const QString &FileName) {

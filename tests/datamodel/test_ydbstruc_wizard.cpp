@@ -202,6 +202,15 @@ TEST_F(TWizardBridgeTest, FailingDatabaseCallbackIsShownAndTheRunGoesOn) {
     }
 }
 
+TEST(WizardLibrary, DefaultIsBesideTheCoreLibrary) {
+    TYCustomDBStructure::SetWizardLibraryPath(QString());
+    EXPECT_EQ(TYCustomDBStructure::WizardLibraryPath(),
+              QStringLiteral(ZV_CORE_LIB_DIR "/libmodelforge.so"));
+    TYCustomDBStructure::SetWizardLibraryPath(QStringLiteral("/opt/x/libmodelforge.so"));
+    EXPECT_EQ(TYCustomDBStructure::WizardLibraryPath(), "/opt/x/libmodelforge.so");
+    TYCustomDBStructure::SetWizardLibraryPath(QString());
+}
+
 TEST(WizardErrors, CaptionIsTheClassNameWithoutNamespace) {
     TErrorCapture Errors;
     TUIServices *Saved = SetUIServices(&Errors);
