@@ -117,13 +117,14 @@ void TFilterCond::SetParam(int Index, TSQLParam *Value) {
             W->Fixed = true;
             W->Caption = Value->DisplayName();
         }
+        WordChanged(SlotOf(Index));
     } else {
         TSQLParam *Old = Ref;
         Ref = nullptr;
-        FQueryPanel->QResult()->DeleteParameter(Old);
         ForgetParam(Index);
+        // Last: the list's change event may free this row.
+        FQueryPanel->QResult()->DeleteParameter(Old);
     }
-    WordChanged(SlotOf(Index));
 }
 
 void TFilterCond::ForgetParam(int Index) {
@@ -140,11 +141,13 @@ void TFilterCond::ForgetParam(int Index) {
 void TFilterCond::SetValueIsParam(int Index, bool Value) {
     if (Index < 1 || Index > 2 || Index > GetValueCount() || GetValueIsParam(Index) == Value)
         return;
+    const auto Alive = Liveness();
     if (Value)
         FQueryPanel->QResult()->AddParameter(this, Index);
     else
         SetParam(Index, nullptr);
-    DoConditionChange(Index + 2);
+    if (!Alive.expired())
+        DoConditionChange(Index + 2);
 }
 
 void TFilterCond::EnabledChanged() {
@@ -387,6 +390,8 @@ void TSimpleCond::RecreateValueEditor() {
                 return;
         } else if (!GetValueIsParam(Index)) {
             auto W = CreateValueWord(Index);
+            if (Alive.expired())
+                return;
             QString V = GetValue(Index);
             // One comma-text item, whatever the model's identifier quotes.
             if (Index == 1 && FOperator->ValueKind() == vkList && !V.isEmpty())
@@ -470,7 +475,13 @@ void TSimpleCond::RefreshValueEditor() {
         TRowWord *W = Word(Slot);
         if (!W || !W->IsList())
             continue;
-        FillValueList(*W);
+        // A list whose query cannot run now (a parameter without a line) stays empty: the
+        // change of another row does not fail for it.
+        try {
+            FillValueList(*W);
+        } catch (const std::exception &) {
+            W->ClearItems();
+        }
         W->SetValue(W->Values.isEmpty() ? QString() : W->Values.first());
         WordChanged(Slot);
     }

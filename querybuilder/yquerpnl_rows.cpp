@@ -303,7 +303,7 @@ QString TFilterRow::RowText() const {
         if (!W || (Slot == wdLogOp && !W->Shown))
             continue;
         const QString Caption = W->ShownCaption();
-        if (Caption != QStringLiteral("_"))
+        if (!Caption.isEmpty() && Caption != QStringLiteral("_"))
             S += u' ' + Caption;
     }
     return S;

@@ -197,7 +197,7 @@ public:
     virtual void MoveLeft();
     virtual void MoveRight();
     // The captions of the words in screen order (1, 2, 3, 5, 4, then 9 where shown), each
-    // after a blank; "_" words are left out.
+    // after a blank; empty and "_" words are left out.
     QString RowText() const;
 
     // The drop-down protocol of the words (the view calls them).
