@@ -582,15 +582,21 @@ void TQueryPanelCore::FillFieldsList(const TFilterBracket *Bracket, TRowWord &AL
     if (!FDbStruct)
         return;
     const int Kind = Bracket ? Bracket->GetBracketKind() : 0;
-    const bool GroupNames = Appearance()->Options().Contains(aoShowGroupName);
-    const QString Separator = Appearance()->NameSeparator();
-    for (const TDSField *F : *FDbStruct->Fields()) {
-        if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||
-            (Kind == 2 && !F->IsAggregate()))
-            continue;
-        AList.AddItem(QString::number(F->ID()),
-                      GroupNames ? F->GetCompoundName(Separator) : F->DisplayName());
-    }
+    const auto AddGroup = [&](const TDSFieldGroup &Group) {
+        for (const TDSField *F : Group) {
+            if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||
+                (Kind == 2 && !F->IsAggregate()))
+                continue;
+            AList.AddItem(QString::number(F->ID()), F->DisplayName(), Group.GroupName());
+        }
+    };
+    const bool RootFirst = FDbStruct->RootFieldsFirst();
+    if (RootFirst)
+        AddGroup(*FDbStruct->RootGroup());
+    for (const TDSFieldGroup *Group : *FDbStruct->FieldGroups())
+        AddGroup(*Group);
+    if (!RootFirst)
+        AddGroup(*FDbStruct->RootGroup());
 }
 
 TDSField *TQueryPanelCore::FieldByID(const QString &ID) const {

@@ -31,14 +31,16 @@ void TRowWord::SetValue(const QString &AValue) {
     Caption = Index >= 0 && Index < Items.size() ? Items[Index] : AValue;
 }
 
-void TRowWord::AddItem(const QString &AValue, const QString &ACaption) {
+void TRowWord::AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup) {
     Values << AValue;
     Items << ACaption;
+    Groups << AGroup;
 }
 
 void TRowWord::ClearItems() {
     Values.clear();
     Items.clear();
+    Groups.clear();
 }
 
 // Placing

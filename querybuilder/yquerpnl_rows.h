@@ -71,9 +71,10 @@ struct ZV_EXPORT TRowWord {
     // The log-op word shows only where the row's style asks for it.
     bool Shown = true;
     TColor Color = clNone;
-    // Items of a list word: values and captions.
+    // Items of a list word: values, captions and group names.
     QStringList Values;
     QStringList Items;
+    QStringList Groups;
     // Editor settings: 0 string, 1 integer, 2 float; edit mask; time rather than date.
     std::uint8_t EditValueType = 0;
     QString EditMask;
@@ -96,7 +97,7 @@ struct ZV_EXPORT TRowWord {
     // Value := AValue; the caption follows: a list shows the item of the value (the value
     // itself when it has none), other words the value.
     void SetValue(const QString &AValue);
-    void AddItem(const QString &AValue, const QString &ACaption);
+    void AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup = QString());
     void ClearItems();
 };
 
