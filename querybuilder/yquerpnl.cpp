@@ -156,16 +156,19 @@ void TYQueryPanel::PlaceAddRowLabel() {
 
 void TYQueryPanel::RowsPlaced() {
     PlaceAddRowLabel();
-    // The canvas takes the bounding box of the shown controls, at least the viewport; right
-    // to left the rows are placed against the viewport's width.
-    QRect Box;
-    for (const QObject *Child : FCanvas->children())
-        if (const auto *W = qobject_cast<const QWidget *>(Child); W && !W->isHidden())
-            Box = Box.united(W->geometry());
+    // The canvas holds the rows and the add-row label, at least the viewport; right to left
+    // the rows are placed against the viewport's width. Rows grow downwards: the last row
+    // and the label give the height.
     const QSize View = viewport()->size();
-    const int Width = RightToLeft() ? View.width() : std::max(View.width(), Box.right() + 1);
-    const int Height = std::max(View.height(), Box.bottom() + 1 + HeaderTop());
-    FCanvas->resize(Width, Height);
+    int Bottom = 0;
+    if (const TFilterRow *Last = Active() ? GetLastRow() : nullptr; Last && Last->View())
+        Bottom = Last->RowRect().bottom();
+    if (FAddRowLabel && !FAddRowLabel->isHidden()) {
+        Bottom = std::max(Bottom, FAddRowLabel->geometry().bottom());
+        NoteContentRight(FAddRowLabel->geometry().right());
+    }
+    const int Width = RightToLeft() ? View.width() : std::max(View.width(), FContentRight + 1);
+    FCanvas->resize(Width, std::max(View.height(), Bottom + 1 + HeaderTop()));
 }
 
 void TYQueryPanel::resizeEvent(QResizeEvent *Event) {

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace zv {
 
 // A check box as large as the style's indicator; it reports clicks, not toggles.
@@ -76,7 +78,10 @@ public:
     TObject *EventSender() override { return static_cast<TComponentBase *>(this); }
     void RepaintPanel() override;
     void ScrollIntoView(TFilterRow *Row) override;
+    void RowsPlacing() override { FContentRight = 0; }
     void RowsPlaced() override;
+    // A row's controls reach Right.
+    void NoteContentRight(int Right) { FContentRight = std::max(FContentRight, Right); }
     void FocusPanel() override;
 
 protected:
@@ -89,6 +94,7 @@ private:
     QWidget *FCanvas;
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
+    int FContentRight = 0; // the rightmost edge of the placed rows
 };
 
 } // namespace zv

@@ -451,6 +451,7 @@ void TQueryPanelCore::NumberRows(TFilterRow *From, int N, bool Show) {
 void TQueryPanelCore::ShowAllRows() {
     if (!FFilter)
         return;
+    RowsPlacing();
     const int RootNum = RootRowNum();
     FFilter->SetRowNum(RootNum);
     FFilter->SetVisible(FActive && RootNum == 0);
@@ -462,6 +463,7 @@ void TQueryPanelCore::ShowAllRows() {
 void TQueryPanelCore::PlaceAllRows() {
     if (!FFilter)
         return;
+    RowsPlacing();
     FFilter->SetRowNum(RootRowNum());
     FFilter->PlaceRow();
     for (TFilterRow *R = FFilter->FirstRow(); R; R = NextInDisplay(R))

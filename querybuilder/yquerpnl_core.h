@@ -206,7 +206,9 @@ public:
     virtual TObject *EventSender() { return this; }
     virtual void RepaintPanel() {}
     virtual void ScrollIntoView(TFilterRow *) {}
-    // After all rows were placed (the add-row label, the canvas size).
+    // Before every row is placed again, and after rows were placed (the add-row label, the
+    // canvas size).
+    virtual void RowsPlacing() {}
     virtual void RowsPlaced() {}
     virtual void FocusPanel() {}
 

@@ -42,8 +42,9 @@ bool TSQLParamList::Delete(const TSQLParam *Param) {
     return true;
 }
 
-void TSQLParamList::DeleteByCondition(const TFilterCond *ACondition) {
-    std::erase_if(FItems, [ACondition](const auto &P) { return P->Condition() == ACondition; });
+bool TSQLParamList::DeleteByCondition(const TFilterCond *ACondition) {
+    return std::erase_if(FItems,
+                         [ACondition](const auto &P) { return P->Condition() == ACondition; }) > 0;
 }
 
 int TSQLParamList::IndexByCondition(const TFilterCond *ACondition, int AValueIndex) const {
@@ -101,7 +102,9 @@ TSQLParam *TQueryResult::AddParameter(TFilterCond *ACondition, int ValueIndex) {
 }
 
 void TQueryResult::DeleteParameters(const TFilterCond *ACondition) {
-    FParams.DeleteByCondition(ACondition);
+    // A condition without parameters changes nothing: clearing many rows stays quiet.
+    if (!FParams.DeleteByCondition(ACondition))
+        return;
     FParams.Reindex(FParentParamCount + 1);
     Changed();
 }

@@ -58,7 +58,8 @@ public:
     TSQLParam *Add(std::unique_ptr<TSQLParam> Param);
     // Frees the parameter when listed; whether it was.
     bool Delete(const TSQLParam *Param);
-    void DeleteByCondition(const TFilterCond *ACondition);
+    // Whether any was deleted.
+    bool DeleteByCondition(const TFilterCond *ACondition);
     int IndexByCondition(const TFilterCond *ACondition, int AValueIndex) const;
     // ASCII case ignored; -1 when none.
     int IndexByName(const QString &AName) const;

@@ -267,9 +267,13 @@ void TRowWidgets::Place() {
     const TRowPlacement P = PlaceRowGeometry(In);
     FBtn->setGeometry(P.Button);
     FCheckBox->setGeometry(P.CheckBox);
+    int Right = P.Button.right();
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot] && In.WordWidth[Slot] >= 0)
+        if (FWords[Slot] && In.WordWidth[Slot] >= 0) {
             FWords[Slot]->setGeometry(P.Words[Slot]);
+            Right = std::max(Right, P.Words[Slot].right());
+        }
+    FPanel.NoteContentRight(Right);
 }
 
 void TRowWidgets::Repaint() {
