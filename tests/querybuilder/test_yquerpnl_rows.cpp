@@ -239,3 +239,76 @@ TEST_F(TRowTreeTest, BracketTitleWithoutAtRaises) {
 }
 
 } // namespace
+
+namespace {
+
+// The placing arithmetic: a button 12 x 16 (widened to 16), words 30 or 0 (empty), 40 and
+// 30 (the and/or word) wide, spacings 5, level 2.
+TEST(PlaceRowGeometry, StepsThroughTheWords) {
+    struct {
+        const char *Name;
+        bool RightToLeft;
+        bool HideButtons;
+        TLogicalOperatorStyle Style;
+        int FieldWidth;
+        int ButtonX;
+        int FieldX;
+        int OperatorX;
+        int LogOpX; // -1: not placed
+    } Cases[] = {
+        {"ltr", false, false, losHidden, 30, 45, 66, 101, -1},
+        {"empty title", false, false, losHidden, 0, 45, 66, 66, -1},
+        {"no buttons", false, true, losHidden, 30, 45, 50, 85, -1},
+        {"before", false, false, losBeforeCond, 30, 45, 101, 136, 66},
+        {"after", false, false, losAfterCond, 30, 45, 66, 101, 146},
+        {"rtl", true, false, losHidden, 30, 350, 329, 294, -1},
+        {"rtl empty title", true, false, losHidden, 0, 350, 329, 324, -1},
+    };
+    for (const auto &C : Cases) {
+        TRowPlaceInput In;
+        In.RowNum = 2;
+        In.RowLevel = 2;
+        In.RightToLeft = C.RightToLeft;
+        In.HideRowButtons = C.HideButtons;
+        In.LogOpStyle = C.Style;
+        In.ClientWidth = 400;
+        In.HeaderLeft = 5;
+        In.HeaderTop = 5;
+        In.RowHeight = 16;
+        In.RowSpace = 3;
+        In.TabSpace = 20;
+        In.ElemSpace = 5;
+        In.Button = QSize(12, 16); // widened to its height
+        In.CheckBox = QSize(14, 14);
+        In.WordWidth[wdField] = C.FieldWidth;
+        In.WordWidth[wdOperator] = 40;
+        In.WordWidth[wdLogOp] = 30;
+        const TRowPlacement P = PlaceRowGeometry(In);
+        EXPECT_EQ(P.Button.top(), (16 + 3 + 3) * 2 + 5) << C.Name;
+        EXPECT_EQ(P.Button.width(), 16) << C.Name;
+        const auto Edge = [&](const QRect &R) { return C.RightToLeft ? R.right() + 1 : R.left(); };
+        EXPECT_EQ(Edge(P.Button), C.ButtonX) << C.Name;
+        EXPECT_EQ(Edge(P.Words[wdField]), C.FieldX) << C.Name;
+        EXPECT_EQ(Edge(P.Words[wdOperator]), C.OperatorX) << C.Name;
+        EXPECT_EQ(P.Words[wdLogOp].isNull() ? -1 : Edge(P.Words[wdLogOp]), C.LogOpX) << C.Name;
+        EXPECT_EQ(P.CheckBox.left(), C.RightToLeft ? 400 - 5 - 14 - 5 : 5) << C.Name;
+        EXPECT_EQ(P.CheckBox.top(), P.Button.top() + 1) << C.Name;
+    }
+}
+
+TEST_F(TRowTreeTest, RowsByNumber) {
+    EXPECT_EQ(Panel.CurrentRowNum(), 0);
+    Panel.SetCurrentRow(nullptr);
+    EXPECT_EQ(Panel.CurrentRowNum(), -1);
+    TSimpleCond *A = Panel.AddCondition(Root());
+    TFilterBracket *B = Panel.AddBracket(Root());
+    EXPECT_EQ(Panel.GetRowByNum(0), Root());
+    EXPECT_EQ(Panel.GetRowByNum(1), A);
+    EXPECT_EQ(Panel.GetRowByNum(3), B->GetRow(0));
+    EXPECT_EQ(Panel.GetRowByNum(4), nullptr);
+    Panel.SetCurrentRowNum(1);
+    EXPECT_EQ(Panel.CurrentRow(), A);
+    EXPECT_EQ(Panel.GetLastRow(), B->GetRow(0));
+}
+
+} // namespace
