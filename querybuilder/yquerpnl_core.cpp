@@ -81,6 +81,7 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
 void TQueryPanelCore::CreateRoot() {
     FreeRoot();
     FFilter = std::make_unique<TFilterBracket>(this, nullptr);
+    FFilter->EnsureView();
     FFilter->SetLinkType(fltAll);
 }
 
@@ -479,6 +480,7 @@ void TQueryPanelCore::HideAllRows() {
 }
 
 void TQueryPanelCore::RowInserted(TFilterRow *Row) {
+    Row->EnsureView();
     TFilterRow *Prev = PrevInDisplay(Row);
     const int N = Prev->IsRoot() ? RootRowNum() + 1 : Prev->RowNum() + 1;
     NumberRows(Row, N, FActive);

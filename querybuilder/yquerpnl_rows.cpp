@@ -107,7 +107,6 @@ TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket
     LogOp->Shown = false;
     LogOp->SetValue(QStringLiteral("0"));
     FWords[wdLogOp] = std::move(LogOp);
-    FView = AQuerPnl->CreateRowView(*this);
 }
 
 TFilterRow::~TFilterRow() {
@@ -117,11 +116,16 @@ TFilterRow::~TFilterRow() {
         FQueryPanel->CurrentRowDestroyed(this);
 }
 
-void TFilterRow::CreateView() {
+void TFilterRow::EnsureView() {
     if (FView)
-        for (int Slot = 1; Slot < wdCount; ++Slot)
-            if (FWords[Slot])
-                FView->WordChanged(Slot);
+        return;
+    FView = FQueryPanel->CreateRowView(*this);
+    if (!FView)
+        return;
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FWords[Slot])
+            FView->WordChanged(Slot);
+    FView->StateChanged();
 }
 
 TRowWord *TFilterRow::Word(int Slot) const {

@@ -184,6 +184,9 @@ public:
     // Word Slot (1 to 5, 9); nullptr when the row has none.
     TRowWord *Word(int Slot) const;
     TRowView *View() const { return FView.get(); }
+    // The panel gives a row its view when the row enters the tree, so the changes of its
+    // construction reach the screen once.
+    void EnsureView();
     QRect RowRect() const { return FView ? FView->RowRect() : QRect(); }
 
     // The geometry input of this row (without the word widths).
@@ -213,7 +216,6 @@ protected:
     // The bracket whose link type the log-op word shows; nullptr: the word is hidden.
     TFilterBracket *LogOpBracket() const;
     virtual void WordChosen(int Slot, const QString &AValue, int ItemIndex) = 0;
-    void CreateView();
 
     TQueryPanelCore *const FQueryPanel;
 
