@@ -78,6 +78,15 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
         SetActive(true);
 }
 
+void TQueryPanelCore::UpdateModelInfo() {
+    TYCustomDBStructure *Model = FDbStruct;
+    const bool WasActive = FActive;
+    SetDbStruct(nullptr);
+    SetDbStruct(Model);
+    if (Model)
+        SetActive(WasActive);
+}
+
 void TQueryPanelCore::CreateRoot() {
     FreeRoot();
     FFilter = std::make_unique<TFilterBracket>(this, nullptr);

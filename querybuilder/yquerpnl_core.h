@@ -60,6 +60,8 @@ public:
     // Raises code 3 without a model, code 4 for a header title without "@".
     bool Active() const { return FActive; }
     void SetActive(bool Value);
+    // Binds the model again: Active is kept, all rows are dropped.
+    void UpdateModelInfo();
     TFilterBracket *Root() const { return FFilter.get(); }
     TQueryResult *QResult() const { return FQResult.get(); }
     TQPAppearance *Appearance() const { return FAppearance.get(); }

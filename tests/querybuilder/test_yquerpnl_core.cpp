@@ -118,6 +118,9 @@ TEST_F(TCoreTest, ModelSwitchWhileActive) {
     TSimpleCond *C = Panel.AddCondition(Root());
     EXPECT_EQ(C->Field(), Other.Name);
     EXPECT_EQ(C->Word(wdField)->Caption, QStringLiteral("Other name"));
+    Panel.UpdateModelInfo();
+    EXPECT_TRUE(Panel.Active());
+    EXPECT_EQ(Root()->RowCount(), 0);
     Panel.SetDbStruct(nullptr);
     EXPECT_FALSE(Panel.Active());
     EXPECT_EQ(Root(), nullptr);
