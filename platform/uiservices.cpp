@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,6 +95,10 @@ void TUIServices::HandleException(const std::exception &E) {
 bool TUIServices::ShowHelp(const QString &FileName, quint32, quint32) {
     const QString File = HelpFileName(FileName);
     return !File.isEmpty() && IsGuiApplication() && OpenUrl(QUrl::fromLocalFile(File));
+}
+
+int TUIServices::ExecDialog(QDialog &Dialog) {
+    return Dialog.exec();
 }
 
 void HandleUnknownException() {

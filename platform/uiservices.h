@@ -9,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+class QDialog;
 class QWidget;
 
 namespace zv {
@@ -38,6 +39,8 @@ public:
     // Shows a help file (see HelpFileName). Command and Data pick a topic where the viewer can;
     // the default opens the file through the desktop, which takes no topic.
     virtual bool ShowHelp(const QString &FileName, quint32 Command, quint32 Data);
+    // Runs a modal dialog (default: exec()); its result code.
+    virtual int ExecDialog(QDialog &Dialog);
 };
 
 ZV_EXPORT TUIServices &UIServices();

@@ -1,5 +1,100 @@
 #pragma once
 
 // The query panel: the header applications include. Its declarations stand in part headers
-// by responsibility.
+// by responsibility; this one holds the panel widget and the small controls of its rows.
 #include "yquerpnl_appearance.h"
+#include "yquerpnl_conds.h"
+#include "yquerpnl_core.h"
+#include "yquerpnl_params.h"
+#include "yquerpnl_rows.h"
+
+#include "DDLabel.h"
+#include "YRndBtn.h"
+#include "platform/component.h"
+#include "platform/imagelist.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace zv {
+
+// A check box as large as the style's indicator; it reports clicks, not toggles.
+class ZV_EXPORT TYFlatCheckBox : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit TYFlatCheckBox(QWidget *AParent = nullptr);
+    QSize sizeHint() const override;
+};
+
+// The button of a row.
+class ZV_EXPORT TFilterBtn : public TYRndBtn {
+    Q_OBJECT
+
+public:
+    explicit TFilterBtn(QWidget *AParent = nullptr) : TYRndBtn(AParent) {}
+    TFilterRow *FltrRow() const { return FFltrRow; }
+    void SetFltrRow(TFilterRow *Value) { FFltrRow = Value; }
+
+private:
+    TFilterRow *FFltrRow = nullptr;
+};
+
+// The visual query builder: a scroll area whose canvas holds every row's controls, the header
+// sentence of the root row and the add-row label. The logic (tree, events, numbering) is the
+// core it derives from; the panel gives each row a view of widgets.
+class ZV_EXPORT TYQueryPanel : public TComponentT<QScrollArea>, public TQueryPanelCore {
+    Q_OBJECT
+
+public:
+    explicit TYQueryPanel(QWidget *AOwner = nullptr);
+    ~TYQueryPanel() override;
+
+    // The content widget: parent of every row control.
+    QWidget *Canvas() const { return FCanvas; }
+    TWordLabel *AddRowLabel() const { return FAddRowLabel; }
+    TImageList *Images() const { return FImages; }
+    void SetImages(TImageList *Value);
+    // The version of the stored form: always "4.4".
+    QString Version() const { return QStringLiteral("4.4"); }
+
+    // Shows the titles editor through the UI services; true when its result was taken.
+    bool EditTitles();
+    // Adds a condition after the current row's bracket (the root when none).
+    void ProcessAddRowClick(TDSField *Field = nullptr);
+
+    void DefineProperties(TFiler &Filer) override;
+    void Notification(QObject *AComponent, TOperation Operation) override;
+
+    std::unique_ptr<TRowView> CreateRowView(TFilterRow &Row) override;
+    int RowHeight() const override;
+    int ClientWidth() const override;
+    bool RightToLeft() const override { return layoutDirection() == Qt::RightToLeft; }
+    QSize CheckBoxSize() const override;
+    // The component: handlers may cast it to the panel.
+    TObject *EventSender() override { return static_cast<TComponentBase *>(this); }
+    void RepaintPanel() override;
+    void ScrollIntoView(TFilterRow *Row) override;
+    void RowsPlacing() override { FContentRight = 0; }
+    void RowsPlaced() override;
+    // A row's controls reach Right.
+    void NoteContentRight(int Right) { FContentRight = std::max(FContentRight, Right); }
+    void FocusPanel() override;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+
+private:
+    void PlaceAddRowLabel();
+
+    QWidget *FCanvas;
+    QPointer<TWordLabel> FAddRowLabel;
+    QPointer<TImageList> FImages;
+    int FContentRight = 0; // the rightmost edge of the placed rows
+};
+
+} // namespace zv

@@ -1,0 +1,641 @@
+#include "querybuilder/yquerpnl_conds.h"
+
+#include "querybuilder/yquerpnl_core.h"
+
+#include "platform/strutils.h"
+
+#include <QLocale>
+
+namespace zv {
+
+namespace {
+
+bool IsIntegerType(TFieldType T) {
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
+}
+
+bool IsFloatType(TFieldType T) {
+    return T == ftFloat || T == ftCurrency || T == ftBCD;
+}
+
+// A value typed in the user's locale ("1,5") in the invariant form ("1.5").
+QString InvariantNumber(const QString &Text) {
+    bool Ok = false;
+    const double D = QLocale::system().toDouble(Text, &Ok);
+    return Ok && !Text.contains(u'.') ? QLocale::c().toString(D, 'g', 17) : Text;
+}
+
+} // namespace
+
+TWordKind ChooseValueControl(const TValueControlInput &In) {
+    if (In.OperatorKind == vkSubQuery)
+        return wkDropDown;
+    switch (In.EditType) {
+    case etAuto:
+        if (In.ValueType == ftBoolean)
+            return In.PopupValue ? wkPopup : wkListBox;
+        if (In.ValueType == ftDate || In.ValueType == ftTime || In.ValueType == ftDateTime ||
+            In.ValueType == ftTimeStamp)
+            return wkDateTimeEdit;
+        return wkEdit;
+    case etEdit:
+        return In.TextEditorKind == tekMask     ? wkMaskEdit
+               : In.TextEditorKind == tekSimple ? wkEdit
+                                                : wkDateTimeEdit;
+    case etList:
+    case etSQL:
+        if (In.OperatorKind == vkList)
+            return wkCheckListBox;
+        return In.PopupValue ? wkPopup : wkListBox;
+    case etCustom:
+        return wkDropDown;
+    }
+    return wkEdit;
+}
+
+// Conditions
+
+TFilterCond::TFilterCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
+                         TFilterRowType AType)
+    : TFilterRow(AQuerPnl, AParentBracket, AType) {}
+
+TFilterCond::~TFilterCond() {
+    FParam1 = nullptr;
+    FParam2 = nullptr;
+    if (!FQueryPanel->IsPanelDestroying())
+        FQueryPanel->QResult()->DeleteParameters(this);
+}
+
+void TFilterCond::SetValue(int Index, const QString &AValue) {
+    QString &Value = Index == 1 ? FValue1 : FValue2;
+    if (AValue == Value || GetValueIsParam(Index))
+        return;
+    Value = AValue;
+    if (Index == 1)
+        UpdateSQLParams();
+    const auto Alive = Liveness();
+    DoValueChange(Index, Value);
+    if (Alive.expired())
+        return;
+    PlaceRow();
+    Repaint();
+    DoConditionChange(Index == 1 ? 3 : 4);
+}
+
+QString TFilterCond::GetCaption(int Index) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    return W ? W->ShownCaption() : QString();
+}
+
+void TFilterCond::SetCaption(int Index, const QString &ACaption) {
+    if (TRowWord *W = Word(SlotOf(Index))) {
+        W->Caption = ACaption;
+        WordChanged(SlotOf(Index));
+    }
+}
+
+QString TFilterCond::GetHint(int Index) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    return W ? W->Hint : QString();
+}
+
+void TFilterCond::SetHint(int Index, const QString &Value) {
+    if (TRowWord *W = Word(SlotOf(Index))) {
+        W->Hint = Value;
+        WordChanged(SlotOf(Index));
+    }
+}
+
+void TFilterCond::SetParam(int Index, TSQLParam *Value) {
+    TSQLParam *&Ref = Index == 1 ? FParam1 : FParam2;
+    if (Value == Ref)
+        return;
+    TRowWord *W = Word(SlotOf(Index));
+    if (Value) {
+        Ref = Value;
+        if (W) {
+            W->Fixed = true;
+            W->Caption = Value->DisplayName();
+        }
+        WordChanged(SlotOf(Index));
+    } else {
+        TSQLParam *Old = Ref;
+        Ref = nullptr;
+        ForgetParam(Index);
+        // Last: the list's change event may free this row.
+        FQueryPanel->QResult()->DeleteParameter(Old);
+    }
+}
+
+void TFilterCond::ForgetParam(int Index) {
+    (Index == 1 ? FParam1 : FParam2) = nullptr;
+    if (TRowWord *W = Word(SlotOf(Index))) {
+        W->Fixed = false;
+        W->Caption = GetValueKind(Index) == vkSubQuery
+                         ? FQueryPanel->GetTitle(QStringLiteral("ttlSubQueryCaption"))
+                         : GetValue(Index);
+        WordChanged(SlotOf(Index));
+    }
+}
+
+void TFilterCond::SetValueIsParam(int Index, bool Value) {
+    if (Index < 1 || Index > 2 || Index > GetValueCount() || GetValueIsParam(Index) == Value)
+        return;
+    const auto Alive = Liveness();
+    if (Value)
+        FQueryPanel->QResult()->AddParameter(this, Index);
+    else
+        SetParam(Index, nullptr);
+    if (!Alive.expired())
+        DoConditionChange(Index + 2);
+}
+
+void TFilterCond::EnabledChanged() {
+    const auto Alive = Liveness();
+    TFilterRow::EnabledChanged();
+    if (Alive.expired())
+        return;
+    DoConditionChange(0);
+    if (!Alive.expired() && ParentBracket())
+        ParentBracket()->CheckIfAllDisabled();
+}
+
+void TFilterCond::DoConditionChange(int WhatChanged) {
+    if (const auto &Handler = FQueryPanel->OnConditionChange())
+        FQueryPanel->InsideHandler([&] { Handler(this, WhatChanged); });
+}
+
+void TFilterCond::DoValueChange(int Index, const QString &Value) {
+    TRowWord *W = Word(SlotOf(Index));
+    if (!W)
+        return;
+    W->SetValue(Value);
+    QString Caption = GetValueCaption(Index);
+    if (const auto &Handler = FQueryPanel->OnSetValue()) {
+        const auto Alive = Liveness();
+        Handler(this, Index, Value, Caption);
+        if (Alive.expired())
+            return;
+        W = Word(SlotOf(Index));
+        if (!W)
+            return;
+    }
+    W->Caption = Caption;
+    WordChanged(SlotOf(Index));
+}
+
+void TFilterCond::ValueDblClick(int Slot) {
+    if (const auto &Handler = FQueryPanel->OnValueDblClick()) {
+        const int Index = Slot == wdValue2 ? 2 : 1;
+        QString Value = GetValue(Index);
+        Handler(this, Index, Value);
+    }
+}
+
+void TFilterCond::ValueAltClick(int Slot) {
+    if (!FQueryPanel->Appearance()->Options().Contains(aoAllowParams))
+        return;
+    TQueryPanelCore *Panel = FQueryPanel;
+    const auto Alive = Liveness();
+    SetValueIsParam(Slot == wdValue1 ? 1 : 2, true);
+    if (Alive.expired())
+        return;
+    Panel->QueryChanged();
+    if (Alive.expired())
+        return;
+    PlaceRow();
+    Repaint();
+}
+
+void TFilterCond::InitializeValueWord(TRowWord &AWord, int Index) const {
+    AWord.Color = FQueryPanel->Appearance()->ValueColor();
+    AWord.Underline = AWord.IsDropDown();
+    AWord.Enabled = Enabled();
+    AWord.ValueIndex = static_cast<std::uint8_t>(Index);
+}
+
+std::unique_ptr<TRowWord> TFilterCond::CreateAutoWord(int Index) const {
+    auto W = std::make_unique<TRowWord>();
+    const TFieldType T = GetValueType(Index);
+    W->Kind = wkEdit;
+    if (IsIntegerType(T)) {
+        W->EditValueType = 1;
+    } else if (T == ftBoolean) {
+        W->Kind = FQueryPanel->Appearance()->Options().Contains(aoPopupValue) ? wkPopup : wkListBox;
+        const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
+        const TSQLFormats Defaults;
+        const TSQLFormats &F = Model ? *Model->SQLFormats() : Defaults;
+        W->AddItem(F.FalseValue(), FQueryPanel->GetTitle(QStringLiteral("ttlFalse")));
+        W->AddItem(F.TrueValue(), FQueryPanel->GetTitle(QStringLiteral("ttlTrue")));
+    } else if (T == ftFloat || T == ftCurrency) {
+        W->EditValueType = 2;
+    } else if (T == ftDate || T == ftTime || T == ftDateTime || T == ftTimeStamp) {
+        W->Kind = wkDateTimeEdit;
+        W->TimeKind = T == ftTime;
+    } else {
+        W->MaxLength = GetValueSize(Index);
+    }
+    return W;
+}
+
+void TFilterCond::WordChosen(int Slot, const QString &AValue, int) {
+    const int Index = Slot == wdValue1 ? 1 : 2;
+    const auto Alive = Liveness();
+    SetValueIsParam(Index, false);
+    if (!Alive.expired())
+        SetValue(Index, AValue);
+}
+
+// Simple conditions
+
+TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
+    : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
+    const TQPAppearance &A = *AQuerPnl->Appearance();
+    auto FieldList = std::make_unique<TRowWord>();
+    const bool Popup = A.Options().Contains(aoPopupField);
+    FieldList->Kind = Popup ? wkPopup : wkListBox;
+    FieldList->MaxItemCount = Popup ? AQuerPnl->MaxPopupItemCount() : 0;
+    FieldList->UseForm = !Popup && AQuerPnl->IsActiveX();
+    FieldList->Color = A.FieldColor();
+    SetWord(wdField, std::move(FieldList));
+    auto OpList = std::make_unique<TRowWord>();
+    OpList->Kind = wkPopup;
+    OpList->Color = A.OperatorColor();
+    SetWord(wdOperator, std::move(OpList));
+    FillFieldList();
+    const TRowWord &Fields = *Word(wdField);
+    SetField(Fields.Values.isEmpty() ? nullptr : AQuerPnl->FieldByID(Fields.Values.first()));
+}
+
+void TSimpleCond::FillFieldList() {
+    TRowWord &W = *Word(wdField);
+    FQueryPanel->FillFieldsList(ParentBracket(), W);
+    WordChanged(wdField);
+}
+
+TDSField *TSimpleCond::UsableField(TDSField *Value) const {
+    const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
+    return Value || !Model ? Value : Model->NullField();
+}
+
+void TSimpleCond::SetField(TDSField *Value) {
+    Value = UsableField(Value);
+    if (Value == FField)
+        return;
+    FField = Value;
+    const auto Alive = Liveness();
+    if (Value) {
+        const TQPAppearance &A = *FQueryPanel->Appearance();
+        TRowWord &FieldWord = *Word(wdField);
+        FieldWord.Value = QString::number(Value->ID());
+        FieldWord.Caption = A.Options().Contains(aoShowGroupName)
+                                ? Value->GetCompoundName(A.NameSeparator())
+                                : Value->DisplayName();
+        WordChanged(wdField);
+        TRowWord &OpWord = *Word(wdOperator);
+        OpWord.ClearItems();
+        for (int i = 0; i < Value->OperatCount(); ++i)
+            OpWord.AddItem(Value->Operators(i)->Name(), Value->Operators(i)->DisplayName());
+        WordChanged(wdOperator);
+        const auto *Text = Value->EditType() == etEdit
+                               ? dynamic_cast<const TDSTextEditor *>(Value->ValueEditor())
+                               : nullptr;
+        const QString Default = Text ? Text->DefaultValue : QString();
+        FOperator = nullptr;
+        SetOperator(Value->OperatCount() > 0 ? Value->Operators(0) : nullptr);
+        for (const int Index : {1, 2}) {
+            if (Alive.expired())
+                return;
+            if (TSQLParam *P = GetParam(Index)) {
+                FQueryPanel->QResult()->UpdateDisplayName(P);
+                P->SetParamType(Value->FieldType());
+            } else {
+                SetValue(Index, Default);
+            }
+        }
+    } else {
+        SetOperator(nullptr);
+        for (const int Index : {1, 2})
+            if (!Alive.expired())
+                SetValue(Index, QString());
+    }
+    if (Alive.expired())
+        return;
+    PlaceRow();
+    Repaint();
+    DoConditionChange(1);
+}
+
+void TSimpleCond::SetOperator(TDSOperator *Value) {
+    const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
+    if (!Value && Model)
+        Value = Model->NullOperator();
+    if (Value == FOperator)
+        return;
+    const auto Alive = Liveness();
+    if (FOperator && FOperator->ValueKind() == vkSubQuery) {
+        FSubQuery.clear();
+        SetValueIsParam(1, false);
+        if (Alive.expired())
+            return;
+        SetValue(1, QString());
+        if (Alive.expired())
+            return;
+    }
+    const TDSOperator *Old = FOperator;
+    FOperator = Value;
+    TRowWord &OpWord = *Word(wdOperator);
+    if (Value) {
+        if (OpWord.Value != Value->Name()) {
+            OpWord.Value = Value->Name();
+            OpWord.Caption = Value->DisplayName();
+        }
+        WordChanged(wdOperator);
+        RecreateValueEditor();
+        if (Alive.expired())
+            return;
+        ReformatValue(Old);
+        if (Alive.expired())
+            return;
+        if (Value->ValFormat().isEmpty()) {
+            if (Word(wdSeparator))
+                SetWord(wdSeparator, nullptr);
+        } else {
+            auto Sep = std::make_unique<TRowWord>();
+            Sep->Caption = Value->ValFormat();
+            SetWord(wdSeparator, std::move(Sep));
+        }
+    } else {
+        OpWord.Value.clear();
+        WordChanged(wdOperator);
+    }
+    PlaceRow();
+    Repaint();
+    DoConditionChange(2);
+}
+
+void TSimpleCond::RecreateValueEditor() {
+    const QString Caption1 = Word(wdValue1) ? Word(wdValue1)->Caption : QString();
+    const QString Caption2 = Word(wdValue2) ? Word(wdValue2)->Caption : QString();
+    const int N = FOperator ? FOperator->ParamCount() : 0;
+    const auto Alive = Liveness();
+    for (const int Index : {1, 2}) {
+        if (N < Index) {
+            if (GetParam(Index))
+                SetParam(Index, nullptr);
+            if (Word(SlotOf(Index)))
+                SetWord(SlotOf(Index), nullptr);
+            SetValue(Index, QString());
+            if (Alive.expired())
+                return;
+        } else if (!GetValueIsParam(Index)) {
+            auto W = CreateValueWord(Index);
+            if (Alive.expired())
+                return;
+            QString V = GetValue(Index);
+            // One comma-text item, whatever the model's identifier quotes.
+            if (Index == 1 && FOperator->ValueKind() == vkList && !V.isEmpty())
+                V = u'"' + V.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            W->SetValue(V);
+            SetWord(SlotOf(Index), std::move(W));
+        }
+    }
+    for (const int Index : {1, 2}) {
+        if (TRowWord *W = Word(SlotOf(Index)); W && !GetValueIsParam(Index)) {
+            W->Caption = Index == 1 ? Caption1 : Caption2;
+            WordChanged(SlotOf(Index));
+        }
+    }
+}
+
+void TSimpleCond::ReformatValue(const TDSOperator *OldOperator) {
+    if (!OldOperator || OldOperator->ValueKind() != vkList)
+        return;
+    const QStringList Items = SplitCommaText(FValue1);
+    if (!Items.isEmpty())
+        SetValue(1, Items.first());
+}
+
+std::unique_ptr<TRowWord> TSimpleCond::CreateValueWord(int Index) const {
+    const TQPAppearance &A = *FQueryPanel->Appearance();
+    TValueControlInput In;
+    In.OperatorKind = FOperator ? FOperator->ValueKind() : vkScalar;
+    In.EditType = FField ? FField->EditType() : etAuto;
+    const auto *Text =
+        dynamic_cast<const TDSTextEditor *>(FField ? FField->ValueEditor() : nullptr);
+    In.TextEditorKind = Text ? Text->Kind : tekSimple;
+    In.PopupValue = A.Options().Contains(aoPopupValue);
+    In.ValueType = GetValueType(Index);
+    const TWordKind Kind = ChooseValueControl(In);
+    std::unique_ptr<TRowWord> W;
+    if (In.OperatorKind != vkSubQuery && In.EditType == etAuto) {
+        W = CreateAutoWord(Index);
+    } else {
+        W = std::make_unique<TRowWord>();
+        W->Kind = Kind;
+    }
+    if (In.OperatorKind == vkSubQuery)
+        W->Caption = FQueryPanel->GetTitle(QStringLiteral("ttlSubQueryCaption"));
+    if (Text) {
+        W->EditValueType = Text->ValueType == 1 || Text->ValueType == 2 ? Text->ValueType : 0;
+        W->AutoUpperCase = Text->AutoUpperCase();
+        W->AutoLowerCase = Text->AutoLowerCase();
+        W->EditMask = Text->EditMask;
+        W->UseFormattedValue = Text->UseFormattedValue;
+        W->TimeKind = Text->Kind == tekTime;
+    }
+    if (W->IsList() && (In.EditType == etList || In.EditType == etSQL)) {
+        W->SortList = A.Options().Contains(aoSortListData);
+        W->MaxItemCount = Kind == wkPopup ? FQueryPanel->MaxPopupItemCount() : 0;
+        W->UseForm = Kind != wkPopup && FQueryPanel->IsActiveX();
+        FillValueList(*W);
+    }
+    InitializeValueWord(*W, Index);
+    auto *Self = const_cast<TSimpleCond *>(this);
+    FQueryPanel->ElementCreate(Self, Index, W);
+    return W;
+}
+
+void TSimpleCond::FillValueList(TRowWord &AWord) const {
+    auto *List = dynamic_cast<TDSListEditor *>(FField->ValueEditor());
+    if (!List)
+        return;
+    if (auto *SQL = dynamic_cast<TDSSQLEditor *>(List))
+        SQL->SetSQLParams(FQueryPanel->SQLParams());
+    List->Refresh();
+    AWord.ClearItems();
+    for (qsizetype i = 0; i < List->Values.size() && i < List->Items.size(); ++i)
+        AWord.AddItem(List->Values[i], List->Items[i]);
+}
+
+void TSimpleCond::RefreshValueEditor() {
+    if (!Word(wdValue1) || !FField)
+        return;
+    for (const int Slot : {wdValue1, wdValue2}) {
+        TRowWord *W = Word(Slot);
+        if (!W || !W->IsList())
+            continue;
+        // A list whose query cannot run now (a parameter without a line) stays empty: the
+        // change of another row does not fail for it.
+        try {
+            FillValueList(*W);
+        } catch (const std::exception &) {
+            W->ClearItems();
+        }
+        W->SetValue(W->Values.isEmpty() ? QString() : W->Values.first());
+        WordChanged(Slot);
+    }
+    FValue1 = Word(wdValue1)->Value;
+    if (const TRowWord *W2 = Word(wdValue2))
+        FValue2 = W2->Value;
+}
+
+void TSimpleCond::SetValue(int Index, const QString &AValue) {
+    const QStringList Before = FQueryPanel->SQLParams();
+    const auto Alive = Liveness();
+    TFilterCond::SetValue(Index, AValue);
+    if (Alive.expired() || !FField || FQueryPanel->State() == stLoading ||
+        FQueryPanel->SQLParams() == Before)
+        return;
+    FQueryPanel->Root()->RefreshParamValueEditors(this, FField->DisplayName());
+}
+
+void TSimpleCond::UpdateSQLParams() {
+    if (!FField || !FOperator)
+        return;
+    QStringList &Params = FQueryPanel->SQLParams();
+    const QString Name = FField->DisplayName();
+    QString Literal;
+    if (FOperator->Name() == QStringLiteral("Equal") && !FValue1.isEmpty()) {
+        const TFieldType T = FField->FieldType();
+        const QString V = IsFloatType(T) || IsIntegerType(T) ? InvariantNumber(FValue1) : FValue1;
+        try {
+            Literal = FField->ValueAsString(V);
+        } catch (const EConvertError &) {
+            Literal.clear();
+        }
+    }
+    SetListValue(Params, Name, Literal);
+}
+
+QString TSimpleCond::GetValueName(int) const {
+    return FField ? FField->DisplayName() : QString();
+}
+
+QString TSimpleCond::GetValueCaption(int Index) const {
+    return FOperator && FOperator->ValueKind() == vkSubQuery
+               ? FQueryPanel->GetTitle(QStringLiteral("ttlSubQueryCaption"))
+               : GetCaption(Index);
+}
+
+TFieldType TSimpleCond::ExprType() const {
+    if (!FOperator || !FField)
+        return ftUnknown;
+    return FOperator->ExprType() != ftUnknown ? FOperator->ExprType() : FField->FieldType();
+}
+
+const QStringList *TSimpleCond::CustomData() const {
+    if (!FField || FField->EditType() != etCustom)
+        return nullptr;
+    const auto *Custom = dynamic_cast<const TDSCustomEditor *>(FField->ValueEditor());
+    return Custom ? &Custom->Data() : nullptr;
+}
+
+TValueKind TSimpleCond::GetValueKind(int) const {
+    return FOperator ? FOperator->ValueKind() : vkScalar;
+}
+
+int TSimpleCond::GetValueSize(int) const {
+    return FField ? FField->FieldSize() : 0;
+}
+
+TSimpleDSTableList *TSimpleCond::GetTables() const {
+    return FField ? FField->Tables() : nullptr;
+}
+
+QString TSimpleCond::GetSQLExpr() const {
+    if (!FOperator)
+        return QString();
+    QString S = FOperator->SQLExpr();
+    static const QStringList Wild = {QStringLiteral("StartsWith"), QStringLiteral("Contains"),
+                                     QStringLiteral("NotStartsWith"),
+                                     QStringLiteral("NotContains")};
+    const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
+    if (Model && Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
+        S.replace(u'%', Model->SQLFormats()->WildcardChar());
+    return S;
+}
+
+int TSimpleCond::GetValueCount() const {
+    return FOperator ? FOperator->ParamCount() : 0;
+}
+
+bool TSimpleCond::GetIsHavingRow() const {
+    return FField && FField->IsAggregate();
+}
+
+void TSimpleCond::WordChosen(int Slot, const QString &AValue, int ItemIndex) {
+    if (Slot == wdField)
+        SetField(FQueryPanel->FieldByID(AValue));
+    else if (Slot == wdOperator)
+        SetOperator(FField && ItemIndex >= 0 && ItemIndex < FField->OperatCount()
+                        ? FField->Operators(ItemIndex)
+                        : nullptr);
+    else
+        TFilterCond::WordChosen(Slot, AValue, ItemIndex);
+}
+
+// Predefined conditions
+
+TCustomCond::TCustomCond(TQueryPanelCore *AQueryPanel, TFilterBracket *AParentBracket,
+                         TDSCondition *ADSCondition)
+    : TFilterCond(AQueryPanel, AParentBracket, frtCustomCondition),
+      FDSCondition(ADSCondition || !AQueryPanel->DbStruct()
+                       ? ADSCondition
+                       : AQueryPanel->DbStruct()->NullCondition()) {
+    const int Count = GetValueCount();
+    auto Text = std::make_unique<TRowWord>();
+    Text->Caption =
+        Count == 0 ? (FDSCondition ? FDSCondition->Caption() : QString()) : DSValue(1)->Text();
+    SetWord(wdField, std::move(Text));
+    for (int Index = 1; Index <= std::min(Count, 2); ++Index) {
+        auto W = CreateAutoWord(Index);
+        InitializeValueWord(*W, Index);
+        SetWord(SlotOf(Index), std::move(W));
+    }
+    if (Count >= 2) {
+        auto Sep = std::make_unique<TRowWord>();
+        Sep->Caption = DSValue(2)->Text();
+        SetWord(wdSeparator, std::move(Sep));
+    }
+}
+
+TDSValue *TCustomCond::DSValue(int Index) const {
+    return FDSCondition && Index >= 1 && Index <= FDSCondition->Values()->Count()
+               ? FDSCondition->Values()->Items(Index - 1)
+               : nullptr;
+}
+
+TFieldType TCustomCond::GetValueType(int Index) const {
+    const TDSValue *V = DSValue(Index);
+    return V ? V->DataType() : ftUnknown;
+}
+
+TValueKind TCustomCond::GetValueKind(int Index) const {
+    const TDSValue *V = DSValue(Index);
+    return V ? V->DataKind() : vkScalar;
+}
+
+TSimpleDSTableList *TCustomCond::GetTables() const {
+    return FDSCondition ? FDSCondition->Tables() : nullptr;
+}
+
+QString TCustomCond::GetSQLExpr() const {
+    return FDSCondition ? FDSCondition->SQLExpr() : QString();
+}
+
+int TCustomCond::GetValueCount() const {
+    return FDSCondition ? FDSCondition->Values()->Count() : 0;
+}
+
+} // namespace zv

@@ -1,0 +1,151 @@
+#pragma once
+
+// Condition rows: a field, an operator and values, or a predefined condition of the model.
+#include "querybuilder/yquerpnl_rows.h"
+
+#include "datamodel/ydbstruc.h"
+
+namespace zv {
+
+class TSQLParam;
+
+// Which control edits a value: the decision of a simple condition's value word.
+struct ZV_EXPORT TValueControlInput {
+    TValueKind OperatorKind = vkScalar;
+    TDSEditType EditType = etAuto;
+    // Text editor kind of an etEdit field: 0 simple, 1 mask, 2 date, 3 time.
+    std::uint8_t TextEditorKind = 0;
+    bool PopupValue = false;
+    // The value's type, for etAuto.
+    TFieldType ValueType = ftUnknown;
+};
+ZV_EXPORT TWordKind ChooseValueControl(const TValueControlInput &In);
+
+// A condition row: values 1 and 2, each a constant or a parameter.
+class ZV_EXPORT TFilterCond : public TFilterRow {
+public:
+    TFilterCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket, TFilterRowType AType);
+    ~TFilterCond() override;
+
+    const QString &GetValue(int Index) const { return Index == 1 ? FValue1 : FValue2; }
+    virtual void SetValue(int Index, const QString &AValue);
+    // The caption and hint of the value word of Index; "" and no effect without that word.
+    QString GetCaption(int Index) const;
+    void SetCaption(int Index, const QString &ACaption);
+    QString GetHint(int Index) const;
+    void SetHint(int Index, const QString &Value);
+    TSQLParam *GetParam(int Index) const { return Index == 1 ? FParam1 : FParam2; }
+    void SetParam(int Index, TSQLParam *Value);
+    bool GetValueIsParam(int Index) const { return GetParam(Index) != nullptr; }
+    // Beyond the value count: nothing.
+    void SetValueIsParam(int Index, bool Value);
+    // The parameter list is cleared: the row forgets its parameter of Index silently.
+    void ForgetParam(int Index);
+    QStringList &SubQuery() { return FSubQuery; }
+
+    virtual QString GetValueName(int) const { return QString(); }
+    virtual void UpdateSQLParams() {}
+    virtual QString GetValueCaption(int Index) const { return GetCaption(Index); }
+    virtual TFieldType GetValueType(int) const { return ftUnknown; }
+    virtual TValueKind GetValueKind(int) const { return vkScalar; }
+    virtual int GetValueSize(int) const { return 0; }
+    virtual TSimpleDSTableList *GetTables() const { return nullptr; }
+    virtual QString GetSQLExpr() const { return QString(); }
+    virtual int GetValueCount() const { return 0; }
+    void RefreshValues() {}
+
+    void EnabledChanged() override;
+    void DoConditionChange(int WhatChanged);
+    void DoValueChange(int Index, const QString &Value);
+    // The double click on a value word hands the handler a copy of the value.
+    void ValueDblClick(int Slot);
+    // Ctrl+click on a value word: under aoAllowParams the value becomes a parameter.
+    void ValueAltClick(int Slot);
+
+protected:
+    static int SlotOf(int Index) { return Index == 1 ? wdValue1 : wdValue2; }
+    // The automatic value word for the value's type.
+    std::unique_ptr<TRowWord> CreateAutoWord(int Index) const;
+    // Gives the word the look of a value word of this row.
+    void InitializeValueWord(TRowWord &AWord, int Index) const;
+    void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;
+
+    QString FValue1;
+    QString FValue2;
+    QStringList FSubQuery;
+    TSQLParam *FParam1 = nullptr;
+    TSQLParam *FParam2 = nullptr;
+};
+
+// A condition over a field with an operator.
+class ZV_EXPORT TSimpleCond : public TFilterCond {
+public:
+    TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket);
+
+    // Never nullptr while a model is bound: nullptr or an unknown field gives NullField.
+    TDSField *Field() const { return FField; }
+    void SetField(TDSField *Value);
+    TDSOperator *DSOperator() const { return FOperator; }
+    // nullptr gives the model's NullOperator.
+    void SetOperator(TDSOperator *Value);
+    TFieldType ExprType() const;
+    const QStringList *CustomData() const;
+    void RecreateValueEditor();
+    void RefreshValueEditor();
+    // The field list from the bracket's kind (the panel fills it).
+    void FillFieldList();
+
+    void SetValue(int Index, const QString &AValue) override;
+    QString GetValueName(int Index) const override;
+    void UpdateSQLParams() override;
+    QString GetValueCaption(int Index) const override;
+    TFieldType GetValueType(int) const override { return ExprType(); }
+    TValueKind GetValueKind(int) const override;
+    int GetValueSize(int) const override;
+    TSimpleDSTableList *GetTables() const override;
+    QString GetSQLExpr() const override;
+    int GetValueCount() const override;
+    bool GetIsHavingRow() const override;
+    // The model is going: the row forgets what it refers to.
+    void ForgetModel() {
+        FField = nullptr;
+        FOperator = nullptr;
+    }
+
+protected:
+    void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;
+
+private:
+    std::unique_ptr<TRowWord> CreateValueWord(int Index) const;
+    void ReformatValue(const TDSOperator *OldOperator);
+    // Fills a list word from the field's list editor.
+    void FillValueList(TRowWord &AWord) const;
+    TDSField *UsableField(TDSField *Value) const;
+
+    TDSField *FField = nullptr;
+    TDSOperator *FOperator = nullptr;
+};
+
+// A predefined condition of the model with its values.
+class ZV_EXPORT TCustomCond : public TFilterCond {
+public:
+    TCustomCond(TQueryPanelCore *AQueryPanel, TFilterBracket *AParentBracket,
+                TDSCondition *ADSCondition);
+
+    TDSCondition *DSCondition() const { return FDSCondition; }
+    // The model's null condition replaces a condition that leaves the model.
+    void SetDSCondition(TDSCondition *Value) { FDSCondition = Value; }
+
+    TFieldType GetValueType(int Index) const override;
+    TValueKind GetValueKind(int Index) const override;
+    TSimpleDSTableList *GetTables() const override;
+    QString GetSQLExpr() const override;
+    int GetValueCount() const override;
+
+private:
+    TDSValue *DSValue(int Index) const;
+
+    TDSCondition *FDSCondition;
+};
+
+} // namespace zv

@@ -1,0 +1,640 @@
+#include "querybuilder/yquerpnl_core.h"
+
+#include "platform/strutils.h"
+
+#include <algorithm>
+
+namespace zv {
+
+// Links
+
+TYQueryPanelLink::~TYQueryPanelLink() {
+    SetQueryPanel(nullptr);
+}
+
+void TYQueryPanelLink::SetQueryPanel(TQueryPanelCore *Value) {
+    if (Value == FQueryPanel)
+        return;
+    if (FQueryPanel)
+        FQueryPanel->DeleteLink(this);
+    if (Value)
+        Value->AddLink(this);
+}
+
+// The panel core
+
+TQueryPanelCore::TQueryPanelCore()
+    : FQResult(std::make_unique<TQueryResult>(this)),
+      FAppearance(std::make_unique<TQPAppearance>()) {
+    LoadDefTitles(FDefTitles);
+    FTitles = FDefTitles;
+    FAppearance->SetOnRefreshPanel([this] { RefreshPanel(); });
+}
+
+TQueryPanelCore::~TQueryPanelCore() {
+    BeginPanelDestroy();
+    FreeRoot();
+    for (TYQueryPanelLink *Link : FLinks)
+        Link->FQueryPanel = nullptr;
+    FLinks.clear();
+}
+
+void TQueryPanelCore::BeginPanelDestroy() {
+    FDestroying = true;
+    FUpdating = true;
+    FCurrentRow = nullptr;
+}
+
+void TQueryPanelCore::FreeRoot() {
+    FCurrentRow = nullptr;
+    FFilter.reset();
+}
+
+void TQueryPanelCore::CheckModel() const {
+    if (!FDbStruct)
+        throw EYQueryPanelError(3, QStringLiteral("DBStruct is not specified"));
+}
+
+// Model
+
+void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
+    if (Value == FDbStruct)
+        return;
+    const bool WasActive = FActive;
+    if (WasActive)
+        SetActive(false);
+    QObject::disconnect(&FListener, nullptr, nullptr, nullptr);
+    if (FDbStruct)
+        FDbStruct->disconnect(&FListener);
+    FreeRoot();
+    FDbStruct = Value;
+    if (!Value)
+        return;
+    QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
+                     [this](TObject *AObject) { ObjectRemoving(AObject); });
+    QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
+    CreateRoot();
+    if (WasActive)
+        SetActive(true);
+}
+
+void TQueryPanelCore::UpdateModelInfo() {
+    TYCustomDBStructure *Model = FDbStruct;
+    const bool WasActive = FActive;
+    SetDbStruct(nullptr);
+    SetDbStruct(Model);
+    if (Model)
+        SetActive(WasActive);
+}
+
+void TQueryPanelCore::CreateRoot() {
+    FreeRoot();
+    FFilter = std::make_unique<TFilterBracket>(this, nullptr);
+    FFilter->EnsureView();
+    FFilter->SetLinkType(fltAll);
+}
+
+void TQueryPanelCore::ModelDestroyed() {
+    // The model's objects are gone: the rows are freed without reading them.
+    FActive = false;
+    FreeRoot();
+    FDbStruct = nullptr;
+    RowsPlaced();
+}
+
+void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
+    if (!FFilter)
+        return;
+    TYCustomDBStructure *Model = FDbStruct;
+    std::vector<std::pair<std::weak_ptr<char>, TFilterRow *>> Rows;
+    for (TFilterRow *R = FFilter->FirstRow(); R; R = NextInDisplay(R))
+        Rows.emplace_back(R->Liveness(), R);
+    for (const auto &[Alive, Row] : Rows) {
+        if (Alive.expired())
+            continue;
+        if (Row->RowType() == frtSimpleCondition) {
+            auto *Cond = static_cast<TSimpleCond *>(Row);
+            if (Cond->Field() == AObject)
+                Cond->SetField(Model->NullField());
+            else if (Cond->DSOperator() == AObject)
+                Cond->SetOperator(Model->NullOperator());
+        } else if (Row->RowType() == frtCustomCondition) {
+            auto *Cond = static_cast<TCustomCond *>(Row);
+            if (Cond->DSCondition() == AObject) {
+                Cond->SetDSCondition(Model->NullCondition());
+                Cond->PlaceRow();
+                Cond->Repaint();
+            }
+        }
+    }
+}
+
+// Activation
+
+void TQueryPanelCore::SetActive(bool Value) {
+    if (Value == FActive)
+        return;
+    if (Value) {
+        CheckModel();
+        Activate();
+    } else {
+        Deactivate();
+    }
+    if (FOnActive)
+        FOnActive(EventSender());
+    RepaintPanel();
+}
+
+void TQueryPanelCore::Activate() {
+    FActive = true;
+    FFilter->SetTitle(GetTitle(QStringLiteral("ttlFilter")), 4);
+    FCurrentRow = Appearance()->Options().Contains(aoHideRootRow)
+                      ? static_cast<TFilterRow *>(FFilter->GetFirstCondition())
+                      : FFilter.get();
+    ShowAllRows();
+}
+
+void TQueryPanelCore::Deactivate() {
+    HideAllRows();
+    FCurrentRow = nullptr;
+    FActive = false;
+    RowsPlaced();
+}
+
+// Change events
+
+void TQueryPanelCore::QueryChanged() {
+    if (FState != stIdle || FInsideEventHandler || FUpdating || FDestroying)
+        return;
+    FModified = true;
+    const std::vector<TYQueryPanelLink *> Links = FLinks;
+    for (TYQueryPanelLink *Link : Links)
+        if (std::find(FLinks.begin(), FLinks.end(), Link) != FLinks.end())
+            Link->QueryPanelChanged();
+    if (FOnChange)
+        InsideHandler([this] { FOnChange(EventSender()); });
+}
+
+void TQueryPanelCore::ParametersListChanged() {
+    if (FState != stIdle || FUpdating || FDestroying)
+        return;
+    if (FOnParamListChange)
+        FOnParamListChange(EventSender());
+    const std::vector<TYQueryPanelLink *> Links = FLinks;
+    for (TYQueryPanelLink *Link : Links)
+        if (std::find(FLinks.begin(), FLinks.end(), Link) != FLinks.end())
+            Link->QueryParamsChanged();
+}
+
+void TQueryPanelCore::BeginUpdate() {
+    FUpdating = true;
+    ++FUpdateCount;
+}
+
+void TQueryPanelCore::EndUpdate() {
+    if (FUpdateCount <= 0)
+        return;
+    if (--FUpdateCount == 0) {
+        FUpdating = false;
+        QueryChanged();
+    }
+}
+
+void TQueryPanelCore::AddLink(TYQueryPanelLink *Link) {
+    if (std::find(FLinks.begin(), FLinks.end(), Link) == FLinks.end()) {
+        FLinks.push_back(Link);
+        Link->FQueryPanel = this;
+    }
+}
+
+void TQueryPanelCore::DeleteLink(TYQueryPanelLink *Link) {
+    const auto It = std::find(FLinks.begin(), FLinks.end(), Link);
+    if (It != FLinks.end()) {
+        FLinks.erase(It);
+        Link->FQueryPanel = nullptr;
+    }
+}
+
+// Layout settings
+
+void TQueryPanelCore::Layout(int &Value, int NewValue) {
+    if (Value == NewValue)
+        return;
+    Value = NewValue;
+    PlaceAllRows();
+}
+
+void TQueryPanelCore::SetRowSpace(int Value) {
+    Layout(FRowSpace, Value);
+}
+void TQueryPanelCore::SetTabSpace(int Value) {
+    Layout(FTabSpace, Value);
+}
+void TQueryPanelCore::SetElemSpace(int Value) {
+    Layout(FElemSpace, Value);
+}
+void TQueryPanelCore::SetHeaderTop(int Value) {
+    Layout(FHeadTop, Value);
+}
+void TQueryPanelCore::SetHeaderLeft(int Value) {
+    Layout(FHeadLeft, Value);
+}
+
+// Current row and numbers
+
+void TQueryPanelCore::SetCurrentRow(TFilterRow *Row) {
+    if (Row == FCurrentRow)
+        return;
+    TFilterRow *Old = FCurrentRow;
+    FCurrentRow = Row;
+    if (!Old || !Row || Old->RowState() != rsNormal || Row->RowState() != rsNormal) {
+        RepaintPanel();
+    } else {
+        Old->Repaint();
+        Row->Repaint();
+    }
+}
+
+void TQueryPanelCore::SetCurrentRowNum(int N) {
+    TFilterRow *Row = GetRowByNum(N);
+    SetCurrentRow(Row);
+    if (!Row)
+        return;
+    Row->SetCurrentControlIndex(1);
+    if (Row->RowState() == rsNormal && FFilter->RowState() == rsNormal) {
+        try {
+            ScrollIntoView(Row);
+        } catch (const std::exception &) {
+            // The row stays current unscrolled.
+        }
+    }
+}
+
+TFilterRow *TQueryPanelCore::GetRowByNum(int N) const {
+    if (!FFilter || N < 0)
+        return nullptr;
+    for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R))
+        if (R->RowNum() == N)
+            return R;
+    return nullptr;
+}
+
+TFilterRow *TQueryPanelCore::GetLastRow() const {
+    TFilterRow *R = FFilter.get();
+    while (R && R->RowType() == frtBracket) {
+        TFilterRow *Last = static_cast<TFilterBracket *>(R)->LastRow();
+        if (!Last)
+            break;
+        R = Last;
+    }
+    return R;
+}
+
+TFilterBracket *TQueryPanelCore::GetCurrentBracket() const {
+    if (!FCurrentRow)
+        return FFilter.get();
+    if (FCurrentRow->RowType() == frtBracket)
+        return static_cast<TFilterBracket *>(FCurrentRow);
+    return FCurrentRow->ParentBracket();
+}
+
+void TQueryPanelCore::CurrentRowDestroyed(TFilterRow *Row) {
+    if (FCurrentRow == Row)
+        FCurrentRow = nullptr;
+    RepaintPanel();
+}
+
+TFilterRow *TQueryPanelCore::NextInDisplay(const TFilterRow *Row) {
+    if (Row->RowType() == frtBracket) {
+        if (TFilterRow *First = static_cast<const TFilterBracket *>(Row)->FirstRow())
+            return First;
+    }
+    for (const TFilterRow *R = Row; R->ParentBracket(); R = R->ParentBracket()) {
+        const TFilterBracket *P = R->ParentBracket();
+        if (R->RowIndex() + 1 < P->RowCount())
+            return P->GetRow(R->RowIndex() + 1);
+    }
+    return nullptr;
+}
+
+TFilterRow *TQueryPanelCore::PrevInDisplay(const TFilterRow *Row) {
+    TFilterBracket *P = Row->ParentBracket();
+    if (!P)
+        return nullptr;
+    if (Row->RowIndex() == 0)
+        return P;
+    TFilterRow *R = P->GetRow(Row->RowIndex() - 1);
+    while (R->RowType() == frtBracket && static_cast<TFilterBracket *>(R)->LastRow())
+        R = static_cast<TFilterBracket *>(R)->LastRow();
+    return R;
+}
+
+// The row that becomes current when Row goes: the next row after the subtree that goes with
+// it (an emptied bracket goes too under aoNonEmptyBrackets), else the one before.
+TFilterRow *TQueryPanelCore::CurrentAfterRemoval(const TFilterRow *Row) const {
+    const TFilterRow *Top = Row;
+    if (Appearance()->Options().Contains(aoNonEmptyBrackets))
+        while (Top->ParentBracket() && !Top->ParentBracket()->IsRoot() &&
+               Top->ParentBracket()->RowCount() == 1)
+            Top = Top->ParentBracket();
+    const TFilterRow *Last = Top;
+    while (Last->RowType() == frtBracket && static_cast<const TFilterBracket *>(Last)->LastRow())
+        Last = static_cast<const TFilterBracket *>(Last)->LastRow();
+    if (TFilterRow *Next = NextInDisplay(Last))
+        return Next;
+    TFilterRow *Prev = PrevInDisplay(Top);
+    return Prev && Prev->IsRoot() && Appearance()->Options().Contains(aoHideRootRow) ? nullptr
+                                                                                     : Prev;
+}
+
+// Adding and removing rows
+
+void TQueryPanelCore::AfterInsert(TFilterRow *Row, TFilterBracket *Bracket) {
+    RenumberRows(Bracket, Row->RowIndex() + 1);
+    RowsPlaced();
+    SetCurrentRow(Row);
+    ScrollIntoView(Row);
+}
+
+TSimpleCond *TQueryPanelCore::AddCondition(TFilterBracket *Bracket, TDSField *Field) {
+    return AddConditionNum(Bracket, Bracket->LastRowNum() + 1, Field);
+}
+
+TSimpleCond *TQueryPanelCore::AddConditionNum(TFilterBracket *Bracket, int RowNum,
+                                              TDSField *Field) {
+    TSimpleCond *Row = Bracket->InsertSimpleCondByNum(RowNum);
+    const auto Alive = Row->Liveness();
+    if (Field)
+        Row->SetField(Field);
+    if (Alive.expired())
+        return nullptr;
+    AfterInsert(Row, Bracket);
+    return Row;
+}
+
+TCustomCond *TQueryPanelCore::AddCustomCondition(TFilterBracket *Bracket, TDSCondition *Condition) {
+    TCustomCond *Row = Bracket->InsertCustomCondByNum(Bracket->LastRowNum() + 1, Condition);
+    AfterInsert(Row, Bracket);
+    return Row;
+}
+
+TFilterBracket *TQueryPanelCore::AddBracket(TFilterBracket *Bracket) {
+    return AddBracketNum(Bracket, Bracket->LastRowNum() + 1);
+}
+
+TFilterBracket *TQueryPanelCore::AddBracketNum(TFilterBracket *Bracket, int RowNum) {
+    TFilterBracket *Row = Bracket->InsertNewBracketByNum(RowNum);
+    TFilterRow *Current = Row;
+    if (Appearance()->Options().Contains(aoNonEmptyBrackets))
+        Current = Row->AddCond();
+    RenumberRows(Bracket, Row->RowIndex());
+    RowsPlaced();
+    SetCurrentRow(Current);
+    ScrollIntoView(Current);
+    return Row;
+}
+
+TSimpleCond *TQueryPanelCore::AddSimpleCond(TFilterBracket *AParentBracket, TDSField *ADSField,
+                                            TDSOperator *AOperator, const QString &AValue1,
+                                            const QString &AValue2) {
+    CheckModel();
+    TSimpleCond *Row = AParentBracket->AddCond();
+    Row->SetField(ADSField);
+    Row->SetOperator(AOperator);
+    Row->SetValue(1, AValue1);
+    Row->SetValue(2, AValue2);
+    RenumberRows(AParentBracket, Row->RowIndex() + 1);
+    RowsPlaced();
+    return Row;
+}
+
+void TQueryPanelCore::ManualAddCond(TFilterBracket *AParentBracket, TDSField *ADSField,
+                                    TDSOperator *AOperator, const QString &AValue) {
+    AddSimpleCond(AParentBracket, ADSField, AOperator, AValue, QString());
+}
+
+void TQueryPanelCore::DeleteRow(TFilterRow *Row) {
+    if (!Row || Row->IsRoot())
+        return;
+    const TFilterRow *Current = FCurrentRow;
+    bool CurrentGoes = false;
+    for (const TFilterRow *R = Current; R; R = R->ParentBracket())
+        CurrentGoes = CurrentGoes || R == Row;
+    if (CurrentGoes)
+        SetCurrentRow(CurrentAfterRemoval(Row));
+    Row->ParentBracket()->DeleteRow(Row->RowIndex());
+    if (!FFilter)
+        return;
+    RenumberRows(FFilter.get());
+    ShowAllRows();
+}
+
+void TQueryPanelCore::ClearRows() {
+    if (!FFilter)
+        return;
+    if (FCurrentRow != FFilter.get())
+        SetCurrentRow(nullptr);
+    FFilter->ClearRows();
+    RowsPlaced();
+}
+
+void TQueryPanelCore::ClearAll() {
+    FQResult->ClearParams();
+    ClearRows();
+    FModified = false;
+}
+
+// Numbering and placing
+
+int TQueryPanelCore::RootRowNum() const {
+    return Appearance()->Options().Contains(aoHideRootRow) ? -1 : 0;
+}
+
+void TQueryPanelCore::NumberRows(TFilterRow *From, int N, bool Show) {
+    for (TFilterRow *R = From; R; R = NextInDisplay(R)) {
+        R->SetRowNum(N++);
+        if (Show)
+            R->SetVisible(true);
+    }
+}
+
+void TQueryPanelCore::ShowAllRows() {
+    if (!FFilter)
+        return;
+    RowsPlacing();
+    const int RootNum = RootRowNum();
+    FFilter->SetRowNum(RootNum);
+    FFilter->SetVisible(FActive && RootNum == 0);
+    if (TFilterRow *First = FFilter->FirstRow())
+        NumberRows(First, RootNum + 1, FActive);
+    RowsPlaced();
+}
+
+void TQueryPanelCore::PlaceAllRows() {
+    if (!FFilter)
+        return;
+    RowsPlacing();
+    FFilter->SetRowNum(RootRowNum());
+    FFilter->PlaceRow();
+    for (TFilterRow *R = FFilter->FirstRow(); R; R = NextInDisplay(R))
+        R->PlaceRow();
+    RowsPlaced();
+}
+
+void TQueryPanelCore::HideAllRows() {
+    if (!FFilter)
+        return;
+    for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R))
+        R->SetVisible(false);
+}
+
+void TQueryPanelCore::RowInserted(TFilterRow *Row) {
+    Row->EnsureView();
+    TFilterRow *Prev = PrevInDisplay(Row);
+    const int N = Prev->IsRoot() ? RootRowNum() + 1 : Prev->RowNum() + 1;
+    NumberRows(Row, N, FActive);
+    // The words "and"/"or" of the neighbours may change with a new last row.
+    Prev->UpdateLogOpLabel();
+    if (Row->RowIndex() > 0)
+        Row->ParentBracket()->GetRow(Row->RowIndex() - 1)->UpdateLogOpLabel();
+}
+
+void TQueryPanelCore::RenumberRows(TFilterBracket *Bracket, int From) {
+    for (int i = From; i < Bracket->RowCount(); ++i) {
+        TFilterRow *Row = Bracket->GetRow(i);
+        Row->SetRowID(Bracket->RowID() + QString::number(i + 1) + u'.');
+        if (Row->RowType() == frtBracket)
+            RenumberRows(static_cast<TFilterBracket *>(Row));
+    }
+}
+
+void TQueryPanelCore::RefreshPanel() {
+    if (!FFilter)
+        return;
+    const TQPAppearance &A = *FAppearance;
+    for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R)) {
+        if (TRowWord *W = R->Word(wdLogOp)) {
+            W->ClearItems();
+            W->AddItem(QStringLiteral("0"), GetTitle(QStringLiteral("ttlAnd")));
+            W->AddItem(QStringLiteral("1"), GetTitle(QStringLiteral("ttlOr")));
+            W->Color = A.BoolOpColor();
+            W->SetValue(W->Value);
+            ++W->Generation;
+        }
+        if (R->RowType() == frtBracket) {
+            auto *B = static_cast<TFilterBracket *>(R);
+            B->SetTitle(B->IsRoot() ? GetTitle(QStringLiteral("ttlFilter"))
+                                    : GetTitle(QStringLiteral("ttlBracket")),
+                        B->IsRoot() ? 4 : 5);
+        } else if (R->RowType() == frtSimpleCondition) {
+            auto *C = static_cast<TSimpleCond *>(R);
+            TRowWord &Fields = *C->Word(wdField);
+            const bool Popup = A.Options().Contains(aoPopupField);
+            Fields.Kind = Popup ? wkPopup : wkListBox;
+            Fields.Color = A.FieldColor();
+            ++Fields.Generation;
+            C->Word(wdOperator)->Color = A.OperatorColor();
+            ++C->Word(wdOperator)->Generation;
+            C->FillFieldList();
+            C->RecreateValueEditor();
+        } else {
+            for (const int Slot : {wdValue1, wdValue2})
+                if (TRowWord *W = R->Word(Slot)) {
+                    W->Color = A.ValueColor();
+                    ++W->Generation;
+                }
+        }
+        R->SetVisible(R->Visible());
+    }
+    FFilter->UpdateLogOpLabel();
+    PlaceAllRows();
+    RepaintPanel();
+}
+
+void TQueryPanelCore::RefreshValueEditors() {
+    if (FFilter)
+        FFilter->RefreshValueEditors();
+}
+
+// Readable text
+
+void TQueryPanelCore::AppendText(const TFilterBracket *Bracket, const QString &Prefix,
+                                 QStringList &Lines) const {
+    Lines << Prefix + Bracket->RowText();
+    for (int i = 0; i < Bracket->RowCount(); ++i) {
+        const TFilterRow *Row = Bracket->GetRow(i);
+        if (!Row->Enabled())
+            continue;
+        if (Row->RowType() == frtBracket)
+            AppendText(static_cast<const TFilterBracket *>(Row), Prefix + QStringLiteral("  "),
+                       Lines);
+        else
+            Lines << Prefix + QStringLiteral("  ") + Row->RowText();
+    }
+}
+
+QString TQueryPanelCore::QueryText() const {
+    if (!FFilter)
+        return QString();
+    QStringList Lines;
+    AppendText(FFilter.get(), QString(), Lines);
+    return Lines.join(QStringLiteral("\r\n")).trimmed();
+}
+
+// Model lookups
+
+QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
+    if (!FDbStruct)
+        return u'"';
+    return Index == 1 ? FDbStruct->SQLFormats()->QuoteSymbol1()
+                      : FDbStruct->SQLFormats()->QuoteSymbol2();
+}
+
+void TQueryPanelCore::FillFieldsList(const TFilterBracket *Bracket, TRowWord &AList) const {
+    AList.ClearItems();
+    if (!FDbStruct)
+        return;
+    const int Kind = Bracket ? Bracket->GetBracketKind() : 0;
+    const auto AddGroup = [&](const TDSFieldGroup &Group) {
+        for (const TDSField *F : Group) {
+            if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||
+                (Kind == 2 && !F->IsAggregate()))
+                continue;
+            AList.AddItem(QString::number(F->ID()), F->DisplayName(), Group.GroupName());
+        }
+    };
+    const bool RootFirst = FDbStruct->RootFieldsFirst();
+    if (RootFirst)
+        AddGroup(*FDbStruct->RootGroup());
+    for (const TDSFieldGroup *Group : *FDbStruct->FieldGroups())
+        AddGroup(*Group);
+    if (!RootFirst)
+        AddGroup(*FDbStruct->RootGroup());
+}
+
+TDSField *TQueryPanelCore::FieldByID(const QString &ID) const {
+    bool Ok = false;
+    const int N = ID.toInt(&Ok);
+    return Ok && FDbStruct ? FDbStruct->FieldByID(N) : nullptr;
+}
+
+// Events handed through
+
+void TQueryPanelCore::ElementCreate(TFilterCond *Row, int ValueIndex,
+                                    std::unique_ptr<TRowWord> &AWord) {
+    if (FOnElementCreate)
+        FOnElementCreate(Row, ValueIndex, AWord);
+}
+
+void TQueryPanelCore::GetGroupImageIndex(const QString &GroupName, int &ImageIndex) const {
+    if (FOnGetGroupImageIndex)
+        FOnGetGroupImageIndex(GroupName, ImageIndex);
+}
+
+void TQueryPanelCore::GetItemImageIndex(const QString &GroupName, const QString &ItemName,
+                                        int &ImageIndex) const {
+    if (FOnGetItemImageIndex)
+        FOnGetItemImageIndex(GroupName, ItemName, ImageIndex);
+}
+
+} // namespace zv

@@ -1,0 +1,297 @@
+#pragma once
+
+// The query panel's logic: the model it is bound to, the row tree, the parameters, numbering
+// and placing of rows, the readable text, the update bracket and the events. The panel widget
+// derives from it and gives rows their views through the hooks at the end.
+#include "querybuilder/yquerpnl_conds.h"
+#include "querybuilder/yquerpnl_params.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+namespace zv {
+
+class TQueryPanelCore;
+
+enum TYBuilderState : std::uint8_t { stIdle, stBuilding, stLoading, stSaving };
+
+using TConditionChangeEvent = std::function<void(TFilterCond *Row, int WhatChanged)>;
+using TSetValueEvent =
+    std::function<void(TFilterCond *Row, int Index, const QString &Value, QString &Caption)>;
+using TCondValueEvent = std::function<void(TFilterCond *Row, int Index, QString &Value)>;
+// The handler may put a word of its own in AWord; the row takes it.
+using TElementCreateEvent =
+    std::function<void(TFilterCond *Row, int ValueIndex, std::unique_ptr<TRowWord> &AWord)>;
+using TGetGroupImageIndexFn = std::function<void(const QString &GroupName, int &ImageIndex)>;
+using TGetItemImageIndexFn =
+    std::function<void(const QString &GroupName, const QString &ItemName, int &ImageIndex)>;
+
+// An observer of a panel's changes. Destroying it detaches it.
+class ZV_EXPORT TYQueryPanelLink : public TObject {
+public:
+    TYQueryPanelLink() = default;
+    ~TYQueryPanelLink() override;
+    TYQueryPanelLink(const TYQueryPanelLink &) = delete;
+    TYQueryPanelLink &operator=(const TYQueryPanelLink &) = delete;
+
+    TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
+    void SetQueryPanel(TQueryPanelCore *Value);
+    virtual void QueryPanelChanged() {}
+    virtual void QueryParamsChanged() {}
+
+private:
+    friend class TQueryPanelCore;
+    TQueryPanelCore *FQueryPanel = nullptr;
+};
+
+class ZV_EXPORT TQueryPanelCore : public TObject {
+public:
+    TQueryPanelCore();
+    ~TQueryPanelCore() override;
+    TQueryPanelCore(const TQueryPanelCore &) = delete;
+    TQueryPanelCore &operator=(const TQueryPanelCore &) = delete;
+
+    // Model. Another model while active: deactivate, rebind, activate.
+    TYCustomDBStructure *DbStruct() const { return FDbStruct; }
+    void SetDbStruct(TYCustomDBStructure *Value);
+    // Raises code 3 without a model, code 4 for a header title without "@".
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    // Binds the model again: Active is kept, all rows are dropped.
+    void UpdateModelInfo();
+    TFilterBracket *Root() const { return FFilter.get(); }
+    TQueryResult *QResult() const { return FQResult.get(); }
+    TQPAppearance *Appearance() const { return FAppearance.get(); }
+
+    QStringList &Titles() { return FTitles; }
+    const QStringList &DefTitles() const { return FDefTitles; }
+    QString GetTitle(const QString &Name) const { return zv::GetTitle(FTitles, Name); }
+    void SetTitle(const QString &Name, const QString &Value) { zv::SetTitle(FTitles, Name, Value); }
+
+    int RowSpace() const { return FRowSpace; }
+    void SetRowSpace(int Value);
+    int TabSpace() const { return FTabSpace; }
+    void SetTabSpace(int Value);
+    int ElemSpace() const { return FElemSpace; }
+    void SetElemSpace(int Value);
+    int HeaderTop() const { return FHeadTop; }
+    void SetHeaderTop(int Value);
+    int HeaderLeft() const { return FHeadLeft; }
+    void SetHeaderLeft(int Value);
+    TFilterLinkType DefaultLinkType() const { return FDefaultLinkType; }
+    void SetDefaultLinkType(TFilterLinkType Value) { FDefaultLinkType = Value; }
+    int MaxPopupItemCount() const { return FMaxPopupItemCount; }
+    void SetMaxPopupItemCount(int Value) { FMaxPopupItemCount = Value; }
+    bool IsActiveX() const { return FIsActiveX; }
+    void SetIsActiveX(bool Value) { FIsActiveX = Value; }
+    // "name=value" lines that feed the SQL lists of conditions.
+    QStringList &SQLParams() { return FSQLParams; }
+    TYBuilderState State() const { return FState; }
+    void SetState(TYBuilderState Value) { FState = Value; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    bool IsPanelDestroying() const { return FDestroying; }
+    bool InsideEventHandler() const { return FInsideEventHandler; }
+
+    // Change events.
+    virtual void QueryChanged();
+    void ParametersListChanged();
+    void BeginUpdate();
+    void EndUpdate();
+    // Runs Action with the inside-handler flag set; the previous flag comes back afterwards.
+    template <class F> void InsideHandler(F &&Action);
+
+    // Current row and numbers.
+    TFilterRow *CurrentRow() const { return FCurrentRow; }
+    void SetCurrentRow(TFilterRow *Row);
+    int CurrentRowNum() const { return FCurrentRow ? FCurrentRow->RowNum() : -1; }
+    void SetCurrentRowNum(int N);
+    TFilterRow *GetRowByNum(int N) const;
+    TFilterRow *FirstRow() const { return FFilter ? FFilter->FirstRow() : nullptr; }
+    TFilterRow *GetLastRow() const;
+    TFilterBracket *GetCurrentBracket() const;
+    // A row being freed that was current; the next current row was chosen before.
+    void CurrentRowDestroyed(TFilterRow *Row);
+
+    // Adding rows (the bracket belongs to this panel).
+    TSimpleCond *AddCondition(TFilterBracket *Bracket, TDSField *Field = nullptr);
+    TSimpleCond *AddConditionNum(TFilterBracket *Bracket, int RowNum, TDSField *Field = nullptr);
+    TCustomCond *AddCustomCondition(TFilterBracket *Bracket, TDSCondition *Condition);
+    TFilterBracket *AddBracket(TFilterBracket *Bracket);
+    TFilterBracket *AddBracketNum(TFilterBracket *Bracket, int RowNum);
+    TSimpleCond *AddSimpleCond(TFilterBracket *AParentBracket, TDSField *ADSField,
+                               TDSOperator *AOperator, const QString &AValue1,
+                               const QString &AValue2);
+    void ManualAddCond(TFilterBracket *AParentBracket, TDSField *ADSField, TDSOperator *AOperator,
+                       const QString &AValue);
+    // Deletes the row (the root: nothing); the next current row is chosen first.
+    void DeleteRow(TFilterRow *Row);
+    void ClearRows();
+    void ClearAll();
+    bool Empty() const { return !FFilter || FFilter->RowCount() == 0; }
+
+    // Numbering and placing.
+    void ShowAllRows();
+    void PlaceAllRows();
+    void HideAllRows();
+    // Identifiers of the bracket's rows from position From on, and of the rows inside them.
+    void RenumberRows(TFilterBracket *Bracket, int From = 0);
+    // A row entered a bracket: it and the rows after it take their numbers and show.
+    void RowInserted(TFilterRow *Row);
+    // Rows in display order (depth first); nullptr past the ends.
+    static TFilterRow *NextInDisplay(const TFilterRow *Row);
+    static TFilterRow *PrevInDisplay(const TFilterRow *Row);
+    void RefreshRows(int) {}
+    // Re-applies appearance and titles to the rows and places them; rows stay.
+    virtual void RefreshPanel();
+    void RefreshValueEditors();
+
+    // The query as indented lines of words.
+    QString QueryText() const;
+
+    QChar GetQuoteSymbol(int Index) const;
+    // The fields a condition in Bracket may offer, each with its identifier as value.
+    void FillFieldsList(const TFilterBracket *Bracket, TRowWord &AList) const;
+    TDSField *FieldByID(const QString &ID) const;
+
+    void AddLink(TYQueryPanelLink *Link);
+    void DeleteLink(TYQueryPanelLink *Link);
+
+    // Events.
+    const TNotifyEvent &OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+    const TNotifyEvent &OnActive() const { return FOnActive; }
+    void SetOnActive(TNotifyEvent Value) { FOnActive = std::move(Value); }
+    const TNotifyEvent &OnParamListChange() const { return FOnParamListChange; }
+    void SetOnParamListChange(TNotifyEvent Value) { FOnParamListChange = std::move(Value); }
+    const TConditionChangeEvent &OnConditionChange() const { return FOnConditionChange; }
+    void SetOnConditionChange(TConditionChangeEvent Value) {
+        FOnConditionChange = std::move(Value);
+    }
+    const TSetValueEvent &OnSetValue() const { return FOnSetValue; }
+    void SetOnSetValue(TSetValueEvent Value) { FOnSetValue = std::move(Value); }
+    const TCondValueEvent &OnCustomValue() const { return FOnCustomValue; }
+    void SetOnCustomValue(TCondValueEvent Value) { FOnCustomValue = std::move(Value); }
+    const TCondValueEvent &OnValueDblClick() const { return FOnValueDblClick; }
+    void SetOnValueDblClick(TCondValueEvent Value) { FOnValueDblClick = std::move(Value); }
+    const TElementCreateEvent &OnElementCreate() const { return FOnElementCreate; }
+    void SetOnElementCreate(TElementCreateEvent Value) { FOnElementCreate = std::move(Value); }
+    const TGetGroupImageIndexFn &OnGetGroupImageIndex() const { return FOnGetGroupImageIndex; }
+    void SetOnGetGroupImageIndex(TGetGroupImageIndexFn Value) {
+        FOnGetGroupImageIndex = std::move(Value);
+    }
+    const TGetItemImageIndexFn &OnGetItemImageIndex() const { return FOnGetItemImageIndex; }
+    void SetOnGetItemImageIndex(TGetItemImageIndexFn Value) {
+        FOnGetItemImageIndex = std::move(Value);
+    }
+    // Kept for applications; never fired.
+    const TNotifyEvent &OnCustomEdit() const { return FOnCustomEdit; }
+    void SetOnCustomEdit(TNotifyEvent Value) { FOnCustomEdit = std::move(Value); }
+    const TNotifyEvent &OnChangeValue() const { return FOnChangeValue; }
+    void SetOnChangeValue(TNotifyEvent Value) { FOnChangeValue = std::move(Value); }
+
+    void ElementCreate(TFilterCond *Row, int ValueIndex, std::unique_ptr<TRowWord> &AWord);
+    void GetGroupImageIndex(const QString &GroupName, int &ImageIndex) const;
+    void GetItemImageIndex(const QString &GroupName, const QString &ItemName,
+                           int &ImageIndex) const;
+
+    // Hooks of the panel widget; the plain core shows nothing.
+    virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }
+    virtual int RowHeight() const { return 17; }
+    virtual int ClientWidth() const { return 0; }
+    virtual bool RightToLeft() const { return false; }
+    virtual QSize CheckBoxSize() const { return QSize(14, 14); }
+    // The sender of the panel's notify events.
+    virtual TObject *EventSender() { return this; }
+    virtual void RepaintPanel() {}
+    virtual void ScrollIntoView(TFilterRow *) {}
+    // Before every row is placed again, and after rows were placed (the add-row label, the
+    // canvas size).
+    virtual void RowsPlacing() {}
+    virtual void RowsPlaced() {}
+    virtual void FocusPanel() {}
+
+protected:
+    // Derived destructors call this first: rows then skip events and current-row hand-over.
+    void BeginPanelDestroy();
+    // Frees the rows (the model is not read: it may be gone).
+    void FreeRoot();
+
+private:
+    void CreateRoot();
+    void Activate();
+    void Deactivate();
+    void ObjectRemoving(TObject *AObject);
+    void ModelDestroyed();
+    void Layout(int &Value, int NewValue);
+    // The walks: every row below Bracket in display order, from number N on.
+    // Numbers (and with Show, shows) From and every row after it in display order.
+    void NumberRows(TFilterRow *From, int N, bool Show);
+    int RootRowNum() const;
+    void AppendText(const TFilterBracket *Bracket, const QString &Prefix, QStringList &Lines) const;
+    // The row that becomes current when Row leaves.
+    TFilterRow *CurrentAfterRemoval(const TFilterRow *Row) const;
+    void AfterInsert(TFilterRow *Row, TFilterBracket *Bracket);
+    void CheckModel() const;
+
+    QPointer<TYCustomDBStructure> FDbStruct;
+    QObject FListener; // context of the model connections
+    std::unique_ptr<TFilterBracket> FFilter;
+    std::unique_ptr<TQueryResult> FQResult;
+    std::unique_ptr<TQPAppearance> FAppearance;
+    QStringList FTitles;
+    QStringList FDefTitles;
+    QStringList FSQLParams;
+    int FRowSpace = 3;
+    int FTabSpace = 20;
+    int FElemSpace = 5;
+    int FHeadTop = 5;
+    int FHeadLeft = 5;
+    bool FActive = false;
+    bool FUpdating = false;
+    int FUpdateCount = 0;
+    TFilterRow *FCurrentRow = nullptr;
+    bool FModified = false;
+    TYBuilderState FState = stIdle;
+    bool FInsideEventHandler = false;
+    bool FDestroying = false;
+    TFilterLinkType FDefaultLinkType = fltAny;
+    int FMaxPopupItemCount = 0;
+    bool FIsActiveX = false;
+    std::vector<TYQueryPanelLink *> FLinks;
+    TNotifyEvent FOnChange;
+    TNotifyEvent FOnActive;
+    TNotifyEvent FOnParamListChange;
+    TConditionChangeEvent FOnConditionChange;
+    TSetValueEvent FOnSetValue;
+    TCondValueEvent FOnCustomValue;
+    TCondValueEvent FOnValueDblClick;
+    TElementCreateEvent FOnElementCreate;
+    TGetGroupImageIndexFn FOnGetGroupImageIndex;
+    TGetItemImageIndexFn FOnGetItemImageIndex;
+    TNotifyEvent FOnCustomEdit;
+    TNotifyEvent FOnChangeValue;
+};
+
+// Restores a flag to what it was when the guard was made.
+class TFlagGuard {
+public:
+    TFlagGuard(bool &Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+template <class F> void TQueryPanelCore::InsideHandler(F &&Action) {
+    TFlagGuard Guard(FInsideEventHandler, true);
+    std::forward<F>(Action)();
+}
+
+} // namespace zv

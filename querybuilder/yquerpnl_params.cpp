@@ -1,0 +1,141 @@
+#include "querybuilder/yquerpnl_params.h"
+
+#include "querybuilder/yquerpnl_core.h"
+
+#include <algorithm>
+
+namespace zv {
+
+TSQLParam::TSQLParam(TFilterCond *ACondition, int AValueIndex)
+    : FCondition(ACondition), FValueIndex(AValueIndex) {}
+
+void TSQLParam::SetDisplayName(const QString &ACaption) {
+    if (ACaption == FDisplayName)
+        return;
+    FDisplayName = ACaption;
+    if (FCondition)
+        FCondition->SetCaption(FValueIndex, ACaption);
+}
+
+QString TSQLParam::FullValue() const {
+    QString S = FValueFormat;
+    return S.replace(QStringLiteral("@v"), FValue);
+}
+
+TSQLParam *TSQLParamList::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError::OutOfBounds(Index);
+    return FItems[Index].get();
+}
+
+TSQLParam *TSQLParamList::Add(std::unique_ptr<TSQLParam> Param) {
+    FItems.push_back(std::move(Param));
+    return FItems.back().get();
+}
+
+bool TSQLParamList::Delete(const TSQLParam *Param) {
+    const auto It = std::find_if(FItems.begin(), FItems.end(),
+                                 [Param](const auto &P) { return P.get() == Param; });
+    if (It == FItems.end())
+        return false;
+    FItems.erase(It);
+    return true;
+}
+
+bool TSQLParamList::DeleteByCondition(const TFilterCond *ACondition) {
+    return std::erase_if(FItems,
+                         [ACondition](const auto &P) { return P->Condition() == ACondition; }) > 0;
+}
+
+int TSQLParamList::IndexByCondition(const TFilterCond *ACondition, int AValueIndex) const {
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i]->Condition() == ACondition && FItems[i]->ValueIndex() == AValueIndex)
+            return i;
+    return -1;
+}
+
+int TSQLParamList::IndexByName(const QString &AName) const {
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[i]->ParamName().compare(AName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TSQLParamList::Reindex(int StartIndex) {
+    for (int i = 0; i < Count(); ++i)
+        FItems[i]->FParamName = QStringLiteral("Param") + QString::number(StartIndex + i);
+}
+
+TQueryResult::TQueryResult(TQueryPanelCore *AQueryPanel) : FQueryPanel(AQueryPanel) {}
+
+QString TQueryResult::BaseDisplayName(const TFilterCond *ACondition, int ValueIndex) const {
+    const QString Title = FQueryPanel ? FQueryPanel->GetTitle(QStringLiteral("ttlParameter"))
+                                      : QStringLiteral("Parameter");
+    return Title + u' ' + ACondition->GetValueName(ValueIndex);
+}
+
+void TQueryResult::UpdateDisplayName(TSQLParam *AParam) {
+    TFilterCond *Cond = AParam->Condition();
+    const int Index = AParam->ValueIndex();
+    const QString Base = BaseDisplayName(Cond, Index);
+    TSQLParam *Other = FindParameterByCondition(Cond, Index == 1 ? 2 : 1);
+    if (!Other) {
+        AParam->SetDisplayName(Base);
+        return;
+    }
+    Other->SetDisplayName(Base +
+                          (Other->ValueIndex() == 1 ? QStringLiteral(" 1") : QStringLiteral(" 2")));
+    AParam->SetDisplayName(Base + (Index == 1 ? QStringLiteral(" 1") : QStringLiteral(" 2")));
+}
+
+TSQLParam *TQueryResult::AddParameter(TFilterCond *ACondition, int ValueIndex) {
+    auto Param = std::make_unique<TSQLParam>(ACondition, ValueIndex);
+    Param->SetParamType(ACondition->GetValueType(ValueIndex));
+    Param->FParamName =
+        QStringLiteral("Param") + QString::number(ParamCount() + FParentParamCount + 1);
+    TSQLParam *Result = FParams.Add(std::move(Param));
+    UpdateDisplayName(Result);
+    // The row holds its parameter before anyone hears of the new list.
+    ACondition->SetParam(ValueIndex, Result);
+    Changed();
+    return Result;
+}
+
+void TQueryResult::DeleteParameters(const TFilterCond *ACondition) {
+    // A condition without parameters changes nothing: clearing many rows stays quiet.
+    if (!FParams.DeleteByCondition(ACondition))
+        return;
+    FParams.Reindex(FParentParamCount + 1);
+    Changed();
+}
+
+void TQueryResult::DeleteParameter(const TSQLParam *AParam) {
+    FParams.Delete(AParam);
+    FParams.Reindex(FParentParamCount + 1);
+    Changed();
+}
+
+void TQueryResult::ClearParams() {
+    for (int i = 0; i < FParams.Count(); ++i)
+        FParams.GetItem(i)->Condition()->ForgetParam(FParams.GetItem(i)->ValueIndex());
+    FParams.Clear();
+    Changed();
+}
+
+TSQLParam *TQueryResult::FindParameter(const QString &ParamName) const {
+    const int Index = FParams.IndexByName(ParamName);
+    return Index < 0 ? nullptr : FParams.GetItem(Index);
+}
+
+TSQLParam *TQueryResult::FindParameterByCondition(const TFilterCond *ACondition,
+                                                  int AValueIndex) const {
+    const int Index = FParams.IndexByCondition(ACondition, AValueIndex);
+    return Index < 0 ? nullptr : FParams.GetItem(Index);
+}
+
+void TQueryResult::Changed() {
+    if (FQueryPanel)
+        FQueryPanel->ParametersListChanged();
+}
+
+} // namespace zv

@@ -1,0 +1,106 @@
+#pragma once
+
+// Query parameters: the values of conditions that the application supplies at run time, and
+// the query result that keeps them.
+#include "platform/fieldtype.h"
+#include "platform/sysutils.h"
+#include "platform/zvexport.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+class TFilterCond;
+class TQueryPanelCore;
+
+// A condition value written as ":ParamN" in the SQL text.
+class ZV_EXPORT TSQLParam : public TObject {
+public:
+    TSQLParam(TFilterCond *ACondition, int AValueIndex);
+
+    const QString &ParamName() const { return FParamName; }
+    const QString &DisplayName() const { return FDisplayName; }
+    // Also the caption of the condition's value word.
+    void SetDisplayName(const QString &ACaption);
+    TFieldType ParamType() const { return FParamType; }
+    void SetParamType(TFieldType Value) { FParamType = Value; }
+    const QString &Value() const { return FValue; }
+    void SetValue(const QString &AValue) { FValue = AValue; }
+    TFilterCond *Condition() const { return FCondition; }
+    // "@v" stands for Value.
+    const QString &ValueFormat() const { return FValueFormat; }
+    void SetValueFormat(const QString &Value) { FValueFormat = Value; }
+    QString FullValue() const;
+    int ValueIndex() const { return FValueIndex; }
+
+private:
+    friend class TSQLParamList;
+    friend class TQueryResult;
+
+    QString FParamName;
+    QString FDisplayName;
+    TFieldType FParamType = ftUnknown;
+    QString FValue;
+    TFilterCond *FCondition;
+    QString FValueFormat = QStringLiteral("@v");
+    int FValueIndex;
+};
+
+// The parameters in order; owns them.
+class ZV_EXPORT TSQLParamList : public TObject {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError outside the list.
+    TSQLParam *GetItem(int Index) const;
+    TSQLParam *Add(std::unique_ptr<TSQLParam> Param);
+    // Frees the parameter when listed; whether it was.
+    bool Delete(const TSQLParam *Param);
+    // Whether any was deleted.
+    bool DeleteByCondition(const TFilterCond *ACondition);
+    int IndexByCondition(const TFilterCond *ACondition, int AValueIndex) const;
+    // ASCII case ignored; -1 when none.
+    int IndexByName(const QString &AName) const;
+    // The parameter at position i becomes "Param" + (StartIndex + i).
+    void Reindex(int StartIndex);
+    void Clear() { FItems.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TSQLParam>> FItems;
+};
+
+// What the panel builds from its conditions; here the parameter list. Every change of the
+// list is told to the panel.
+class ZV_EXPORT TQueryResult : public TObject {
+public:
+    explicit TQueryResult(TQueryPanelCore *AQueryPanel);
+
+    TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
+    const TSQLParamList &Params() const { return FParams; }
+    int ParamCount() const { return FParams.Count(); }
+    TSQLParam *Param(int Index) const { return FParams.GetItem(Index); }
+    // Parameters of an enclosing query: the names continue after them.
+    int ParentParamCount() const { return FParentParamCount; }
+    void SetParentParamCount(int Value) { FParentParamCount = Value; }
+
+    TSQLParam *AddParameter(TFilterCond *ACondition, int ValueIndex);
+    void DeleteParameters(const TFilterCond *ACondition);
+    void DeleteParameter(const TSQLParam *AParam);
+    void ClearParams();
+    TSQLParam *FindParameter(const QString &ParamName) const;
+    TSQLParam *FindParameterByCondition(const TFilterCond *ACondition, int AValueIndex) const;
+    // The display name of the condition's parameter of that value as AddParameter gives it.
+    void UpdateDisplayName(TSQLParam *AParam);
+
+private:
+    QString BaseDisplayName(const TFilterCond *ACondition, int ValueIndex) const;
+    void Changed();
+
+    TQueryPanelCore *FQueryPanel;
+    TSQLParamList FParams;
+    int FParentParamCount = 0;
+};
+
+} // namespace zv

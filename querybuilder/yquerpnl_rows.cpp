@@ -1,0 +1,635 @@
+#include "querybuilder/yquerpnl_rows.h"
+
+#include "querybuilder/yquerpnl_core.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+const char *const LinkTitles[] = {"ttlAll", "ttlAny", "ttlNone", "ttlNotAll"};
+
+// The words in screen order.
+constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
+
+} // namespace
+
+// Words
+
+QString TRowWord::ShownCaption() const {
+    return Caption.isEmpty() && IsDropDown() ? QStringLiteral("_____") : Caption;
+}
+
+void TRowWord::SetValue(const QString &AValue) {
+    Value = AValue;
+    if (!IsList()) {
+        Caption = AValue;
+        return;
+    }
+    const qsizetype Index = Values.indexOf(AValue);
+    Caption = Index >= 0 && Index < Items.size() ? Items[Index] : AValue;
+}
+
+void TRowWord::AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup) {
+    Values << AValue;
+    Items << ACaption;
+    Groups << AGroup;
+}
+
+void TRowWord::ClearItems() {
+    Values.clear();
+    Items.clear();
+    Groups.clear();
+}
+
+// Placing
+
+TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
+    TRowPlacement P;
+    QSize Btn = In.Button;
+    if (Btn.width() < Btn.height())
+        Btn.setWidth(Btn.height());
+    const int Y =
+        In.IsRoot ? In.HeaderTop : (Btn.height() + In.RowSpace + 3) * In.RowNum + In.HeaderTop;
+    int X = In.IsRoot ? In.HeaderLeft : In.RowLevel * In.TabSpace + In.HeaderLeft;
+    const bool RTL = In.RightToLeft;
+    if (RTL)
+        X = In.ClientWidth - X - 5;
+    // Puts a box of width W at X (right to left: its right edge at X) and steps past it.
+    auto Put = [&](int W, int H) {
+        const QRect R(RTL ? X - W : X, Y, W, H);
+        X += RTL ? -(W + In.ElemSpace) : W + In.ElemSpace;
+        return R;
+    };
+    const int CbTop = Y + (In.RowHeight - In.CheckBox.height()) / 2;
+    P.CheckBox =
+        QRect(RTL ? In.ClientWidth - In.HeaderLeft - In.CheckBox.width() - 5 : In.HeaderLeft, CbTop,
+              In.CheckBox.width(), In.CheckBox.height());
+    if (In.HideRowButtons && !In.IsRoot) {
+        P.Button = QRect(RTL ? X - Btn.width() : X, Y, Btn.width(), Btn.height());
+        X += RTL ? -In.ElemSpace : In.ElemSpace;
+    } else {
+        P.Button = Put(Btn.width(), Btn.height());
+    }
+    const auto Word = [&](int Slot) {
+        const int W = In.WordWidth[Slot];
+        if (W >= 0)
+            P.Words[Slot] = Put(W, In.RowHeight);
+    };
+    const bool LogOpShown = In.WordWidth[wdLogOp] >= 0;
+    if (In.LogOpStyle == losBeforeCond && LogOpShown && !In.IsRoot && !In.FirstInBracket)
+        Word(wdLogOp);
+    if (In.WordWidth[wdField] >= 0) {
+        const int W = In.WordWidth[wdField];
+        P.Words[wdField] = QRect(RTL ? X - W : X, Y, W, In.RowHeight);
+        if (W > 0 || RTL)
+            X += RTL ? -(W + In.ElemSpace) : W + In.ElemSpace;
+    }
+    for (const int Slot : {wdOperator, wdValue1, wdSeparator, wdValue2})
+        Word(Slot);
+    if (In.LogOpStyle == losAfterCond && LogOpShown)
+        Word(wdLogOp);
+    return P;
+}
+
+// Rows
+
+TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
+                       TFilterRowType AType)
+    : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
+    auto LogOp = std::make_unique<TRowWord>();
+    LogOp->Kind = wkPopup;
+    LogOp->AddItem(QStringLiteral("0"), AQuerPnl->GetTitle(QStringLiteral("ttlAnd")));
+    LogOp->AddItem(QStringLiteral("1"), AQuerPnl->GetTitle(QStringLiteral("ttlOr")));
+    LogOp->Underline = true;
+    LogOp->Color = AQuerPnl->Appearance()->BoolOpColor();
+    LogOp->Shown = false;
+    LogOp->SetValue(QStringLiteral("0"));
+    FWords[wdLogOp] = std::move(LogOp);
+}
+
+TFilterRow::~TFilterRow() {
+    FRowState = rsDestroying;
+    FView.reset();
+    if (FQueryPanel->CurrentRow() == this && !FQueryPanel->IsPanelDestroying())
+        FQueryPanel->CurrentRowDestroyed(this);
+}
+
+void TFilterRow::EnsureView() {
+    if (FView)
+        return;
+    FView = FQueryPanel->CreateRowView(*this);
+    if (!FView)
+        return;
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FWords[Slot])
+            FView->WordChanged(Slot);
+    FView->StateChanged();
+}
+
+TRowWord *TFilterRow::Word(int Slot) const {
+    return Slot > 0 && Slot < wdCount ? FWords[Slot].get() : nullptr;
+}
+
+TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
+    const unsigned Generation = FWords[Slot] ? FWords[Slot]->Generation + 1 : 0;
+    FWords[Slot] = std::move(AWord);
+    if (FWords[Slot])
+        FWords[Slot]->Generation = std::max(FWords[Slot]->Generation, Generation);
+    WordChanged(Slot);
+    return FWords[Slot].get();
+}
+
+void TFilterRow::WordChanged(int Slot) {
+    if (FView)
+        FView->WordChanged(Slot);
+}
+
+void TFilterRow::SetRowID(const QString &Value) {
+    if (Value != FRowID)
+        FRowID = Value;
+}
+
+void TFilterRow::SetRowNum(int Value) {
+    if (Value == FRowNum)
+        return;
+    FRowNum = Value;
+    PlaceRow();
+}
+
+int TFilterRow::RowLevel() const {
+    return static_cast<int>(FRowID.count(u'.'));
+}
+
+int TFilterRow::RowIndex() const {
+    return FParentBracket ? FIndex : 0;
+}
+
+void TFilterRow::SetHidden(bool Value) {
+    if (Value == FHidden)
+        return;
+    FHidden = Value;
+    FQueryPanel->RefreshRows(FRowNum);
+}
+
+void TFilterRow::SetVisible(bool Value) {
+    const bool Changed = Value != FVisible;
+    FVisible = Value;
+    UpdateLogOpLabel();
+    if (Changed && Value)
+        for (int Slot = wdField; Slot <= wdValue2; ++Slot)
+            if (FWords[Slot] && FWords[Slot]->IsDropDown())
+                FWords[Slot]->Underline = true;
+    if (FView)
+        FView->StateChanged();
+}
+
+void TFilterRow::SetEnabled(bool Value) {
+    FEnabled = Value;
+    EnabledChanged();
+}
+
+void TFilterRow::CheckBoxClick(bool Value) {
+    SetEnabled(Value);
+}
+
+void TFilterRow::EnabledChanged() {
+    for (auto &W : FWords)
+        if (W)
+            W->Enabled = FEnabled;
+    if (FView)
+        FView->StateChanged();
+    FQueryPanel->QueryChanged();
+}
+
+TRowPlaceInput TFilterRow::PlaceInput() const {
+    const TQueryPanelCore &P = *FQueryPanel;
+    const TQPAppearanceOptions Options = P.Appearance()->Options();
+    TRowPlaceInput In;
+    In.RowNum = FRowNum;
+    In.RowLevel = RowLevel();
+    In.IsRoot = IsRoot();
+    In.FirstInBracket = FParentBracket && FIndex == 0;
+    In.HideRowButtons = Options.Contains(aoHideRowButtons);
+    In.LogOpStyle = P.Appearance()->LogOpStyle();
+    In.RightToLeft = P.RightToLeft();
+    In.ClientWidth = P.ClientWidth();
+    In.HeaderLeft = P.HeaderLeft();
+    In.HeaderTop = P.HeaderTop();
+    In.RowHeight = P.RowHeight();
+    In.RowSpace = P.RowSpace();
+    In.TabSpace = P.TabSpace();
+    In.ElemSpace = P.ElemSpace();
+    In.CheckBox = P.CheckBoxSize();
+    return In;
+}
+
+void TFilterRow::PlaceRow() {
+    if (FRowNum >= 0 && FView)
+        FView->Place();
+}
+
+void TFilterRow::Repaint() {
+    if (FView)
+        FView->Repaint();
+}
+
+TFilterBracket *TFilterRow::LogOpBracket() const {
+    const TLogicalOperatorStyle Style = FQueryPanel->Appearance()->LogOpStyle();
+    if (Style == losHidden || !FVisible || !FParentBracket)
+        return nullptr;
+    const bool First = FIndex == 0;
+    const bool Last = FIndex == FParentBracket->RowCount() - 1;
+    if (FRowType == frtBracket)
+        return Style == losBeforeCond && !First ? FParentBracket : nullptr;
+    if (Style == losBeforeCond)
+        return First ? nullptr : FParentBracket;
+    if (FQueryPanel->GetLastRow() == this)
+        return nullptr;
+    return Last ? (FParentBracket->ParentBracket() ? FParentBracket->ParentBracket()
+                                                   : FParentBracket)
+                : FParentBracket;
+}
+
+void TFilterRow::UpdateLogOpLabel() {
+    TRowWord &W = *FWords[wdLogOp];
+    const TFilterBracket *B = LogOpBracket();
+    const bool Or = B && (B->LinkType() == fltAny || B->LinkType() == fltNone);
+    const bool Shown = B != nullptr;
+    const QString Value = Or ? QStringLiteral("1") : QStringLiteral("0");
+    if (W.Shown == Shown && W.Value == Value)
+        return;
+    W.Shown = Shown;
+    W.SetValue(Value);
+    WordChanged(wdLogOp);
+}
+
+void TFilterRow::MoveUp() {
+    if (FParentBracket && FIndex > 0) {
+        auto &Rows = FParentBracket->FRows;
+        std::swap(Rows[FIndex], Rows[FIndex - 1]);
+        std::swap(Rows[FIndex]->FIndex, Rows[FIndex - 1]->FIndex);
+    }
+}
+
+void TFilterRow::MoveDown() {
+    if (FParentBracket && FIndex < FParentBracket->RowCount() - 1)
+        FParentBracket->FRows[FIndex + 1]->MoveUp();
+}
+
+void TFilterRow::MoveLeft() {
+    TFilterBracket *P = FParentBracket;
+    TFilterBracket *G = P ? P->ParentBracket() : nullptr;
+    if (!G)
+        return;
+    auto Self = P->ExtractRow(FIndex);
+    G->InsertRow(P->FIndex + 1, std::move(Self));
+    if (P->RowCount() == 0)
+        G->InternalDeleteRow(P->FIndex);
+}
+
+void TFilterRow::MoveRight() {
+    TFilterBracket *P = FParentBracket;
+    if (!P)
+        return;
+    const int I = FIndex;
+    TFilterRow *Before = I > 0 ? P->GetRow(I - 1) : nullptr;
+    auto Self = P->ExtractRow(I);
+    if (Before && Before->RowType() == frtBracket)
+        static_cast<TFilterBracket *>(Before)->AddRow(std::move(Self));
+    else
+        P->InsertNewBracket(I)->AddRow(std::move(Self));
+}
+
+QString TFilterRow::RowText() const {
+    QString S;
+    for (const int Slot : ScreenOrder) {
+        const TRowWord *W = FWords[Slot].get();
+        if (!W || (Slot == wdLogOp && !W->Shown))
+            continue;
+        const QString Caption = W->ShownCaption();
+        if (!Caption.isEmpty() && Caption != QStringLiteral("_"))
+            S += u' ' + Caption;
+    }
+    return S;
+}
+
+void TFilterRow::BeforeDropLabel(int Slot) {
+    FQueryPanel->SetCurrentRow(this);
+    FCurrentControlIndex = Slot == wdSeparator ? 4 : Slot == wdValue2 ? 5 : Slot;
+    Repaint();
+}
+
+void TFilterRow::AfterDropUpLabel(int Slot, bool Accepted, const QString &AValue, int ItemIndex) {
+    if (!Accepted)
+        return;
+    TQueryPanelCore *Panel = FQueryPanel;
+    Panel->FocusPanel();
+    // The choice may free this row (a handler clearing the panel): only the panel is used
+    // afterwards.
+    WordChosen(Slot, AValue, ItemIndex);
+    Panel->QueryChanged();
+}
+
+void TFilterRow::LogOpLabelDropUp(int ItemIndex, bool Accepted) {
+    if (!FParentBracket)
+        return;
+    TFilterBracket *B = FParentBracket;
+    if (FIndex == B->RowCount() - 1 && B->ParentBracket())
+        B = B->ParentBracket();
+    B->SetLinkType(ItemIndex == 1 ? fltAny : fltAll);
+    if (Accepted)
+        FQueryPanel->QueryChanged();
+}
+
+// Brackets
+
+TFilterBracket::TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
+    : TFilterRow(AQuerPnl, AParentBracket, frtBracket) {
+    QString Title = AQuerPnl->GetTitle(QStringLiteral("ttlBracket"));
+    if (Title.isEmpty()) {
+        const QStringList &Titles = AQuerPnl->Titles();
+        if (Titles.size() < 2)
+            throw EListError::OutOfBounds(1);
+        Title = Titles[1].section(u'=', 1);
+    }
+    SetTitle(Title, 5);
+    SetLinkType(AQuerPnl->DefaultLinkType());
+}
+
+TFilterBracket::~TFilterBracket() {
+    ClearRows();
+}
+
+void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
+    const qsizetype At = Title.indexOf(u'@');
+    if (At < 0)
+        throw EYQueryPanelError(ErrCode, ErrCode == 4 ? QStringLiteral("Invalid filter title")
+                                                      : QStringLiteral("Invalid string format"));
+    auto Before = std::make_unique<TRowWord>();
+    Before->Caption = Title.left(At).trimmed();
+    SetWord(wdField, std::move(Before));
+    auto Link = std::make_unique<TRowWord>();
+    Link->Kind = wkPopup;
+    Link->Color = FQueryPanel->Appearance()->BoolOpColor();
+    SetWord(wdOperator, std::move(Link));
+    FillLinkTypes();
+    auto After = std::make_unique<TRowWord>();
+    After->Caption = Title.mid(At + 1).trimmed();
+    SetWord(wdValue1, std::move(After));
+}
+
+std::vector<TFilterLinkType> TFilterBracket::OfferedLinkTypes() const {
+    std::vector<TFilterLinkType> Result;
+    const TFilterLinkTypes Offered = FQueryPanel->Appearance()->LinkTypes();
+    for (const TFilterLinkType T : {fltAll, fltAny, fltNone, fltNotAll})
+        if (Offered.Contains(T))
+            Result.push_back(T);
+    return Result;
+}
+
+void TFilterBracket::FillLinkTypes() {
+    TRowWord *W = Word(wdOperator);
+    W->ClearItems();
+    for (const TFilterLinkType T : OfferedLinkTypes()) {
+        const QString Title = FQueryPanel->GetTitle(QString::fromLatin1(LinkTitles[T]));
+        W->AddItem(Title, Title);
+    }
+    // A link type not offered shows by its title all the same.
+    W->SetValue(FQueryPanel->GetTitle(QString::fromLatin1(LinkTitles[FLinkType])));
+    WordChanged(wdOperator);
+}
+
+void TFilterBracket::SetLinkType(TFilterLinkType Value) {
+    FLinkType = Value;
+    FillLinkTypes();
+    UpdateLogOpLabel();
+    PlaceRow();
+    for (const auto &Row : FRows)
+        Row->PlaceRow();
+    Repaint();
+}
+
+TFilterRow *TFilterBracket::GetRow(int Index) const {
+    if (Index < 0 || Index >= RowCount())
+        throw EListError::OutOfBounds(Index);
+    return FRows[Index].get();
+}
+
+int TFilterBracket::IndexOf(const TFilterRow *ARow) const {
+    return ARow && ARow->FParentBracket == this && ARow->FIndex < RowCount() &&
+                   FRows[ARow->FIndex].get() == ARow
+               ? ARow->FIndex
+               : -1;
+}
+
+int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
+    if (Index < 0 || Index > RowCount())
+        throw EListError::OutOfBounds(Index);
+    TFilterRow *Row = ARow.get();
+    Row->FParentBracket = this;
+    FRows.insert(FRows.begin() + Index, std::move(ARow));
+    for (int i = Index; i < RowCount(); ++i)
+        FRows[i]->FIndex = i;
+    Row->SetRowID(RowID() + QString::number(Index + 1) + u'.');
+    FQueryPanel->RowInserted(Row);
+    FQueryPanel->QueryChanged();
+    return Index;
+}
+
+std::unique_ptr<TFilterRow> TFilterBracket::ExtractRow(int Index) {
+    GetRow(Index);
+    auto Row = std::move(FRows[Index]);
+    FRows.erase(FRows.begin() + Index);
+    for (int i = Index; i < RowCount(); ++i)
+        FRows[i]->FIndex = i;
+    return Row;
+}
+
+template <class T> T *TFilterBracket::InsertNew(int Index, std::unique_ptr<T> Row) {
+    if (Index < 0)
+        throw EListError::OutOfBounds(Index);
+    T *Result = Row.get();
+    InsertRow(Index, std::move(Row));
+    return Result;
+}
+
+TFilterBracket *TFilterBracket::InsertNewBracket(int Index) {
+    if (Index < 0 || Index > RowCount())
+        throw EListError::OutOfBounds(Index);
+    return InsertNew(Index, std::make_unique<TFilterBracket>(FQueryPanel, this));
+}
+
+int TFilterBracket::IndexForNewRow(int RowNum) const {
+    if (FRows.empty() || RowNum < FRows.front()->RowNum())
+        return 0;
+    if (RowNum > FRows.back()->RowNum())
+        return RowCount();
+    const auto It = std::find_if(FRows.begin(), FRows.end(),
+                                 [RowNum](const auto &R) { return R->RowNum() == RowNum; });
+    return It == FRows.end() ? -1 : static_cast<int>(It - FRows.begin());
+}
+
+// Each finds the position before it makes the row, so a miss creates nothing.
+TFilterBracket *TFilterBracket::InsertNewBracketByNum(int RowNum) {
+    const int Index = IndexForNewRow(RowNum);
+    return Index < 0 ? throw EListError::OutOfBounds(Index) : InsertNewBracket(Index);
+}
+
+TSimpleCond *TFilterBracket::InsertSimpleCondByNum(int RowNum) {
+    const int Index = IndexForNewRow(RowNum);
+    if (Index < 0)
+        throw EListError::OutOfBounds(Index);
+    return InsertNew(Index, std::make_unique<TSimpleCond>(FQueryPanel, this));
+}
+
+TSimpleCond *TFilterBracket::AddCond() {
+    return InsertNew(RowCount(), std::make_unique<TSimpleCond>(FQueryPanel, this));
+}
+
+TCustomCond *TFilterBracket::InsertCustomCondByNum(int RowNum, TDSCondition *DSCondition) {
+    const int Index = IndexForNewRow(RowNum);
+    if (Index < 0)
+        throw EListError::OutOfBounds(Index);
+    return InsertNew(Index, std::make_unique<TCustomCond>(FQueryPanel, this, DSCondition));
+}
+
+TCustomCond *TFilterBracket::AddCustomCond(TDSCondition *DSCondition) {
+    return InsertNew(RowCount(), std::make_unique<TCustomCond>(FQueryPanel, this, DSCondition));
+}
+
+void TFilterBracket::InternalDeleteRow(int Index) {
+    // The row leaves the list before it is freed, so nothing it triggers finds it there.
+    ExtractRow(Index).reset();
+    TFilterBracket *Parent = ParentBracket();
+    if (Parent && FRows.empty() &&
+        FQueryPanel->Appearance()->Options().Contains(aoNonEmptyBrackets))
+        Parent->InternalDeleteRow(FIndex);
+}
+
+void TFilterBracket::DeleteRow(int Index) {
+    TQueryPanelCore *Panel = FQueryPanel;
+    InternalDeleteRow(Index);
+    Panel->QueryChanged();
+}
+
+void TFilterBracket::ClearRows() {
+    while (!FRows.empty())
+        ExtractRow(RowCount() - 1).reset();
+    FQueryPanel->QueryChanged();
+}
+
+TFilterRow *TFilterBracket::RowByID(const QString &ARowID) const {
+    const qsizetype Dot = ARowID.indexOf(u'.');
+    const QString Head = Dot < 0 ? ARowID : ARowID.left(Dot);
+    const QString Rest = Dot < 0 ? QString() : ARowID.mid(Dot + 1);
+    bool Ok = false;
+    const int N = Head.toInt(&Ok);
+    if (!Ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Head));
+    if (N > RowCount())
+        return nullptr;
+    TFilterRow *Row = GetRow(N - 1);
+    if (Rest.isEmpty())
+        return Row;
+    return Row->RowType() == frtBracket ? static_cast<TFilterBracket *>(Row)->RowByID(Rest)
+                                        : nullptr;
+}
+
+TFilterCond *TFilterBracket::GetFirstCondition() const {
+    for (const auto &Row : FRows) {
+        if (Row->RowType() != frtBracket)
+            return static_cast<TFilterCond *>(Row.get());
+        if (TFilterCond *C = static_cast<TFilterBracket *>(Row.get())->GetFirstCondition())
+            return C;
+    }
+    return nullptr;
+}
+
+int TFilterBracket::LastRowNum() const {
+    return FRows.empty() ? RowNum() : LastRow()->RowNum();
+}
+
+void TFilterBracket::EnabledChanged() {
+    {
+        TFlagGuard Guard(FEnabledChanging, true);
+        TFilterRow::EnabledChanged();
+        if (FProcessChildren)
+            for (const auto &Row : FRows)
+                Row->SetEnabled(Enabled());
+    }
+    if (ParentBracket())
+        ParentBracket()->CheckIfAllDisabled();
+}
+
+void TFilterBracket::CheckIfAllDisabled() {
+    if (FEnabledChanging)
+        return;
+    TFlagGuard Guard(FProcessChildren, false);
+    const bool AnyEnabled =
+        std::any_of(FRows.begin(), FRows.end(), [](const auto &R) { return R->Enabled(); });
+    if (Enabled() && !AnyEnabled)
+        SetEnabled(false);
+    else if (!Enabled() && AnyEnabled)
+        SetEnabled(true);
+}
+
+int TFilterBracket::GetBracketKind() const {
+    if (IsRoot())
+        return 0;
+    const int ParentKind = ParentBracket()->GetBracketKind();
+    if (ParentKind > 0)
+        return ParentKind;
+    if (RowLevel() > 1)
+        return 1;
+    if (RowCount() > 1)
+        return FRows.front()->IsHavingRow() ? 2 : 1;
+    return 0;
+}
+
+bool TFilterBracket::GetIsHavingRow() const {
+    for (const auto &Row : FRows)
+        if (Row->RowType() != frtBracket)
+            return Row->IsHavingRow();
+    return false;
+}
+
+void TFilterBracket::UpdateLogOpLabel() {
+    TFilterRow::UpdateLogOpLabel();
+    for (const auto &Row : FRows)
+        Row->UpdateLogOpLabel();
+}
+
+void TFilterBracket::RefreshValueEditors() {
+    for (const auto &Row : FRows) {
+        if (Row->RowType() == frtBracket)
+            static_cast<TFilterBracket *>(Row.get())->RefreshValueEditors();
+        else if (Row->RowType() == frtSimpleCondition)
+            static_cast<TSimpleCond *>(Row.get())->RefreshValueEditor();
+    }
+}
+
+void TFilterBracket::RefreshParamValueEditors(TFilterRow *Row, const QString &ParamName) {
+    for (const auto &R : FRows) {
+        if (R->RowType() == frtBracket) {
+            static_cast<TFilterBracket *>(R.get())->RefreshParamValueEditors(Row, ParamName);
+            continue;
+        }
+        if (R->RowType() != frtSimpleCondition)
+            continue;
+        auto *Cond = static_cast<TSimpleCond *>(R.get());
+        const TDSField *F = Cond->Field();
+        const auto *Editor = F ? dynamic_cast<const TDSSQLEditor *>(F->ValueEditor()) : nullptr;
+        if (Editor && Editor->HasParameter(ParamName))
+            Cond->RefreshValueEditor();
+    }
+}
+
+void TFilterBracket::WordChosen(int Slot, const QString &, int ItemIndex) {
+    const auto Offered = OfferedLinkTypes();
+    if (Slot == wdOperator && ItemIndex >= 0 && ItemIndex < static_cast<int>(Offered.size()))
+        SetLinkType(Offered[ItemIndex]);
+}
+
+} // namespace zv

@@ -1,0 +1,307 @@
+#pragma once
+
+// The condition row tree: rows, brackets, their words as data, and the view a panel gives a
+// row to show those words.
+#include "querybuilder/yquerpnl_appearance.h"
+
+#include "datamodel/zvglobal.h"
+#include "platform/sysutils.h"
+#include "platform/zvexport.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+class TFilterBracket;
+class TFilterCond;
+class TQueryPanelCore;
+class TSimpleCond;
+class TCustomCond;
+class TDSCondition;
+
+// Codes: 3 no model, 4 a filter title without "@", 5 a bracket title without "@".
+class ZV_EXPORT EYQueryPanelError : public EYZelvoError {
+public:
+    using EYZelvoError::EYZelvoError;
+};
+
+enum TFilterRowType : std::uint8_t { frtSimpleCondition, frtBracket, frtCustomCondition };
+enum TRowState : std::uint8_t { rsNormal, rsDestroying };
+
+// The control that shows a word.
+enum TWordKind : std::uint8_t {
+    wkLabel,        // plain text
+    wkDropDown,     // a word whose drop-down asks a handler (sub-query, custom editor)
+    wkPopup,        // a popup menu of items
+    wkListBox,      // a list box of items
+    wkCheckListBox, // a list of items to tick (list operators)
+    wkEdit,         // in-place line editor
+    wkMaskEdit,     // in-place editor with an edit mask
+    wkDateTimeEdit  // in-place date or time editor
+};
+
+// Numbers of a row's words (the words 6 to 8 do not exist).
+enum : std::uint8_t {
+    wdField = 1,
+    wdOperator = 2,
+    wdValue1 = 3,
+    wdValue2 = 4,
+    wdSeparator = 5,
+    wdLogOp = 9,
+    wdCount = 10
+};
+
+// One word of a row as data; the row's view shows it. Value words are made again when their
+// control changes: Generation counts that.
+struct ZV_EXPORT TRowWord {
+    TWordKind Kind = wkLabel;
+    QString Caption;
+    QString Value;
+    QString Hint;
+    bool Fixed = false;
+    bool Underline = false;
+    bool Enabled = true;
+    // The log-op word shows only where the row's style asks for it.
+    bool Shown = true;
+    TColor Color = clNone;
+    // Items of a list word: values, captions and group names.
+    QStringList Values;
+    QStringList Items;
+    QStringList Groups;
+    // Editor settings: 0 string, 1 integer, 2 float; edit mask; time rather than date.
+    std::uint8_t EditValueType = 0;
+    QString EditMask;
+    bool UseFormattedValue = false;
+    bool AutoUpperCase = false;
+    bool AutoLowerCase = false;
+    bool TimeKind = false;
+    int MaxLength = 0;
+    bool SortList = false;
+    int MaxItemCount = 0;
+    bool UseForm = false;
+    // The word edits value 1 or 2 of a condition (0: not a value word).
+    std::uint8_t ValueIndex = 0;
+    unsigned Generation = 0;
+
+    bool IsDropDown() const { return Kind != wkLabel; }
+    bool IsList() const { return Kind == wkPopup || Kind == wkListBox || Kind == wkCheckListBox; }
+    // What the word shows: a drop-down word without caption shows "_____".
+    QString ShownCaption() const;
+    // Value := AValue; the caption follows: a list shows the item of the value (the value
+    // itself when it has none), other words the value.
+    void SetValue(const QString &AValue);
+    void AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup = QString());
+    void ClearItems();
+};
+
+// Geometry of one row's controls, as PlaceRow places them.
+struct ZV_EXPORT TRowPlaceInput {
+    int RowNum = 0;
+    int RowLevel = 0;
+    bool IsRoot = false;
+    bool FirstInBracket = false;
+    bool HideRowButtons = false;
+    TLogicalOperatorStyle LogOpStyle = losHidden;
+    bool RightToLeft = false;
+    int ClientWidth = 0;
+    int HeaderLeft = 0;
+    int HeaderTop = 0;
+    int RowHeight = 0;
+    int RowSpace = 0;
+    int TabSpace = 0;
+    int ElemSpace = 0;
+    QSize Button;
+    QSize CheckBox;
+    // Widths of words 1 to 5 and 9; -1 for a missing word.
+    std::array<int, wdCount> WordWidth{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct ZV_EXPORT TRowPlacement {
+    QRect Button;
+    QRect CheckBox;
+    std::array<QRect, wdCount> Words{};
+};
+
+// The row placing: the button, the log-op word before (or after) the row's words, then the
+// words 1, 2, 3, 5, 4; right to left every step goes back from the client's right edge.
+ZV_EXPORT TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In);
+
+// What shows a row: made by the panel for each row, owned by the row. The row tells it what
+// changed; the view answers the words' widths for placing.
+class ZV_EXPORT TRowView {
+public:
+    virtual ~TRowView() = default;
+    // Word Slot changed its data (Generation differs: make its control again; absent: free).
+    virtual void WordChanged(int Slot) = 0;
+    // Visibility, enabled look, check box and button changed.
+    virtual void StateChanged() = 0;
+    virtual void Place() = 0;
+    virtual void Repaint() = 0;
+    virtual QRect RowRect() const = 0;
+};
+
+// A row of the tree: a bracket or a condition. Its words are data (Word); its view shows them.
+class ZV_EXPORT TFilterRow : public TObject {
+public:
+    TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket, TFilterRowType AType);
+    ~TFilterRow() override;
+    TFilterRow(const TFilterRow &) = delete;
+    TFilterRow &operator=(const TFilterRow &) = delete;
+
+    TFilterRowType RowType() const { return FRowType; }
+    TRowState RowState() const { return FRowState; }
+    TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
+    TFilterBracket *ParentBracket() const { return FParentBracket; }
+    const QString &RowID() const { return FRowID; }
+    void SetRowID(const QString &Value);
+    int RowNum() const { return FRowNum; }
+    // Stores the number and places the row.
+    void SetRowNum(int Value);
+    int RowLevel() const;
+    int RowIndex() const;
+    bool Hidden() const { return FHidden; }
+    void SetHidden(bool Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // The check box was clicked to Value.
+    void CheckBoxClick(bool Value);
+    bool IsHavingRow() const { return GetIsHavingRow(); }
+    int CurrentControlIndex() const { return FCurrentControlIndex; }
+    void SetCurrentControlIndex(int Value) { FCurrentControlIndex = Value; }
+    bool IsRoot() const { return !FParentBracket; }
+    // Expires when the row is freed: a row checks it after firing an application event.
+    std::weak_ptr<char> Liveness() const { return FAlive; }
+
+    // Word Slot (1 to 5, 9); nullptr when the row has none.
+    TRowWord *Word(int Slot) const;
+    TRowView *View() const { return FView.get(); }
+    // The panel gives a row its view when the row enters the tree, so the changes of its
+    // construction reach the screen once.
+    void EnsureView();
+    QRect RowRect() const { return FView ? FView->RowRect() : QRect(); }
+
+    // The geometry input of this row (without the word widths).
+    TRowPlaceInput PlaceInput() const;
+    void PlaceRow();
+    void Repaint();
+    virtual void EnabledChanged();
+    virtual void UpdateLogOpLabel();
+    virtual bool GetIsHavingRow() const { return false; }
+    virtual void MoveUp();
+    virtual void MoveDown();
+    virtual void MoveLeft();
+    virtual void MoveRight();
+    // The captions of the words in screen order (1, 2, 3, 5, 4, then 9 where shown), each
+    // after a blank; empty and "_" words are left out.
+    QString RowText() const;
+
+    // The drop-down protocol of the words (the view calls them).
+    void BeforeDropLabel(int Slot);
+    void AfterDropUpLabel(int Slot, bool Accepted, const QString &AValue, int ItemIndex);
+    void LogOpLabelDropUp(int ItemIndex, bool Accepted);
+
+protected:
+    // Creates, replaces (AWord given) or frees (nullptr) word Slot and tells the view.
+    TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
+    void WordChanged(int Slot);
+    // The bracket whose link type the log-op word shows; nullptr: the word is hidden.
+    TFilterBracket *LogOpBracket() const;
+    virtual void WordChosen(int Slot, const QString &AValue, int ItemIndex) = 0;
+
+    TQueryPanelCore *const FQueryPanel;
+
+private:
+    friend class TFilterBracket;
+
+    TFilterRowType FRowType;
+    std::array<std::unique_ptr<TRowWord>, wdCount> FWords;
+    std::unique_ptr<TRowView> FView;
+    QString FRowID;
+    TFilterBracket *FParentBracket;
+    int FRowNum = -1;
+    bool FVisible = false;
+    bool FHidden = false;
+    bool FEnabled = true;
+    int FCurrentControlIndex = 0;
+    TRowState FRowState = rsNormal;
+    int FIndex = 0; // position in the parent bracket
+    std::shared_ptr<char> FAlive = std::make_shared<char>();
+};
+
+// A bracket: rows that apply all, any, none or not all.
+class ZV_EXPORT TFilterBracket : public TFilterRow {
+public:
+    // Raises code 5 when the bracket title holds no "@".
+    TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket);
+    ~TFilterBracket() override;
+
+    int RowCount() const { return static_cast<int>(FRows.size()); }
+    // Raises EListError outside the list.
+    TFilterRow *GetRow(int Index) const;
+    int IndexOf(const TFilterRow *ARow) const;
+    TFilterLinkType LinkType() const { return FLinkType; }
+    void SetLinkType(TFilterLinkType Value);
+    // The link types the link word offers, in its order.
+    std::vector<TFilterLinkType> OfferedLinkTypes() const;
+    // The words of the bracket from Title (text before and after "@"): the panel gives the
+    // root its header sentence this way. Raises ErrCode when Title holds no "@".
+    void SetTitle(const QString &Title, int ErrCode);
+
+    int InsertRow(int Index, std::unique_ptr<TFilterRow> ARow);
+    int AddRow(std::unique_ptr<TFilterRow> ARow) { return InsertRow(RowCount(), std::move(ARow)); }
+    TFilterBracket *InsertNewBracket(int Index);
+    TFilterBracket *InsertNewBracketByNum(int RowNum);
+    TFilterBracket *AddNewBracket() { return InsertNewBracket(RowCount()); }
+    TSimpleCond *InsertSimpleCondByNum(int RowNum);
+    TSimpleCond *AddCond();
+    TCustomCond *InsertCustomCondByNum(int RowNum, TDSCondition *DSCondition);
+    TCustomCond *AddCustomCond(TDSCondition *DSCondition);
+    // -1 when RowNum lies inside the bracket but names none of its rows.
+    int IndexForNewRow(int RowNum) const;
+
+    void DeleteRow(int Index);
+    void ClearRows();
+    // Takes the row out of the list without freeing it.
+    std::unique_ptr<TFilterRow> ExtractRow(int Index);
+    TFilterRow *RowByID(const QString &ARowID) const;
+
+    TFilterCond *GetFirstCondition() const;
+    TFilterRow *FirstRow() const { return FRows.empty() ? nullptr : FRows.front().get(); }
+    TFilterRow *LastRow() const { return FRows.empty() ? nullptr : FRows.back().get(); }
+    int LastRowNum() const;
+    void CheckIfAllDisabled();
+    // 0 every field, 1 no aggregates, 2 only aggregates.
+    int GetBracketKind() const;
+    void RefreshValueEditors();
+    void RefreshParamValueEditors(TFilterRow *Row, const QString &ParamName);
+
+    void EnabledChanged() override;
+    void UpdateLogOpLabel() override;
+    bool GetIsHavingRow() const override;
+
+protected:
+    void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;
+
+private:
+    friend class TFilterRow;
+    friend class TQueryPanelCore;
+    template <class T> T *InsertNew(int Index, std::unique_ptr<T> Row);
+    void InternalDeleteRow(int Index);
+    void FillLinkTypes();
+
+    TFilterLinkType FLinkType = fltAll;
+    bool FEnabledChanging = false;
+    bool FProcessChildren = true;
+    std::vector<std::unique_ptr<TFilterRow>> FRows;
+};
+
+} // namespace zv

@@ -1,0 +1,297 @@
+// The widgets that show one row: check box, button and words, kept in step with the row's
+// data and placed by the row geometry.
+#include "querybuilder/yquerpnl.h"
+
+#include "platform/uiservices.h"
+#include "querybuilder/DDLabel.h"
+
+#include <QStyle>
+
+namespace zv {
+
+namespace {
+
+// Hides a control and frees it once control is back in the event loop: it may be inside one
+// of its own events.
+void Release(QWidget *W) {
+    if (W) {
+        W->hide();
+        W->deleteLater();
+    }
+}
+
+TWordLabel *MakeWord(TWordKind Kind, QWidget *Parent) {
+    switch (Kind) {
+    case wkLabel:
+        return new TWordLabel(Parent);
+    case wkDropDown:
+        return new TDropDownLabel(Parent);
+    case wkPopup:
+        return new TDropDownPopup(Parent);
+    case wkListBox:
+        return new TDropDownListBox(Parent);
+    case wkCheckListBox:
+        return new TDropDownCheckListBox(Parent);
+    case wkEdit:
+        return new TDropDownEdit(Parent);
+    case wkMaskEdit:
+        return new TDropDownMaskEdit(Parent);
+    case wkDateTimeEdit:
+        return new TDropDownDateTimeEdit(Parent);
+    }
+    return new TWordLabel(Parent);
+}
+
+class TRowWidgets final : public TRowView {
+public:
+    TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow);
+    ~TRowWidgets() override;
+
+    void WordChanged(int Slot) override;
+    void StateChanged() override;
+    void Place() override;
+    void Repaint() override;
+    QRect RowRect() const override;
+
+private:
+    void MakeWordWidget(int Slot, const TRowWord &W);
+    void SyncWord(int Slot, const TRowWord &W);
+    void Wire(int Slot, TDropDownLabel &Label);
+    bool WordVisible(int Slot) const;
+
+    TYQueryPanel &FPanel;
+    TFilterRow &FRow;
+    QPointer<TYFlatCheckBox> FCheckBox;
+    QPointer<TFilterBtn> FBtn;
+    std::array<QPointer<TWordLabel>, wdCount> FWords{};
+    std::array<unsigned, wdCount> FGenerations{};
+    std::array<TWordKind, wdCount> FKinds{};
+};
+
+TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
+    QWidget *Canvas = APanel.Canvas();
+    const TQPAppearance &A = *APanel.Appearance();
+    FCheckBox = new TYFlatCheckBox(Canvas);
+    FCheckBox->setChecked(true);
+    FCheckBox->hide();
+    QObject::connect(FCheckBox, &QCheckBox::clicked, FCheckBox,
+                     [this](bool Checked) { Guarded([&] { FRow.CheckBoxClick(Checked); }); });
+    FBtn = new TFilterBtn(Canvas);
+    FBtn->SetFltrRow(&ARow);
+    if (A.ButtonColor() != clNone)
+        FBtn->SetColor(A.ButtonColor());
+    FBtn->SetAutoSize(true);
+    FBtn->SetFlat(A.Options().Contains(aoFlatButtons));
+    if (!FBtn->Flat()) {
+        FBtn->SetAllowPress(true);
+        FBtn->SetPressedColor(FBtn->Color());
+    }
+    FBtn->SetRounded(A.Options().Contains(aoRoundButtons));
+    FBtn->hide();
+    FBtn->move(APanel.HeaderLeft(), APanel.HeaderTop());
+    FBtn->SetOnClick([this](TObject *) { FPanel.SetCurrentRow(&FRow); });
+}
+
+TRowWidgets::~TRowWidgets() {
+    Release(FCheckBox);
+    Release(FBtn);
+    for (auto &W : FWords)
+        Release(W);
+}
+
+bool TRowWidgets::WordVisible(int Slot) const {
+    const TRowWord *W = FRow.Word(Slot);
+    return FRow.Visible() && W && (Slot != wdLogOp || W->Shown);
+}
+
+void TRowWidgets::MakeWordWidget(int Slot, const TRowWord &W) {
+    Release(FWords[Slot]);
+    TWordLabel *Label = MakeWord(W.Kind, FPanel.Canvas());
+    Label->hide();
+    Label->setLayoutDirection(FPanel.layoutDirection());
+    FWords[Slot] = Label;
+    FKinds[Slot] = W.Kind;
+    FGenerations[Slot] = W.Generation;
+    if (auto *DD = qobject_cast<TDropDownLabel *>(Label)) {
+        DD->SetBiDiMode(FPanel.layoutDirection());
+        DD->SetImages(FPanel.Images());
+        Wire(Slot, *DD);
+    }
+}
+
+void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
+    TFilterRow &Row = FRow;
+    auto *List = qobject_cast<TDropDownList *>(&Label);
+    if (Slot == wdLogOp) {
+        Label.SetAfterDropUp([&Row, List](TObject *, bool Accepted) {
+            Row.LogOpLabelDropUp(List ? List->ItemIndex() : -1, Accepted);
+        });
+        return;
+    }
+    Label.SetBeforeDropDown([&Row, Slot](TObject *) { Row.BeforeDropLabel(Slot); });
+    QPointer<TDropDownLabel> Self(&Label);
+    Label.SetAfterDropUp([&Row, Slot, Self, List](TObject *, bool Accepted) {
+        if (Self)
+            Row.AfterDropUpLabel(Slot, Accepted, Self->Value(), List ? List->ItemIndex() : -1);
+    });
+    if (Slot == wdField) {
+        TYQueryPanel &Panel = FPanel;
+        Label.SetOnGetGroupImageIndex(
+            [&Panel](const QString &G, int &I) { Panel.GetGroupImageIndex(G, I); });
+        Label.SetOnGetItemImageIndex([&Panel](const QString &G, const QString &N, int &I) {
+            Panel.GetItemImageIndex(G, N, I);
+        });
+    }
+    if (Row.RowType() == frtBracket || (Slot != wdValue1 && Slot != wdValue2))
+        return;
+    auto &Cond = static_cast<TFilterCond &>(Row);
+    Label.SetOnAltClick([&Cond, Slot](TObject *) { Cond.ValueAltClick(Slot); });
+    Label.SetOnDblClick([&Cond, Slot](TObject *) { Cond.ValueDblClick(Slot); });
+    Label.SetOnRightClick([&Cond, Slot](TObject *) {
+        Cond.SetCurrentControlIndex(Slot == wdValue2 ? 5 : 3);
+        Cond.QueryPanel()->SetCurrentRow(&Cond);
+    });
+    if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(&Label)) {
+        TYQueryPanel &Panel = FPanel;
+        Edit->SetOnEditDblClick([&Cond, &Panel, Slot](TObject *, QString &Value) {
+            if (const auto &Handler = Panel.OnValueDblClick())
+                Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
+        });
+    }
+    if (Row.RowType() == frtSimpleCondition && FKinds[Slot] == wkDropDown &&
+        static_cast<TSimpleCond &>(Row).GetValueKind(1) != vkSubQuery) {
+        TYQueryPanel &Panel = FPanel;
+        Label.SetOnCustomDropDown([&Cond, &Panel, Slot](TObject *, QString &Value, bool &Accept) {
+            const auto &Handler = Panel.OnCustomValue();
+            if (!Handler)
+                return;
+            const QString Before = Value;
+            Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
+            Accept = Value != Before;
+        });
+    }
+}
+
+void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
+    TWordLabel *Label = FWords[Slot];
+    QFont Font = FPanel.font();
+    Font.setUnderline(W.Underline && W.IsDropDown());
+    Label->setFont(Font);
+    QPalette Pal = Label->palette();
+    const QColor Color = ColorToQColor(W.Color, FPanel.palette());
+    Pal.setColor(QPalette::WindowText,
+                 Color.isValid() ? Color : FPanel.palette().color(QPalette::WindowText));
+    Label->setPalette(Pal);
+    Label->setToolTip(W.Hint);
+    Label->setEnabled(W.Enabled);
+    auto *DD = qobject_cast<TDropDownLabel *>(Label);
+    if (!DD) {
+        Label->SetText(W.Caption);
+        return;
+    }
+    DD->SetFixed(W.Fixed);
+    if (auto *List = qobject_cast<TDropDownList *>(DD)) {
+        List->ClearAll();
+        for (qsizetype i = 0; i < W.Values.size(); ++i)
+            List->AddItem(i < W.Groups.size() ? W.Groups[i] : QString(), W.Values[i],
+                          W.Items.value(i));
+        List->SetSortList(W.SortList);
+        if (auto *Popup = qobject_cast<TDropDownPopup *>(List))
+            Popup->SetMaxItemCount(W.MaxItemCount);
+        if (auto *Box = qobject_cast<TDropDownCustomListBox *>(List))
+            Box->SetUseForm(W.UseForm);
+    }
+    if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(DD)) {
+        Edit->SetValueType(W.EditValueType == 1   ? vtInteger
+                           : W.EditValueType == 2 ? vtFloat
+                                                  : vtString);
+        Edit->SetAutoUpperCase(W.AutoUpperCase);
+        Edit->SetAutoLowerCase(W.AutoLowerCase);
+        if (auto *Plain = qobject_cast<TDropDownEdit *>(Edit))
+            Plain->SetMaxLength(W.MaxLength);
+        if (auto *Mask = qobject_cast<TDropDownMaskEdit *>(Edit)) {
+            Mask->SetEditMask(W.EditMask);
+            Mask->SetUseFormattedValue(W.UseFormattedValue);
+        }
+        if (auto *Date = qobject_cast<TDropDownDateTimeEdit *>(Edit))
+            Date->SetKind(W.TimeKind ? ekTime : ekDate);
+    }
+    DD->SetValue(W.Value);
+    DD->SetCaption(W.Caption);
+}
+
+void TRowWidgets::WordChanged(int Slot) {
+    const TRowWord *W = FRow.Word(Slot);
+    if (!W) {
+        Release(FWords[Slot]);
+        FWords[Slot] = nullptr;
+        return;
+    }
+    if (!FWords[Slot] || FGenerations[Slot] != W->Generation || FKinds[Slot] != W->Kind)
+        MakeWordWidget(Slot, *W);
+    SyncWord(Slot, *W);
+    FWords[Slot]->setVisible(WordVisible(Slot));
+}
+
+void TRowWidgets::StateChanged() {
+    const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
+    const bool Visible = FRow.Visible();
+    FCheckBox->setChecked(FRow.Enabled());
+    FCheckBox->setVisible(Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
+    FBtn->setVisible(Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (const TRowWord *W = FRow.Word(Slot); W && FWords[Slot]) {
+            FWords[Slot]->setEnabled(W->Enabled);
+            QFont Font = FWords[Slot]->font();
+            Font.setUnderline(W->Underline && W->IsDropDown());
+            FWords[Slot]->setFont(Font);
+            FWords[Slot]->setVisible(WordVisible(Slot));
+        }
+}
+
+void TRowWidgets::Place() {
+    TRowPlaceInput In = FRow.PlaceInput();
+    const QString ID = FRow.RowID();
+    FBtn->SetCaption(ID.left(ID.size() - 1));
+    if (FRow.IsRoot()) {
+        const QString Main = FPanel.Appearance()->MainBtnCaption();
+        FBtn->SetAutoSize(!Main.isEmpty());
+        if (!Main.isEmpty())
+            FBtn->SetCaption(Main);
+        FBtn->resize(Main.isEmpty() ? In.RowHeight : FBtn->width(), In.RowHeight);
+    }
+    In.Button = FBtn->size();
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FWords[Slot] && (Slot != wdLogOp || FRow.Word(Slot)->Shown))
+            In.WordWidth[Slot] = FWords[Slot]->sizeHint().width();
+    const TRowPlacement P = PlaceRowGeometry(In);
+    FBtn->setGeometry(P.Button);
+    FCheckBox->setGeometry(P.CheckBox);
+    int Right = P.Button.right();
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FWords[Slot] && In.WordWidth[Slot] >= 0) {
+            FWords[Slot]->setGeometry(P.Words[Slot]);
+            Right = std::max(Right, P.Words[Slot].right());
+        }
+    FPanel.NoteContentRight(Right);
+}
+
+void TRowWidgets::Repaint() {
+    FBtn->update();
+    for (auto &W : FWords)
+        if (W)
+            W->update();
+}
+
+QRect TRowWidgets::RowRect() const {
+    const QRect B = FBtn->geometry();
+    return QRect(0, B.top() - 2, FPanel.Canvas()->width(), B.height() + 4);
+}
+
+} // namespace
+
+std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
+    return std::make_unique<TRowWidgets>(*this, Row);
+}
+
+} // namespace zv

@@ -1,0 +1,268 @@
+// The query panel widget: rows on its canvas, their placing, the add-row label, enabled state,
+// the titles editor and pictures.
+#include "panelfixture.h"
+#include "platform/componentstream.h"
+#include "querybuilder/titledit.h"
+#include "querybuilder/yquerpnl.h"
+#include "widgettest.h"
+
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace zv;
+
+namespace {
+
+class TPanelTest : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        Panel = new TYQueryPanel(Window.get());
+        Panel->resize(400, 240);
+        Panel->show();
+        Panel->SetDbStruct(&M.Model);
+        Panel->SetActive(true);
+    }
+    TFilterBracket *Root() { return Panel->Root(); }
+    void SetOption(TQPAppearanceOption Option, bool On) {
+        TQPAppearanceOptions O = Panel->Appearance()->Options();
+        On ? O.Include(Option) : O.Exclude(Option);
+        Panel->Appearance()->SetOptions(O);
+    }
+    // The widget of a row's word (a visible child at the word's place).
+    QWidget *WordAt(TFilterRow *Row, int Slot) {
+        for (QWidget *W : Panel->Canvas()->findChildren<QWidget *>())
+            if (W->isVisible() && Row->Word(Slot) && qobject_cast<TWordLabel *>(W) &&
+                static_cast<TWordLabel *>(W)->Text() == Row->Word(Slot)->ShownCaption() &&
+                W->y() == RowTop(Row))
+                return W;
+        return nullptr;
+    }
+    int RowTop(TFilterRow *Row) { return Row->RowRect().top() + 2; }
+    TFilterBtn *ButtonOf(TFilterRow *Row) {
+        for (TFilterBtn *B : Panel->Canvas()->findChildren<TFilterBtn *>())
+            if (B->FltrRow() == Row)
+                return B;
+        return nullptr;
+    }
+    QCheckBox *CheckBoxOf(TFilterRow *Row) {
+        for (QCheckBox *C : Panel->Canvas()->findChildren<QCheckBox *>())
+            if (C->isVisible() && C->y() > RowTop(Row) - 4 && C->y() < RowTop(Row) + 8)
+                return C;
+        return nullptr;
+    }
+    // A small query: a condition, a bracket with two conditions, a condition.
+    void BuildQuery() {
+        TSimpleCond *A = Panel->AddCondition(Root(), M.Name);
+        A->SetValue(1, QStringLiteral("pen"));
+        TFilterBracket *B = Panel->AddBracket(Root());
+        static_cast<TSimpleCond *>(B->GetRow(0))->SetField(M.Qty);
+        static_cast<TSimpleCond *>(B->GetRow(0))->SetOperator(M.Between);
+        Panel->AddCondition(B, M.Total)->SetValue(1, QStringLiteral("10"));
+        Panel->AddCondition(Root(), M.Name)->SetOperator(M.IsNull);
+    }
+
+    TPanelModel M;
+    TYQueryPanel *Panel = nullptr;
+};
+
+TEST_F(TPanelTest, HeaderSentenceAndAddRowLabel) {
+    EXPECT_TRUE(ButtonOf(Root())->isVisible());
+    EXPECT_EQ(static_cast<TWordLabel *>(WordAt(Root(), wdField))->Text(),
+              QStringLiteral("Choose records where"));
+    ASSERT_NE(Panel->AddRowLabel(), nullptr);
+    EXPECT_EQ(Panel->AddRowLabel()->Text(), QStringLiteral("< Click here to add new condition >"));
+    const int Before = Panel->AddRowLabel()->y();
+    QTest::mouseClick(Panel->AddRowLabel(), Qt::LeftButton);
+    ASSERT_EQ(Root()->RowCount(), 1);
+    EXPECT_GT(Panel->AddRowLabel()->y(), Before);
+    EXPECT_GT(Panel->AddRowLabel()->y(), Root()->GetRow(0)->RowRect().top());
+    EXPECT_EQ(Panel->CurrentRow(), Root()->GetRow(0));
+}
+
+TEST_F(TPanelTest, LayoutRelations) {
+    struct {
+        const char *Name;
+        bool RightToLeft;
+        bool HideButtons;
+    } Cases[] = {{"ltr", false, false}, {"rtl", true, false}, {"no buttons", false, true}};
+    for (const auto &Case : Cases) {
+        Panel->setLayoutDirection(Case.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        SetOption(aoHideRowButtons, Case.HideButtons);
+        Panel->ClearRows();
+        BuildQuery();
+        TFilterBracket *B = static_cast<TFilterBracket *>(Root()->GetRow(1));
+        TFilterRow *Inner = B->GetRow(0);
+        QWidget *Field = WordAt(Inner, wdField);
+        QWidget *Op = WordAt(Inner, wdOperator);
+        QWidget *Sep = WordAt(Inner, wdSeparator);
+        ASSERT_TRUE(Field && Op && Sep) << Case.Name;
+        // Words run away from the button in reading order.
+        const int Dir = Case.RightToLeft ? -1 : 1;
+        EXPECT_GT(Dir * (Op->x() - Field->x()), 0) << Case.Name;
+        EXPECT_GT(Dir * (Sep->x() - Op->x()), 0) << Case.Name;
+        // Deeper rows stand further in.
+        QWidget *OuterField = WordAt(Root()->GetRow(0), wdField);
+        EXPECT_GT(Dir * (Field->x() - OuterField->x()), 0) << Case.Name;
+        // Rows go down in number order.
+        EXPECT_LT(RowTop(Root()->GetRow(0)), RowTop(Inner)) << Case.Name;
+        TFilterBtn *Btn = ButtonOf(Inner);
+        EXPECT_EQ(Btn->isVisible(), !Case.HideButtons) << Case.Name;
+        EXPECT_TRUE(ButtonOf(Root())->isVisible()) << Case.Name;
+        if (!Case.HideButtons) {
+            EXPECT_EQ(Btn->Caption(), QStringLiteral("2.1")) << Case.Name;
+        }
+        // The check boxes form a column at the reading edge.
+        QCheckBox *Outer = CheckBoxOf(Root()->GetRow(0));
+        QCheckBox *Deep = CheckBoxOf(Inner);
+        ASSERT_TRUE(Outer && Deep) << Case.Name;
+        EXPECT_EQ(Outer->x(), Deep->x()) << Case.Name;
+        EXPECT_EQ(Case.RightToLeft ? Outer->x() > Panel->viewport()->width() / 2 : Outer->x() < 20,
+                  true)
+            << Case.Name;
+        SavePicture(Panel, QStringLiteral("yquerpnl_") +
+                               QString::fromLatin1(Case.Name).replace(u' ', u'_'));
+    }
+}
+
+TEST_F(TPanelTest, TitleStartingWithAt) {
+    TFilterBracket *B = Panel->AddBracket(Root());
+    QWidget *Link = WordAt(B, wdOperator);
+    ASSERT_NE(Link, nullptr);
+    EXPECT_EQ(B->Word(wdField)->Caption, QString());
+    const QRect Btn = ButtonOf(B)->geometry();
+    EXPECT_EQ(Link->x(), Btn.right() + 1 + Panel->ElemSpace());
+}
+
+TEST_F(TPanelTest, LogicalWordPerStyle) {
+    BuildQuery();
+    TFilterRow *First = Root()->GetRow(0);
+    TFilterRow *Last = Root()->GetRow(2);
+    struct {
+        TLogicalOperatorStyle Style;
+        bool FirstShows;
+        bool LastShows;
+    } Cases[] = {
+        {losHidden, false, false}, {losBeforeCond, false, true}, {losAfterCond, true, false}};
+    for (const auto &Case : Cases) {
+        Panel->Appearance()->SetLogOpStyle(Case.Style);
+        EXPECT_EQ(WordAt(First, wdLogOp) != nullptr, Case.FirstShows) << int(Case.Style);
+        EXPECT_EQ(WordAt(Last, wdLogOp) != nullptr, Case.LastShows) << int(Case.Style);
+    }
+    Panel->Appearance()->SetLogOpStyle(losBeforeCond);
+    QWidget *Word = WordAt(Last, wdLogOp);
+    QWidget *Field = WordAt(Last, wdField);
+    EXPECT_LT(Word->x(), Field->x());
+}
+
+TEST_F(TPanelTest, CheckBoxDisablesTheRow) {
+    BuildQuery();
+    TFilterRow *A = Root()->GetRow(0);
+    QCheckBox *Box = CheckBoxOf(A);
+    ASSERT_NE(Box, nullptr);
+    int Changes = 0;
+    Panel->SetOnChange([&](TObject *) { ++Changes; });
+    QTest::mouseClick(Box, Qt::LeftButton, {}, Box->rect().center());
+    EXPECT_FALSE(A->Enabled());
+    EXPECT_FALSE(WordAt(A, wdField)->isEnabled());
+    EXPECT_EQ(Changes, 1);
+    EXPECT_FALSE(Panel->QueryText().contains(QStringLiteral("pen")));
+}
+
+TEST_F(TPanelTest, PanelEnabledLeavesTheTree) {
+    BuildQuery();
+    TFilterRow *A = Root()->GetRow(0);
+    for (const bool On : {false, true}) {
+        Panel->setEnabled(On);
+        EXPECT_TRUE(A->Enabled());
+        EXPECT_EQ(Panel->AddRowLabel()->isEnabled(), On);
+        EXPECT_EQ(WordAt(A, wdField)->isEnabled(), On);
+    }
+}
+
+TEST_F(TPanelTest, MissedInsertLeavesTheCanvas) {
+    BuildQuery();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto Before = Panel->Canvas()->children().size();
+    EXPECT_THROW(Root()->InsertSimpleCondByNum(3), EListError);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Panel->Canvas()->children().size(), Before);
+}
+
+TEST_F(TPanelTest, RemovedRowsLeaveNoControls) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto Empty = Panel->Canvas()->children().size();
+    BuildQuery();
+    Panel->ClearAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Panel->Canvas()->children().size(), Empty);
+}
+
+TEST_F(TPanelTest, ModelChangesUnderLiveRows) {
+    BuildQuery();
+    M.Model.DelField(M.Model.Fields()->IndexOf(M.Name));
+    auto *A = static_cast<TSimpleCond *>(Root()->GetRow(0));
+    EXPECT_EQ(A->Field(), M.Model.NullField());
+    EXPECT_EQ(static_cast<TWordLabel *>(WordAt(A, wdField))->Text(),
+              M.Model.NullField()->DisplayName());
+    TPanelModel Other;
+    Panel->SetDbStruct(&Other.Model);
+    EXPECT_TRUE(Panel->Active());
+    EXPECT_EQ(Root()->RowCount(), 0);
+    Panel->AddCondition(Root());
+    EXPECT_EQ(static_cast<TSimpleCond *>(Root()->GetRow(0))->Field(), Other.Name);
+}
+
+TEST_F(TPanelTest, RefreshByAppearanceKeepsRows) {
+    BuildQuery();
+    TFilterRow *A = Root()->GetRow(0);
+    Panel->SetCurrentRow(A);
+    SetOption(aoPopupField, false);
+    EXPECT_EQ(Root()->GetRow(0), A);
+    EXPECT_EQ(Panel->CurrentRow(), A);
+    EXPECT_EQ(A->Word(wdField)->Kind, wkListBox);
+    EXPECT_NE(qobject_cast<TDropDownListBox *>(WordAt(A, wdField)), nullptr);
+}
+
+// A replacement of the UI services that shows the dialog and accepts it.
+class TAcceptingUI : public TRecordingUI {
+public:
+    bool Shown = false;
+    int ExecDialog(QDialog &Dialog) override {
+        Dialog.show();
+        Shown = Dialog.isVisible();
+        auto *Editor = static_cast<T_dlgTitlesEdit *>(&Dialog);
+        if (!Editor->Grids().empty()) {
+            TYTitlesGrid *Grid = Editor->Grids().front();
+            for (int Row = 0; Row < Grid->rowCount(); ++Row)
+                if (Grid->item(Row, 0) && Grid->item(Row, 0)->text() == QStringLiteral("ttlAnd"))
+                    Grid->item(Row, Grid->columnCount() - 1)->setText(QStringLiteral("und"));
+        }
+        return QDialog::Accepted;
+    }
+};
+
+TEST_F(TPanelTest, EditTitlesRunsThroughTheUIServices) {
+    TAcceptingUI Accepting;
+    TUIServices *Previous = SetUIServices(&Accepting);
+    const bool Result = Panel->EditTitles();
+    SetUIServices(Previous);
+    EXPECT_TRUE(Result);
+    EXPECT_TRUE(Accepting.Shown);
+    EXPECT_EQ(Panel->GetTitle(QStringLiteral("ttlFilter")),
+              QStringLiteral("Choose records where @ of the following apply"));
+}
+
+TEST_F(TPanelTest, PublishedPropertiesStream) {
+    Panel->SetRowSpace(7);
+    Panel->SetName(QStringLiteral("QueryPanel1"));
+    TYQueryPanel Copy;
+    const QString Text = WriteComponentText(*Panel);
+    EXPECT_TRUE(Text.contains(QStringLiteral("RowSpace"))) << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("TabSpace"))) << Text.toStdString();
+    ReadComponentText(Copy, Text);
+    EXPECT_EQ(Copy.RowSpace(), 7);
+    EXPECT_EQ(Copy.TabSpace(), 20);
+}
+
+} // namespace
