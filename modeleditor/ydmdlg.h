@@ -328,6 +328,7 @@ private:
     QListWidget *lbFldOps = nullptr;
     QComboBox *cbValueEditorType = nullptr;
     QWidget *pnlFieldsTools = nullptr;
+    QWidget *pnlFieldsButtons = nullptr;
     QToolButton *sbAddDataAttr = nullptr;
     QToolButton *sbDeleteAttr = nullptr;
     QToolButton *sbAddVirtualAttr = nullptr;

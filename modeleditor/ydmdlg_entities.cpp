@@ -153,17 +153,20 @@ bool RowEmpty(const QTableWidget *Grid, int Row) {
 void T_dlgDataModelEditor::BuildEntitiesPage() {
     pnlFieldsTools = MakePanel(pnlPageTools, "pnlFieldsTools");
     pnlPageTools->addWidget(pnlFieldsTools);
-    sbAddDataAttr = MakeSpeedButton(pnlFieldsTools, "sbAddDataAttr", QStringLiteral("Data"),
+    // The buttons hide with the selection; the page of the tool bar stays.
+    pnlFieldsButtons = MakePanel(pnlFieldsTools, "pnlFieldsButtons");
+    pnlFieldsTools->layout()->addWidget(pnlFieldsButtons);
+    sbAddDataAttr = MakeSpeedButton(pnlFieldsButtons, "sbAddDataAttr", QStringLiteral("Data"),
                                     QStringLiteral("Add data attribute"));
-    sbDeleteAttr = MakeSpeedButton(pnlFieldsTools, "sbDeleteAttr", QStringLiteral("Del"),
+    sbDeleteAttr = MakeSpeedButton(pnlFieldsButtons, "sbDeleteAttr", QStringLiteral("Del"),
                                    QStringLiteral("Delete attribute"));
     sbAddVirtualAttr =
-        MakeSpeedButton(pnlFieldsTools, "sbAddVirtualAttr", QStringLiteral("Virtual"),
+        MakeSpeedButton(pnlFieldsButtons, "sbAddVirtualAttr", QStringLiteral("Virtual"),
                         QStringLiteral("Add virtual attribute"));
-    sbAddEntity = MakeSpeedButton(pnlFieldsTools, "sbAddEntity", QStringLiteral("Entity"),
+    sbAddEntity = MakeSpeedButton(pnlFieldsButtons, "sbAddEntity", QStringLiteral("Entity"),
                                   QStringLiteral("Add entity"));
-    sbDeleteEntity = MakeSpeedButton(pnlFieldsTools, "sbDeleteEntity", QStringLiteral("Del entity"),
-                                     QStringLiteral("Delete entity"));
+    sbDeleteEntity = MakeSpeedButton(pnlFieldsButtons, "sbDeleteEntity",
+                                     QStringLiteral("Del entity"), QStringLiteral("Delete entity"));
     static_cast<QHBoxLayout *>(pnlFieldsTools->layout())->addStretch();
 
     splEntities = new QSplitter(pcMain);
@@ -559,7 +562,7 @@ void T_dlgDataModelEditor::ShowField() {
     if (Node && !Node->isSelected() && tvEntities->selectedItems().isEmpty())
         Node = nullptr;
     if (TDSField *Field = FieldTreeField(Node)) {
-        pnlFieldsTools->show();
+        pnlFieldsButtons->show();
         FCurFld = Field;
         FCurGrp = Field->Group();
         ShowTypeLine(cbFieldType, Field->FieldType());
@@ -594,14 +597,14 @@ void T_dlgDataModelEditor::ShowField() {
         pnlGroupProps->hide();
         pcFieldProps->show();
     } else if (TDSFieldGroup *Group = FieldTreeGroup(Node)) {
-        pnlFieldsTools->show();
+        pnlFieldsButtons->show();
         pcFieldProps->hide();
         pnlGroupProps->show();
         FCurFld = nullptr;
         FCurGrp = Group;
         edEntName->setText(Group->GroupName());
     } else {
-        pnlFieldsTools->hide();
+        pnlFieldsButtons->hide();
         pnlGroupProps->hide();
         pcFieldProps->hide();
         FCurFld = nullptr;

@@ -68,6 +68,7 @@ void T_dlgDataModelEditor::BuildTablesPage() {
     auto *Props = new QWidget(Page);
     Props->setObjectName(QStringLiteral("pnlTableProps"));
     auto *Form = new QFormLayout(Props);
+    Form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     edTblAlias = new QLineEdit(Props);
     edTblAlias->setObjectName(QStringLiteral("edTblAlias"));
     Form->addRow(QStringLiteral("Table alias"), edTblAlias);

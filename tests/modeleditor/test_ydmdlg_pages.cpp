@@ -263,7 +263,7 @@ TEST_F(EditorPages, PanesPerNodeKind) {
             Select(Case.Node);
         EXPECT_EQ(!Control<QWidget>(&Dialog, "pnlGroupProps")->isHidden(), Case.Group);
         EXPECT_EQ(!Control<QWidget>(&Dialog, "pcFieldProps")->isHidden(), Case.Fields);
-        EXPECT_EQ(!Control<QWidget>(&Dialog, "pnlFieldsTools")->isHidden(), !Case.Node.isEmpty());
+        EXPECT_EQ(!Control<QWidget>(&Dialog, "pnlFieldsButtons")->isHidden(), !Case.Node.isEmpty());
         if (Case.Fields) {
             EXPECT_EQ(!Control<QWidget>(&Dialog, "gbDataAttrParams")->isHidden(), Case.Data);
             EXPECT_EQ(!Control<QWidget>(&Dialog, "gbVirtAttrParams")->isHidden(), !Case.Data);
