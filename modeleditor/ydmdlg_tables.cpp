@@ -103,7 +103,7 @@ void T_dlgDataModelEditor::BuildTablesPage() {
         QAction *Item = pmTables->addAction(Caption);
         Item->setShortcut(Key);
         Item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        Page->addAction(Item);
+        FDesignPanel->addAction(Item);
         connect(Item, &QAction::triggered, this,
                 [this, Action] { Guarded([&] { (this->*Action)(); }); });
         FTablesActions << Item;
