@@ -1,6 +1,7 @@
 // Opening the model editor (building it, binding a model and showing every page's lists) on N
 // tables of 20 fields each, one field group per table; against filling a plain QTreeWidget
 // with the same groups and fields and a QComboBox with the same table names (the baseline).
+// The design surface's part of the opening is measured alone as well.
 #include "datamodel/ydbstruc.h"
 #include "modeleditor/ydmdlg.h"
 
@@ -71,6 +72,22 @@ void BM_OpenEditor(benchmark::State &State) {
     }
 }
 
+// Rebuilding the Tables page's design surface of an open editor.
+void BM_ActivateSurface(benchmark::State &State) {
+    TBenchModel Bench(static_cast<int>(State.range(0)));
+    T_dlgDataModelEditor Editor;
+    Editor.SetRegKeyPath(QString());
+    Editor.Init(&Bench.Model);
+    Editor.show();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Editor.DesignPanel()->Deactivate();
+        Flush();
+        State.ResumeTiming();
+        Editor.DesignPanel()->Activate();
+    }
+}
+
 void BM_FillTreeAndCombo(benchmark::State &State) {
     TBenchModel Bench(static_cast<int>(State.range(0)));
     for (auto _ : State) {
@@ -92,6 +109,7 @@ void BM_FillTreeAndCombo(benchmark::State &State) {
 
 BENCHMARK(BM_FillTreeAndCombo)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivateSurface)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
