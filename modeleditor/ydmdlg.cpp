@@ -3,6 +3,7 @@
 #include "datamodel/DMXmlFormat.h"
 #include "modeleditor/ydmdlg_parts.h"
 #include "modeleditor/ydmdlg_rules.h"
+#include "modeleditor/ydmdlg_tree.h"
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
 #include "utility/YStrings.h"
@@ -300,6 +301,7 @@ void T_dlgDataModelEditor::ShowStructure() {
         QSignalBlocker Block(tvEntities);
         tvEntities->clear();
         FieldsToTreeView(*FInternalStructure, tvEntities, false, false);
+        MakeNodesEditable(tvEntities);
     }
     ShowField();
     {

@@ -767,8 +767,7 @@ void T_dlgDataModelEditor::OrderAttributes() {
         Group->Insert(i, Fields[i]);
     QSignalBlocker Block(tvEntities);
     UpdateGroupFields(*Group, Node, false);
-    for (int i = 0; i < Node->childCount(); ++i)
-        Node->child(i)->setFlags(Node->child(i)->flags() | Qt::ItemIsEditable);
+    MakeNodesEditable(tvEntities);
 }
 
 bool T_dlgDataModelEditor::FieldsDrop(QTreeWidgetItem *Dragged, QTreeWidgetItem *Target) {

@@ -98,6 +98,11 @@ QTreeWidgetItem *NewFieldNode(TDSField *Field) {
     return NewNode(Field->DisplayName(), Field, 1);
 }
 
+void MakeNodesEditable(QTreeWidget *Tree) {
+    for (QTreeWidgetItemIterator It(Tree); *It; ++It)
+        (*It)->setFlags((*It)->flags() | Qt::ItemIsEditable);
+}
+
 int AbsoluteIndex(const QTreeWidget *Tree, const QTreeWidgetItem *Node) {
     int Index = 0;
     for (QTreeWidgetItemIterator It(const_cast<QTreeWidget *>(Tree)); *It; ++It, ++Index)

@@ -14,6 +14,9 @@ namespace zv {
 ZV_EXPORT QTreeWidgetItem *NewGroupNode(TDSFieldGroup *Group);
 ZV_EXPORT QTreeWidgetItem *NewFieldNode(TDSField *Field);
 
+// Lets every node's text be edited in place.
+ZV_EXPORT void MakeNodesEditable(QTreeWidget *Tree);
+
 // The node's place in pre-order; -1 for none.
 ZV_EXPORT int AbsoluteIndex(const QTreeWidget *Tree, const QTreeWidgetItem *Node);
 ZV_EXPORT QTreeWidgetItem *NodeAtAbsoluteIndex(const QTreeWidget *Tree, int Index);

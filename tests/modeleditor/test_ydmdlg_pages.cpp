@@ -426,6 +426,25 @@ TEST_F(EditorPages, NonIntegerDataSizeWritesTheEarlierProperties) {
     EXPECT_EQ(UI.Errors.size(), 1);
 }
 
+TEST_F(EditorPages, InPlaceRenaming) {
+    Dialog.show();
+    Select(QStringLiteral("Shippers"));
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    auto *Editor = Tree()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(Editor, nullptr);
+    Editor->setText(QStringLiteral("Carriers"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Model.FieldGroups()->Items(5)->GroupName(), QStringLiteral("Carriers"));
+    EXPECT_EQ(Control<QLineEdit>(&Dialog, "edEntName")->text(), QStringLiteral("Carriers"));
+    EXPECT_NE(Control<QComboBox>(&Dialog, "cbGroups")->findText(QStringLiteral("Carriers")), -1);
+    // A programmatic rename is no edit.
+    Type("edEntName", QStringLiteral("Shipping"));
+    EXPECT_EQ(NodeOf(QStringLiteral("Shipping")), Tree()->currentItem());
+    EXPECT_EQ(Model.FieldGroups()->Items(5)->GroupName(), QStringLiteral("Carriers"));
+    Dialog.done(QDialog::Rejected);
+}
+
 TEST_F(EditorPages, GroupChosenMovesTheField) {
     Select(QStringLiteral("Total"));
     auto *Groups = Control<QComboBox>(&Dialog, "cbGroups");
