@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace zv {
 
@@ -105,6 +106,19 @@ protected:
 
 private:
     T_dlgDataModelEditor *FEditor;
+};
+
+// The value grid hands its control keys to the page.
+class TValueGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    std::function<bool(const QKeyEvent *Event)> OnKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override {
+        if (!OnKey || !OnKey(Event))
+            QTableWidget::keyPressEvent(Event);
+    }
 };
 
 QCheckBox *AddCheck(QWidget *Parent, QFormLayout *Form, const char *Name, const QString &Text) {
@@ -308,7 +322,7 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
                                    QStringLiteral("Use formatted value"));
     EditForm->addRow(pnlMaskParams);
     nbValueEditor->addWidget(Edit);
-    sgEditorValues = new QTableWidget(nbValueEditor);
+    sgEditorValues = new TValueGrid(nbValueEditor);
     sgEditorValues->setObjectName(QStringLiteral("sgEditorValues"));
     sgEditorValues->setColumnCount(3);
     sgEditorValues->horizontalHeader()->hide();
@@ -405,12 +419,27 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     connect(lbFldOps, &QListWidget::itemSelectionChanged, this, [this] { EnableFieldOps(); });
     connect(sgEditorValues, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem *Item) { Guarded([&] { GridTextEdited(Item->row()); }); });
-    auto *DeleteRow = new QAction(sgEditorValues);
-    DeleteRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DeleteRow->setShortcutContext(Qt::WidgetShortcut);
-    sgEditorValues->addAction(DeleteRow);
-    connect(DeleteRow, &QAction::triggered, this,
-            [this] { Guarded([&] { DeleteGridRow(sgEditorValues->currentRow()); }); });
+    // The grid's keys: Ctrl+Del deletes the current row, Ctrl+Up and Ctrl+Down move it.
+    static_cast<TValueGrid *>(sgEditorValues)->OnKey = [this](const QKeyEvent *Event) {
+        if (!(Event->modifiers() & Qt::ControlModifier))
+            return false;
+        const int Row = sgEditorValues->currentRow();
+        const int Step = Event->key() == Qt::Key_Up ? -1 : Event->key() == Qt::Key_Down ? 1 : 0;
+        if (Event->key() == Qt::Key_Delete) {
+            Guarded([&] { DeleteGridRow(Row); });
+            return true;
+        }
+        if (Step == 0)
+            return false;
+        Guarded([&] {
+            MoveGridRow(Row, Row + Step);
+            const int Last = sgEditorValues->rowCount() - 1;
+            if (Row >= 1 && Row < Last)
+                sgEditorValues->setCurrentCell(std::clamp(Row + Step, 1, Last - 1),
+                                               sgEditorValues->currentColumn());
+        });
+        return true;
+    };
 }
 
 void T_dlgDataModelEditor::FillGroupsCombo() {

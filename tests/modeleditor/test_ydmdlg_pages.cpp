@@ -298,6 +298,12 @@ TEST_F(EditorPages, ListEditorGrid) {
     EXPECT_EQ(Grid->item(4, 0)->text(), QStringLiteral("4"));
     Grid->item(4, 1)->setText(QString());
     EXPECT_EQ(Grid->rowCount(), 5);
+    Grid->setCurrentCell(1, 1);
+    QTest::keyClick(Grid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Grid->item(2, 1)->text(), QStringLiteral("a"));
+    EXPECT_EQ(Grid->currentRow(), 2);
+    QTest::keyClick(Grid, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Grid->item(1, 1)->text(), QStringLiteral("a"));
     Dialog.MoveGridRow(1, 9);
     EXPECT_EQ(Grid->item(3, 1)->text(), QStringLiteral("a"));
     EXPECT_EQ(Grid->item(3, 0)->text(), QStringLiteral("3"));
