@@ -203,4 +203,21 @@ inline QString SAddLinkStage2Hint() {
     return QCoreApplication::translate("ZVConsts", "Select a field in the second linking table");
 }
 
+// ydbstruc_wizard
+inline QString SWizDbInfoNotSpecified() {
+    return QCoreApplication::translate("ZVConsts", "DatabaseInfo property is not specified");
+}
+inline QString SWizCantLoadLibrary() {
+    return QCoreApplication::translate("ZVConsts", "Can not load \"%s\"");
+}
+inline QString SWizCantLoadFunction() {
+    return QCoreApplication::translate("ZVConsts", "Can not load \"%s\" function");
+}
+inline QString SWizModelGone() {
+    return QCoreApplication::translate("ZVConsts", "The data model of the wizard run is gone");
+}
+inline QString SWizAlreadyRunning() {
+    return QCoreApplication::translate("ZVConsts", "The model wizard is already running");
+}
+
 } // namespace zv

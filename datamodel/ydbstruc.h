@@ -31,9 +31,28 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The model wizard library's contract: plain C, so host, library and test stubs share one
+// definition. Booleans are one byte (nonzero true); 8-bit texts are UTF-8, the current database
+// name UTF-16. Every 8-bit text a host callback returns goes back to WizFreeText once.
+extern "C" {
+typedef char *(*TWizTextFunc)(void);
+typedef void (*TWizTextProc)(char *);
+typedef const char16_t *(*TWizWideTextFunc)(void);
+typedef void (*TWizWideTextProc)(const char16_t *);
+typedef char *(*TWizFieldsFunc)(const char *);
+typedef uint8_t (*TWizBoolFunc)(void);
+// Callbacks in order: structure text get/set, database names, current database get/set, table
+// names, fields of a table, links, connected, free text.
+typedef uint8_t (*TInitWizardFunc)(TWizTextFunc, TWizTextProc, TWizTextFunc, TWizWideTextFunc,
+                                   TWizWideTextProc, TWizTextFunc, TWizFieldsFunc, TWizTextFunc,
+                                   TWizBoolFunc, TWizTextProc);
+typedef uint8_t (*TWizardFunc)(void);
+}
 
 namespace zv {
 
@@ -1089,6 +1108,15 @@ public:
     // Opens the model editor on a copy of the model (the registered hook); true when the user
     // confirmed. Raises when no editor is registered.
     bool EditStructure();
+    // Runs the model wizard library on the model; true when the user finished it and the model
+    // holds the wizard's text. Cancel or any failure leaves the model as it was. One run at a
+    // time in a process.
+    bool RunModelforge();
+    // The absolute file name of the wizard library: the one set, else libmodelforge.so in the
+    // core library's own folder (empty when that cannot be told). Setting an empty name
+    // restores the default; a relative name is taken against the current folder when set.
+    static QString WizardLibraryPath();
+    static void SetWizardLibraryPath(const QString &FileName);
     // Fires OnSEHelpClick with the model as sender.
     void SEHelpClickHandle(TObject *Sender);
 
@@ -1202,6 +1230,11 @@ private:
     QStringList FStoredStructureBuf;
     bool FStructureLoaded = false;
 };
+
+// Raises EYDBStructError (code 0) unless the model of the running wizard has a DatabaseInfo.
+ZV_EXPORT void CheckWizardDBInfo();
+// Shows E in an error box captioned "<class name> exception" (the class without namespace).
+ZV_EXPORT void ShowWizardError(const std::exception &E);
 
 // The model component with its properties published.
 class ZV_EXPORT TYDBStructure : public TYCustomDBStructure {

@@ -50,6 +50,12 @@ void TUIServices::ShowError(const QString &Text) {
                   QMessageBox::Ok);
 }
 
+void TUIServices::ShowCaptionedError(const QString &Caption, const QString &Text) {
+    QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok);
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
 QString TUIServices::OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
                                   const QString &Filter) {
     return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter);

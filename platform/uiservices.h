@@ -23,6 +23,8 @@ public:
     virtual bool AskYesNo(const QString &Caption, const QString &Text, bool DefaultNo);
     virtual void ShowMessage(const QString &Text);
     virtual void ShowError(const QString &Text);
+    // An error box with a caption of its own, without owner window, OK only.
+    virtual void ShowCaptionedError(const QString &Caption, const QString &Text);
     virtual QString OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
                                  const QString &Filter);
     virtual QString SaveFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
