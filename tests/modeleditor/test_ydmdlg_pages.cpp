@@ -395,6 +395,30 @@ TEST_F(EditorPages, NewNodesPlaces) {
     EXPECT_EQ(Dialog.CurFld()->GroupName(), QStringLiteral("Shippers"));
 }
 
+TEST_F(EditorPages, InsAddsDataAttributesOnlyWithDatabaseInformation) {
+    QStringList Asked;
+    Dialog.SetAddFieldsRunner([&](TYCustomDBStructure *, QStringList &Fields, QString &TableName,
+                                  const TListPanelOptions &) {
+        Asked << TableName;
+        Fields = QStringList{"EXTRA1", "EXTRA2"};
+        TableName = QStringLiteral("Products - Products");
+        return true;
+    });
+    Select(QStringLiteral("Products"));
+    QTest::keyClick(Tree(), Qt::Key_Insert);
+    EXPECT_TRUE(Asked.isEmpty());
+    TMemoryDBInfo Info;
+    Info.FieldsOf[QStringLiteral("Products")] = QStringList{"EXTRA1", "EXTRA2"};
+    Model.SetDatabaseInfo(&Info);
+    QTest::keyClick(Tree(), Qt::Key_Insert);
+    EXPECT_EQ(Asked.size(), 1);
+    TDSFieldGroup *Products = Model.FieldGroups()->FindByName(QStringLiteral("Products"));
+    EXPECT_EQ(Products->Last()->DisplayName(), QStringLiteral("EXTRA2"));
+    EXPECT_EQ(Products->Last()->Tables()->Items(0)->TableName(), QStringLiteral("Products"));
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("EXTRA2"));
+    EXPECT_EQ(Tree()->currentItem()->parent(), NodeOf(QStringLiteral("Products")));
+}
+
 TEST_F(EditorPages, NewGroupGoesFirstWhenTheTreeEndsInAGroup) {
     Model.DelField(Model.Fields()->IndexOf(FieldNamed(QStringLiteral("Total"))));
     Dialog.ShowStructure();
