@@ -1,0 +1,102 @@
+#include "modeleditor/ydmdlg_rules.h"
+
+#include "datamodel/zvglobal.h"
+
+#include <algorithm>
+
+namespace zv {
+
+QStringList MemoLines(const QString &Text) {
+    if (Text.isEmpty())
+        return {};
+    QStringList Lines = Text.split(u'\n');
+    if (Lines.last().isEmpty())
+        Lines.removeLast();
+    return Lines;
+}
+
+std::optional<QRect> ParsePositionText(const QString &Text) {
+    const QStringList Parts = Text.split(u',');
+    if (Parts.size() != 4)
+        return std::nullopt;
+    int Items[4];
+    for (int i = 0; i < 4; ++i) {
+        bool Ok = false;
+        Items[i] = Parts[i].trimmed().toInt(&Ok);
+        if (!Ok)
+            return std::nullopt;
+    }
+    if (Items[2] <= 0 || Items[3] <= 0)
+        return std::nullopt;
+    return QRect(Items[0], Items[1], Items[2], Items[3]);
+}
+
+QRect KeepOnScreen(const QRect &Rect, const QRect &Screen) {
+    QRect Result(Rect.topLeft(), Rect.size().boundedTo(Screen.size()));
+    Result.moveLeft(std::clamp(Result.left(), Screen.left(), Screen.right() - Result.width() + 1));
+    Result.moveTop(std::clamp(Result.top(), Screen.top(), Screen.bottom() - Result.height() + 1));
+    return Result;
+}
+
+bool NameLess(const QString &A, const QString &B) {
+    const int ByCase = QString::compare(A, B, Qt::CaseInsensitive);
+    return ByCase != 0 ? ByCase < 0 : QString::compare(A, B, Qt::CaseSensitive) < 0;
+}
+
+int SortedPosition(const QStringList &Names, const QString &Name) {
+    return static_cast<int>(std::upper_bound(Names.begin(), Names.end(), Name, NameLess) -
+                            Names.begin());
+}
+
+QString ModelFileFilter(bool WithXml) {
+    QString Filter = QStringLiteral("Data Structure format (.dbs) (*.dbs)");
+    if (WithXml)
+        Filter += QStringLiteral(";;Data model (.xml) (*.xml)");
+    return Filter;
+}
+
+TModelFileType ModelFileTypeOf(const QString &FileName) {
+    return FileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) ? mftXml : mftDbs;
+}
+
+QString WithModelSuffix(const QString &FileName, TModelFileType Type) {
+    const qsizetype Slash = FileName.lastIndexOf(u'/');
+    if (FileName.indexOf(u'.', Slash + 1) >= 0)
+        return FileName;
+    return FileName + (Type == mftXml ? QStringLiteral(".xml") : QStringLiteral(".dbs"));
+}
+
+const std::vector<TFieldType> &EditorTypes() {
+    static const std::vector<TFieldType> Types = [] {
+        std::vector<TFieldType> List;
+        for (int T = 0; T < 64; ++T)
+            if (ZVUsedTypes.Contains(static_cast<TFieldType>(T)))
+                List.push_back(static_cast<TFieldType>(T));
+        return List;
+    }();
+    return Types;
+}
+
+TAppliedTypes MergeAppliedTypes(TAppliedTypes Types, const std::vector<bool> &Checked) {
+    const std::vector<TFieldType> &Listed = EditorTypes();
+    for (size_t i = 0; i < Listed.size() && i < Checked.size(); ++i)
+        if (Checked[i])
+            Types.Include(Listed[i]);
+        else
+            Types.Exclude(Listed[i]);
+    return Types;
+}
+
+TAppliedTypes DefaultAppliedTypes(const QString &Name) {
+    static const QStringList StringOperators{
+        QStringLiteral("StartsWith"), QStringLiteral("Contains"), QStringLiteral("NotStartsWith"),
+        QStringLiteral("NotContains")};
+    return StringOperators.contains(Name, Qt::CaseInsensitive) ? ZVStringTypes : ZVCommonTypes;
+}
+
+TFieldType TypeOfLine(const QString &Line, TFieldType Stored) {
+    const int Type = Line.isEmpty() ? -1 : StrToFldType(Line);
+    return Type < 0 ? Stored : static_cast<TFieldType>(Type);
+}
+
+} // namespace zv

@@ -1,0 +1,49 @@
+#pragma once
+
+// The editor dialog's rules that need no widget: memo lines, the stored window and pane
+// positions, name order, file types of the load and save dialogs and the applied types of an
+// operator.
+#include "datamodel/ydbstruc.h"
+#include "platform/zvexport.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+// The lines of a memo's text as a line list has them: a trailing line break adds no empty line.
+ZV_EXPORT QStringList MemoLines(const QString &Text);
+
+// "l,t,w,h" as stored; nothing for a value that is not four integers or has no positive size.
+ZV_EXPORT std::optional<QRect> ParsePositionText(const QString &Text);
+// Rect moved (and shrunk where needed) so it lies on Screen.
+ZV_EXPORT QRect KeepOnScreen(const QRect &Rect, const QRect &Screen);
+
+// The fixed order of name lists: ASCII and Unicode case ignored, then code points.
+ZV_EXPORT bool NameLess(const QString &A, const QString &B);
+// Where Name goes in a list sorted by NameLess.
+ZV_EXPORT int SortedPosition(const QStringList &Names, const QString &Name);
+
+// Model file types of the load and save dialogs; the filter index counts from 1.
+enum TModelFileType : int { mftDbs = 1, mftXml = 2 };
+ZV_EXPORT QString ModelFileFilter(bool WithXml);
+// The type a chosen file name stands for: ".xml" (case ignored) is XML, anything else ".dbs".
+ZV_EXPORT TModelFileType ModelFileTypeOf(const QString &FileName);
+// FileName with the type's suffix when it has none.
+ZV_EXPORT QString WithModelSuffix(const QString &FileName, TModelFileType Type);
+
+// The 18 field types the editor's type lists offer, in enumeration order.
+ZV_EXPORT const std::vector<TFieldType> &EditorTypes();
+// Applied types after the check list: each listed type is added when checked, removed when
+// not; unlisted types keep their membership. Checked runs parallel to EditorTypes().
+ZV_EXPORT TAppliedTypes MergeAppliedTypes(TAppliedTypes Types, const std::vector<bool> &Checked);
+// The applied types a new operator named Name takes when it has none.
+ZV_EXPORT TAppliedTypes DefaultAppliedTypes(const QString &Name);
+// The type a combo line stands for; Stored when the line names none of the types.
+ZV_EXPORT TFieldType TypeOfLine(const QString &Line, TFieldType Stored);
+
+} // namespace zv

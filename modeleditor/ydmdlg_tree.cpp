@@ -1,0 +1,156 @@
+#include "modeleditor/ydmdlg_tree.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace zv {
+
+namespace {
+
+QTreeWidgetItem *NewNode(const QString &Text, TObject *Object, int Image) {
+    auto *Node = new QTreeWidgetItem(QStringList{Text});
+    Node->setData(0, FieldTreeObjectRole, QVariant::fromValue(static_cast<void *>(Object)));
+    Node->setData(0, FieldTreeImageRole, Image);
+    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    return Node;
+}
+
+// Takes the node out of its parent or the top level.
+void Detach(QTreeWidget *Tree, QTreeWidgetItem *Node) {
+    if (QTreeWidgetItem *Parent = Node->parent())
+        Parent->removeChild(Node);
+    else
+        Tree->takeTopLevelItem(Tree->indexOfTopLevelItem(Node));
+}
+
+// Puts the node before Before (nullptr: at the end of Parent, or of the top level).
+void PlaceBefore(QTreeWidget *Tree, QTreeWidgetItem *Node, QTreeWidgetItem *Parent,
+                 QTreeWidgetItem *Before) {
+    if (Parent)
+        Parent->insertChild(Before ? Parent->indexOfChild(Before) : Parent->childCount(), Node);
+    else
+        Tree->insertTopLevelItem(
+            Before ? Tree->indexOfTopLevelItem(Before) : Tree->topLevelItemCount(), Node);
+}
+
+bool DropField(TYCustomDBStructure &Model, QTreeWidget *Tree, QTreeWidgetItem *Dragged,
+               QTreeWidgetItem *Target) {
+    TDSField *Field = FieldTreeField(Dragged);
+    TDSFieldGroup *NewGroup = Model.RootGroup();
+    int NewPos = NewGroup->Count();
+    QTreeWidgetItem *Parent = nullptr;
+    QTreeWidgetItem *Before = nullptr;
+    if (TDSField *TargetField = FieldTreeField(Target)) {
+        NewGroup = TargetField->Group() ? TargetField->Group() : Model.RootGroup();
+        NewPos = NewGroup->IndexOf(TargetField);
+        Parent = Target->parent();
+        Before = Target;
+    } else if (TDSFieldGroup *TargetGroup = FieldTreeGroup(Target)) {
+        NewGroup = TargetGroup;
+        NewPos = NewGroup->Count();
+        Parent = Target;
+    }
+    // The group's insert takes the field out first: it lands right before the target.
+    NewGroup->Insert(std::max(NewPos, 0), Field);
+    Detach(Tree, Dragged);
+    PlaceBefore(Tree, Dragged, Parent, Before);
+    return true;
+}
+
+bool DropGroup(TYCustomDBStructure &Model, QTreeWidget *Tree, QTreeWidgetItem *Dragged,
+               QTreeWidgetItem *Target) {
+    TDSFieldGroupList &Groups = *Model.FieldGroups();
+    const int OldPos = Groups.IndexOf(FieldTreeGroup(Dragged));
+    QTreeWidgetItem *TargetGroupNode = nullptr;
+    if (Target && (Target->parent() || FieldTreeGroup(Target)))
+        TargetGroupNode = Target->parent() ? Target->parent() : Target;
+    if (TargetGroupNode == Dragged || OldPos < 0)
+        return false;
+    Detach(Tree, Dragged);
+    int NewPos = Groups.Count() - 1;
+    QTreeWidgetItem *Before = nullptr;
+    if (TargetGroupNode) {
+        NewPos = Groups.IndexOf(FieldTreeGroup(TargetGroupNode));
+        // Taken out first, the group lands right before the target group.
+        if (OldPos < NewPos)
+            --NewPos;
+        Before = TargetGroupNode;
+    } else {
+        // Before the run of top-level fields that ends the tree.
+        int First = Tree->topLevelItemCount();
+        while (First > 0 && FieldTreeField(Tree->topLevelItem(First - 1)))
+            --First;
+        if (First < Tree->topLevelItemCount())
+            Before = Tree->topLevelItem(First);
+    }
+    Groups.Move(OldPos, NewPos);
+    PlaceBefore(Tree, Dragged, nullptr, Before);
+    return true;
+}
+
+} // namespace
+
+QTreeWidgetItem *NewGroupNode(TDSFieldGroup *Group) {
+    return NewNode(Group->GroupName(), Group, 0);
+}
+
+QTreeWidgetItem *NewFieldNode(TDSField *Field) {
+    return NewNode(Field->DisplayName(), Field, 1);
+}
+
+void MakeNodesEditable(QTreeWidget *Tree) {
+    for (QTreeWidgetItemIterator It(Tree); *It; ++It)
+        (*It)->setFlags((*It)->flags() | Qt::ItemIsEditable);
+}
+
+int AbsoluteIndex(const QTreeWidget *Tree, const QTreeWidgetItem *Node) {
+    int Index = 0;
+    for (QTreeWidgetItemIterator It(const_cast<QTreeWidget *>(Tree)); *It; ++It, ++Index)
+        if (*It == Node)
+            return Index;
+    return -1;
+}
+
+QTreeWidgetItem *NodeAtAbsoluteIndex(const QTreeWidget *Tree, int Index) {
+    if (Index < 0)
+        return nullptr;
+    QTreeWidgetItemIterator It(const_cast<QTreeWidget *>(Tree));
+    for (; *It && Index > 0; ++It)
+        --Index;
+    return *It;
+}
+
+QTreeWidgetItem *NodeAfterDeletion(const QTreeWidget *Tree, int Index) {
+    if (QTreeWidgetItem *Node = NodeAtAbsoluteIndex(Tree, Index))
+        return Node;
+    return NodeAtAbsoluteIndex(Tree, Index - 1);
+}
+
+int NodeAfterGroupedFields(const QTreeWidget *Tree) {
+    for (int i = Tree->topLevelItemCount() - 1; i >= 0; --i)
+        if (Tree->topLevelItem(i)->childCount() > 0)
+            return i + 1 < Tree->topLevelItemCount() ? i + 1 : -1;
+    return -1;
+}
+
+bool CanDropNode(const QTreeWidgetItem *Dragged, const QTreeWidgetItem *Target) {
+    if (!Dragged)
+        return false;
+    for (const QTreeWidgetItem *Node = Target; Node; Node = Node->parent())
+        if (Node == Dragged)
+            return false;
+    return true;
+}
+
+bool DropNode(TYCustomDBStructure &Model, QTreeWidget *Tree, QTreeWidgetItem *Dragged,
+              QTreeWidgetItem *Target) {
+    if (!CanDropNode(Dragged, Target))
+        return false;
+    if (FieldTreeField(Dragged))
+        return DropField(Model, Tree, Dragged, Target);
+    if (FieldTreeGroup(Dragged))
+        return DropGroup(Model, Tree, Dragged, Target);
+    return false;
+}
+
+} // namespace zv

@@ -1,0 +1,40 @@
+#pragma once
+
+// The rules of a tree of field groups and fields (as FieldsToTreeView builds it) that the model
+// editor and the model wizard share: where new group nodes go, which node is selected after a
+// deletion, and moving a node by drag and drop in the model and the tree alike.
+#include "datamodel/ydbstruc.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zv {
+
+// A new tree node for a group (image 0) or a field (image 1), not yet in a tree.
+ZV_EXPORT QTreeWidgetItem *NewGroupNode(TDSFieldGroup *Group);
+ZV_EXPORT QTreeWidgetItem *NewFieldNode(TDSField *Field);
+
+// Lets every node's text be edited in place.
+ZV_EXPORT void MakeNodesEditable(QTreeWidget *Tree);
+
+// The node's place in pre-order; -1 for none.
+ZV_EXPORT int AbsoluteIndex(const QTreeWidget *Tree, const QTreeWidgetItem *Node);
+ZV_EXPORT QTreeWidgetItem *NodeAtAbsoluteIndex(const QTreeWidget *Tree, int Index);
+// After a deletion at Index: the node now there, else the one before, else none.
+ZV_EXPORT QTreeWidgetItem *NodeAfterDeletion(const QTreeWidget *Tree, int Index);
+
+// The top-level index just after the last group node that holds fields, when that is not the
+// tree's end; -1 otherwise. New group nodes go there (else first, or last for a table's group).
+ZV_EXPORT int NodeAfterGroupedFields(const QTreeWidget *Tree);
+
+// Whether Dragged may be dropped on Target (nullptr: empty space): never on itself or one of
+// its descendants.
+ZV_EXPORT bool CanDropNode(const QTreeWidgetItem *Dragged, const QTreeWidgetItem *Target);
+// Moves the dragged field or group in the model and the tree alike. A field dropped on a field
+// goes before it (into its group), on a group to the group's end, on empty space to the end of
+// the root group. A group goes before the target's group, or with no target or a top-level
+// field target before the run of top-level fields that ends the tree. False when nothing moved.
+ZV_EXPORT bool DropNode(TYCustomDBStructure &Model, QTreeWidget *Tree, QTreeWidgetItem *Dragged,
+                        QTreeWidgetItem *Target);
+
+} // namespace zv

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the editor dialog's tests share: a UI-services object answering prompts and file
+// choosers from a script, controls found by object name, and a small model.
+#include "editorfixture.h"
+#include "modeleditor/ydmdlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+// Answers prompts and file choosers as scripted and records what was asked.
+class TScriptedUIServices : public TRecordingUIServices {
+public:
+    bool AskYesNo(const QString &, const QString &Text, bool) override {
+        Asked << Text;
+        return Answer;
+    }
+    void ShowMessage(const QString &Text) override { Messages << Text; }
+    QString OpenFileName(QWidget *, const QString &, const QString &Dir,
+                         const QString &Filter) override {
+        OpenDirs << Dir;
+        Filters << Filter;
+        return OpenName;
+    }
+    QString SaveFileName(QWidget *, const QString &, const QString &Dir,
+                         const QString &Filter) override {
+        SaveDirs << Dir;
+        Filters << Filter;
+        return SaveName;
+    }
+    bool ShowHelp(const QString &FileName, quint32, quint32 Data) override {
+        Helps << FileName + u'#' + QString::number(Data);
+        return true;
+    }
+
+    bool Answer = true;
+    QString OpenName;
+    QString SaveName;
+    QStringList Asked;
+    QStringList Messages;
+    QStringList OpenDirs;
+    QStringList SaveDirs;
+    QStringList Filters;
+    QStringList Helps;
+};
+
+// Records the settings it is handed.
+class TRecordingDBInfo : public TMemoryDBInfo {
+public:
+    void LoadInfo(QStringList &Info) override {
+        Loads << Info.join(u';');
+        TMemoryDBInfo::LoadInfo(Info);
+    }
+    QStringList Loads;
+};
+
+template <class W> W *Control(const QWidget *Dialog, const char *Name) {
+    W *Widget = Dialog->findChild<W *>(QLatin1String(Name));
+    EXPECT_NE(Widget, nullptr) << Name;
+    return Widget;
+}
+
+inline void Click(const QWidget *Dialog, const char *Name) {
+    Control<QAbstractButton>(Dialog, Name)->click();
+}
+
+// Runs Action on the modal dialog once its loop runs.
+inline void WhenModal(std::function<void(zv::T_dlgDataModelEditor *)> Action) {
+    QTimer::singleShot(0, [Action] {
+        auto *Dialog = qobject_cast<zv::T_dlgDataModelEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Action(Dialog);
+    });
+}
+
+inline QString ModelText(const zv::TYCustomDBStructure &Model) {
+    QStringList Lines;
+    Model.SaveToStrings(Lines);
+    return Lines.join(u'\n');
+}
+
+// The shop sample model with a root virtual field and a condition of two value slots.
+inline void FillModel(zv::TYCustomDBStructure &Model) {
+    using namespace zv;
+    Model.LoadFromFile(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    TDSField *Total = Model.Fields()->Items(
+        Model.AddField(yfkVirtual, QStringLiteral("OrderItems.QUANTITY * OrderItems.PRICE"),
+                       QStringLiteral("Total"), nullptr));
+    Total->SetFieldType(ftFloat);
+    auto *Condition = new TDSCondition(&Model);
+    Condition->SetDisplayFormat(QStringLiteral("Price between @ and @"));
+    Condition->SetSQLExpr(QStringLiteral("Products.PRICE between '@1' and '@2'"));
+    Model.Conditions()->Add(Condition);
+}
