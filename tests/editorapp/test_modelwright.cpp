@@ -1,0 +1,171 @@
+// The program's start-up and shutdown, its settings and its connect events.
+#include "common/sqlitedbinfo.h"
+#include "editorapp/Modelwright.h"
+#include "modeleditor/ydmdlgfixture.h"
+#include "modeleditor/ystdspnl.h"
+#include "utility/YUtils.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <dlfcn.h>
+
+using namespace zv;
+
+namespace {
+
+const QString Key = QStringLiteral("Software\\Yendal\\Modelwright");
+
+QString StubPath() {
+    return QStringLiteral(ZV_STUBS_DIR "/gate_full/libstubgate.so");
+}
+
+QString DefaultGate() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dbgates/libHalvane.so");
+}
+
+bool GateLoaded(const QString &Path) {
+    void *Handle = dlopen(Path.toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (Handle)
+        dlclose(Handle);
+    return Handle != nullptr;
+}
+
+// Starts with the given settings (an absent value is not written) and shuts down at the end.
+class Program : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (Modelwright().Dialog)
+            ShutdownModelwright();
+        DelRegKey(QStringLiteral("Software\\Yendal"));
+    }
+
+    static void Write(const QString &Name, const QString &Value) {
+        TYRegistry Reg;
+        ASSERT_TRUE(Reg.OpenKey(Key, true));
+        Reg.WriteString(Name, Value);
+    }
+    static QStringList Settings() {
+        TYRegistry Reg;
+        if (!Reg.OpenKey(Key, false))
+            return {};
+        QStringList Lines;
+        for (const QString &Name : Reg.GetValueNames())
+            Lines << Name + u'=' + Reg.ReadString(Name);
+        return Lines;
+    }
+    static void ClickConnect() {
+        Control<QToolButton>(Modelwright().Dialog.get(), "sbConnect")->click();
+    }
+
+    TScriptedUIServices Services;
+};
+
+} // namespace
+
+TEST_F(Program, ReadsItsSettingsAndWritesTheWorkingFolderBack) {
+    const QString Cwd = QDir::currentPath();
+    const struct {
+        const char *Name;
+        const char *GateValue; // nullptr: not written
+        const char *WorkValue;
+        QString Gate;
+        QString WorkDir;
+    } Cases[] = {
+        {"no key", nullptr, nullptr, DefaultGate(), Cwd},
+        {"empty values", "", "", DefaultGate(), Cwd},
+        {"absolute gate", "/opt/gates/libg.so", "/tmp/models", "/opt/gates/libg.so", "/tmp/models"},
+        {"relative gate", "gates/libg.so", nullptr,
+         QCoreApplication::applicationDirPath() + "/gates/libg.so", Cwd},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.GateValue)
+            Write(QStringLiteral("DBGateDLL"), QString::fromUtf8(Case.GateValue));
+        if (Case.WorkValue)
+            Write(QStringLiteral("WorkDir"), QString::fromUtf8(Case.WorkValue));
+        StartModelwright();
+        EXPECT_EQ(Modelwright().Gate->DLLPath(), Case.Gate);
+        EXPECT_EQ(Modelwright().Dialog->DefaultPath(), Case.WorkDir);
+        EXPECT_EQ(Modelwright().Dialog->InternalDbInfo(), Modelwright().Gate.get());
+        EXPECT_TRUE(Modelwright().Dialog->SeparateApp());
+        Modelwright().Dialog->SetDefaultPath(QStringLiteral("/tmp/closed"));
+        ShutdownModelwright();
+
+        QStringList Expected;
+        if (Case.GateValue)
+            Expected << QStringLiteral("DBGateDLL=") + Case.GateValue;
+        Expected << QStringLiteral("WorkDir=/tmp/closed");
+        EXPECT_EQ(Settings(), Expected);
+        DelRegKey(QStringLiteral("Software\\Yendal"));
+    }
+}
+
+TEST_F(Program, StartAndCloseNeverLoadTheGate) {
+    StartModelwright();
+    Modelwright().Dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Modelwright().Dialog.get()));
+    Modelwright().Dialog->close();
+    EXPECT_FALSE(Modelwright().Gate->Loaded());
+    ShutdownModelwright();
+    EXPECT_FALSE(GateLoaded(DefaultGate()));
+}
+
+TEST_F(Program, AConnectClickOpensTheGateDialogAndConnectsThenExitDisconnectsOnce) {
+    // Holding the stand-in keeps its log past the program's shutdown.
+    void *Stub = dlopen(StubPath().toLocal8Bit().constData(), RTLD_NOW);
+    ASSERT_NE(Stub, nullptr);
+    const auto Record = reinterpret_cast<const char *(*)()>(dlsym(Stub, "stubrecord"));
+    Write(QStringLiteral("DBGateDLL"), StubPath());
+    StartModelwright();
+    ClickConnect();
+    EXPECT_EQ(QString::fromUtf8(Record()),
+              QStringLiteral("dbconnectdlg;connectbase;connectbase;outstanding=0"));
+    ShutdownModelwright();
+    EXPECT_EQ(QString::fromUtf8(Record()), QStringLiteral("disconnectbase;outstanding=0"));
+    EXPECT_TRUE(Services.Errors.isEmpty());
+    dlclose(Stub);
+}
+
+TEST_F(Program, AMissingGateIsReportedOnAConnectClick) {
+    Write(QStringLiteral("DBGateDLL"), QStringLiteral("/nonexistent/libgate.so"));
+    StartModelwright();
+    ClickConnect();
+    ASSERT_EQ(Services.Errors.size(), 1);
+    EXPECT_EQ(Services.Errors[0].section(u'\n', 0, 0),
+              QStringLiteral("Can not load DLL \"/nonexistent/libgate.so\""));
+}
+
+TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    CreateDatabase(Dir.filePath("shop.db"),
+                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    const QString Cwd = QDir::currentPath();
+    QDir::setCurrent(Dir.path());
+
+    StartModelwright();
+    T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
+    Dialog.resize(1000, 700);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    Services.OpenName = Dir.filePath("shop.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+    EXPECT_TRUE(Modelwright().Gate->Connected());
+
+    const TYStructDesignPanel *Panel = Dialog.DesignPanel();
+    ASSERT_EQ(Panel->TablesRep().Count(), 8);
+    EXPECT_EQ(Panel->LinksRep().Count(), 7);
+    for (int i = 0; i < Panel->TablesRep().Count(); ++i)
+        EXPECT_EQ(Panel->TablesRep().Items(i)->FieldsLB()->item(0)->text(), "ID");
+    EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright.png"))));
+    Dialog.close();
+    ShutdownModelwright();
+    QDir::setCurrent(Cwd);
+    EXPECT_EQ(Settings(), QStringList{QStringLiteral("WorkDir=") + Dir.path()});
+}
