@@ -54,7 +54,7 @@ public:
     const QString &DLLPath() const { return FDLLPath; }
     // A different path unloads the library (without disconnecting).
     void SetDLLPath(const QString &Value);
-    bool Loaded() const { return FLoaded; }
+    bool DLLLoaded() const { return FLoaded; }
 
     void LoadDLL();
     // LoadDLL with every failure swallowed; whether the library is loaded afterwards.

@@ -108,7 +108,7 @@ TEST_F(Program, StartAndCloseNeverLoadTheGate) {
     Modelwright().Dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Modelwright().Dialog.get()));
     Modelwright().Dialog->close();
-    EXPECT_FALSE(Modelwright().Gate->Loaded());
+    EXPECT_FALSE(Modelwright().Gate->DLLLoaded());
     ShutdownModelwright();
     EXPECT_FALSE(GateLoaded(DefaultGate()));
 }

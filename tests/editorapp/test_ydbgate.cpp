@@ -62,7 +62,7 @@ TEST(YDBGate, CreatingAndReadingConnectedLoadsNothing) {
     EXPECT_FALSE(Gate.Connected());
     QStringList Empty;
     Gate.LoadInfo(Empty);
-    EXPECT_FALSE(Gate.Loaded());
+    EXPECT_FALSE(Gate.DLLLoaded());
     EXPECT_FALSE(IsLoaded("gate_full"));
 }
 
@@ -84,7 +84,7 @@ TEST(YDBGate, AMissingExportFailsTheBindingAndReleasesTheLibrary) {
         QStringList List;
         EXPECT_EQ(GateError([&] { Gate.GetTableNames(List); }), Expected);
         EXPECT_EQ(GateError([&] { Gate.Connect(); }), Expected);
-        EXPECT_FALSE(Gate.Loaded());
+        EXPECT_FALSE(Gate.DLLLoaded());
         EXPECT_FALSE(IsLoaded(Case.Variant));
 
         QStringList Info{QStringLiteral("A=1")};
@@ -228,9 +228,9 @@ TEST(YDBGate, TheSamePathKeepsTheLibraryAnotherUnloadsItWithoutDisconnecting) {
     Gate.SetDLLPath(StubPath("gate_full"));
     Gate.Connect();
     Gate.SetDLLPath(StubPath("gate_full"));
-    EXPECT_TRUE(Gate.Loaded());
+    EXPECT_TRUE(Gate.DLLLoaded());
     Gate.SetDLLPath(StubPath("gate_norepaint"));
-    EXPECT_FALSE(Gate.Loaded());
+    EXPECT_FALSE(Gate.DLLLoaded());
     EXPECT_FALSE(Gate.Connected());
     EXPECT_EQ(Stub.Record(), QStringLiteral("connectbase;outstanding=0"));
 }
