@@ -33,6 +33,18 @@ bool GateLoaded(const QString &Path) {
     return Handle != nullptr;
 }
 
+// Makes a folder the current one for its lifetime.
+class TCurrentDir {
+public:
+    explicit TCurrentDir(const QString &Path) { QDir::setCurrent(Path); }
+    ~TCurrentDir() { QDir::setCurrent(FSaved); }
+    TCurrentDir(const TCurrentDir &) = delete;
+    TCurrentDir &operator=(const TCurrentDir &) = delete;
+
+private:
+    QString FSaved = QDir::currentPath();
+};
+
 // Starts with the given settings (an absent value is not written) and shuts down at the end.
 class Program : public ::testing::Test {
 protected:
@@ -144,8 +156,7 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     CreateDatabase(Dir.filePath("shop.db"),
                    ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
-    const QString Cwd = QDir::currentPath();
-    QDir::setCurrent(Dir.path());
+    const TCurrentDir InDir(Dir.path());
 
     StartModelwright();
     T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
@@ -161,11 +172,18 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     const TYStructDesignPanel *Panel = Dialog.DesignPanel();
     ASSERT_EQ(Panel->TablesRep().Count(), 8);
     EXPECT_EQ(Panel->LinksRep().Count(), 7);
-    for (int i = 0; i < Panel->TablesRep().Count(); ++i)
-        EXPECT_EQ(Panel->TablesRep().Items(i)->FieldsLB()->item(0)->text(), "ID");
+    // Each box lists the fields the database reports for its table.
+    for (int i = 0; i < Panel->TablesRep().Count(); ++i) {
+        const TTableRep *Box = Panel->TablesRep().Items(i);
+        QStringList Listed, Reported;
+        for (int j = 0; j < Box->FieldsLB()->count(); ++j)
+            Listed << Box->FieldsLB()->item(j)->text();
+        Modelwright().Gate->GetFieldNamesByTable(Box->DSTable()->TableName(), Reported);
+        EXPECT_EQ(Listed, Reported);
+        EXPECT_FALSE(Listed.isEmpty());
+    }
     EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright.png"))));
     Dialog.close();
     ShutdownModelwright();
-    QDir::setCurrent(Cwd);
     EXPECT_EQ(Settings(), QStringList{QStringLiteral("WorkDir=") + Dir.path()});
 }
