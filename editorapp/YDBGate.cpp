@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <type_traits>
+
 namespace zv {
 
 namespace {

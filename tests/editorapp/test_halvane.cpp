@@ -1,7 +1,7 @@
 // The shipped SQLite gate through the gate component, on databases made by SQL scripts.
 #include "common/sqlitedbinfo.h"
 #include "editorapp/YDBGate.h"
-#include "modeleditor/editorfixture.h"
+#include "modeleditor/ydmdlgfixture.h"
 #include "testutil.h"
 
 #include <QCryptographicHash>
@@ -125,4 +125,32 @@ TEST_F(ShippedGate, KeepsItsSettingsAndConnectsOnlyWhenAsked) {
     Gate.GetTableNames(Tables);
     EXPECT_TRUE(Tables.isEmpty());
     EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("none.db"))));
+}
+
+TEST_F(ShippedGate, ItsConnectionDialogChoosesTheDatabaseFile) {
+    TScriptedUIServices Services;
+    const QString Copy = Dir.filePath(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::copy(File, Copy));
+    Gate.Connect();
+    const struct {
+        QString Chosen; // empty: the chooser is cancelled
+        QString Database;
+        bool Connected;
+    } Cases[] = {
+        {QString(), File, true},
+        {Copy, Copy, false},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Chosen.toStdString());
+        Services.OpenName = Case.Chosen;
+        Gate.ConnectDialog(nullptr);
+        EXPECT_EQ(Gate.Connected(), Case.Connected);
+        QStringList Info;
+        Gate.SaveInfo(Info);
+        EXPECT_EQ(Info, QStringList{QStringLiteral("Database=") + Case.Database});
+    }
+    Gate.Connect();
+    QStringList Tables;
+    Gate.GetTableNames(Tables);
+    EXPECT_EQ(Tables.size(), 10);
 }
