@@ -105,6 +105,10 @@ qsizetype TDataSet::RecordCount() const {
 
 void TDataSet::GotoBookmark(TBookmark Value) {
     CheckActive();
+    if (Value < 0) {
+        FCursor = RecordCount();
+        return;
+    }
     if (FAllRows) {
         if (Value < 0 || Value >= StoredRowCount())
             throw EDatabaseError(QStringLiteral("Record not found"));

@@ -101,8 +101,9 @@ public:
     void Next();
     bool Eof() const { return FCursor >= RecordCount(); }
     qsizetype RecordCount() const;
+    // -1 past the last record.
     TBookmark Bookmark() const { return CurrentRow(); }
-    // Raises EDatabaseError when the record is gone or filtered out.
+    // Raises EDatabaseError when the record is gone or filtered out; -1 goes past the last.
     void GotoBookmark(TBookmark Value);
 
     // Views follow the dataset only while no one disabled them; calls nest.

@@ -98,6 +98,11 @@ TEST(MemDataSet, CursorBookmarksAndClosedState) {
     T.Cities.Next();
     EXPECT_TRUE(T.Cities.Eof());
     EXPECT_THROW(T.Cities.Fields(0).Value(), EDatabaseError);
+    const TDataSet::TBookmark End = T.Cities.Bookmark();
+    T.Cities.GotoBookmark(Rome);
+    EXPECT_EQ(T.Cities.Fields(1).AsString(), QStringLiteral("Rome"));
+    T.Cities.GotoBookmark(End);
+    EXPECT_TRUE(T.Cities.Eof());
     T.Cities.GotoBookmark(Rome);
     EXPECT_EQ(T.Cities.Fields(1).AsString(), QStringLiteral("Rome"));
 
