@@ -504,23 +504,27 @@ private:
             throw FilterError(Peek().Pos, Word + QLatin1String(" expected"));
     }
 
-    std::unique_ptr<TFilterNode> Chain(TFilterNode::TOp Op, QLatin1StringView Word, int Depth) {
-        auto First = Op == TFilterNode::Or ? ParseChain(TFilterNode::And, Depth) : ParseNot(Depth);
+    std::unique_ptr<TFilterNode> ParseOr(int Depth) {
+        return ParseJunction(TFilterNode::Or, QLatin1StringView("OR"), Depth);
+    }
+    std::unique_ptr<TFilterNode> ParseAnd(int Depth) {
+        return ParseJunction(TFilterNode::And, QLatin1StringView("AND"), Depth);
+    }
+    // Terms joined by one word become one node with a child per term, so a long chain does
+    // not make a deep tree.
+    std::unique_ptr<TFilterNode> ParseJunction(TFilterNode::TOp Op, QLatin1StringView Word,
+                                               int Depth) {
+        auto Term = [&] { return Op == TFilterNode::Or ? ParseAnd(Depth) : ParseNot(Depth); };
+        auto First = Term();
         if (!IsKeyword(Peek(), Word))
             return First;
         auto Node = std::make_unique<TFilterNode>();
         Node->Op = Op;
         Node->Children.push_back(std::move(First));
         while (TakeKeyword(Word))
-            Node->Children.push_back(Op == TFilterNode::Or ? ParseChain(TFilterNode::And, Depth)
-                                                           : ParseNot(Depth));
+            Node->Children.push_back(Term());
         return Node;
     }
-    std::unique_ptr<TFilterNode> ParseChain(TFilterNode::TOp Op, int Depth) {
-        return Chain(Op, Op == TFilterNode::Or ? QLatin1StringView("OR") : QLatin1StringView("AND"),
-                     Depth);
-    }
-    std::unique_ptr<TFilterNode> ParseOr(int Depth) { return ParseChain(TFilterNode::Or, Depth); }
 
     void CheckDepth(int Depth) const {
         if (Depth >= MaxDepth)
