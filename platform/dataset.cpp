@@ -48,6 +48,7 @@ void TDataSet::Open() {
     if (FActive)
         return;
     InternalOpen();
+    FKeyIndexes.clear();
     FActive = true;
     try {
         ApplyFilter(nullptr, FFiltered);
@@ -61,6 +62,7 @@ void TDataSet::Close() {
     if (!FActive)
         return;
     FActive = false;
+    FKeyIndexes.clear();
     FView.clear();
     FAllRows = true;
     FCursor = 0;
@@ -181,14 +183,48 @@ QVariant TDataSet::LookupValue(const TField &Field, TBookmark Row) const {
     if (!Lookup || !Lookup->Active())
         return {};
     const QVariant Key = RowValue(Row, FieldByName(Field.KeyFields()).Index());
-    if (Key.isNull())
-        return {};
     const int KeyIndex = Lookup->FieldByName(Field.LookupKeyFields()).Index();
     const int ResultIndex = Lookup->FieldByName(Field.LookupResultField()).Index();
-    for (TBookmark R = 0; R < Lookup->StoredRowCount(); ++R)
-        if (Lookup->RowValue(R, KeyIndex) == Key)
-            return Lookup->RowValue(R, ResultIndex);
-    return {};
+    const TBookmark Found = Lookup->FindRow(KeyIndex, Key);
+    return Found < 0 ? QVariant() : Lookup->RowValue(Found, ResultIndex);
+}
+
+namespace {
+
+// Equal values give equal keys: numbers of any type by their value, other values by their
+// type and text.
+QString KeyText(const QVariant &Value) {
+    const int Type = Value.metaType().id();
+    if (Type == QMetaType::Double || Type == QMetaType::Float)
+        return QStringLiteral("n") + QString::number(Value.toDouble(), 'g', 17);
+    if (Value.canConvert<qlonglong>() && Type != QMetaType::QString &&
+        Type != QMetaType::QByteArray && Type != QMetaType::QDate && Type != QMetaType::QDateTime &&
+        Type != QMetaType::QTime)
+        return QStringLiteral("n") + QString::number(Value.toLongLong());
+    return QString::number(Type) + u':' + Value.toString();
+}
+
+} // namespace
+
+// The first stored row whose field holds Key, through an index built on first use and dropped
+// when the rows change; -1 for NULL or no such row.
+TDataSet::TBookmark TDataSet::FindRow(int Field, const QVariant &Key) const {
+    if (Key.isNull())
+        return -1;
+    auto [It, Fresh] = FKeyIndexes.try_emplace(Field);
+    if (Fresh)
+        for (TBookmark Row = StoredRowCount() - 1; Row >= 0; --Row) {
+            const QVariant Value = RowValue(Row, Field);
+            if (!Value.isNull())
+                It->second.insert(KeyText(Value), Row);
+        }
+    return It->second.value(KeyText(Key), -1);
+}
+
+void TDataSet::RowsChanged() {
+    FKeyIndexes.clear();
+    if (FActive)
+        ApplyFilter(nullptr, FFiltered);
 }
 
 void TDataSet::SetCurrentValue(int Field, const QVariant &Value) {
@@ -199,6 +235,7 @@ void TDataSet::SetCurrentValue(int Field, const QVariant &Value) {
     if (Values.size() < FFields.size())
         Values.resize(FFields.size());
     Values[static_cast<std::size_t>(Field)] = Value;
+    FKeyIndexes.clear();
 }
 
 TField &TDataSet::AddFieldDef(const QString &FieldName, TFieldType DataType, int Size,
@@ -238,8 +275,7 @@ void TMemDataSet::AppendRecord(const QVariantList &Values) {
     std::vector<QVariant> Row(Values.begin(), Values.end());
     Row.resize(static_cast<std::size_t>(FieldCount()));
     FRows.push_back(std::move(Row));
-    if (Active())
-        Refilter();
+    RowsChanged();
 }
 
 namespace {

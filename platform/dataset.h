@@ -5,10 +5,12 @@
 #include "fieldtype.h"
 #include "sysutils.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -131,8 +133,8 @@ protected:
 
     TField &AddFieldDef(const QString &FieldName, TFieldType DataType, int Size, TFieldKind Kind);
     void ClearFields();
-    // Filters the stored rows again after they changed.
-    void Refilter() { ApplyFilter(nullptr, FFiltered); }
+    // After FRows grew or shrank: filters them again.
+    void RowsChanged();
     void CheckActive() const;
     TBookmark CurrentRow() const;
 
@@ -144,6 +146,7 @@ private:
     void ApplyFilter(std::unique_ptr<TDataFilter> NewFilter, bool NewFiltered);
     std::vector<TBookmark> VisibleRows(const TDataFilter &Filter) const;
     QVariant LookupValue(const TField &Field, TBookmark Row) const;
+    TBookmark FindRow(int Field, const QVariant &Key) const;
 
     bool FActive = false;
     bool FFiltered = false;
@@ -154,6 +157,8 @@ private:
     std::vector<TBookmark> FView;
     bool FAllRows = true;
     qsizetype FCursor = 0;
+    // Field -> key text -> first row holding it, for lookups into this dataset.
+    mutable std::unordered_map<int, QHash<QString, TBookmark>> FKeyIndexes;
 };
 
 // A dataset whose fields and rows the application gives in code; they stay across Close.

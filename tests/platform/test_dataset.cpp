@@ -81,6 +81,15 @@ TEST(MemDataSet, LookupFieldsResolveThroughTheOtherDataSet) {
     T.Cities.SetFilter(QStringLiteral("Land = 'France'"));
     T.Cities.SetFiltered(true);
     EXPECT_EQ(T.Shown(), (QStringList{"Paris", "Lyon"}));
+    T.Countries.First();
+    T.Countries.Fields(1).SetValue(QStringLiteral("République"));
+    T.Cities.SetFiltered(false);
+    EXPECT_EQ(T.Cities.FieldByName(QStringLiteral("Land")).AsString(),
+              QStringLiteral("République"));
+    T.Countries.AppendRecord({QStringLiteral("CH"), QStringLiteral("Switzerland")});
+    T.Cities.GotoBookmark(3);
+    EXPECT_EQ(T.Cities.FieldByName(QStringLiteral("Land")).AsString(),
+              QStringLiteral("Switzerland"));
     T.Countries.Close();
     T.Cities.First();
     EXPECT_TRUE(T.Cities.FieldByName(QStringLiteral("Land")).IsNull());
