@@ -1,6 +1,7 @@
 // Filling drop-down lists: AddItem and showing the floating list box, with N items spread over
 // G groups, against appending the same captions to a QStringList (the baseline). Arguments:
 // N, G. Time per item should stay flat as N grows.
+#include "benchdata.h"
 #include "querybuilder/DDLabel.h"
 
 #include <QApplication>
@@ -93,10 +94,5 @@ BENCHMARK(BM_AddItem)->Apply(Sizes);
 BENCHMARK(BM_FillListBox)->Apply(Sizes);
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // tables of 20 fields each, one field group per table; against filling a plain QTreeWidget
 // with the same groups and fields and a QComboBox with the same table names (the baseline).
 // The design surface's part of the opening is measured alone as well.
+#include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "modeleditor/ydmdlg.h"
 
@@ -114,10 +115,5 @@ BENCHMARK(BM_ActivateSurface)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

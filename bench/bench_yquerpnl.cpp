@@ -1,6 +1,7 @@
 // A query panel of N conditions added in code: adding them, placing all rows, changing one
 // condition and clearing the panel (its controls freed), against creating and freeing N plain
 // labels on a widget (the baseline). Three sizes show how the cost grows.
+#include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/yquerpnl.h"
 
@@ -74,10 +75,5 @@ BENCHMARK(BM_Panel)->Apply(Sizes);
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // activating it and painting its content into a QImage, against painting N rectangles and N
 // lines into a QImage of the same size (the baseline); and moving one box, which recomputes
 // only that box's lines, at both sizes.
+#include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "modeleditor/ystdspnl.h"
 
@@ -151,10 +152,5 @@ BENCHMARK(BM_MoveOneBox)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

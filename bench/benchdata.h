@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <type_traits>
 
 // "SELECT * FROM t WHERE " followed by the clause of where-N.sql.
 inline QString WhereStatement(int Conditions) {
@@ -77,9 +78,12 @@ inline void BuildBenchModel(zv::TYCustomDBStructure &Model, int TableCount) {
     }
 }
 
-// The main of a benchmark program that needs a Qt application object.
-inline int RunBenchmarks(int argc, char **argv) {
-    QCoreApplication App(argc, argv);
+// The main of a benchmark program that needs a Qt application object: a QCoreApplication, or a
+// QApplication (on the offscreen platform) for programs that make widgets.
+template <class TApp = QCoreApplication> int RunBenchmarks(int argc, char **argv) {
+    if constexpr (!std::is_same_v<TApp, QCoreApplication>)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApp App(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
