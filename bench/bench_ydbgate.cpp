@@ -1,8 +1,8 @@
 // The tables, the fields of every table and the links of SQLite databases through the gate
 // component and the shipped gate, against the same queries run through QtSql directly.
+#include "benchdata.h"
 #include "editorapp/YDBGate.h"
 
-#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -101,10 +101,5 @@ BENCHMARK(ThroughGate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Comp
 BENCHMARK(Direct)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
