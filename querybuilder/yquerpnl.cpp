@@ -70,14 +70,10 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
     // Always stored.
     Int("MaxPopupItemCount", &TYQueryPanel::MaxPopupItemCount, &TYQueryPanel::SetMaxPopupItemCount,
         -1);
-    TQPAppearance &A = *Appearance();
-    Filer.DefineInteger(
-        QStringLiteral("Appearance.Options"), [&A] { return qint64(A.Options().ToBits()); },
-        [&A](qint64 V) { A.SetOptions(TQPAppearanceOptions::FromBits(V)); },
-        qint64(DefaultAppearanceOptions().ToBits()));
-    Filer.DefineInteger(
-        QStringLiteral("Appearance.LogOpStyle"), [&A] { return qint64(A.LogOpStyle()); },
-        [&A](qint64 V) { A.SetLogOpStyle(static_cast<TLogicalOperatorStyle>(V)); }, losHidden);
+    Appearance()->DefineProperties(Filer, QStringLiteral("Appearance."));
+    Filer.DefineString(
+        QStringLiteral("MainTableName"), [this] { return MainTableName(); },
+        [this](const QString &V) { SetMainTableName(V); });
 }
 
 int TYQueryPanel::RowHeight() const {

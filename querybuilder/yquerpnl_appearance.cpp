@@ -1,10 +1,84 @@
 #include "yquerpnl_appearance.h"
 
+#include "platform/componentstream.h"
 #include "platform/strutils.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <type_traits>
 
 namespace zv {
+
+namespace {
+
+const std::array<const char *, 16> OptionNames = {
+    "aoFlatButtons",    "aoRoundButtons",   "aoNonEmptyBrackets", "aoPopupField",
+    "aoPopupValue",     "aoShowGroupName",  "aoAllowKeyboard",    "aoSortListData",
+    "aoShowAddRow",     "aoShowCheckBoxes", "aoAllowParams",      "aoDisableRFieldExpr",
+    "aoHideRowButtons", "aoShowGroupRows",  "aoHideRootRow",      "aoFieldsMenuOnAdd"};
+const std::array<const char *, 4> LinkTypeNames = {"fltAll", "fltAny", "fltNone", "fltNotAll"};
+const std::array<const char *, 3> LogOpStyleNames = {"losHidden", "losBeforeCond", "losAfterCond"};
+
+// The position of Name (ASCII case ignored) in Names; a stream error for an unknown name.
+template <std::size_t N>
+std::size_t NameIndex(TReader &R, const std::array<const char *, N> &Names, const QString &Name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (SameTextAscii(Name, QLatin1String(Names[i])))
+            return i;
+    R.Error(QStringLiteral("Invalid property value"));
+}
+
+// A set property in the stream's set form: "[aoA, aoB]".
+template <class E, std::size_t N>
+void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *, N> &Names,
+               TSet<E, N> Value, std::type_identity_t<std::function<void(TSet<E, N>)>> Set,
+               bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set, &Names](TReader &R) {
+            TSet<E, N> Result;
+            for (const QString &Member : R.ReadSet())
+                Result.Include(static_cast<E>(NameIndex(R, Names, Member)));
+            Set(Result);
+        },
+        [Value, &Names](TWriter &W) {
+            QStringList Members;
+            for (std::size_t i = 0; i < N; ++i)
+                if (Value.Contains(static_cast<E>(i)))
+                    Members << QLatin1String(Names[i]);
+            W.WriteSet(Members);
+        },
+        HasData);
+}
+
+// A colour as its name ("clBlue") where it has one, else as a number.
+void DefineColor(TFiler &Filer, const QString &Name, TColor Value, std::function<void(TColor)> Set,
+                 bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set](TReader &R) {
+            QString Text;
+            try {
+                Text = R.ReadIdent();
+            } catch (const EReadError &) {
+                Text = QString::number(R.ReadInteger());
+            }
+            TColor Color;
+            if (!StringToColor(Text, Color))
+                R.Error(QStringLiteral("Invalid property value"));
+            Set(Color);
+        },
+        [Value](TWriter &W) {
+            const QString Text = ColorToString(Value);
+            bool IsNumber = false;
+            const qint64 Number = Text.toLongLong(&IsNumber);
+            IsNumber ? W.WriteInteger(Number) : W.WriteIdent(Text);
+        },
+        HasData);
+}
+
+} // namespace
 
 TQPAppearanceOptions DefaultAppearanceOptions() {
     return TQPAppearanceOptions::FromBits(0x875F);
@@ -174,6 +248,51 @@ void MergeDFMTitles(QStringList &Titles, const QStringList &Strings) {
     const qsizetype Count = std::min<qsizetype>(Strings.size(), LegacyTitleKeys().size());
     for (int i = 0; i < Count; ++i)
         SetLegacyTitle(Titles, i, Strings[i]);
+}
+
+void TQPAppearance::DefineProperties(TFiler &Filer, const QString &Prefix) {
+    const auto Color = [&](const char *Name, TColor TQPAppearance::*Field,
+                           void (TQPAppearance::*Setter)(TColor), std::optional<TColor> Default) {
+        DefineColor(
+            Filer, Prefix + QLatin1String(Name), this->*Field,
+            [this, Setter](TColor V) { (this->*Setter)(V); },
+            !Default || !(this->*Field == *Default));
+    };
+    Color("ActiveRowColor", &TQPAppearance::FActiveRowColor, &TQPAppearance::SetActiveRowColor,
+          std::nullopt);
+    Color("ControlBorderColor", &TQPAppearance::FControlBorderColor,
+          &TQPAppearance::SetControlBorderColor, std::nullopt);
+    Color("FieldColor", &TQPAppearance::FFieldColor, &TQPAppearance::SetFieldColor, clBlue);
+    DefineSet<TFilterLinkType>(
+        Filer, Prefix + QStringLiteral("LinkTypes"), LinkTypeNames, FLinkTypes,
+        [this](TFilterLinkTypes V) { SetLinkTypes(V); }, true);
+    Color("OperatorColor", &TQPAppearance::FOperatorColor, &TQPAppearance::SetOperatorColor,
+          clBlue);
+    Color("ValueColor", &TQPAppearance::FValueColor, &TQPAppearance::SetValueColor, clBlue);
+    Color("BoolOpColor", &TQPAppearance::FBoolOpColor, &TQPAppearance::SetBoolOpColor, clBlue);
+    Color("AddRowColor", &TQPAppearance::FAddRowColor, &TQPAppearance::SetAddRowColor, clBlue);
+    Color("ButtonColor", &TQPAppearance::FButtonColor, &TQPAppearance::SetButtonColor, clNone);
+    Filer.DefineString(
+        Prefix + QStringLiteral("MainBtnCaption"), [this] { return FMainBtnCaption; },
+        [this](const QString &V) { SetMainBtnCaption(V); });
+    DefineSet<TQPAppearanceOption>(
+        Filer, Prefix + QStringLiteral("Options"), OptionNames, FOptions,
+        [this](TQPAppearanceOptions V) { SetOptions(V); }, true);
+    Filer.DefineProperty(
+        Prefix + QStringLiteral("LogOpStyle"),
+        [this](TReader &R) {
+            SetLogOpStyle(
+                static_cast<TLogicalOperatorStyle>(NameIndex(R, LogOpStyleNames, R.ReadIdent())));
+        },
+        [this](TWriter &W) { W.WriteIdent(QLatin1String(LogOpStyleNames[FLogOpStyle])); },
+        FLogOpStyle != losHidden);
+    Filer.DefineString(
+        Prefix + QStringLiteral("NameSeparator"), [this] { return FNameSeparator; },
+        [this](const QString &V) { SetNameSeparator(V); });
+    // Older forms only.
+    Filer.DefineProperty(
+        Prefix + QStringLiteral("Style"), [this](TReader &R) { ReadStyle(R.ReadIdent()); },
+        [](TWriter &) {}, false);
 }
 
 } // namespace zv

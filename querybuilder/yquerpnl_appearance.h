@@ -14,6 +14,8 @@
 
 namespace zv {
 
+class TFiler;
+
 class TYQueryPanel;
 
 // How the rows of a bracket combine.
@@ -111,6 +113,8 @@ public:
     // The reader of the stream-only property "Style" of older forms: a TQPStyle name (ASCII
     // case ignored); an unknown name counts as psAndOr, an empty one changes nothing.
     void ReadStyle(const QString &Ident);
+    // Defines the published properties for the component stream, each named Prefix + name.
+    void DefineProperties(TFiler &Filer, const QString &Prefix);
 
 private:
     template <class T> void Change(T &Field, const T &Value) {

@@ -68,14 +68,34 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
         FDbStruct->disconnect(&FListener);
     FreeRoot();
     FDbStruct = Value;
+    FMainTable = nullptr;
     if (!Value)
         return;
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
                      [this](TObject *AObject) { ObjectRemoving(AObject); });
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
     CreateRoot();
+    RefreshMainTable();
     if (WasActive)
         SetActive(true);
+}
+
+void TQueryPanelCore::SetMainTableName(const QString &Value) {
+    FMainTableName = Value;
+    FMainTable = nullptr;
+    if (Value.isEmpty() || !FDbStruct)
+        return;
+    for (const std::uint8_t What : {tnCompoundName, tnTableAlias, tnTableName})
+        if ((FMainTable = FDbStruct->TableByName(What, Value)))
+            return;
+}
+
+void TQueryPanelCore::RefreshMainTable() {
+    SetMainTableName(FMainTableName);
+    if (!FMainTable && FDbStruct && FDbStruct->DefaultMainTable()) {
+        FMainTable = FDbStruct->DefaultMainTable();
+        FMainTableName = FMainTable->CompoundName();
+    }
 }
 
 void TQueryPanelCore::UpdateModelInfo() {
@@ -99,10 +119,15 @@ void TQueryPanelCore::ModelDestroyed() {
     FActive = false;
     FreeRoot();
     FDbStruct = nullptr;
+    FMainTable = nullptr;
     RowsPlaced();
 }
 
 void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
+    if (AObject == FMainTable) {
+        FMainTable = nullptr;
+        FMainTableName.clear();
+    }
     if (!FFilter)
         return;
     TYCustomDBStructure *Model = FDbStruct;
@@ -152,6 +177,7 @@ void TQueryPanelCore::Activate() {
                       ? static_cast<TFilterRow *>(FFilter->GetFirstCondition())
                       : FFilter.get();
     ShowAllRows();
+    RefreshMainTable();
 }
 
 void TQueryPanelCore::Deactivate() {

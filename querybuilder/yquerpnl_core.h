@@ -63,6 +63,12 @@ public:
     // Binds the model again: Active is kept, all rows are dropped.
     void UpdateModelInfo();
     TFilterBracket *Root() const { return FFilter.get(); }
+    // The main table of the query: looked up in the model by compound name, alias, then table
+    // name. A table leaving the model clears it.
+    const QString &MainTableName() const { return FMainTableName; }
+    void SetMainTableName(const QString &Value);
+    TDSTable *MainTable() const { return FMainTable; }
+    QString MainTableAlias() const { return FMainTable ? FMainTable->TableAlias() : QString(); }
     TQueryResult *QResult() const { return FQResult.get(); }
     TQPAppearance *Appearance() const { return FAppearance.get(); }
 
@@ -236,10 +242,14 @@ private:
     TFilterRow *CurrentAfterRemoval(const TFilterRow *Row) const;
     void AfterInsert(TFilterRow *Row, TFilterBracket *Bracket);
     void CheckModel() const;
+    // Looks the main table up again; without a hit the model's default main table is taken.
+    void RefreshMainTable();
 
     QPointer<TYCustomDBStructure> FDbStruct;
     QObject FListener; // context of the model connections
     std::unique_ptr<TFilterBracket> FFilter;
+    QString FMainTableName;
+    TDSTable *FMainTable = nullptr;
     std::unique_ptr<TQueryResult> FQResult;
     std::unique_ptr<TQPAppearance> FAppearance;
     QStringList FTitles;

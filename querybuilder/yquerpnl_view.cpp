@@ -121,17 +121,23 @@ void TRowWidgets::MakeWordWidget(int Slot, const TRowWord &W) {
 
 void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     TFilterRow &Row = FRow;
+    // A handler may have freed the row while its label still finishes an event.
+    const std::weak_ptr<char> Alive = Row.Liveness();
     auto *List = qobject_cast<TDropDownList *>(&Label);
     if (Slot == wdLogOp) {
-        Label.SetAfterDropUp([&Row, List](TObject *, bool Accepted) {
-            Row.LogOpLabelDropUp(List ? List->ItemIndex() : -1, Accepted);
+        Label.SetAfterDropUp([&Row, Alive, List](TObject *, bool Accepted) {
+            if (!Alive.expired())
+                Row.LogOpLabelDropUp(List ? List->ItemIndex() : -1, Accepted);
         });
         return;
     }
-    Label.SetBeforeDropDown([&Row, Slot](TObject *) { Row.BeforeDropLabel(Slot); });
+    Label.SetBeforeDropDown([&Row, Alive, Slot](TObject *) {
+        if (!Alive.expired())
+            Row.BeforeDropLabel(Slot);
+    });
     QPointer<TDropDownLabel> Self(&Label);
-    Label.SetAfterDropUp([&Row, Slot, Self, List](TObject *, bool Accepted) {
-        if (Self)
+    Label.SetAfterDropUp([&Row, Alive, Slot, Self, List](TObject *, bool Accepted) {
+        if (Self && !Alive.expired())
             Row.AfterDropUpLabel(Slot, Accepted, Self->Value(), List ? List->ItemIndex() : -1);
     });
     if (Slot == wdField) {
@@ -145,15 +151,25 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     if (Row.RowType() == frtBracket || (Slot != wdValue1 && Slot != wdValue2))
         return;
     auto &Cond = static_cast<TFilterCond &>(Row);
-    Label.SetOnAltClick([&Cond, Slot](TObject *) { Cond.ValueAltClick(Slot); });
-    Label.SetOnDblClick([&Cond, Slot](TObject *) { Cond.ValueDblClick(Slot); });
-    Label.SetOnRightClick([&Cond, Slot](TObject *) {
+    Label.SetOnAltClick([&Cond, Alive, Slot](TObject *) {
+        if (!Alive.expired())
+            Cond.ValueAltClick(Slot);
+    });
+    Label.SetOnDblClick([&Cond, Alive, Slot](TObject *) {
+        if (!Alive.expired())
+            Cond.ValueDblClick(Slot);
+    });
+    Label.SetOnRightClick([&Cond, Alive, Slot](TObject *) {
+        if (Alive.expired())
+            return;
         Cond.SetCurrentControlIndex(Slot == wdValue2 ? 5 : 3);
         Cond.QueryPanel()->SetCurrentRow(&Cond);
     });
     if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(&Label)) {
         TYQueryPanel &Panel = FPanel;
-        Edit->SetOnEditDblClick([&Cond, &Panel, Slot](TObject *, QString &Value) {
+        Edit->SetOnEditDblClick([&Cond, &Panel, Alive, Slot](TObject *, QString &Value) {
+            if (Alive.expired())
+                return;
             if (const auto &Handler = Panel.OnValueDblClick())
                 Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
         });
@@ -161,14 +177,15 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     if (Row.RowType() == frtSimpleCondition && FKinds[Slot] == wkDropDown &&
         static_cast<TSimpleCond &>(Row).GetValueKind(1) != vkSubQuery) {
         TYQueryPanel &Panel = FPanel;
-        Label.SetOnCustomDropDown([&Cond, &Panel, Slot](TObject *, QString &Value, bool &Accept) {
-            const auto &Handler = Panel.OnCustomValue();
-            if (!Handler)
-                return;
-            const QString Before = Value;
-            Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
-            Accept = Value != Before;
-        });
+        Label.SetOnCustomDropDown(
+            [&Cond, &Panel, Alive, Slot](TObject *, QString &Value, bool &Accept) {
+                const auto &Handler = Panel.OnCustomValue();
+                if (!Handler || Alive.expired())
+                    return;
+                const QString Before = Value;
+                Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
+                Accept = Value != Before;
+            });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "querybuilder/yquerpnl.h"
 #include "widgettest.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -263,6 +264,142 @@ TEST_F(TPanelTest, PublishedPropertiesStream) {
     ReadComponentText(Copy, Text);
     EXPECT_EQ(Copy.RowSpace(), 7);
     EXPECT_EQ(Copy.TabSpace(), 20);
+}
+
+TEST_F(TPanelTest, ErrorsWithoutAModel) {
+    TYQueryPanel Bare;
+    const std::function<void()> Calls[] = {
+        [&] { Bare.AddSimpleCond(nullptr, M.Name, M.Equal, "a", "b"); },
+        [&] { Bare.ManualAddCond(nullptr, M.Name, M.Equal, "a"); },
+        [&] { Bare.SetActive(true); },
+    };
+    for (const auto &Call : Calls) {
+        try {
+            Call();
+            ADD_FAILURE() << "no exception";
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.ErrorCode(), 3);
+        }
+    }
+    EXPECT_FALSE(Bare.Active());
+    Bare.SetDbStruct(&M.Model);
+    Bare.SetTitle(QStringLiteral("ttlFilter"), QStringLiteral("no mark"));
+    try {
+        Bare.SetActive(true);
+        ADD_FAILURE() << "no exception";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.ErrorCode(), 4);
+        EXPECT_EQ(E.Message(), QStringLiteral("Invalid filter title"));
+    }
+    // Adding in code works on an inactive panel with a model.
+    TSimpleCond *C = Bare.AddSimpleCond(Bare.Root(), M.Qty, M.Between, "1", "9");
+    EXPECT_EQ(C->GetValue(2), QStringLiteral("9"));
+    Bare.ManualAddCond(Bare.Root(), M.Name, M.Equal, "pen");
+    EXPECT_EQ(Bare.Root()->RowCount(), 2);
+}
+
+// Handlers fired from the row's widgets may clear the panel: nothing touches the gone row.
+TEST_F(TPanelTest, WidgetHandlersClearingThePanel) {
+    M.Qty->SetEditType(etCustom); // a custom drop-down value word
+    struct {
+        const char *Name;
+        std::function<void(std::function<void()>)> Install;
+        std::function<void(QWidget *)> Fire;
+    } Cases[] = {
+        {"OnValueDblClick",
+         [this](auto Clear) {
+             Panel->SetOnValueDblClick([Clear](TFilterCond *, int, QString &) { Clear(); });
+         },
+         [](QWidget *W) {
+             // Sent straight to the word: the test's global mouse state stays untouched.
+             QMouseEvent Event(QEvent::MouseButtonDblClick, QPointF(2, 2),
+                               W->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QCoreApplication::sendEvent(W, &Event);
+         }},
+        {"OnCustomValue",
+         [this](auto Clear) {
+             Panel->SetOnCustomValue([Clear](TFilterCond *, int, QString &Value) {
+                 Value = QStringLiteral("new");
+                 Clear();
+             });
+         },
+         [](QWidget *W) { qobject_cast<TDropDownLabel *>(W)->DropDown(); }},
+        {"OnActive", [this](auto Clear) { Panel->SetOnActive([Clear](TObject *) { Clear(); }); },
+         [this](QWidget *) {
+             Panel->SetActive(false);
+             Panel->SetActive(true);
+         }},
+    };
+    for (const auto &Case : Cases) {
+        Panel->SetOnValueDblClick(nullptr);
+        Panel->SetOnCustomValue(nullptr);
+        Panel->SetOnActive(nullptr);
+        Panel->ClearAll();
+        TSimpleCond *C = Panel->AddCondition(Root(), M.Qty);
+        C->SetValue(1, QStringLiteral("3"));
+        Panel->AddCondition(Root(), M.Name);
+        QWidget *Value = WordAt(C, wdValue1);
+        ASSERT_TRUE(Value) << Case.Name;
+        int Clears = 0;
+        Case.Install([this, &Clears] {
+            ++Clears;
+            Panel->ClearAll();
+        });
+        Case.Fire(Value);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_GE(Clears, 1) << Case.Name;
+        EXPECT_EQ(Root()->RowCount(), 0) << Case.Name;
+        EXPECT_TRUE(UI.Errors.isEmpty()) << Case.Name << UI.Errors.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TPanelTest, AppearanceStreams) {
+    Panel->SetName(QStringLiteral("QP"));
+    const QString Defaults = WriteComponentText(*Panel);
+    for (const char *Line : {"  Appearance.ActiveRowColor = clBtnHighlight\n",
+                             "  Appearance.ControlBorderColor = clBlack\n",
+                             "  Appearance.LinkTypes = [fltAll, fltAny, fltNone, fltNotAll]\n",
+                             "  Appearance.Options = [aoFlatButtons, aoRoundButtons, "
+                             "aoNonEmptyBrackets, aoPopupField, aoPopupValue, aoAllowKeyboard, "
+                             "aoShowAddRow, aoShowCheckBoxes, aoAllowParams, aoFieldsMenuOnAdd]\n"})
+        EXPECT_TRUE(Defaults.contains(QLatin1String(Line))) << Line << Defaults.toStdString();
+    for (const char *Name : {"FieldColor", "ButtonColor", "LogOpStyle", "MainTableName"})
+        EXPECT_FALSE(Defaults.contains(QLatin1String(Name))) << Name;
+
+    TQPAppearance &A = *Panel->Appearance();
+    A.SetFieldColor(TColor::FromRGB(1, 2, 3));
+    A.SetValueColor(clNavy);
+    A.SetButtonColor(clWhite);
+    A.SetLinkTypes({fltAll, fltNone});
+    A.SetOptions({aoHideRootRow, aoShowAddRow});
+    A.SetLogOpStyle(losAfterCond);
+    A.SetNameSeparator(QStringLiteral("/"));
+    Panel->SetMainTableName(QStringLiteral("Orders"));
+    TYQueryPanel Copy;
+    ReadComponentText(Copy, WriteComponentText(*Panel));
+    const TQPAppearance &B = *Copy.Appearance();
+    EXPECT_EQ(B.FieldColor(), TColor::FromRGB(1, 2, 3));
+    EXPECT_EQ(B.ValueColor(), clNavy);
+    EXPECT_EQ(B.ButtonColor(), clWhite);
+    EXPECT_EQ(B.OperatorColor(), clBlue);
+    EXPECT_EQ(B.LinkTypes(), TFilterLinkTypes({fltAll, fltNone}));
+    EXPECT_EQ(B.Options(), TQPAppearanceOptions({aoHideRootRow, aoShowAddRow}));
+    EXPECT_EQ(B.LogOpStyle(), losAfterCond);
+    EXPECT_EQ(B.NameSeparator(), QStringLiteral("/"));
+    EXPECT_EQ(Copy.MainTableName(), QStringLiteral("Orders"));
+
+    // Older forms: the two-valued style; unknown names are errors.
+    const QString Head = Defaults.section(u'\n', 0, 0) + u'\n';
+    TYQueryPanel Old;
+    ReadComponentText(Old, Head + QStringLiteral("  Appearance.Style = psAndOr\nend\n"));
+    EXPECT_EQ(Old.Appearance()->LogOpStyle(), losAfterCond);
+    for (const char *Bad :
+         {"  Appearance.Options = [aoNoSuch]\n", "  Appearance.FieldColor = clNoSuch\n",
+          "  Appearance.LogOpStyle = losNoSuch\n"})
+        EXPECT_THROW(ReadComponentText(Old, Head + QLatin1String(Bad) + QStringLiteral("end\n")),
+                     EReadError)
+            << Bad;
 }
 
 } // namespace

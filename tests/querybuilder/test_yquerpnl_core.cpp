@@ -85,6 +85,60 @@ TEST_F(TCoreTest, ActivationErrors) {
     }
 }
 
+TEST_F(TCoreTest, QuietWhileLoading) {
+    TEventLog Log;
+    Log.Attach(Panel);
+    Panel.SetState(stLoading);
+    TSimpleCond *A = Panel.AddCondition(Root(), M.Name);
+    A->SetValue(1, QStringLiteral("pen"));
+    A->SetOperator(M.Contains);
+    A->SetValueIsParam(1, true);
+    Panel.AddBracket(Root());
+    Panel.AddSimpleCond(Root(), M.Qty, M.Between, QStringLiteral("1"), QStringLiteral("2"));
+    A->SetEnabled(false);
+    Panel.SetState(stIdle);
+    // The conditions still report their own changes; the panel's events stay quiet.
+    EXPECT_FALSE(Log.Events.contains(QStringLiteral("change")))
+        << Log.Events.join(u' ').toStdString();
+    EXPECT_FALSE(Log.Events.contains(QStringLiteral("params")));
+    EXPECT_FALSE(Panel.Modified());
+    EXPECT_EQ(Root()->RowCount(), 3);
+}
+
+TEST_F(TCoreTest, MainTable) {
+    TDSTable *Orders = M.Model.Tables()->Items(M.Model.AddTable("Orders", "Orders"));
+    Orders->SetTableAlias(QStringLiteral("o"));
+    TDSTable *Lines = M.Model.Tables()->Items(M.Model.AddTable("Lines", "Lines"));
+    Lines->SetTableAlias(QStringLiteral("Orders"));
+    struct {
+        const char *Name;
+        TDSTable *Table;
+    } Cases[] = {{"Orders - o", Orders}, {"o", Orders},        {"lines", Lines},
+                 {"Orders", Lines},      {"nothing", nullptr}, {"", nullptr}};
+    for (const auto &Case : Cases) {
+        Panel.SetMainTableName(QString::fromUtf8(Case.Name));
+        EXPECT_EQ(Panel.MainTable(), Case.Table) << Case.Name;
+        EXPECT_EQ(Panel.MainTableName(), QString::fromUtf8(Case.Name));
+    }
+    EXPECT_EQ(Panel.MainTableAlias(), QString());
+    // Activation takes the model's default main table when the name finds none.
+    M.Model.SetDefaultMainTable(Lines);
+    Panel.SetMainTableName(QStringLiteral("nothing"));
+    Panel.SetActive(false);
+    Panel.SetActive(true);
+    EXPECT_EQ(Panel.MainTable(), Lines);
+    EXPECT_EQ(Panel.MainTableName(), Lines->CompoundName());
+    EXPECT_EQ(Panel.MainTableAlias(), QStringLiteral("Orders"));
+    // A table leaving the model clears the main table.
+    Panel.SetMainTableName(QStringLiteral("o"));
+    M.Model.DelTable(M.Model.Tables()->IndexOf(Orders));
+    EXPECT_EQ(Panel.MainTable(), nullptr);
+    EXPECT_EQ(Panel.MainTableName(), QString());
+    Panel.SetMainTableName(QStringLiteral("Lines"));
+    Panel.SetDbStruct(nullptr);
+    EXPECT_EQ(Panel.MainTable(), nullptr);
+}
+
 TEST_F(TCoreTest, QueryTextPerShape) {
     TSimpleCond *A = Panel.AddCondition(Root(), M.Name);
     A->SetValue(1, QStringLiteral("pen"));
