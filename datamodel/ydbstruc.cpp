@@ -905,36 +905,6 @@ void TYCustomDBStructure::SEHelpClickHandle(TObject *Sender) {
 
 namespace {
 
-// A set property written as the names of its members.
-template <class E, std::size_t N>
-void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *, N> &Names,
-               std::function<TSet<E>()> Get, std::function<void(TSet<E>)> Set,
-               const TSet<E> &Default) {
-    const TSet<E> Value = Filer.IsReading() ? TSet<E>() : Get();
-    Filer.DefineProperty(
-        Name,
-        [Set, &Names](TReader &R) {
-            TSet<E> Result;
-            for (const QString &Member : R.ReadSet()) {
-                const auto It = std::find_if(Names.begin(), Names.end(), [&](const char *Known) {
-                    return Member.compare(QLatin1String(Known), Qt::CaseInsensitive) == 0;
-                });
-                if (It == Names.end())
-                    R.Error(QStringLiteral("Invalid property value"));
-                Result.Include(static_cast<E>(It - Names.begin()));
-            }
-            Set(Result);
-        },
-        [Value, &Names](TWriter &W) {
-            QStringList Members;
-            for (std::size_t i = 0; i < N; ++i)
-                if (Value.Contains(static_cast<E>(i)))
-                    Members.append(QLatin1String(Names[i]));
-            W.WriteSet(Members);
-        },
-        !(Value == Default));
-}
-
 // A character property written as a string of one character.
 void DefineChar(TFiler &Filer, const QString &Name, std::function<QChar()> Get,
                 std::function<void(QChar)> Set, QChar Default) {
@@ -952,8 +922,8 @@ const std::array<const char *, 4> ExOperatorNames = {"xoInList", "xoBetween", "x
 void TYCustomDBStructure::DefineProperties(TFiler &Filer) {
     TComponent::DefineProperties(Filer);
     DefineSet<TDMEButton>(
-        Filer, QStringLiteral("DMEButtons"), DMEButtonNames, [this] { return FDMEButtons; },
-        [this](TDMEButtons V) { FDMEButtons = V; }, TDMEButtons{dmbOpenSave});
+        Filer, QStringLiteral("DMEButtons"), DMEButtonNames, FDMEButtons,
+        [this](TDMEButtons V) { FDMEButtons = V; }, !(FDMEButtons == TDMEButtons{dmbOpenSave}));
     TDMOptions &O = *FDMOptions;
     Filer.DefineBoolean(
         QStringLiteral("DMOptions.MultiDB"), [&O] { return O.MultiDB(); },
@@ -997,9 +967,9 @@ void TYDBStructure::DefineProperties(TFiler &Filer) {
         QStringLiteral("DefOperators.Strings"), [this] { return DefOperators(); },
         [this](const QStringList &V) { SetDefOperators(V); });
     DefineSet<TExOperator>(
-        Filer, QStringLiteral("ExOperators"), ExOperatorNames, [this] { return ExOperators(); },
+        Filer, QStringLiteral("ExOperators"), ExOperatorNames, ExOperators(),
         [this](TExOperators V) { SetExOperators(V); },
-        TExOperators{xoInList, xoBetween, xoStartsWith, xoContains});
+        !(ExOperators() == TExOperators{xoInList, xoBetween, xoStartsWith, xoContains}));
     Filer.DefineString(
         QStringLiteral("InitialSEPath"), [this] { return InitialSEPath(); },
         [this](const QString &V) { SetInitialSEPath(V); });

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "component.h"
+#include "strutils.h"
 #include "sysutils.h"
+#include "tset.h"
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace zv {
@@ -129,5 +133,38 @@ ZV_EXPORT QString WriteComponentText(TComponentBase &Component);
 // the component in the loading state, then calls Loaded. Raises EReadError on bad text or an
 // unknown property; then Loaded is not called.
 ZV_EXPORT void ReadComponentText(TComponentBase &Component, const QString &Text);
+
+// The position of Name (ASCII case ignored) in Names; a stream error for an unknown name.
+template <std::size_t M>
+std::size_t NameIndex(TReader &R, const std::array<const char *, M> &Names, const QString &Name) {
+    for (std::size_t i = 0; i < M; ++i)
+        if (SameTextAscii(Name, QLatin1String(Names[i])))
+            return i;
+    R.Error(QStringLiteral("Invalid property value"));
+}
+
+// A set property in the stream's set form, the names of its members: "[aoA, aoB]". Names lists
+// the members' names by ordinal and must outlive the filer.
+template <class E, std::size_t N, std::size_t M>
+void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *, M> &Names,
+               TSet<E, N> Value, std::type_identity_t<std::function<void(TSet<E, N>)>> Set,
+               bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set, &Names](TReader &R) {
+            TSet<E, N> Result;
+            for (const QString &Member : R.ReadSet())
+                Result.Include(static_cast<E>(NameIndex(R, Names, Member)));
+            Set(Result);
+        },
+        [Value, &Names](TWriter &W) {
+            QStringList Members;
+            for (std::size_t i = 0; i < M; ++i)
+                if (Value.Contains(static_cast<E>(i)))
+                    Members << QLatin1String(Names[i]);
+            W.WriteSet(Members);
+        },
+        HasData);
+}
 
 } // namespace zv

@@ -20,38 +20,6 @@ const std::array<const char *, 16> OptionNames = {
 const std::array<const char *, 4> LinkTypeNames = {"fltAll", "fltAny", "fltNone", "fltNotAll"};
 const std::array<const char *, 3> LogOpStyleNames = {"losHidden", "losBeforeCond", "losAfterCond"};
 
-// The position of Name (ASCII case ignored) in Names; a stream error for an unknown name.
-template <std::size_t N>
-std::size_t NameIndex(TReader &R, const std::array<const char *, N> &Names, const QString &Name) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (SameTextAscii(Name, QLatin1String(Names[i])))
-            return i;
-    R.Error(QStringLiteral("Invalid property value"));
-}
-
-// A set property in the stream's set form: "[aoA, aoB]".
-template <class E, std::size_t N>
-void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *, N> &Names,
-               TSet<E, N> Value, std::type_identity_t<std::function<void(TSet<E, N>)>> Set,
-               bool HasData) {
-    Filer.DefineProperty(
-        Name,
-        [Set, &Names](TReader &R) {
-            TSet<E, N> Result;
-            for (const QString &Member : R.ReadSet())
-                Result.Include(static_cast<E>(NameIndex(R, Names, Member)));
-            Set(Result);
-        },
-        [Value, &Names](TWriter &W) {
-            QStringList Members;
-            for (std::size_t i = 0; i < N; ++i)
-                if (Value.Contains(static_cast<E>(i)))
-                    Members << QLatin1String(Names[i]);
-            W.WriteSet(Members);
-        },
-        HasData);
-}
-
 // A colour as its name ("clBlue") where it has one, else as a number.
 void DefineColor(TFiler &Filer, const QString &Name, TColor Value, std::function<void(TColor)> Set,
                  bool HasData) {
