@@ -158,15 +158,11 @@ void T_dlgDataModelEditor::BuildToolbar() {
     btClose = MakeSpeedButton(Close, "btClose", QStringLiteral("&Close"), QString());
     sbHelp = MakeSpeedButton(Close, "sbHelp", QStringLiteral("Help"), QStringLiteral("Help"));
     btClose->hide();
-    const auto Bind = [this](QToolButton *Button, void (T_dlgDataModelEditor::*Action)()) {
-        connect(Button, &QToolButton::clicked, this,
-                [this, Action] { Guarded([&] { (this->*Action)(); }); });
-    };
-    Bind(sbLoad, &T_dlgDataModelEditor::LoadModel);
-    Bind(sbSave, &T_dlgDataModelEditor::SaveModel);
-    Bind(sbClear, &T_dlgDataModelEditor::ClearModel);
-    Bind(sbConnect, &T_dlgDataModelEditor::ConnectClick);
-    Bind(sbHelp, &T_dlgDataModelEditor::HelpClick);
+    BindButton(sbLoad, &T_dlgDataModelEditor::LoadModel);
+    BindButton(sbSave, &T_dlgDataModelEditor::SaveModel);
+    BindButton(sbClear, &T_dlgDataModelEditor::ClearModel);
+    BindButton(sbConnect, &T_dlgDataModelEditor::ConnectClick);
+    BindButton(sbHelp, &T_dlgDataModelEditor::HelpClick);
     connect(btOK, &QToolButton::clicked, this, [this] { Guarded([&] { accept(); }); });
     connect(btCancel, &QToolButton::clicked, this, [this] { Guarded([&] { reject(); }); });
     connect(btClose, &QToolButton::clicked, this, [this] { Guarded([&] { close(); }); });
@@ -628,6 +624,11 @@ bool ShowModalDataModelEditor(TYCustomDBStructure *Struct) {
         return false;
     Editor->SaveStructure(Struct);
     return true;
+}
+
+void T_dlgDataModelEditor::BindButton(QToolButton *Button, void (T_dlgDataModelEditor::*Action)()) {
+    connect(Button, &QToolButton::clicked, this,
+            [this, Action] { Guarded([&] { (this->*Action)(); }); });
 }
 
 } // namespace zv

@@ -205,6 +205,8 @@ private:
     friend ZV_EXPORT void ShowDataModelEditor(TYCustomDBStructure *Struct);
 
     void BuildToolbar();
+    // A click on the button runs Action, guarded.
+    void BindButton(QToolButton *Button, void (T_dlgDataModelEditor::*Action)());
     void BuildTablesPage();
     void BuildEntitiesPage();
     void BuildOperatorsPage();

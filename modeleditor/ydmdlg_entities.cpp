@@ -375,18 +375,14 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     miOrderAttributes = AddItem(QStringLiteral("Order Attributes"), QKeySequence(),
                                 &T_dlgDataModelEditor::OrderAttributes);
 
-    const auto Bind = [this](QToolButton *Button, void (T_dlgDataModelEditor::*Action)()) {
-        connect(Button, &QToolButton::clicked, this,
-                [this, Action] { Guarded([&] { (this->*Action)(); }); });
-    };
-    Bind(sbAddDataAttr, &T_dlgDataModelEditor::AddField);
-    Bind(sbDeleteAttr, &T_dlgDataModelEditor::DeleteField);
-    Bind(sbAddVirtualAttr, &T_dlgDataModelEditor::AddVirtualField);
-    Bind(sbAddEntity, &T_dlgDataModelEditor::AddFieldGroup);
-    Bind(sbDeleteEntity, &T_dlgDataModelEditor::DeleteFieldGroup);
-    Bind(btAddFieldOperator, &T_dlgDataModelEditor::AddFieldOperators);
-    Bind(btDeleteFieldOperator, &T_dlgDataModelEditor::DeleteFieldOperator);
-    Bind(btDeleteAllFieldOperators, &T_dlgDataModelEditor::DelAllFieldOperators);
+    BindButton(sbAddDataAttr, &T_dlgDataModelEditor::AddField);
+    BindButton(sbDeleteAttr, &T_dlgDataModelEditor::DeleteField);
+    BindButton(sbAddVirtualAttr, &T_dlgDataModelEditor::AddVirtualField);
+    BindButton(sbAddEntity, &T_dlgDataModelEditor::AddFieldGroup);
+    BindButton(sbDeleteEntity, &T_dlgDataModelEditor::DeleteFieldGroup);
+    BindButton(btAddFieldOperator, &T_dlgDataModelEditor::AddFieldOperators);
+    BindButton(btDeleteFieldOperator, &T_dlgDataModelEditor::DeleteFieldOperator);
+    BindButton(btDeleteAllFieldOperators, &T_dlgDataModelEditor::DelAllFieldOperators);
     connect(tvEntities, &QTreeWidget::currentItemChanged, this,
             [this] { Guarded([&] { ShowField(); }); });
     connect(tvEntities, &QTreeWidget::itemChanged, this,

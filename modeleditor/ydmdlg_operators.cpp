@@ -106,14 +106,10 @@ void T_dlgDataModelEditor::BuildOperatorsPage() {
     pnlOperatorProps->hide();
     splOperators->setStretchFactor(0, 1);
 
-    const auto Bind = [this](QToolButton *Button, void (T_dlgDataModelEditor::*Action)()) {
-        connect(Button, &QToolButton::clicked, this,
-                [this, Action] { Guarded([&] { (this->*Action)(); }); });
-    };
-    Bind(sbAddOperator, &T_dlgDataModelEditor::AddOperator);
-    Bind(sbDeleteOperator, &T_dlgDataModelEditor::DeleteOperator);
-    Bind(sbAddOperatorToAllFields, &T_dlgDataModelEditor::AddOperatorToAllFields);
-    Bind(sbAddDefOperators, &T_dlgDataModelEditor::AddDefOperators);
+    BindButton(sbAddOperator, &T_dlgDataModelEditor::AddOperator);
+    BindButton(sbDeleteOperator, &T_dlgDataModelEditor::DeleteOperator);
+    BindButton(sbAddOperatorToAllFields, &T_dlgDataModelEditor::AddOperatorToAllFields);
+    BindButton(sbAddDefOperators, &T_dlgDataModelEditor::AddDefOperators);
     connect(lbOperators, &QListWidget::itemClicked, this,
             [this] { Guarded([&] { ShowOperator(); }); });
     connect(edOpName, &QLineEdit::textEdited, this, [this](const QString &Text) {

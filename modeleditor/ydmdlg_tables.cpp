@@ -122,15 +122,11 @@ void T_dlgDataModelEditor::BuildTablesPage() {
     connect(FDesignPanel, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { pmTables->popup(FDesignPanel->mapToGlobal(Pos)); });
 
-    const auto Bind = [this](QToolButton *Button, void (T_dlgDataModelEditor::*Action)()) {
-        connect(Button, &QToolButton::clicked, this,
-                [this, Action] { Guarded([&] { (this->*Action)(); }); });
-    };
-    Bind(sbAddTable, &T_dlgDataModelEditor::AddTable);
-    Bind(sbDelTable, &T_dlgDataModelEditor::DelTable);
-    Bind(sbAddLink, &T_dlgDataModelEditor::AddLink);
-    Bind(sbEditLink, &T_dlgDataModelEditor::EditLink);
-    Bind(sbDelLink, &T_dlgDataModelEditor::DelLink);
+    BindButton(sbAddTable, &T_dlgDataModelEditor::AddTable);
+    BindButton(sbDelTable, &T_dlgDataModelEditor::DelTable);
+    BindButton(sbAddLink, &T_dlgDataModelEditor::AddLink);
+    BindButton(sbEditLink, &T_dlgDataModelEditor::EditLink);
+    BindButton(sbDelLink, &T_dlgDataModelEditor::DelLink);
     connect(sbRearrangeTables, &QToolButton::clicked, this,
             [this] { Guarded([&] { FDesignPanel->RearrangeTables(); }); });
     connect(cbTablesList, &QComboBox::activated, this, [this](int Index) {

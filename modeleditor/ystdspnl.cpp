@@ -17,10 +17,25 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace zv {
 
 namespace {
+
+// Makes Value the active box or line in Slot; a new active one is announced through OnSelect.
+template <class T>
+void SwitchActive(T *&Slot, T *Value, const TNotifyEvent &OnSelect, TObject *Sender) {
+    if (Value == Slot)
+        return;
+    T *Old = std::exchange(Slot, Value);
+    if (Old)
+        Old->SetActive(false);
+    if (!Value)
+        return;
+    Value->SetActive(true);
+    Fire(OnSelect, Sender);
+}
 
 // The area's content: holds the boxes, paints the lines beneath them and passes mouse input
 // to the surface.
@@ -316,29 +331,11 @@ void TYStructDesignPanel::Clear() {
 }
 
 void TYStructDesignPanel::SetActiveTable(TTableRep *Value) {
-    if (Value == FActiveTable)
-        return;
-    TTableRep *Old = FActiveTable;
-    FActiveTable = Value;
-    if (Old)
-        Old->SetActive(false);
-    if (!Value)
-        return;
-    Value->SetActive(true);
-    Fire(FOnSelectTable, this);
+    SwitchActive(FActiveTable, Value, FOnSelectTable, this);
 }
 
 void TYStructDesignPanel::SetActiveLink(TLinkRep *Value) {
-    if (Value == FActiveLink)
-        return;
-    TLinkRep *Old = FActiveLink;
-    FActiveLink = Value;
-    if (Old)
-        Old->SetActive(false);
-    if (!Value)
-        return;
-    Value->SetActive(true);
-    Fire(FOnSelectLink, this);
+    SwitchActive(FActiveLink, Value, FOnSelectLink, this);
 }
 
 int TYStructDesignPanel::AddTableRep(TDSTable *DSTable) {
