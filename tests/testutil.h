@@ -1,6 +1,8 @@
 #pragma once
 
 // Helpers shared by the test programs.
+#include "platform/uiservices.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -19,4 +21,16 @@ public:
 
 private:
     QLocale FSaved = QLocale();
+};
+
+// Installs UI services for the lifetime of the guard, then puts the previous ones back.
+class TServicesGuard {
+public:
+    explicit TServicesGuard(zv::TUIServices *Services) : FPrevious(zv::SetUIServices(Services)) {}
+    ~TServicesGuard() { zv::SetUIServices(FPrevious); }
+    TServicesGuard(const TServicesGuard &) = delete;
+    TServicesGuard &operator=(const TServicesGuard &) = delete;
+
+private:
+    zv::TUIServices *FPrevious;
 };

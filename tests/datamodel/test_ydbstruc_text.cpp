@@ -1,6 +1,7 @@
 // The model text (".dbs"): writer, reader and its older layouts, failures, files, the 8-bit
 // text and the component stream.
 #include "modelfixture.h"
+#include "testutil.h"
 
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
@@ -317,7 +318,7 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
         QString Text;
         void ShowError(const QString &Shown) override { Text = Shown; }
     } Shown;
-    TUIServices *Previous = SetUIServices(&Shown);
+    const TServicesGuard Services(&Shown);
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
         SaveTextFile(FileName, QString::fromUtf8(Case.Text));
@@ -334,7 +335,6 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
         Guarded([&] { Model.LoadFromFile(FileName); });
         EXPECT_EQ(Shown.Text, Case.Message + "\nSection: " + Case.Section + "\nFile: " + FileName);
     }
-    SetUIServices(Previous);
     // Without a file only the section is added.
     try {
         Model.SetStructString(QString::fromUtf8(Cases[0].Text));

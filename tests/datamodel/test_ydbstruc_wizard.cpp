@@ -1,6 +1,7 @@
 // The wizard bridge against stand-in wizard libraries loaded at run time.
 #include "modelfixture.h"
 #include "platform/uiservices.h"
+#include "testutil.h"
 
 #include <QLibrary>
 
@@ -213,10 +214,9 @@ TEST(WizardLibrary, DefaultIsBesideTheCoreLibrary) {
 
 TEST(WizardErrors, CaptionIsTheClassNameWithoutNamespace) {
     TErrorCapture Errors;
-    TUIServices *Saved = SetUIServices(&Errors);
+    const TServicesGuard Services(&Errors);
     ShowWizardError(EYDBStructError(QStringLiteral("m1")));
     ShowWizardError(std::bad_alloc());
-    SetUIServices(Saved);
     EXPECT_EQ(Errors.Shown, (QStringList{"EYDBStructError exception: m1",
                                          "bad_alloc exception: std::bad_alloc"}));
 }

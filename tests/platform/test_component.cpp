@@ -1,5 +1,6 @@
 #include "platform/component.h"
 #include "platform/uiservices.h"
+#include "testutil.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -75,12 +76,11 @@ TEST(UIServices, HourglassSetsAndRestoresTheCursor) {
 
 TEST(UIServices, GuardedHandsExceptionsToTheHandler) {
     TFakeUI Fake;
-    TUIServices *Previous = SetUIServices(&Fake);
+    const TServicesGuard Services(&Fake);
     Guarded([] { throw Exception(QStringLiteral("boom")); });
     EXPECT_EQ(Fake.Shown, QStringLiteral("boom"));
     Guarded([] { throw 42; });
     EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
-    SetUIServices(Previous);
 }
 
 // Facts added on the way out reach the handler below the message; the message and the class
@@ -120,19 +120,17 @@ TEST(UIServices, HandlerShowsTheFactsAddedOnTheWay) {
         {"foreign exception", [] { throw std::runtime_error("plain"); }, "plain"},
     };
     TFakeUI Fake;
-    TUIServices *Previous = SetUIServices(&Fake);
+    const TServicesGuard Services(&Fake);
     for (const auto &Case : Cases) {
         Fake.Shown.clear();
         Guarded(Case.Action);
         EXPECT_EQ(Fake.Shown, Case.Shown) << Case.Name;
     }
-    SetUIServices(Previous);
 }
 
 TEST(UIServices, GuardedHandsUnknownExceptionsToTheHandler) {
     TFakeUI Fake;
-    TUIServices *Previous = SetUIServices(&Fake);
+    const TServicesGuard Services(&Fake);
     Guarded([] { throw 42; });
     EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
-    SetUIServices(Previous);
 }

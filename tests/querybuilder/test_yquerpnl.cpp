@@ -4,6 +4,7 @@
 #include "platform/componentstream.h"
 #include "querybuilder/titledit.h"
 #include "querybuilder/yquerpnl.h"
+#include "testutil.h"
 #include "widgettest.h"
 
 #include <QMouseEvent>
@@ -245,9 +246,8 @@ public:
 
 TEST_F(TPanelTest, EditTitlesRunsThroughTheUIServices) {
     TAcceptingUI Accepting;
-    TUIServices *Previous = SetUIServices(&Accepting);
+    const TServicesGuard Services(&Accepting);
     const bool Result = Panel->EditTitles();
-    SetUIServices(Previous);
     EXPECT_TRUE(Result);
     EXPECT_TRUE(Accepting.Shown);
     EXPECT_EQ(Panel->GetTitle(QStringLiteral("ttlFilter")),

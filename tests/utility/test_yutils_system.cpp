@@ -27,15 +27,6 @@ public:
     }
 };
 
-class TServicesGuard {
-public:
-    explicit TServicesGuard(TUIServices *Services) : FPrevious(SetUIServices(Services)) {}
-    ~TServicesGuard() { SetUIServices(FPrevious); }
-
-private:
-    TUIServices *FPrevious;
-};
-
 } // namespace
 
 TEST(YUtilsNumbers, RoundingToStepsAndCurrency) {

@@ -38,15 +38,6 @@ public:
     }
 };
 
-class TServicesGuard {
-public:
-    explicit TServicesGuard(TUIServices *Services) : FPrevious(SetUIServices(Services)) {}
-    ~TServicesGuard() { SetUIServices(FPrevious); }
-
-private:
-    TUIServices *FPrevious;
-};
-
 using TPrompt = int (*)(const QString &);
 
 // Acts on the next message box once it is shown, and closes it after a while in case the
