@@ -97,9 +97,10 @@ QString TwoDigits(int Value) {
 
 void AppendFormatted(QString &Out, const QString &Format, const TDateTimeParts &P, int Depth);
 
-// One letter run at Pos; returns the characters it used.
+// One letter run at Pos; returns the characters it used. TwelveHour: the format holds am/pm or
+// a/p, so hours count from 1 to 12.
 qsizetype AppendToken(QString &Out, const QString &Format, qsizetype Pos, const TDateTimeParts &P,
-                      bool &LastWasHour, int Depth) {
+                      bool TwelveHour, bool &LastWasHour, int Depth) {
     static const char *const Months[] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",
                                          "September", "October",  "November", "December"};
@@ -107,8 +108,6 @@ qsizetype AppendToken(QString &Out, const QString &Format, qsizetype Pos, const 
                                        "Friday", "Saturday", "Sunday"};
     const QChar C = Format[Pos].toLower();
     const qsizetype Run = RunLength(Format, Pos);
-    const bool TwelveHour = Format.indexOf(QLatin1String("am/pm"), 0, Qt::CaseInsensitive) >= 0 ||
-                            Format.indexOf(QLatin1String("a/p"), 0, Qt::CaseInsensitive) >= 0;
     const bool WasHour = LastWasHour;
     LastWasHour = false;
     if (C == u'\'' || C == u'"') {
@@ -180,9 +179,11 @@ qsizetype AppendToken(QString &Out, const QString &Format, qsizetype Pos, const 
 }
 
 void AppendFormatted(QString &Out, const QString &Format, const TDateTimeParts &P, int Depth) {
+    const bool TwelveHour = Format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+                            Format.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
     bool LastWasHour = false;
     for (qsizetype Pos = 0; Pos < Format.size();)
-        Pos += AppendToken(Out, Format, Pos, P, LastWasHour, Depth);
+        Pos += AppendToken(Out, Format, Pos, P, TwelveHour, LastWasHour, Depth);
 }
 
 } // namespace
