@@ -4,7 +4,6 @@
 #include "datamodel/ydbstruc_widgets.h"
 #include "modeleditor/YListPnl.h"
 #include "modeleditor/YListPnl_names.h"
-#include "modeleditor/ydmdlg_rules.h"
 #include "modeleditor/ydmdlg_tree.h"
 #include "modeleditor/ystdspnl.h"
 #include "platform/jpegimage.h"
@@ -796,22 +795,8 @@ void TMainForm::SelectNode(QTreeWidgetItem *Node) {
 }
 
 void TMainForm::AddFieldNode(TDSField *Field) {
-    QTreeWidgetItem *Selected = tvFields->currentItem();
-    QTreeWidgetItem *Parent = nullptr;
-    if (FieldTreeGroup(Selected))
-        Parent = Selected;
-    else if (FieldTreeField(Selected))
-        Parent = Selected->parent();
     // With nothing selected the field is in the root group, so its node is at the top level.
-    QTreeWidgetItem *Node = NewFieldNode(Field);
-    {
-        QSignalBlocker Block(tvFields);
-        if (Parent)
-            Parent->addChild(Node);
-        else
-            tvFields->addTopLevelItem(Node);
-    }
-    SelectNode(Node);
+    SelectNode(zv::AddFieldNode(tvFields, Field));
 }
 
 TDSFieldGroup *TMainForm::TargetGroup() const {
@@ -856,13 +841,8 @@ void TMainForm::sbDeleteFieldClick() {
         !AskWizard(QStringLiteral("Delete field?")))
         return;
     FCurField = nullptr;
-    const int Index = AbsoluteIndex(tvFields, Node);
     FModel->DelField(FModel->Fields()->IndexOf(Field));
-    {
-        QSignalBlocker Block(tvFields);
-        delete Node;
-    }
-    SelectNode(NodeAfterDeletion(tvFields, Index));
+    SelectNode(DeleteNode(tvFields, Node));
 }
 
 void TMainForm::sbDeleteGroupClick() {
@@ -871,80 +851,51 @@ void TMainForm::sbDeleteGroupClick() {
     if (!Group || !AskWizard(QStringLiteral("Delete group?")))
         return;
     FCurField = nullptr;
-    while (Group->Count() > 0) {
-        TDSField *Field = Group->First();
-        Field->SetGroup(nullptr);
-        FModel->DelField(FModel->Fields()->IndexOf(Field));
-    }
     if (FCurGroup == Group)
         FCurGroup = nullptr;
-    TDSFieldGroupList &Groups = *FModel->FieldGroups();
-    Groups.Erase(Groups.IndexOf(Group));
-    const int Index = AbsoluteIndex(tvFields, Node);
-    {
-        QSignalBlocker Block(tvFields);
-        delete Node;
-    }
-    SelectNode(NodeAfterDeletion(tvFields, Index));
+    DeleteGroupWithFields(*FModel, Group);
+    SelectNode(DeleteNode(tvFields, Node));
 }
 
 void TMainForm::sbAddGroupClick() {
     auto *Group = new TDSFieldGroup(FModel);
     Group->SetGroupName(QStringLiteral("New Group"));
     FModel->FieldGroups()->Add(Group);
-    QTreeWidgetItem *Node = NewGroupNode(Group);
-    const int After = NodeAfterGroupedFields(tvFields);
-    {
-        QSignalBlocker Block(tvFields);
-        tvFields->insertTopLevelItem(After >= 0 ? After : 0, Node);
-    }
-    SelectNode(Node);
+    SelectNode(AddGroupNode(tvFields, Group));
 }
 
 void TMainForm::miOrderGroupFieldsClick() {
-    QTreeWidgetItem *Node = tvFields->currentItem();
-    TDSFieldGroup *Group = FieldTreeGroup(Node);
-    if (!Group)
-        return;
-    std::vector<TDSField *> Fields(Group->begin(), Group->end());
-    std::stable_sort(Fields.begin(), Fields.end(), [](const TDSField *A, const TDSField *B) {
-        return NameLess(A->DisplayName(), B->DisplayName());
-    });
-    for (int i = 0; i < static_cast<int>(Fields.size()); ++i)
-        Group->Insert(i, Fields[i]);
-    QSignalBlocker Block(tvFields);
-    UpdateGroupFields(*Group, Node, false);
-    MakeNodesEditable(tvFields);
+    OrderGroupNode(tvFields, tvFields->currentItem());
 }
 
 bool TMainForm::tvFieldsKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     QTreeWidgetItem *Node = tvFields->currentItem();
-    if ((Key == Qt::Key_F2 || Key == Qt::Key_Space) && FieldTreeGroup(Node)) {
+    switch (FieldTreeKeyAction(Key, Modifiers, Node)) {
+    case fkaNone:
+        return false;
+    case fkaEditGroup:
         // An edit already running has the keys; this starts one.
         tvFields->editItem(Node);
-        return true;
-    }
-    if (Key == Qt::Key_Insert) {
-        if (Connected()) {
-            if (Modifiers & Qt::AltModifier)
-                sbAddVirtualFieldClick();
-            else
-                sbAddDataFieldClick();
-        }
-        return true;
-    }
-    if (Key == Qt::Key_Delete && (Modifiers & Qt::ControlModifier)) {
-        if (FieldTreeField(Node))
-            sbDeleteFieldClick();
-        else
-            sbDeleteGroupClick();
-        return true;
-    }
-    if (Key == Qt::Key_G && (Modifiers & Qt::ControlModifier)) {
+        break;
+    case fkaAddDataField:
+        if (Connected())
+            sbAddDataFieldClick();
+        break;
+    case fkaAddVirtualField:
+        if (Connected())
+            sbAddVirtualFieldClick();
+        break;
+    case fkaDeleteField:
+        sbDeleteFieldClick();
+        break;
+    case fkaDeleteGroup:
+        sbDeleteGroupClick();
+        break;
+    case fkaAddGroup:
         sbAddGroupClick();
-        return true;
+        break;
     }
-    return false;
+    return true;
 }
 
 void TMainForm::tvFieldsDragDrop(QTreeWidgetItem *Dragged, QTreeWidgetItem *Target) {
