@@ -559,7 +559,7 @@ void TMainForm::tbsTab2Show() {
         for (int i = 0; i < Names.size() && Index < 0; ++i)
             if (SameTextAscii(Names[i], Current))
                 Index = i;
-        cbDatabase->setCurrentIndex(Index < 0 && !Names.isEmpty() ? 0 : Index);
+        cbDatabase->setCurrentIndex(Index);
     }
     pnlDatabase->setVisible(!Names.isEmpty());
     DBChanged();
