@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibrary>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +56,35 @@ QStringList DefinedDynamicSymbols(const QString &FileName) {
     }
     Names.sort();
     return Names;
+}
+
+// Plain callbacks for the library's exports called directly: callback 1 answers Text, 10 counts.
+std::string HostText;
+int Freed = 0;
+char *HostGetText() {
+    char *Text = new char[HostText.size() + 1];
+    std::memcpy(Text, HostText.c_str(), HostText.size() + 1);
+    return Text;
+}
+void HostFree(char *Text) {
+    ++Freed;
+    delete[] Text;
+}
+void HostSetText(char *) {
+    ADD_FAILURE() << "no text goes back";
+}
+char *NoText() {
+    return nullptr;
+}
+const char16_t *NoName() {
+    return u"";
+}
+void SetName(const char16_t *) {}
+char *NoFields(const char *) {
+    return nullptr;
+}
+uint8_t NotConnected() {
+    return 0;
 }
 
 // The shop database, its model empty at first; the wizard library beside libzv24.
@@ -108,6 +138,25 @@ protected:
 TEST(ModelforgeLibrary, ExportsOnlyItsThreeEntries) {
     EXPECT_EQ(DefinedDynamicSymbols(QStringLiteral(ZV_MODELFORGE)),
               (QStringList{"donewizard", "initwizard", "runwizard"}));
+}
+
+TEST(ModelforgeLibrary, HostTextThatDoesNotLoadEndsTheRunAtOnce) {
+    QLibrary Library(QStringLiteral(ZV_MODELFORGE));
+    Library.setLoadHints(QLibrary::PreventUnloadHint);
+    ASSERT_TRUE(Library.load()) << Library.errorString().toStdString();
+    const auto Init = reinterpret_cast<TInitWizardFunc>(Library.resolve("initwizard"));
+    const auto RunWizard = reinterpret_cast<TWizardFunc>(Library.resolve("runwizard"));
+    const auto Done = reinterpret_cast<TWizardFunc>(Library.resolve("donewizard"));
+    ASSERT_TRUE(Init && RunWizard && Done);
+    HostText = "[Main]\r\nVersion=3.6\r\nFieldCount=99\r\n";
+    Freed = 0;
+    EXPECT_EQ(Init(HostGetText, HostSetText, NoText, NoName, SetName, NoText, NoFields, NoText,
+                   NotConnected, HostFree),
+              1);
+    EXPECT_EQ(RunWizard(), 0) << "no window: the load failed first";
+    EXPECT_EQ(Freed, 1) << "the host's text went back";
+    EXPECT_EQ(Done(), 1);
+    EXPECT_EQ(RunWizard(), 0) << "after donewizard nothing runs";
 }
 
 TEST_F(Modelforge, FinishThenCancelInOneProcess) {
