@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -57,6 +58,21 @@ QPixmap Picture(const QString &Resource) {
 
 bool AskWizard(const QString &Text) {
     return UIServices().AskYesNo(SWizardCaption(), Text, false);
+}
+
+// The list chooser as Add Field shows it: the model's tables over the fields of the chosen one.
+bool ChooseFields(TYCustomDBStructure *Model, QStringList &Fields, QString &TableName,
+                  const TListPanelOptions &Options) {
+    TdlgListPnl Chooser;
+    dlgListPnl = &Chooser;
+    const auto Release = qScopeGuard([] { dlgListPnl = nullptr; });
+    Chooser.PrepareAddFields(Model, TableName, Options);
+    Chooser.setWindowTitle(QStringLiteral("Fields list"));
+    Chooser.lblGroups()->setText(QStringLiteral("Tables"));
+    if (UIServices().ExecDialog(Chooser) != QDialog::Accepted)
+        return false;
+    Chooser.TakeAddFields(Fields, TableName);
+    return true;
 }
 
 const char *const PageNames[] = {"tbsTab1", "tbsTab2", "tbsTab3", "tbsTab4",
@@ -811,7 +827,7 @@ void TMainForm::sbAddDataFieldClick() {
         TableName = Box->DSTable()->CompoundName();
     const TListPanelOptions Options{lpoMultiSelect};
     const bool Chosen = FAddFieldsRunner ? FAddFieldsRunner(FModel, Names, TableName, Options)
-                                         : AddFieldsDlg(FModel, Names, TableName, Options);
+                                         : ChooseFields(FModel, Names, TableName, Options);
     if (!Chosen)
         return;
     TDSTable *Table = FModel->TableByName(tnCompoundName, TableName);

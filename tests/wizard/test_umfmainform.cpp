@@ -1,12 +1,14 @@
 // The wizard window over database information answering from memory: navigation, the tables
 // page, the search as the Next click runs it, the fields page.
 #include "datamodel/ydbstruc_widgets.h"
+#include "modeleditor/editorfixture.h"
 #include "wizard/UMFCaptions.h"
 #include "wizard/UMFMainForm.h"
 #include "wizard/UMFMainForm_search.h"
 #include "wizardfixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,4 +278,26 @@ TEST(WizardTablesMatching, ListedTables) {
               (std::vector<TDSTable *>{Orders, nullptr, nullptr}));
     EXPECT_EQ(ListedTables(Model, "db2", Names, false),
               (std::vector<TDSTable *>{nullptr, Other, nullptr}));
+}
+
+TEST_F(WizardForm, AddFieldThroughTheListChooser) {
+    Press("btnNext");
+    Check(0);
+    Press("btnNext");
+    Child<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Press("btnNext", 2);
+    QStringList Shown;
+    Services.OnExec = [&](QDialog &Chooser) {
+        Shown << Chooser.windowTitle() << Child<QLabel>(&Chooser, "lblGroups")->text()
+              << Child<QComboBox>(&Chooser, "cbGroups")->currentText();
+        auto *List = Child<QListWidget>(&Chooser, "lbList");
+        Shown << RowTexts(List).join(',');
+        List->clearSelection();
+        List->item(1)->setSelected(true);
+        Chooser.accept();
+    };
+    Tree()->setCurrentItem(Tree()->topLevelItem(0));
+    Press("sbAddDataField");
+    EXPECT_EQ(Shown, (QStringList{"Fields list", "Tables", "Customers - Customers", "Id,Name"}));
+    EXPECT_EQ(TreeTexts(), QStringList{"Customers:Id,Name,Name"});
 }

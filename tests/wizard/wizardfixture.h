@@ -8,6 +8,7 @@
 #include "testutil.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,15 @@ public:
     void HandleException(const std::exception &E) override { Errors << zv::ExceptionMessage(E); }
     void BeginWait() override {}
     void EndWait() override {}
+    int ExecDialog(QDialog &Dialog) override {
+        if (!OnExec)
+            return TUIServices::ExecDialog(Dialog);
+        OnExec(Dialog);
+        return Dialog.result();
+    }
 
+    // Answers a modal dialog in its place.
+    std::function<void(QDialog &)> OnExec;
     QStringList Questions;
     QStringList Errors;
 
