@@ -2,6 +2,7 @@
 // page, the search as the Next click runs it, the fields page.
 #include "datamodel/ydbstruc_widgets.h"
 #include "modeleditor/editorfixture.h"
+#include "modeleditor/ystdspnl.h"
 #include "wizard/UMFCaptions.h"
 #include "wizard/UMFMainForm.h"
 #include "wizard/UMFMainForm_search.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -300,4 +302,21 @@ TEST_F(WizardForm, AddFieldThroughTheListChooser) {
     Press("sbAddDataField");
     EXPECT_EQ(Shown, (QStringList{"Fields list", "Tables", "Customers - Customers", "Id,Name"}));
     EXPECT_EQ(TreeTexts(), QStringList{"Customers:Id,Name,Name"});
+}
+
+TEST_F(WizardForm, DeleteLinkAsksFirst) {
+    Press("btnNext");
+    Check(0);
+    Check(1);
+    Press("btnNext", 2);
+    auto *Surface = Child<TYStructDesignPanel>(&Form(), "ysdRelationsPanel");
+    ASSERT_EQ(Surface->LinksRep().Count(), 1);
+    Surface->SetActiveLink(Surface->LinksRep().Items(0));
+    EXPECT_TRUE(Child<QToolButton>(&Form(), "sbDelLink")->isEnabled());
+    Press("sbDelLink");
+    EXPECT_EQ(Services.Questions,
+              QStringList{SWizardCaption() +
+                          ": Delete Link between tables \"Customers\" and \"Orders\"?"});
+    EXPECT_EQ(Model.LinkCount(), 0);
+    EXPECT_FALSE(Child<QToolButton>(&Form(), "sbDelLink")->isEnabled());
 }
