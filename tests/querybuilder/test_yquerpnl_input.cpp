@@ -3,6 +3,9 @@
 #include "panelwidgetfixture.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace zv;
 using zv_test::TPanelTest;
@@ -415,9 +418,18 @@ TEST_F(TInputTest, PaintingTheCurrentRow) {
     EXPECT_EQ(Image.pixelColor(Word.left() - 1, Word.center().y()), Active);
     EXPECT_NE(Image.pixelColor(Row.right() - 2, A->RowRect().center().y()), Active);
     SavePicture(Panel, QStringLiteral("yquerpnl_current_row"));
-    Panel->SetShowFrame(false); // as while a word is dropped down
+    // While a word is dropped down its row is current without a frame; it comes back after.
+    auto *Value = qobject_cast<TDropDownLabel *>(WordAt(A, wdValue1));
+    ASSERT_NE(Value, nullptr);
+    const QRect ValueRect = Value->geometry();
+    Value->DropDown();
+    EXPECT_EQ(Panel->CurrentRow(), A);
+    EXPECT_FALSE(Panel->ShowFrame());
     Image = Panel->Canvas()->grab().toImage();
-    EXPECT_EQ(Image.pixelColor(Word.left() - 2, Word.center().y()), Active);
+    EXPECT_EQ(Image.pixelColor(ValueRect.left() - 2, ValueRect.center().y()), Active);
+    Value->DropUp(false);
+    Image = Panel->Canvas()->grab().toImage();
+    EXPECT_EQ(Image.pixelColor(ValueRect.left() - 2, ValueRect.center().y()), Border);
 }
 
 // Pictures of a panel with several conditions, a nested bracket, a disabled row and the
@@ -439,6 +451,43 @@ TEST_F(TInputTest, PicturesOfTheCurrentRow) {
         SavePicture(Panel, RightToLeft ? QStringLiteral("yquerpnl_current_row_rtl")
                                        : QStringLiteral("yquerpnl_current_row_ltr"));
     }
+}
+
+// The keys the panel takes do not reach a dialog around it: Return does not press the default
+// button.
+TEST_F(TInputTest, ADialogAroundLeavesThePanelItsKeys) {
+    QDialog Dialog(Window.get());
+    auto *Ok = new QPushButton(QStringLiteral("OK"), &Dialog);
+    Ok->setDefault(true);
+    QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+    auto *P = new TYQueryPanel(&Dialog);
+    P->SetDbStruct(&M.Model);
+    P->SetActive(true);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+    P->setFocus();
+    QTest::keyClick(P, Qt::Key_Insert);
+    EXPECT_EQ(P->Root()->RowCount(), 1);
+    {
+        const TPopupDriver Driver([](QWidget *Popup) { Popup->close(); });
+        QTest::keyClick(P, Qt::Key_Return);
+    }
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), 0);
+}
+
+// A press on the canvas closes an open editor, taking its input.
+TEST_F(TInputTest, PressOnTheCanvasClosesEditors) {
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
+    auto *Value = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
+    ASSERT_NE(Value, nullptr);
+    Value->DropDown();
+    qobject_cast<QLineEdit *>(Value->EditControl())->setText(QStringLiteral("ink"));
+    const QPoint Empty(Panel->Canvas()->width() - 5, Panel->Canvas()->height() - 5);
+    QTest::mouseClick(Panel->Canvas(), Qt::LeftButton, Qt::NoModifier, Empty);
+    EXPECT_FALSE(Value->EditMode());
+    EXPECT_EQ(C->GetValue(1), QStringLiteral("ink"));
+    EXPECT_TRUE(Panel->ShowFrame());
 }
 
 } // namespace
