@@ -1,6 +1,6 @@
 // Keys and painting on a query panel of N conditions: one Down (and Up back) and one Ctrl+Up
 // move (and Ctrl+Down back) sent through QTest, against the same key sent to a plain widget;
-// repainting the viewport, against a tree widget of N items. The per-step cost should not
+// drawing the viewport, against a tree widget of N items. The per-step cost should not
 // grow with N.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
@@ -32,40 +32,67 @@ struct TBenchPanel {
         Panel.EndUpdate();
         Panel.show();
         Panel.SetCurrentRow(Panel.Root()->GetRow(Count / 2));
+        QCoreApplication::processEvents();
     }
     TYDBStructure Model;
     TYQueryPanel Panel;
 };
 
+// Two keys, then what the event loop would deliver before the next ones.
+void Keys(QWidget *Target, Qt::Key First, Qt::Key Second, Qt::KeyboardModifiers Mods = {}) {
+    QTest::keyClick(Target, First, Mods);
+    QTest::keyClick(Target, Second, Mods);
+    QCoreApplication::sendPostedEvents();
+}
+
 void BM_KeyPlainWidget(benchmark::State &State) {
     QWidget Plain;
     Plain.show();
-    for (auto _ : State) {
-        QTest::keyClick(&Plain, Qt::Key_Down);
-        QTest::keyClick(&Plain, Qt::Key_Up);
-    }
+    for (auto _ : State)
+        Keys(&Plain, Qt::Key_Down, Qt::Key_Up);
 }
 
 void BM_KeyDownUp(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
-    for (auto _ : State) {
-        QTest::keyClick(&B.Panel, Qt::Key_Down);
-        QTest::keyClick(&B.Panel, Qt::Key_Up);
-    }
+    TFilterRow *Start = B.Panel.CurrentRow();
+    QTest::keyClick(&B.Panel, Qt::Key_Down);
+    if (B.Panel.CurrentRow() == Start)
+        State.SkipWithError("Down did not step");
+    QTest::keyClick(&B.Panel, Qt::Key_Up);
+    for (auto _ : State)
+        Keys(&B.Panel, Qt::Key_Down, Qt::Key_Up);
+    if (B.Panel.CurrentRow() != Start)
+        State.SkipWithError("the keys did not come back to the row");
 }
 
 void BM_MoveUpDown(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
-    for (auto _ : State) {
-        QTest::keyClick(&B.Panel, Qt::Key_Up, Qt::ControlModifier);
-        QTest::keyClick(&B.Panel, Qt::Key_Down, Qt::ControlModifier);
+    for (auto _ : State)
+        Keys(&B.Panel, Qt::Key_Up, Qt::Key_Down, Qt::ControlModifier);
+}
+
+// Counts the paint events a widget receives.
+struct TPaintCount : QObject {
+    int Count = 0;
+    bool eventFilter(QObject *, QEvent *Event) override {
+        Count += Event->type() == QEvent::Paint;
+        return false;
     }
+};
+
+// Repaints the viewport; an error unless Painted received paint events.
+void Repaint(benchmark::State &State, QAbstractScrollArea &Area, QWidget *Painted) {
+    TPaintCount Paints;
+    Painted->installEventFilter(&Paints);
+    for (auto _ : State)
+        Area.viewport()->repaint();
+    if (Paints.Count == 0)
+        State.SkipWithError("nothing was painted");
 }
 
 void BM_RepaintPanel(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
-    for (auto _ : State)
-        B.Panel.viewport()->repaint();
+    Repaint(State, B.Panel, B.Panel.Canvas());
 }
 
 void BM_RepaintTree(benchmark::State &State) {
@@ -74,8 +101,8 @@ void BM_RepaintTree(benchmark::State &State) {
     for (int i = 0; i < State.range(0); ++i)
         new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
     Tree.show();
-    for (auto _ : State)
-        Tree.viewport()->repaint();
+    QCoreApplication::processEvents();
+    Repaint(State, Tree, Tree.viewport());
 }
 
 void Sizes(benchmark::internal::Benchmark *B) {
