@@ -71,28 +71,15 @@ void BM_MoveUpDown(benchmark::State &State) {
         Keys(&B.Panel, Qt::Key_Up, Qt::Key_Down, Qt::ControlModifier);
 }
 
-// Counts the paint events a widget receives.
-struct TPaintCount : QObject {
-    int Count = 0;
-    bool eventFilter(QObject *, QEvent *Event) override {
-        Count += Event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Repaints the viewport; an error unless Painted received paint events.
-void Repaint(benchmark::State &State, QAbstractScrollArea &Area, QWidget *Painted) {
-    TPaintCount Paints;
-    Painted->installEventFilter(&Paints);
+// Draws the viewport with what it shows into a picture.
+void Repaint(benchmark::State &State, QAbstractScrollArea &Area) {
     for (auto _ : State)
-        Area.viewport()->repaint();
-    if (Paints.Count == 0)
-        State.SkipWithError("nothing was painted");
+        benchmark::DoNotOptimize(Area.viewport()->grab());
 }
 
 void BM_RepaintPanel(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
-    Repaint(State, B.Panel, B.Panel.Canvas());
+    Repaint(State, B.Panel);
 }
 
 void BM_RepaintTree(benchmark::State &State) {
@@ -102,7 +89,7 @@ void BM_RepaintTree(benchmark::State &State) {
         new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
     Tree.show();
     QCoreApplication::processEvents();
-    Repaint(State, Tree, Tree.viewport());
+    Repaint(State, Tree);
 }
 
 void Sizes(benchmark::internal::Benchmark *B) {
