@@ -321,4 +321,25 @@ TEST_F(TWordsTest, SubQueryEdits) {
     EXPECT_TRUE(C->SubQuery().isEmpty());
 }
 
+// The image index events fire while a field list fills; a handler clearing the panel there
+// frees the row under the open word, which finishes without touching it.
+TEST_F(TWordsTest, ImageIndexHandlersClearingThePanel) {
+    int Clears = 0;
+    Panel->SetOnGetItemImageIndex([&](const QString &, const QString &, int &) {
+        if (Clears++ == 0)
+            Panel->ClearAll();
+    });
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Qty);
+    QWidget *Field = WordAt(C, wdField);
+    ASSERT_NE(Field, nullptr);
+    {
+        const TPopupDriver Driver([](QWidget *Popup) { Popup->close(); });
+        QTest::mouseClick(Field, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_GE(Clears, 1);
+    EXPECT_EQ(Root()->RowCount(), 0);
+    EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join(u'\n').toStdString();
+}
+
 } // namespace
