@@ -1,6 +1,7 @@
 #include "querybuilder/yquerpnl_core.h"
 
 #include "platform/strutils.h"
+#include "querybuilder/titledit_merge.h"
 
 #include <algorithm>
 
@@ -172,6 +173,7 @@ void TQueryPanelCore::SetActive(bool Value) {
 
 void TQueryPanelCore::Activate() {
     FActive = true;
+    UpdateMenus();
     FFilter->SetTitle(GetTitle(QStringLiteral("ttlFilter")), 4);
     FCurrentRow = Appearance()->Options().Contains(aoHideRootRow)
                       ? static_cast<TFilterRow *>(FFilter->GetFirstCondition())
@@ -286,7 +288,7 @@ void TQueryPanelCore::SetCurrentRowNum(int N) {
     SetCurrentRow(Row);
     if (!Row)
         return;
-    Row->SetCurrentControlIndex(1);
+    Row->FirstCurControl();
     if (Row->RowState() == rsNormal && FFilter->RowState() == rsNormal) {
         try {
             ScrollIntoView(Row);
@@ -299,6 +301,8 @@ void TQueryPanelCore::SetCurrentRowNum(int N) {
 TFilterRow *TQueryPanelCore::GetRowByNum(int N) const {
     if (!FFilter || N < 0)
         return nullptr;
+    if (N < static_cast<int>(FRowsByNum.size()) && FRowsByNum[N] && FRowsByNum[N]->RowNum() == N)
+        return FRowsByNum[N];
     for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R))
         if (R->RowNum() == N)
             return R;
@@ -572,6 +576,8 @@ void TQueryPanelCore::RefreshPanel() {
         }
         R->SetVisible(R->Visible());
     }
+    // The root shows or hides with aoHideRootRow.
+    FFilter->SetVisible(FActive && RootRowNum() == 0);
     FFilter->UpdateLogOpLabel();
     PlaceAllRows();
     RepaintPanel();
@@ -661,6 +667,24 @@ void TQueryPanelCore::GetItemImageIndex(const QString &GroupName, const QString 
                                         int &ImageIndex) const {
     if (FOnGetItemImageIndex)
         FOnGetItemImageIndex(GroupName, ItemName, ImageIndex);
+}
+
+// Published settings
+
+void TQueryPanelCore::SetDescription(const QStringList &Value) {
+    FDescription = Value;
+    QueryChanged();
+}
+
+void TQueryPanelCore::SetTitles(const QStringList &Value) {
+    LoadTitlesFromStrings(FDefTitles, FTitles, Value);
+}
+
+void TQueryPanelCore::SetQueryName(const QString &Value) {
+    if (Value == FQueryName)
+        return;
+    FQueryName = Value;
+    QueryChanged();
 }
 
 } // namespace zv
