@@ -149,6 +149,23 @@ TEST_F(TSqlTest, JoinPaths) {
     EXPECT_EQ(Panel.State(), stIdle);
 }
 
+TEST_F(TSqlTest, EqualPathsKeepTheFirstFound) {
+    // T is two tables from B and from C, both used: B comes first among the used tables.
+    TDSTable *A = M.AddTable("A"), *B = M.AddTable("B"), *C = M.AddTable("C"), *T = M.AddTable("T");
+    M.AddLink(A, "id", B, "aid", ltInner);
+    M.AddLink(A, "id", C, "aid", ltInner);
+    M.AddLink(B, "tid", T, "id", ltInner);
+    M.AddLink(C, "tid", T, "id", ltInner);
+    Panel.SetMainTableName("A");
+    Fields().Add("@1", {M.AddField(T, "v", "V", ftInteger)}, "V");
+    Fields().Add("@1", {M.AddField(B, "v", "BV", ftInteger)}, "BV");
+    Fields().Add("@1", {M.AddField(C, "v", "CV", ftInteger)}, "CV");
+    const QString From = Build().mid(1, 4).join("|");
+    EXPECT_TRUE(From.contains("JOIN  T ON (B.tid=T.id)")) << From.toStdString();
+    EXPECT_TRUE(From.contains("JOIN  C ON (A.id=C.aid)")) << From.toStdString();
+    EXPECT_FALSE(From.contains("C.tid")) << From.toStdString();
+}
+
 TEST_F(TSqlTest, Brackets) {
     const struct {
         TFilterLinkType Type;
@@ -327,6 +344,39 @@ TEST_F(TSqlTest, DatesInEverySyntax) {
     Cond(M.OrderDate, "Equal", "");
     EXPECT_EQ(Where().value(1), "Orders.ODate = '1899-12-30'");
     EXPECT_EQ(Panel.ProcessDateValue(ftDate, Day, false), "2/1/24");
+}
+
+TEST_F(TSqlTest, EveryDateTypeInEverySyntax) {
+    TSQLFormats &F = *M.Model.SQLFormats();
+    F.SetDate("yyyy-mm-dd");
+    F.SetTime("hh:nn:ss");
+    F.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    const QString Moment = ZvDateTimeToStr(EncodeDate(2024, 2, 1) + EncodeTime(13, 5, 9, 0));
+    const struct {
+        TFieldType Type;
+        const char *Plain, *Nexus;
+    } Types[] = {{ftDate, "2024-02-01", "DATE '2024-02-01'"},
+                 {ftTime, "13:05:09", "TIME '13:05:09'"},
+                 {ftDateTime, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"},
+                 {ftTimeStamp, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"}};
+    const QString Oracle = "TO_DATE('01-02-2024 13:05:09', 'dd-mm-yyyy hh24:mi:ss')";
+    for (const auto &T : Types) {
+        M.OrderDate->SetFieldType(T.Type);
+        for (const TSQLSyntax Syntax : AllSyntaxes) {
+            for (const bool Quote : {true, false}) {
+                F.SetQuoteDate(Quote);
+                Panel.SetSQLSyntax(Syntax);
+                Panel.ClearRows();
+                Cond(M.OrderDate, "Equal", Moment);
+                const QString Value = Syntax == ssNexusDB  ? QString(T.Nexus)
+                                      : Syntax == ssOracle ? Oracle
+                                      : Quote              ? "'" + QString(T.Plain) + "'"
+                                                           : QString(T.Plain);
+                EXPECT_EQ(Where().value(1), "Orders.ODate = " + Value)
+                    << T.Type << " " << Syntax << " " << Quote;
+            }
+        }
+    }
 }
 
 TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
