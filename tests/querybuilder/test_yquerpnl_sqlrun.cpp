@@ -280,6 +280,15 @@ TEST_F(TSqlRunTest, OuterAndInnerJoinsMixed) {
     }
 }
 
+// Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.
+TEST_F(TSqlRunTest, BackslashInALikePattern) {
+    Fields().Add("@1", {M.CustID}, "ID");
+    Cond(M.CustName, "Contains", "back\\");
+    const QStringList SQL = Build();
+    EXPECT_EQ(Engines[0]->Run(SQL), QStringList{"6"});
+    EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
+}
+
 TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
     Fields().Add("@1", {M.CustID}, "ID");
     for (int I = 0; I < Names.size(); ++I) {
