@@ -6,6 +6,7 @@
 #include "yquerpnl_conds.h"
 #include "yquerpnl_core.h"
 #include "yquerpnl_params.h"
+#include "yquerpnl_rfields.h"
 #include "yquerpnl_rows.h"
 
 #include "DDLabel.h"

@@ -26,7 +26,8 @@ void TYQueryPanelLink::SetQueryPanel(TQueryPanelCore *Value) {
 
 TQueryPanelCore::TQueryPanelCore()
     : FQResult(std::make_unique<TQueryResult>(this)),
-      FAppearance(std::make_unique<TQPAppearance>()) {
+      FAppearance(std::make_unique<TQPAppearance>()),
+      FTableFilters(std::make_unique<TYTableFilterList>()) {
     LoadDefTitles(FDefTitles);
     FTitles = FDefTitles;
     FAppearance->SetOnRefreshPanel([this] { RefreshPanel(); });
@@ -72,6 +73,7 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     FMainTable = nullptr;
     if (!Value)
         return;
+    FQResult->DbStructChanged();
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
                      [this](TObject *AObject) { ObjectRemoving(AObject); });
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
@@ -121,6 +123,8 @@ void TQueryPanelCore::ModelDestroyed() {
     FreeRoot();
     FDbStruct = nullptr;
     FMainTable = nullptr;
+    FQResult->RFields()->Clear();
+    FQResult->DbStructChanged();
     RowsPlaced();
 }
 
@@ -129,6 +133,7 @@ void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
         FMainTable = nullptr;
         FMainTableName.clear();
     }
+    FQResult->RFields()->FieldRemoving(AObject);
     if (!FFilter)
         return;
     TYCustomDBStructure *Model = FDbStruct;
