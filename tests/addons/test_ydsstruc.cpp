@@ -1,4 +1,5 @@
 #include "addons/ydsstruc.h"
+#include "platform/componentstream.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,32 @@ TEST(DatasetStructureOnSQLite, ContainsFiltersAQueryDatasetInBothSyntaxes) {
         }
     }
     QSqlDatabase::removeDatabase(Connection);
+}
+
+} // namespace
+
+namespace {
+
+// The published properties round-trip; the model fills itself in Loaded, and keeps no text.
+TEST_F(DatasetStructure, StreamsItsPropertiesAndFillsWhenLoaded) {
+    Model.SetName(QStringLiteral("Structure1"));
+    Model.SetDataSetName(QStringLiteral("People"));
+    Model.SetFilterSyntax(fsSQLLike);
+    Model.SetActive(true);
+    const QString Text = WriteComponentText(Model);
+    EXPECT_TRUE(Text.contains(QStringLiteral("Active = True"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("FilterSyntax = 'fsSQLLike'"))) << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("Struct ="))) << Text.toStdString();
+
+    TYDatasetStructure Copy;
+    Copy.SetDataSet(&Data.People);
+    ReadComponentText(Copy, Text);
+    EXPECT_TRUE(Copy.Active());
+    EXPECT_EQ(Copy.FilterSyntax(), fsSQLLike);
+    EXPECT_EQ(Copy.DataSetName(), QStringLiteral("People"));
+    EXPECT_EQ(Copy.Fields()->Count(), 6);
+    EXPECT_EQ(Copy.OperatorByName(QStringLiteral("Contains"))->SQLExpr(),
+              QStringLiteral("@f LIKE '%@1%'"));
 }
 
 } // namespace
