@@ -78,16 +78,15 @@ namespace {
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
 const QString PostgresDriver = QStringLiteral("QPSQL");
 
-// Names reach SQL only as bound parameters. A table of the main database that is no system
-// table, matched exactly.
-#define ZV_SQLITE_REACHABLE                                                                        \
-    " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-const char SQLiteTables[] =
-    "SELECT m.name FROM main.sqlite_master m" ZV_SQLITE_REACHABLE " ORDER BY m.name";
-const char SQLiteFields[] = "SELECT p.name, p.type FROM main.sqlite_master m"
-                            " CROSS JOIN pragma_table_info(m.name, 'main') p" ZV_SQLITE_REACHABLE
-                            " AND m.name = ? ORDER BY p.cid";
-#undef ZV_SQLITE_REACHABLE
+// Names reach SQL only as bound parameters. SQLite reserves the names that start with "sqlite_"
+// (letter case aside) for its system tables.
+const char SQLiteTables[] = "SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view')"
+                            " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+const char SQLiteFields[] = "SELECT name, type FROM pragma_table_info(?, 'main') ORDER BY cid";
+
+bool IsSQLiteSystemName(const QString &Name) {
+    return Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
 
 // A relation an unqualified name reaches: on the search path, not in a system schema.
 #define ZV_PG_RELATIONS                                                                            \
@@ -150,17 +149,18 @@ TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
                                                      : nullptr;
     if (!SQL)
         NoCatalogue(Db);
-    QSqlQuery Query = RunCatalogue(Db, SQL, &TableName);
     bool Found = false;
     TFieldDefs Fields;
-    while (Query.next()) {
-        Found = true;
-        if (Query.isNull(0))
-            continue;
-        TFieldDef Field;
-        Field.Name = Query.value(0).toString();
-        Field.DataType = DeclaredFieldType(Query.value(1).toString(), Field.Size);
-        Fields.push_back(std::move(Field));
+    if (SQL != SQLiteFields || !IsSQLiteSystemName(TableName)) {
+        QSqlQuery Query = RunCatalogue(Db, SQL, &TableName);
+        for (; Query.next(); Found = true) {
+            if (Query.isNull(0))
+                continue;
+            TFieldDef Field;
+            Field.Name = Query.value(0).toString();
+            Field.DataType = DeclaredFieldType(Query.value(1).toString(), Field.Size);
+            Fields.push_back(std::move(Field));
+        }
     }
     if (!Found)
         throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(TableName));

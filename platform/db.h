@@ -34,8 +34,9 @@ ZV_EXPORT TFieldType DeclaredFieldType(const QString &Declared, int &Size);
 // The tables and views an unqualified name reaches, system tables left out, sorted by the
 // bytes of their UTF-8 names.
 ZV_EXPORT QStringList CatalogueTables(const QSqlDatabase &Db);
-// The columns of the table or view that CatalogueTables lists as exactly TableName (letter
-// case counts), in order; raises EDatabaseError when there is none.
+// The columns of the table or view that CatalogueTables lists under TableName (SQLite, as in
+// its SQL, ignores the case of ASCII letters), in order; raises EDatabaseError when there is
+// none.
 ZV_EXPORT TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName);
 
 // A connection to one database through a QtSql driver. Each object owns one uniquely named

@@ -110,15 +110,16 @@ TEST_F(SQLiteCatalogue, ReadsEveryTableByItsNameAndLeavesItIntact) {
     ASSERT_EQ(Blank.size(), 1u);
     EXPECT_EQ(Blank[0].Name, QStringLiteral("first name"));
     EXPECT_EQ(Db.FieldDefs(QStringLiteral("Größe"))[0].Name, QStringLiteral("Maß"));
+    EXPECT_EQ(Db.FieldDefs(QStringLiteral("T")).size(), 2u); // as SQLite's SQL reads names
     EXPECT_EQ(Db.TableNames(), CatalogueTableNames());
     EXPECT_EQ(RowsOfT(), 3);
 }
 
 TEST_F(SQLiteCatalogue, MissingTableRaisesNamingIt) {
     TDatabase &Db = Session.OpenDatabase(QStringLiteral("cat"));
-    for (const QString &Name :
-         {QStringLiteral("nope"), QStringLiteral("a"), QStringLiteral(""),
-          QStringLiteral("t\"; --"), QStringLiteral("sqlite_master"), QStringLiteral("T")}) {
+    for (const QString &Name : {QStringLiteral("nope"), QStringLiteral("a"), QStringLiteral(""),
+                                QStringLiteral("t\"; --"), QStringLiteral("sqlite_master"),
+                                QStringLiteral("SQLITE_schema")}) {
         try {
             Db.FieldDefs(Name);
             ADD_FAILURE() << Name.toStdString();
