@@ -76,10 +76,7 @@ TField &TDataSet::Fields(int Index) const {
 }
 
 TField *TDataSet::FindField(const QString &FieldName) const {
-    for (const auto &Field : FFields)
-        if (Field->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
-            return Field.get();
-    return nullptr;
+    return FFieldsByName.value(FieldName.toCaseFolded());
 }
 
 TField &TDataSet::FieldByName(const QString &FieldName) const {
@@ -246,10 +243,12 @@ TField &TDataSet::AddFieldDef(const QString &FieldName, TFieldType DataType, int
         throw EDatabaseError(QStringLiteral("Duplicate or empty field name '%1'").arg(FieldName));
     FFields.push_back(
         std::make_unique<TField>(*this, FieldCount(), FieldName, DataType, Size, Kind));
+    FFieldsByName.insert(FieldName.toCaseFolded(), FFields.back().get());
     return *FFields.back();
 }
 
 void TDataSet::ClearFields() {
+    FFieldsByName.clear();
     FFields.clear();
 }
 

@@ -152,6 +152,8 @@ private:
     bool FFiltered = false;
     int FDisableCount = 0;
     std::vector<std::unique_ptr<TField>> FFields;
+    // Case-folded field name -> field.
+    QHash<QString, TField *> FFieldsByName;
     std::unique_ptr<TDataFilter> FFilter;
     // The stored rows that pass the filter, in order; all rows when FAllRows.
     std::vector<TBookmark> FView;
