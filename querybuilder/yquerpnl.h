@@ -13,12 +13,14 @@
 #include "YRndBtn.h"
 #include "platform/component.h"
 #include "platform/imagelist.h"
+#include "rfldedit.h"
 
 #include <QCheckBox>
 #include <QPointer>
 #include <QScrollArea>
 
 #include <algorithm>
+#include <memory>
 
 namespace zv {
 
@@ -67,6 +69,30 @@ public:
     // Adds a condition after the current row's bracket (the root when none).
     void ProcessAddRowClick(TDSField *Field = nullptr);
 
+    // Help for the result fields dialog: the file (see HelpFileName in the UI services) and
+    // its topic.
+    const QString &HelpFileName() const { return FHelpFileName; }
+    void SetHelpFileName(const QString &Value) { FHelpFileName = Value; }
+    int RFEHelpContext() const { return FRFEHelpContext; }
+    void SetRFEHelpContext(int Value) { FRFEHelpContext = Value; }
+    const TNotifyEvent &OnRFEHelpClick() const { return FOnRFEHelpClick; }
+    void SetOnRFEHelpClick(TNotifyEvent Value) { FOnRFEHelpClick = std::move(Value); }
+    const TNotifyEvent &OnResultFieldsDlgClose() const { return FOnResultFieldsDlgClose; }
+    void SetOnResultFieldsDlgClose(TNotifyEvent Value) {
+        FOnResultFieldsDlgClose = std::move(Value);
+    }
+
+    // The result fields dialog, made at the first request and kept: modal (true on OK, the
+    // result fields then replaced with one change event), or stay-on-top without waiting
+    // (false when it cannot be shown; its close saves on OK and fires OnResultFieldsDlgClose).
+    // Both raise code 3 without a model.
+    bool ShowResultFieldsDlg(int MaxRFieldCount, TRFDOptions Options);
+    bool ShowResultFieldsDlgAsync(int MaxRFieldCount, TRFDOptions Options);
+    bool EditQResult() { return ShowResultFieldsDlg(0, {rfdShowSorting}); }
+    void FreeResultFieldsDlg();
+    // nullptr before the first request.
+    TdlgRFieldsEditor *ResultFieldsDlg() const { return FRFieldsDlg.get(); }
+
     void DefineProperties(TFiler &Filer) override;
     void Notification(QObject *AComponent, TOperation Operation) override;
 
@@ -91,11 +117,20 @@ protected:
 
 private:
     void PlaceAddRowLabel();
+    TdlgRFieldsEditor &PrepareRFieldsDlg(int MaxRFieldCount, TRFDOptions Options);
+    void SaveRFieldsDlg();
+    void RFieldsDlgClosed(int Result);
 
     QWidget *FCanvas;
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
     int FContentRight = 0; // the rightmost edge of the placed rows
+    QString FHelpFileName;
+    int FRFEHelpContext = 0;
+    TNotifyEvent FOnRFEHelpClick;
+    TNotifyEvent FOnResultFieldsDlgClose;
+    std::unique_ptr<TdlgRFieldsEditor> FRFieldsDlg;
+    bool FRFieldsDlgAsync = false; // the dialog is shown stay-on-top
 };
 
 } // namespace zv
