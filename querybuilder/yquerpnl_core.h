@@ -204,6 +204,32 @@ public:
     void GetItemImageIndex(const QString &GroupName, const QString &ItemName,
                            int &ImageIndex) const;
 
+    // The stored query form (yquerpnl_qry.cpp). A failed load raises and leaves the panel as
+    // it was.
+    const QString &QueryName() const { return FQueryName; }
+    void SetQueryName(const QString &Value) { FQueryName = Value; }
+    QStringList &Description() { return FDescription; }
+    QStringList &UserData() { return FUserData; }
+    // The version of the stored form last read.
+    double StoredVersion() const { return FStoredVersion; }
+    bool SaveTitles() const { return FSaveTitles; }
+    void SetSaveTitles(bool Value) { FSaveTitles = Value; }
+    virtual void SaveToStrings(QStringList &Strings);
+    virtual void LoadFromStrings(const QStringList &Strings);
+    void SaveToFile(const QString &AFileName);
+    void LoadFromFile(const QString &AFileName);
+    // A value as stored: the parameter's value for a parameter, else the condition's.
+    void SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const;
+    void LoadValues(const QString &Value1, const QString &Value2, TFilterCond *Cond);
+
+    // Import of a SELECT statement (yquerpnl_import.cpp): the panel changes only when the
+    // whole statement imports.
+    void ParseSQL(const QStringList &SQL);
+    // The stored form and the readable text of a sub-query, read by a panel of its own.
+    void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
+    QString GetSubQueryText(const QStringList &Strings);
+    void SubQueryChanged(TObject *) { QueryChanged(); }
+
     // Hooks of the panel widget; the plain core shows nothing.
     virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }
     virtual int RowHeight() const { return 17; }
@@ -282,6 +308,11 @@ private:
     TElementCreateEvent FOnElementCreate;
     TGetGroupImageIndexFn FOnGetGroupImageIndex;
     TGetItemImageIndexFn FOnGetItemImageIndex;
+    QString FQueryName;
+    QStringList FDescription;
+    QStringList FUserData;
+    double FStoredVersion = 3.6;
+    bool FSaveTitles = true;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
 };
