@@ -8,6 +8,7 @@
 #include "yquerpnl_import.h"
 #include "yquerpnl_params.h"
 #include "yquerpnl_qry.h"
+#include "yquerpnl_rfields.h"
 #include "yquerpnl_rows.h"
 
 #include "DDLabel.h"

@@ -69,6 +69,7 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     FreeRoot();
     FDbStruct = Value;
     FMainTable = nullptr;
+    FQResult->DbStructChanged();
     if (!Value)
         return;
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
@@ -120,6 +121,7 @@ void TQueryPanelCore::ModelDestroyed() {
     FreeRoot();
     FDbStruct = nullptr;
     FMainTable = nullptr;
+    FQResult->DbStructChanged();
     RowsPlaced();
 }
 
@@ -128,6 +130,7 @@ void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
         FMainTable = nullptr;
         FMainTableName.clear();
     }
+    FQResult->RFields()->FieldRemoving(AObject);
     if (!FFilter)
         return;
     TYCustomDBStructure *Model = FDbStruct;

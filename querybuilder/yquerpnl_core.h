@@ -96,6 +96,9 @@ public:
     // "name=value" lines that feed the SQL lists of conditions.
     QStringList &SQLParams() { return FSQLParams; }
     TYBuilderState State() const { return FState; }
+    // The version of the stored query form last read.
+    double FormVersion() const { return FVersion; }
+    void SetFormVersion(double Value) { FVersion = Value; }
     void SetState(TYBuilderState Value) { FState = Value; }
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
@@ -292,6 +295,7 @@ private:
     TFilterRow *FCurrentRow = nullptr;
     bool FModified = false;
     TYBuilderState FState = stIdle;
+    double FVersion = 3.6;
     bool FInsideEventHandler = false;
     bool FDestroying = false;
     TFilterLinkType FDefaultLinkType = fltAny;

@@ -2,6 +2,8 @@
 
 // Query parameters: the values of conditions that the application supplies at run time, and
 // the query result that keeps them.
+#include "querybuilder/yquerpnl_rfields.h"
+
 #include "platform/fieldtype.h"
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
@@ -71,13 +73,20 @@ private:
     std::vector<std::unique_ptr<TSQLParam>> FItems;
 };
 
-// What the panel builds from its conditions; here the parameter list. Every change of the
-// list is told to the panel.
+// What the panel builds its statement from: the result fields, and the parameter list, every
+// change of which is told to the panel.
 class ZV_EXPORT TQueryResult : public TObject {
 public:
     explicit TQueryResult(TQueryPanelCore *AQueryPanel);
+    ~TQueryResult() override;
 
     TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
+    TRFieldList *RFields() const { return FRFields.get(); }
+    const TRFieldList &ResultFields() const { return *FRFields; }
+    // Copies the fields into the own list.
+    void SetResultFields(const TRFieldList &Value) { FRFields->Assign(Value); }
+    // The result fields take the panel's current model.
+    void DbStructChanged();
     const TSQLParamList &Params() const { return FParams; }
     int ParamCount() const { return FParams.Count(); }
     TSQLParam *Param(int Index) const { return FParams.GetItem(Index); }
@@ -99,6 +108,7 @@ private:
     void Changed();
 
     TQueryPanelCore *FQueryPanel;
+    std::unique_ptr<TRFieldList> FRFields;
     TSQLParamList FParams;
     int FParentParamCount = 0;
 };
