@@ -213,8 +213,6 @@ public:
     void SetQueryName(const QString &Value) { FQueryName = Value; }
     QStringList &Description() { return FDescription; }
     QStringList &UserData() { return FUserData; }
-    // The version of the stored form last read.
-    double StoredVersion() const { return FStoredVersion; }
     bool SaveTitles() const { return FSaveTitles; }
     void SetSaveTitles(bool Value) { FSaveTitles = Value; }
     virtual void SaveToStrings(QStringList &Strings);
@@ -315,7 +313,6 @@ private:
     QString FQueryName;
     QStringList FDescription;
     QStringList FUserData;
-    double FStoredVersion = 3.6;
     bool FSaveTitles = true;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;

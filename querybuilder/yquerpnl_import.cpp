@@ -336,6 +336,16 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
     Parser.Parse();
     const TYParserResult &Result = *Parser.ParserResult();
     ReplaceQuery(*this, [&] {
+        TRFieldList &Fields = *QResult()->RFields();
+        Fields.Clear();
+        const TSQLResultFieldList &Parsed = Result.ResultFields();
+        for (int I = 0; I < Parsed.Count(); ++I) {
+            const TSQLResultField *F = Parsed.Items(I);
+            Fields.AddBySQLExpr(QString(), F->SQLExpr(), static_cast<TSortingType>(F->Sorting()),
+                                F->SortOrder());
+        }
+        // After the fields: adding one clears it, and "select * ... order by" keeps its "*".
+        Fields.SetJustSorting(Parsed.JustSorting());
         if (const TSQLBracket *Where = Result.WhereClause())
             TSQLImport(*this).ProcessSQLBracket(Root(), *Where, Result.Tables());
     });

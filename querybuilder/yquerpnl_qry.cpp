@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 #include <vector>
@@ -152,6 +153,7 @@ public:
         Q.QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
         Q.Description = Body(FReader.Read(QStringLiteral("Description")));
         Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
+        CheckResultFields();
         Q.Root = ReadRow(QStringLiteral("Row"), 0);
         if (Q.Root && Q.Root->RowType != frtBracket)
             throw EYQueryPanelError(0,
@@ -171,6 +173,21 @@ private:
                 LoadOldTitlesFromStrings(Titles, Old);
         }
         return Titles;
+    }
+
+    // Reads the result fields into a list of their own, as the panel will under this version.
+    void CheckResultFields() {
+        TRFieldList Check(FPanel.DbStruct());
+        Check.SetQueryPanel(&FPanel);
+        const TYBuilderState State = FPanel.State();
+        const double Version = FPanel.FormVersion();
+        FPanel.SetState(stLoading);
+        FPanel.SetFormVersion(FVersion);
+        const auto Restore = qScopeGuard([&] {
+            FPanel.SetFormVersion(Version);
+            FPanel.SetState(State);
+        });
+        Check.LoadFromStrings(FLines);
     }
 
     QString Text(const QString &Stored) const {
@@ -317,7 +334,12 @@ private:
     double FVersion;
 };
 
-void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q) {
+// Fills the cleared panel; the result fields are read from Strings, the text of Q.
+void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStringList &Strings) {
+    // The result fields read under the version of the text; an empty text keeps the version.
+    if (!Strings.isEmpty())
+        Panel.SetFormVersion(Q.Version);
+    Panel.QResult()->RFields()->LoadFromStrings(Strings);
     if (Q.Titles)
         Panel.Titles() = *Q.Titles;
     Panel.SetQueryName(Q.QueryName);
@@ -371,8 +393,11 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
 void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
     Strings.clear();
     if (Panel.SaveTitles()) {
-        Strings << Panel.Titles();
-        Strings << QString();
+        // Blank lines are written empty and one ends the titles, as a load of them gives.
+        for (const QString &Line : Panel.Titles())
+            Strings << (TrimCtl(Line).isEmpty() ? QString() : Line);
+        if (!Strings.isEmpty() && !Strings.last().isEmpty())
+            Strings << QString();
     }
     AddSLSection(Strings, QStringLiteral("Main"));
     AddSLValue(Strings, "QueryName", Escape(Panel.QueryName()));
@@ -386,6 +411,7 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
             Strings << Escape(Line, true);
         Strings << QString();
     }
+    Panel.QResult()->RFields()->SaveToStrings(Strings);
     if (Panel.Root())
         WriteRow(Strings, Panel, Panel.Root());
 }
@@ -410,6 +436,7 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     QStringList Before;
     WriteStoredQuery(Panel, Before);
     const QStringList TitlesBefore = Panel.Titles();
+    const double VersionBefore = Panel.FormVersion();
     const bool WasActive = Panel.Active();
     const bool WasModified = Panel.Modified();
     TStateGuard Guard(Panel, stLoading);
@@ -421,7 +448,8 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     } catch (...) {
         // The text written before reads without fault.
         Panel.ClearAll();
-        ApplyStoredQuery(Panel, TQryReader(Before, Panel).Read());
+        ApplyStoredQuery(Panel, TQryReader(Before, Panel).Read(), Before);
+        Panel.SetFormVersion(VersionBefore);
         Panel.Titles() = TitlesBefore;
         Panel.SetActive(WasActive);
         Panel.SetModified(WasModified);
@@ -456,9 +484,7 @@ void TQueryPanelCore::SaveToStrings(QStringList &Strings) {
 void TQueryPanelCore::LoadFromStrings(const QStringList &Strings) {
     CheckModel();
     const TStoredQuery Q = TQryReader(Strings, *this).Read();
-    ReplaceQuery(*this, [&] { ApplyStoredQuery(*this, Q); });
-    if (!Strings.isEmpty())
-        FStoredVersion = Q.Version;
+    ReplaceQuery(*this, [&] { ApplyStoredQuery(*this, Q, Strings); });
     QueryChanged();
     ParametersListChanged();
     FModified = false;

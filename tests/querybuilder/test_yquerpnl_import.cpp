@@ -137,6 +137,30 @@ TEST_F(TImportTest, StatementsBecomeRows) {
     }
 }
 
+TEST_F(TImportTest, SelectListBecomesResultFields) {
+    const struct {
+        const char *SQL;
+        bool JustSorting;
+        const char *Fields; // SQL expression and sorting of each
+    } Cases[] = {
+        {"select * from t", true, ""},
+        {"select t.name, t.qty from t where qty = 1", false, "t.name 0, t.qty 0"},
+        {"select name from t", false, "name 0"},
+        {"select t.name, t.qty as q from t order by q desc, t.name", false, "t.name 1, t.qty 2"},
+        {"select * from t order by t.name", true, "t.name 1"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        const TRFieldList &Fields = *Panel.QResult()->RFields();
+        QStringList Items;
+        for (int I = 0; I < Fields.Count(); ++I)
+            Items << Fields.RField(I)->SQLExpr() + u' ' +
+                         QString::number(Fields.RField(I)->Sorting());
+        EXPECT_EQ(Items.join(QStringLiteral(", ")), QString::fromLatin1(Case.Fields)) << Case.SQL;
+        EXPECT_EQ(Fields.JustSorting(), Case.JustSorting) << Case.SQL;
+    }
+}
+
 TEST_F(TImportTest, ParametersOfImportedRows) {
     Panel.ParseSQL({QStringLiteral("select * from t where qty between :a and :b or name = 'x'")});
     EXPECT_EQ(Panel.QResult()->ParamCount(), 2);
