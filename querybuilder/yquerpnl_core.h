@@ -14,6 +14,7 @@
 
 namespace zv {
 
+class TQueryBuild;
 class TQueryPanelCore;
 
 enum TYBuilderState : std::uint8_t { stIdle, stBuilding, stLoading, stSaving };
@@ -169,6 +170,35 @@ public:
     void AddLink(TYQueryPanelLink *Link);
     void DeleteLink(TYQueryPanelLink *Link);
 
+    // SQL generation. The panel's options and syntax are copied into QResult, whose copies
+    // decide SELECT, FROM and ORDER BY; the panel's decide the conditions, TOP and LIMIT.
+    TSQLOptions SQLOptions() const { return FSQLOptions; }
+    void SetSQLOptions(TSQLOptions Value);
+    TSQLSyntax SQLSyntax() const { return FSQLSyntax; }
+    void SetSQLSyntax(TSQLSyntax Value);
+    const QString &SQLTopClause() const { return FSQLTopClause; }
+    void SetSQLTopClause(const QString &Value) { FSQLTopClause = Value; }
+    const QString &SQLLimitClause() const { return FSQLLimitClause; }
+    void SetSQLLimitClause(const QString &Value) { FSQLLimitClause = Value; }
+    const TBuildSQLEvent &OnBuildSQL() const { return FOnBuildSQL; }
+    void SetOnBuildSQL(TBuildSQLEvent Value) { FOnBuildSQL = std::move(Value); }
+    // What the last BuildFilters gave, per table.
+    TYTableFilterList *TableFilters() const { return FTableFilters.get(); }
+    bool TableFilterMode() const { return FTableFilterMode; }
+    // Fills QResult from the result fields and, while active, the enabled conditions. Raises
+    // EYQueryPanelError: 0 no join path, 1 nothing to select from or a row that names no
+    // known field, operator or condition, 2 a wrong link. The state is idle afterwards.
+    void BuildQuery();
+    // The same build collecting each condition's text per table into TableFilters.
+    void BuildFilters();
+    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
+    QString ExtractValue(const TFilterCond *Cond, int Index) const;
+    QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
+    // A date-time serial as a literal of the panel's syntax (ForSQL) or as text for the user.
+    virtual QString ProcessDateValue(TFieldType FieldType, const QString &Value, bool ForSQL) const;
+    // A number typed in the user's locale, written with ".".
+    QString ProcessFloatValue(TFieldType FieldType, const QString &Value) const;
+
     // Events.
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
@@ -254,6 +284,8 @@ protected:
     void FreeRoot();
 
 private:
+    friend class TQueryBuild;
+
     void CreateRoot();
     void Activate();
     void Deactivate();
@@ -300,6 +332,13 @@ private:
     int FMaxPopupItemCount = 0;
     bool FIsActiveX = false;
     std::vector<TYQueryPanelLink *> FLinks;
+    TSQLOptions FSQLOptions{soASCIIRFields, soSelectDistinct};
+    TSQLSyntax FSQLSyntax = ssSQL2;
+    QString FSQLTopClause;
+    QString FSQLLimitClause;
+    TBuildSQLEvent FOnBuildSQL;
+    std::unique_ptr<TYTableFilterList> FTableFilters;
+    bool FTableFilterMode = false;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;
