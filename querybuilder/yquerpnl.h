@@ -5,7 +5,9 @@
 #include "yquerpnl_appearance.h"
 #include "yquerpnl_conds.h"
 #include "yquerpnl_core.h"
+#include "yquerpnl_import.h"
 #include "yquerpnl_params.h"
+#include "yquerpnl_qry.h"
 #include "yquerpnl_rfields.h"
 #include "yquerpnl_rows.h"
 

@@ -25,7 +25,8 @@ void TYQueryPanelLink::SetQueryPanel(TQueryPanelCore *Value) {
 
 TQueryPanelCore::TQueryPanelCore()
     : FQResult(std::make_unique<TQueryResult>(this)),
-      FAppearance(std::make_unique<TQPAppearance>()) {
+      FAppearance(std::make_unique<TQPAppearance>()),
+      FTableFilters(std::make_unique<TYTableFilterList>()) {
     LoadDefTitles(FDefTitles);
     FTitles = FDefTitles;
     FAppearance->SetOnRefreshPanel([this] { RefreshPanel(); });

@@ -14,6 +14,7 @@
 
 namespace zv {
 
+class TQueryBuild;
 class TQueryPanelCore;
 
 enum TYBuilderState : std::uint8_t { stIdle, stBuilding, stLoading, stSaving };
@@ -169,6 +170,35 @@ public:
     void AddLink(TYQueryPanelLink *Link);
     void DeleteLink(TYQueryPanelLink *Link);
 
+    // SQL generation. The panel's options and syntax are copied into QResult, whose copies
+    // decide SELECT, FROM and ORDER BY; the panel's decide the conditions, TOP and LIMIT.
+    TSQLOptions SQLOptions() const { return FSQLOptions; }
+    void SetSQLOptions(TSQLOptions Value);
+    TSQLSyntax SQLSyntax() const { return FSQLSyntax; }
+    void SetSQLSyntax(TSQLSyntax Value);
+    const QString &SQLTopClause() const { return FSQLTopClause; }
+    void SetSQLTopClause(const QString &Value) { FSQLTopClause = Value; }
+    const QString &SQLLimitClause() const { return FSQLLimitClause; }
+    void SetSQLLimitClause(const QString &Value) { FSQLLimitClause = Value; }
+    const TBuildSQLEvent &OnBuildSQL() const { return FOnBuildSQL; }
+    void SetOnBuildSQL(TBuildSQLEvent Value) { FOnBuildSQL = std::move(Value); }
+    // What the last BuildFilters gave, per table.
+    TYTableFilterList *TableFilters() const { return FTableFilters.get(); }
+    bool TableFilterMode() const { return FTableFilterMode; }
+    // Fills QResult from the result fields and, while active, the enabled conditions. Raises
+    // EYQueryPanelError: 0 no join path, 1 nothing to select from or a row that names no
+    // known field, operator or condition, 2 a wrong link. The state is idle afterwards.
+    void BuildQuery();
+    // The same build collecting each condition's text per table into TableFilters.
+    void BuildFilters();
+    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
+    QString ExtractValue(const TFilterCond *Cond, int Index) const;
+    QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
+    // A date-time serial as a literal of the panel's syntax (ForSQL) or as text for the user.
+    virtual QString ProcessDateValue(TFieldType FieldType, const QString &Value, bool ForSQL) const;
+    // A number typed in the user's locale, written with ".".
+    QString ProcessFloatValue(TFieldType FieldType, const QString &Value) const;
+
     // Events.
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
@@ -207,6 +237,30 @@ public:
     void GetItemImageIndex(const QString &GroupName, const QString &ItemName,
                            int &ImageIndex) const;
 
+    // The stored query form (yquerpnl_qry.cpp). A failed load raises and leaves the panel as
+    // it was.
+    const QString &QueryName() const { return FQueryName; }
+    void SetQueryName(const QString &Value) { FQueryName = Value; }
+    QStringList &Description() { return FDescription; }
+    QStringList &UserData() { return FUserData; }
+    bool SaveTitles() const { return FSaveTitles; }
+    void SetSaveTitles(bool Value) { FSaveTitles = Value; }
+    virtual void SaveToStrings(QStringList &Strings);
+    virtual void LoadFromStrings(const QStringList &Strings);
+    void SaveToFile(const QString &AFileName);
+    void LoadFromFile(const QString &AFileName);
+    // A value as stored: the parameter's value for a parameter, else the condition's.
+    void SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const;
+    void LoadValues(const QString &Value1, const QString &Value2, TFilterCond *Cond);
+
+    // Import of a SELECT statement (yquerpnl_import.cpp): the panel changes only when the
+    // whole statement imports.
+    void ParseSQL(const QStringList &SQL);
+    // The stored form and the readable text of a sub-query, read by a panel of its own.
+    void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
+    QString GetSubQueryText(const QStringList &Strings);
+    void SubQueryChanged(TObject *) { QueryChanged(); }
+
     // Hooks of the panel widget; the plain core shows nothing.
     virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }
     virtual int RowHeight() const { return 17; }
@@ -230,6 +284,8 @@ protected:
     void FreeRoot();
 
 private:
+    friend class TQueryBuild;
+
     void CreateRoot();
     void Activate();
     void Deactivate();
@@ -276,6 +332,13 @@ private:
     int FMaxPopupItemCount = 0;
     bool FIsActiveX = false;
     std::vector<TYQueryPanelLink *> FLinks;
+    TSQLOptions FSQLOptions{soASCIIRFields, soSelectDistinct};
+    TSQLSyntax FSQLSyntax = ssSQL2;
+    QString FSQLTopClause;
+    QString FSQLLimitClause;
+    TBuildSQLEvent FOnBuildSQL;
+    std::unique_ptr<TYTableFilterList> FTableFilters;
+    bool FTableFilterMode = false;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;
@@ -286,6 +349,10 @@ private:
     TElementCreateEvent FOnElementCreate;
     TGetGroupImageIndexFn FOnGetGroupImageIndex;
     TGetItemImageIndexFn FOnGetItemImageIndex;
+    QString FQueryName;
+    QStringList FDescription;
+    QStringList FUserData;
+    bool FSaveTitles = true;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
 };

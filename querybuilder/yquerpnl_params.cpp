@@ -67,7 +67,8 @@ void TSQLParamList::Reindex(int StartIndex) {
 }
 
 TQueryResult::TQueryResult(TQueryPanelCore *AQueryPanel)
-    : FQueryPanel(AQueryPanel), FRFields(std::make_unique<TRFieldList>(nullptr)) {
+    : FQueryPanel(AQueryPanel), FRFields(std::make_unique<TRFieldList>(nullptr)),
+      FRTables(std::make_unique<TRTableList>()) {
     FRFields->SetQueryPanel(AQueryPanel);
 }
 
