@@ -68,6 +68,16 @@ TEST_F(TSubQueryTest, CancelLeavesTheCallersValues) {
 TEST_F(TSubQueryTest, ConfirmReturnsFormSqlAndText) {
     OnSubQuery = [this](TdlgSubQuery &D) {
         InnerCond(D, M.City, "Equal", "Paris");
+        // The header sentence stands in order although the appearance changed while the
+        // inner panel was inactive.
+        QRect Before, After;
+        for (auto *W : D.QPanel()->Canvas()->findChildren<TWordLabel *>())
+            if (W->Text() == "Choose records where")
+                Before = W->geometry();
+            else if (W->Text() == "of the following apply")
+                After = W->geometry();
+        EXPECT_GT(Before.left(), D.QPanel()->Root()->RowRect().left());
+        EXPECT_GT(After.left(), Before.right());
         SavePicture(&D, "subquery");
         return int(QDialog::Accepted);
     };
