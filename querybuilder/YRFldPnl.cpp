@@ -21,13 +21,6 @@ QString SERRDbStructNotDefined() {
     return QStringLiteral("DBStructure is not specified");
 }
 
-void Release(QWidget *W) {
-    if (W) {
-        W->hide();
-        W->deleteLater();
-    }
-}
-
 void SetTextColor(QWidget *W, TColor Color) {
     QPalette Pal = W->palette();
     const QColor C = ColorToQColor(Color, W->palette());
@@ -98,8 +91,8 @@ TResultFieldRow::TResultFieldRow(TResultFieldRows *AList) : FList(AList) {
 
 TResultFieldRow::~TResultFieldRow() {
     ReleaseElements();
-    Release(FButton);
-    Release(FSortLabel);
+    RFPanel()->Dispose(FButton);
+    RFPanel()->Dispose(FSortLabel);
 }
 
 TYResultFieldsPanel *TResultFieldRow::RFPanel() const {
@@ -128,9 +121,10 @@ void TResultFieldRow::SetVisible(bool Value) {
 }
 
 void TResultFieldRow::ReleaseElements() {
-    Release(FTextLabel1);
-    Release(FTextLabel2);
-    Release(FFieldLabel);
+    TYResultFieldsPanel *Panel = RFPanel();
+    Panel->Dispose(FTextLabel1);
+    Panel->Dispose(FTextLabel2);
+    Panel->Dispose(FFieldLabel);
     FTextLabel1 = nullptr;
     FTextLabel2 = nullptr;
     FFieldLabel = nullptr;
@@ -281,6 +275,19 @@ TYResultFieldsPanel::~TYResultFieldsPanel() {
     BeginDestroy();
     FreeRows();
     delete FRowPopup;
+}
+
+void TYResultFieldsPanel::Dispose(QWidget *W) {
+    if (!W)
+        return;
+    // Qt searches its posted events for every object freed with a deferred delete pending,
+    // so rebuilding many rows frees them at once where no row control is in an event.
+    if (FInRowEvent) {
+        W->hide();
+        W->deleteLater();
+    } else {
+        delete W;
+    }
 }
 
 void TYResultFieldsPanel::CheckModel() const {
@@ -551,6 +558,8 @@ void TYResultFieldsPanel::MoveRow(int Index, int NewIndex) {
 }
 
 void TYResultFieldsPanel::RowEdited(TResultFieldRow *Row) {
+    // The field label that closed is freed by placing the row again.
+    const TFlagGuard InEvent(FInRowEvent, true);
     TResultField *RField = Row->RField();
     if (!RField)
         return;

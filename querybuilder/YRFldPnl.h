@@ -205,6 +205,9 @@ public:
     void RowEdited(TResultFieldRow *Row);
     // Places rows From to the last and the add line after them.
     void PlaceRowsFrom(int From);
+    // Frees a row's control; one inside its own event is hidden and freed once control is
+    // back in the event loop.
+    void Dispose(QWidget *W);
 
 protected:
     void changeEvent(QEvent *Event) override;
@@ -236,6 +239,7 @@ private:
     QPointer<TYCustomDBStructure> FDBStruct;
     std::unique_ptr<TRFieldList> FResultFields;
     bool FInsideEventHandler = false;
+    bool FInRowEvent = false; // a row's control is inside its own event
     TRFPanelChangeEvent FOnChange;
 };
 
