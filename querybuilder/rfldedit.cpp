@@ -233,7 +233,7 @@ void TdlgRFieldsEditor::BuildMenus() {
     AddItem(QStringLiteral("*"), tagMul);
     AddItem(QStringLiteral("/"), tagDiv);
     connect(FAddMenu, &QMenu::aboutToShow, this,
-            [this] { FJustSortingAct->setEnabled(FRFields->JustSorting()); });
+            [this] { Guarded([this] { FJustSortingAct->setEnabled(FRFields->JustSorting()); }); });
 
     FSortMenu = new QMenu(this);
     FSortMenu->setObjectName(QStringLiteral("pmSort"));
