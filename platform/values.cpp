@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zv {
 
@@ -69,8 +70,22 @@ QDateTime DateTimeToQt(TDateTime Value) {
     return QDateTime(DateOf(Value), QTime(H, M, S, MS));
 }
 
+namespace {
+
+TClock &CurrentClock() {
+    static TClock Clock;
+    return Clock;
+}
+
+} // namespace
+
+TClock SetClock(TClock Clock) {
+    return std::exchange(CurrentClock(), std::move(Clock));
+}
+
 TDateTime Now() {
-    return DateTimeFromQt(QDateTime::currentDateTime());
+    const TClock &Clock = CurrentClock();
+    return Clock ? Clock() : DateTimeFromQt(QDateTime::currentDateTime());
 }
 
 namespace {

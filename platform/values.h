@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <functional>
 
 namespace zv {
 
@@ -30,6 +31,10 @@ ZV_EXPORT void DecodeDate(TDateTime Value, int &Year, int &Month, int &Day);
 ZV_EXPORT void DecodeTime(TDateTime Value, int &Hour, int &Min, int &Sec, int &MSec);
 ZV_EXPORT TDateTime DateTimeFromQt(const QDateTime &Value);
 ZV_EXPORT QDateTime DateTimeToQt(TDateTime Value);
+// The clock that Now and Date read: the system clock unless a test has set its own. Returns the
+// clock that was set before; an empty function restores the system clock.
+using TClock = std::function<TDateTime()>;
+ZV_EXPORT TClock SetClock(TClock Clock);
 ZV_EXPORT TDateTime Now();
 // The value written under a format of the run-time library's letters: y, yy, yyyy; m, mm, mmm,
 // mmmm (minutes right after h or hh); d, dd, ddd, dddd; h, hh; n, nn; s, ss; z, zzz; am/pm and

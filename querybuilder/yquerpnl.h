@@ -5,7 +5,9 @@
 #include "yquerpnl_appearance.h"
 #include "yquerpnl_conds.h"
 #include "yquerpnl_core.h"
+#include "yquerpnl_import.h"
 #include "yquerpnl_params.h"
+#include "yquerpnl_qry.h"
 #include "yquerpnl_rfields.h"
 #include "yquerpnl_rows.h"
 
@@ -13,6 +15,7 @@
 #include "YRndBtn.h"
 #include "platform/component.h"
 #include "platform/imagelist.h"
+#include "rfldedit.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -21,6 +24,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <memory>
 
 namespace zv {
 
@@ -74,6 +78,32 @@ public:
     bool EditTitles();
     // Adds a condition after the current row's bracket (the root when none).
     void ProcessAddRowClick(TDSField *Field = nullptr);
+
+    // Help for the result fields dialog (the file and topic are the core's HelpFileName and
+    // RFEHelpContext).
+    const TNotifyEvent &OnRFEHelpClick() const { return FOnRFEHelpClick; }
+    void SetOnRFEHelpClick(TNotifyEvent Value) { FOnRFEHelpClick = std::move(Value); }
+    const TNotifyEvent &OnResultFieldsDlgClose() const { return FOnResultFieldsDlgClose; }
+    void SetOnResultFieldsDlgClose(TNotifyEvent Value) {
+        FOnResultFieldsDlgClose = std::move(Value);
+    }
+
+    // The result fields dialog, made at the first request and kept: modal (true on OK, the
+    // result fields then replaced with one change event), or stay-on-top without waiting
+    // (false when it cannot be shown; its close saves on OK and fires OnResultFieldsDlgClose).
+    // Both raise code 3 without a model.
+    bool ShowResultFieldsDlg(int MaxRFieldCount, TRFDOptions Options);
+    bool ShowResultFieldsDlgAsync(int MaxRFieldCount, TRFDOptions Options);
+    bool EditQResult() { return ShowResultFieldsDlg(0, {rfdShowSorting}); }
+    void FreeResultFieldsDlg();
+    // Runs the sub-query dialog on the stored form of a nested query. On OK the inner query's
+    // options, stored form, SQL text (lines joined by CR LF) and readable text are handed back,
+    // only once all of them were made; true on OK. The inner panel continues this panel's
+    // parameter numbering and passes its changes on to this panel.
+    bool EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
+                      TSQLOptions &Options) override;
+    // nullptr before the first request.
+    TdlgRFieldsEditor *ResultFieldsDlg() const { return FRFieldsDlg.get(); }
 
     void DefineProperties(TFiler &Filer) override;
     // Finds the image list named in the stream and the main table again.
@@ -139,6 +169,9 @@ private:
     QMenu *FValuePopup = nullptr;
     QMenu *FMainCondMenu = nullptr;
     QMenu *FRowCondMenu = nullptr;
+    TdlgRFieldsEditor &PrepareRFieldsDlg(int MaxRFieldCount, TRFDOptions Options);
+    void SaveRFieldsDlg();
+    void RFieldsDlgClosed(int Result);
 
     QWidget *FCanvas;
     QPointer<TWordLabel> FAddRowLabel;
@@ -146,6 +179,10 @@ private:
     QString FImagesName; // read from the stream, found in Loaded
     QFont FSubQueryFont;
     int FContentRight = 0; // the rightmost edge of the placed rows
+    TNotifyEvent FOnRFEHelpClick;
+    TNotifyEvent FOnResultFieldsDlgClose;
+    std::unique_ptr<TdlgRFieldsEditor> FRFieldsDlg;
+    bool FRFieldsDlgAsync = false; // the dialog is shown stay-on-top
 };
 
 } // namespace zv

@@ -500,6 +500,9 @@ void TQueryPanelCore::ShowAllRows() {
     const int RootNum = RootRowNum();
     FFilter->SetRowNum(RootNum);
     FFilter->SetVisible(FActive && RootNum == 0);
+    // Its number may be the one it had when placed hidden (an appearance change while
+    // inactive), and an unchanged number places nothing.
+    FFilter->PlaceRow();
     if (TFilterRow *First = FFilter->FirstRow())
         NumberRows(First, RootNum + 1, FActive);
     RowsPlaced();

@@ -203,11 +203,6 @@ public:
     void MoveCurRowRight();
     // Closes every open editor of the tree.
     void CloseEdits(bool Accept);
-    // The sub-query dialog over the stored form Strings; true when SQLText and QueryText were
-    // taken. Until the dialog exists nothing is edited.
-    virtual bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText);
-    // Reads SQLText into a sub-query's stored form and readable text (here: both empty).
-    virtual void ProcessSubQuery(const QString &SQLText, QStringList &Strings, QString &QueryText);
     // A row's number changed from Old (the index of rows by number follows).
     void RowNumChanged(TFilterRow *Row, int Old);
     void RefreshValueEditors();
@@ -285,6 +280,24 @@ public:
     void GetGroupImageIndex(const QString &GroupName, int &ImageIndex) const;
     void GetItemImageIndex(const QString &GroupName, const QString &ItemName,
                            int &ImageIndex) const;
+
+    // The stored query form (yquerpnl_qry.cpp). A failed load raises and leaves the panel as
+    // it was.
+    virtual void SaveToStrings(QStringList &Strings);
+    virtual void LoadFromStrings(const QStringList &Strings);
+    void SaveToFile(const QString &AFileName);
+    void LoadFromFile(const QString &AFileName);
+    // A value as stored: the parameter's value for a parameter, else the condition's.
+    void SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const;
+    void LoadValues(const QString &Value1, const QString &Value2, TFilterCond *Cond);
+
+    // Import of a SELECT statement (yquerpnl_import.cpp): the panel changes only when the
+    // whole statement imports.
+    void ParseSQL(const QStringList &SQL);
+    // The stored form and the readable text of a sub-query, read by a panel of its own.
+    void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
+    QString GetSubQueryText(const QStringList &Strings);
+    void SubQueryChanged(TObject *) { QueryChanged(); }
 
     // Hooks of the panel widget; the plain core shows nothing.
     virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }

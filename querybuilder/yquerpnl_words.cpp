@@ -129,7 +129,7 @@ void TFilterCond::SubQueryAccepted(const QString &SQLText, const QString &QueryT
 void TFilterCond::RunSubQueryEditor(QString &Value, bool &Accept) {
     QString QueryText;
     const auto Alive = Liveness();
-    const bool Taken = FQueryPanel->EditSubQuery(FSubQuery, Value, QueryText);
+    const bool Taken = FQueryPanel->EditSubQuery(FSubQuery, Value, QueryText, FSubQueryOptions);
     if (Alive.expired() || !Taken) {
         Accept = false;
         return;
@@ -167,15 +167,6 @@ void TSimpleCond::RunSubQueryEditor(QString &Value, bool &Accept) {
 }
 
 // The panel's side
-
-bool TQueryPanelCore::EditSubQuery(QStringList &, QString &, QString &) {
-    return false;
-}
-
-void TQueryPanelCore::ProcessSubQuery(const QString &, QStringList &Strings, QString &QueryText) {
-    Strings.clear();
-    QueryText.clear();
-}
 
 void TQueryPanelCore::SetShowFrame(bool Value) {
     if (Value == FShowFrame)

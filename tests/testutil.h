@@ -2,6 +2,7 @@
 
 // Helpers shared by the test programs.
 #include "platform/uiservices.h"
+#include "platform/values.h"
 
 #include <QLocale>
 #include <QString>
@@ -33,4 +34,17 @@ public:
 
 private:
     zv::TUIServices *FPrevious;
+};
+
+// Fixes the clock that Now and Date read for the lifetime of the guard.
+class TClockGuard {
+public:
+    explicit TClockGuard(zv::TDateTime Value)
+        : FPrevious(zv::SetClock([Value] { return Value; })) {}
+    ~TClockGuard() { zv::SetClock(FPrevious); }
+    TClockGuard(const TClockGuard &) = delete;
+    TClockGuard &operator=(const TClockGuard &) = delete;
+
+private:
+    zv::TClock FPrevious;
 };

@@ -1,0 +1,525 @@
+#include "yquerpnl_qry.h"
+
+#include "querybuilder/titledit_merge.h"
+#include "querybuilder/yquerpnl_core.h"
+
+#include "platform/numtext.h"
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "utility/YStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+// The version written. From it on, texts that would break the line structure are escaped; the
+// Part's own last version is 3.6.
+const QString WrittenVersion = QStringLiteral("3.7");
+constexpr double EscapedVersion = 3.7;
+constexpr int MaxDepth = 256;
+
+bool AtLeast(double Version, double Threshold) {
+    return Version >= Threshold - 1e-9;
+}
+
+// Texts that need it become "\" + the text with "\" doubled and codes below 32 as \r, \n, \t
+// or \xHH. Body lines also when they start with "[" after blanks, which would end the section.
+bool NeedsEscape(const QString &Text, bool BodyLine) {
+    if (Text.startsWith(u'\\'))
+        return true;
+    for (const QChar C : Text)
+        if (C.unicode() < 32)
+            return true;
+    return BodyLine && Text.trimmed().startsWith(u'[');
+}
+
+QString Escape(const QString &Text, bool BodyLine = false) {
+    if (!NeedsEscape(Text, BodyLine))
+        return Text;
+    QString Result = QStringLiteral("\\");
+    for (const QChar C : Text) {
+        switch (C.unicode()) {
+        case u'\\':
+            Result += QStringLiteral("\\\\");
+            break;
+        case u'\r':
+            Result += QStringLiteral("\\r");
+            break;
+        case u'\n':
+            Result += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            Result += QStringLiteral("\\t");
+            break;
+        default:
+            if (C.unicode() < 32)
+                Result += QStringLiteral("\\x%1").arg(C.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                Result += C;
+        }
+    }
+    return Result;
+}
+
+int HexDigit(QChar C) {
+    const int V = QStringLiteral("0123456789abcdef").indexOf(C.toLower());
+    if (V < 0)
+        throw EConvertError(QStringLiteral("'%1' is not a valid escape").arg(C));
+    return V;
+}
+
+QString Unescape(const QString &Text) {
+    if (!Text.startsWith(u'\\'))
+        return Text;
+    QString Result;
+    for (qsizetype I = 1; I < Text.size(); ++I) {
+        if (Text[I] != u'\\') {
+            Result += Text[I];
+            continue;
+        }
+        if (++I >= Text.size())
+            throw EConvertError(QStringLiteral("Escaped text ends with \"\\\": %1").arg(Text));
+        switch (Text[I].unicode()) {
+        case u'r':
+            Result += u'\r';
+            break;
+        case u'n':
+            Result += u'\n';
+            break;
+        case u't':
+            Result += u'\t';
+            break;
+        case u'x':
+            if (I + 2 >= Text.size())
+                throw EConvertError(QStringLiteral("Escaped text ends early: %1").arg(Text));
+            Result += QChar(HexDigit(Text[I + 1]) * 16 + HexDigit(Text[I + 2]));
+            I += 2;
+            break;
+        default:
+            Result += Text[I];
+        }
+    }
+    return Result;
+}
+
+// A stored row as read, before anything is built from it.
+struct TStoredRow {
+    int RowType = 0;
+    std::optional<bool> Enabled;
+    int LinkType = 0;
+    std::vector<TStoredRow> Rows;
+    int ID = 0; // CondID or FieldID
+    QString FldName;
+    QString Operator;
+    bool Param[2] = {false, false};
+    QString Value[2];
+    QString VFormat[2];
+    QString Caption[2];
+    QStringList SubQuery;
+};
+
+// A stored query as read.
+struct TStoredQuery {
+    double Version = 1.1;
+    std::optional<QStringList> Titles;
+    QString QueryName;
+    QStringList Description;
+    QStringList UserData;
+    std::optional<TStoredRow> Root;
+};
+
+// Reads a text into a TStoredQuery, checking every number, ordinal, count and depth.
+class TQryReader {
+public:
+    TQryReader(const QStringList &Lines, TQueryPanelCore &Panel)
+        : FReader(Lines), FLines(Lines), FPanel(Panel), FRowBudget(Lines.size()) {}
+
+    TStoredQuery Read() {
+        TStoredQuery Q;
+        if (FLines.isEmpty())
+            return Q;
+        const QStringList Main = FReader.ReadFirst(QStringLiteral("Main"));
+        Q.Version = XStrToFloat(ListValue(Main, QStringLiteral("Version")), 1.1);
+        FVersion = Q.Version;
+        if (FPanel.SaveTitles())
+            Q.Titles = ReadTitles();
+        Q.QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
+        Q.Description = Body(FReader.Read(QStringLiteral("Description")));
+        Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
+        CheckResultFields();
+        Q.Root = ReadRow(QStringLiteral("Row"), 0);
+        if (Q.Root && Q.Root->RowType != frtBracket)
+            throw EYQueryPanelError(0,
+                                    QStringLiteral("The root row of a stored query is no bracket"));
+        return Q;
+    }
+
+private:
+    QStringList ReadTitles() {
+        QStringList Titles = FPanel.DefTitles();
+        if (AtLeast(FVersion, 2.2)) {
+            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, FLines);
+        } else {
+            const QStringList Old = TSectionReader(FLines).Read(QStringLiteral("Titles"));
+            Titles = FPanel.Titles();
+            if (!Old.isEmpty())
+                LoadOldTitlesFromStrings(Titles, Old);
+        }
+        return Titles;
+    }
+
+    // Reads the result fields into a list of their own, as the panel will under this version.
+    void CheckResultFields() {
+        TRFieldList Check(FPanel.DbStruct());
+        Check.SetQueryPanel(&FPanel);
+        const TYBuilderState State = FPanel.State();
+        const double Version = FPanel.FormVersion();
+        FPanel.SetState(stLoading);
+        FPanel.SetFormVersion(FVersion);
+        const auto Restore = qScopeGuard([&] {
+            FPanel.SetFormVersion(Version);
+            FPanel.SetState(State);
+        });
+        Check.LoadFromStrings(FLines);
+    }
+
+    QString Text(const QString &Stored) const {
+        return AtLeast(FVersion, EscapedVersion) ? Unescape(Stored) : Stored;
+    }
+
+    QStringList Body(const QStringList &Stored) const {
+        QStringList Result;
+        for (const QString &Line : Stored)
+            Result << Text(Line);
+        return Result;
+    }
+
+    static int Number(const QStringList &Lines, const char *Key) {
+        return StrToInt(ListValue(Lines, QString::fromLatin1(Key)).trimmed());
+    }
+
+    std::optional<TStoredRow> ReadRow(const QString &Name, int Depth) {
+        const QStringList Lines = FReader.Read(Name);
+        if (Lines.isEmpty())
+            return std::nullopt;
+        TStoredRow R;
+        R.RowType = Number(Lines, "RowType");
+        const QString Enabled = ListValue(Lines, QStringLiteral("Enabled"));
+        if (!Enabled.isEmpty())
+            R.Enabled = StrToInt(Enabled.trimmed()) != 0;
+        if (R.RowType == frtBracket)
+            ReadBracket(R, Lines, Name, Depth);
+        else
+            ReadCondition(R, Lines);
+        return R;
+    }
+
+    void ReadBracket(TStoredRow &R, const QStringList &Lines, const QString &Name, int Depth) {
+        if (Depth >= MaxDepth)
+            throw EYQueryPanelError(
+                0, QStringLiteral("Brackets of a stored query nest deeper than %1").arg(MaxDepth));
+        const int Count = Number(Lines, "RowCount");
+        // Every row takes a line of its own: more rows than lines cannot be.
+        FRowBudget -= std::max(Count, 0);
+        if (FRowBudget < 0)
+            throw EConvertError(QStringLiteral("RowCount %1 of section [%2] exceeds the text")
+                                    .arg(Count)
+                                    .arg(Name));
+        for (int I = 1; I <= Count; ++I)
+            if (auto Child = ReadRow(Name + QString::number(I) + u'.', Depth + 1))
+                R.Rows.push_back(std::move(*Child));
+        R.LinkType = Number(Lines, "LinkType");
+        if (R.LinkType < fltAll || R.LinkType > fltNotAll)
+            throw EConvertError(QStringLiteral("LinkType %1 of section [%2] is out of range")
+                                    .arg(R.LinkType)
+                                    .arg(Name));
+    }
+
+    void ReadCondition(TStoredRow &R, const QStringList &Lines) {
+        if (R.RowType != frtSimpleCondition)
+            R.ID = Number(Lines, "CondID");
+        else if (AtLeast(FVersion, 2))
+            R.ID = Number(Lines, "FieldID");
+        else
+            R.FldName = ListValue(Lines, QStringLiteral("FldName"));
+        R.Operator = ListValue(Lines, QStringLiteral("Operator"));
+        for (int I = 0; I < 2; ++I)
+            R.Value[I] = Text(ListValue(Lines, QStringLiteral("Value%1").arg(I + 1)));
+        if (!AtLeast(FVersion, 1.2))
+            return;
+        for (int I = 0; I < 2; ++I) {
+            R.Param[I] = XStrToBool(ListValue(Lines, QStringLiteral("Param%1").arg(I + 1)));
+            R.VFormat[I] = Text(ListValue(Lines, QStringLiteral("VFormat%1").arg(I + 1)));
+            if (AtLeast(FVersion, 2.1))
+                R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
+        }
+        R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        // Older writers turned the sub-query's line breaks into two blanks.
+        if (!R.SubQuery.isEmpty() && !AtLeast(FVersion, EscapedVersion))
+            R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
+    }
+
+    TSectionReader FReader;
+    const QStringList &FLines;
+    TQueryPanelCore &FPanel;
+    qsizetype FRowBudget;
+    double FVersion = 1.1;
+};
+
+// Builds the rows of a stored query into a panel.
+class TQryBuilder {
+public:
+    TQryBuilder(TQueryPanelCore &Panel, double Version) : FPanel(Panel), FVersion(Version) {}
+
+    void BuildRow(const TStoredRow &R, TFilterBracket *Parent) {
+        if (R.RowType == frtBracket) {
+            TFilterBracket *B = Parent ? Parent->AddNewBracket() : FPanel.Root();
+            if (R.Enabled)
+                B->SetEnabled(*R.Enabled);
+            for (const TStoredRow &Child : R.Rows)
+                BuildRow(Child, B);
+            B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
+            return;
+        }
+        TFilterCond *Cond =
+            R.RowType == frtSimpleCondition ? BuildSimple(R, Parent) : BuildCustom(R, Parent);
+        if (R.Enabled)
+            Cond->SetEnabled(*R.Enabled);
+        if (!AtLeast(FVersion, 1.2)) {
+            Cond->SetValue(1, R.Value[0]);
+            Cond->SetValue(2, R.Value[1]);
+            return;
+        }
+        Cond->SetValueIsParam(1, R.Param[0]);
+        Cond->SetValueIsParam(2, R.Param[1]);
+        FPanel.LoadValues(R.Value[0], R.Value[1], Cond);
+        for (int I = 0; I < 2; ++I) {
+            if (TSQLParam *Param = Cond->GetParam(I + 1))
+                Param->SetValueFormat(R.VFormat[I]);
+            else if (AtLeast(FVersion, 2.1))
+                Cond->SetCaption(I + 1, R.Caption[I]);
+        }
+        Cond->SubQuery() = R.SubQuery;
+    }
+
+private:
+    TFilterCond *BuildSimple(const TStoredRow &R, TFilterBracket *Parent) {
+        TYCustomDBStructure *Model = FPanel.DbStruct();
+        TSimpleCond *Cond = Parent->AddCond();
+        TDSField *Field = nullptr;
+        if (AtLeast(FVersion, 2))
+            Field = Model->FieldByID(R.ID);
+        else
+            Field = Model->FieldByName(AtLeast(FVersion, 1.4) ? fnSQLExpr : fnFullName, R.FldName);
+        Cond->SetField(Field ? Field : Model->NullField());
+        TDSOperator *Operator = Model->OperatorByName(R.Operator);
+        Cond->SetOperator(Operator ? Operator : Model->NullOperator());
+        return Cond;
+    }
+
+    TFilterCond *BuildCustom(const TStoredRow &R, TFilterBracket *Parent) {
+        TYCustomDBStructure *Model = FPanel.DbStruct();
+        TDSCondition *Condition = Model->ConditionByID(R.ID);
+        return Parent->AddCustomCond(Condition ? Condition : Model->NullCondition());
+    }
+
+    TQueryPanelCore &FPanel;
+    double FVersion;
+};
+
+// Fills the cleared panel; the result fields are read from Strings, the text of Q.
+void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStringList &Strings) {
+    // The result fields read under the version of the text; an empty text keeps the version.
+    if (!Strings.isEmpty())
+        Panel.SetFormVersion(Q.Version);
+    Panel.QResult()->RFields()->LoadFromStrings(Strings);
+    if (Q.Titles)
+        Panel.Titles() = *Q.Titles;
+    Panel.SetQueryName(Q.QueryName);
+    Panel.SetDescription(Q.Description);
+    Panel.SetUserData(Q.UserData);
+    if (Q.Root)
+        TQryBuilder(Panel, Q.Version).BuildRow(*Q.Root, nullptr);
+}
+
+void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Row) {
+    AddSLSection(Strings, QStringLiteral("Row") + Row->RowID());
+    if (Row->RowType() == frtBracket) {
+        auto *B = static_cast<TFilterBracket *>(Row);
+        AddSLBool(Strings, "Enabled", B->Enabled());
+        AddSLInt(Strings, "RowType", frtBracket);
+        AddSLInt(Strings, "LinkType", B->LinkType());
+        AddSLInt(Strings, "RowCount", B->RowCount());
+        Strings << QString();
+        for (int I = 0; I < B->RowCount(); ++I)
+            WriteRow(Strings, Panel, B->GetRow(I));
+        return;
+    }
+    auto *Cond = static_cast<TFilterCond *>(Row);
+    AddSLInt(Strings, "RowType", Row->RowType());
+    AddSLBool(Strings, "Enabled", Row->Enabled());
+    if (Row->RowType() == frtCustomCondition) {
+        AddSLInt(Strings, "CondID", static_cast<TCustomCond *>(Cond)->DSCondition()->ID());
+    } else {
+        AddSLInt(Strings, "FieldID", static_cast<TSimpleCond *>(Cond)->Field()->ID());
+    }
+    AddSLBool(Strings, "Param1", Cond->GetValueIsParam(1));
+    AddSLBool(Strings, "Param2", Cond->GetValueIsParam(2));
+    if (Row->RowType() == frtSimpleCondition)
+        AddSLValue(Strings, "Operator", static_cast<TSimpleCond *>(Cond)->DSOperator()->Name());
+    QString Values[2];
+    Panel.SaveValues(Cond, Values[0], Values[1]);
+    AddSLValue(Strings, "Value1", Escape(Values[0]));
+    AddSLValue(Strings, "Value2", Escape(Values[1]));
+    for (int I = 1; I <= 2; ++I) {
+        if (const TSQLParam *Param = Cond->GetParam(I))
+            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I), Escape(Param->ValueFormat()));
+        else
+            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I), Escape(Cond->GetCaption(I)));
+    }
+    AddSLValue(Strings, "SubQuery", Escape(CommaText(Cond->SubQuery())));
+    AddSLInt(Strings, "SubQueryOptions", 0);
+    Strings << QString();
+}
+
+// The stored form, without touching the panel's state.
+void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
+    Strings.clear();
+    if (Panel.SaveTitles()) {
+        // Blank lines are written empty and one ends the titles, as a load of them gives.
+        for (const QString &Line : Panel.Titles())
+            Strings << (TrimCtl(Line).isEmpty() ? QString() : Line);
+        if (!Strings.isEmpty() && !Strings.last().isEmpty())
+            Strings << QString();
+    }
+    AddSLSection(Strings, QStringLiteral("Main"));
+    AddSLValue(Strings, "QueryName", Escape(Panel.QueryName()));
+    AddSLValue(Strings, "Version", WrittenVersion);
+    AddSLValue(Strings, "Options", QString());
+    Strings << QString();
+    for (const auto &[Name, Lines] : {std::pair{"Description", &Panel.Description()},
+                                      std::pair{"UserData", &Panel.UserData()}}) {
+        AddSLSection(Strings, QString::fromLatin1(Name));
+        for (const QString &Line : *Lines)
+            Strings << Escape(Line, true);
+        Strings << QString();
+    }
+    Panel.QResult()->RFields()->SaveToStrings(Strings);
+    if (Panel.Root())
+        WriteRow(Strings, Panel, Panel.Root());
+}
+
+// Sets the state for its lifetime and puts stIdle back.
+class TStateGuard {
+public:
+    TStateGuard(TQueryPanelCore &Panel, TYBuilderState State) : FPanel(Panel) {
+        Panel.SetState(State);
+    }
+    ~TStateGuard() { FPanel.SetState(stIdle); }
+    TStateGuard(const TStateGuard &) = delete;
+    TStateGuard &operator=(const TStateGuard &) = delete;
+
+private:
+    TQueryPanelCore &FPanel;
+};
+
+} // namespace
+
+void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
+    QStringList Before;
+    WriteStoredQuery(Panel, Before);
+    const QStringList TitlesBefore = Panel.Titles();
+    const double VersionBefore = Panel.FormVersion();
+    const bool WasActive = Panel.Active();
+    const bool WasModified = Panel.Modified();
+    TStateGuard Guard(Panel, stLoading);
+    try {
+        Panel.SetActive(false);
+        Panel.ClearAll();
+        Fill();
+        Panel.SetActive(WasActive);
+    } catch (...) {
+        // The text written before reads without fault.
+        Panel.ClearAll();
+        ApplyStoredQuery(Panel, TQryReader(Before, Panel).Read(), Before);
+        Panel.SetFormVersion(VersionBefore);
+        Panel.Titles() = TitlesBefore;
+        Panel.SetActive(WasActive);
+        Panel.SetModified(WasModified);
+        throw;
+    }
+}
+
+void TQueryPanelCore::SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const {
+    QString *Values[2] = {&Value1, &Value2};
+    for (int I = 1; I <= 2; ++I) {
+        const TSQLParam *Param = Cond->GetParam(I);
+        *Values[I - 1] = Param ? Param->Value() : Cond->GetValue(I);
+    }
+}
+
+void TQueryPanelCore::LoadValues(const QString &Value1, const QString &Value2, TFilterCond *Cond) {
+    const QString *Values[2] = {&Value1, &Value2};
+    for (int I = 1; I <= 2; ++I) {
+        if (TSQLParam *Param = Cond->GetParam(I))
+            Param->SetValue(*Values[I - 1]);
+        else
+            Cond->SetValue(I, *Values[I - 1]);
+    }
+}
+
+void TQueryPanelCore::SaveToStrings(QStringList &Strings) {
+    TStateGuard Guard(*this, stSaving);
+    WriteStoredQuery(*this, Strings);
+    FModified = false;
+}
+
+void TQueryPanelCore::LoadFromStrings(const QStringList &Strings) {
+    CheckModel();
+    const TStoredQuery Q = TQryReader(Strings, *this).Read();
+    ReplaceQuery(*this, [&] { ApplyStoredQuery(*this, Q, Strings); });
+    QueryChanged();
+    ParametersListChanged();
+    FModified = false;
+}
+
+void TQueryPanelCore::SaveToFile(const QString &AFileName) {
+    QStringList Lines;
+    SaveToStrings(Lines);
+    SaveTextLines(AFileName, Lines);
+}
+
+void TQueryPanelCore::LoadFromFile(const QString &AFileName) {
+    LoadFromStrings(LoadTextLines(AFileName));
+}
+
+void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames) {
+    QDir Folder(Dir.isEmpty() ? QStringLiteral(".") : Dir);
+    const QFileInfoList Files = Folder.entryInfoList(
+        {QStringLiteral("*.qry")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &File : Files) {
+        if (!File.isFile())
+            continue;
+        const QStringList Main =
+            TSectionReader(LoadTextLines(File.filePath())).Read(QStringLiteral("Main"));
+        QString Name = ListValue(Main, QStringLiteral("QueryName"));
+        const QString Stored = ListValue(Main, QStringLiteral("Version"));
+        if (!Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion))
+            Name = Unescape(Name);
+        const QString FileName = File.fileName();
+        if (Name.isEmpty())
+            Name = FileName.left(FileName.indexOf(u'.'));
+        Names << Name;
+        FileNames << FileName.left(FileName.size() - 4);
+    }
+}
+
+} // namespace zv

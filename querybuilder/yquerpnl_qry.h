@@ -1,0 +1,26 @@
+#pragma once
+
+// The ".qry" stored query form: the panel's SaveToStrings and LoadFromStrings (declared with the
+// panel core) and the listing of a folder's stored queries.
+#include "platform/zvexport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zv {
+
+class TQueryPanelCore;
+
+// Replaces the panel's query by what Fill builds into the cleared panel, inactive and in the
+// loading state. Should Fill raise, the query the panel held comes back (rows, parameters,
+// texts, titles, Modified) and the error passes on; activity and state come back in any case.
+void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
+
+// Appends the query name and the file name (without folder and ".qry") of every regular
+// ".qry" file of Dir (the extension in any case), by file name ignoring case. A file without a
+// query name is named by its file name up to the first ".". Files that cannot be read raise.
+ZV_EXPORT void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames);
+
+} // namespace zv

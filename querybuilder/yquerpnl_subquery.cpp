@@ -1,0 +1,39 @@
+// The query panel's side of the sub-query dialog.
+#include "querybuilder/YQuerDlg.h"
+
+#include "platform/uiservices.h"
+
+namespace zv {
+
+bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
+                                TSQLOptions &Options) {
+    TdlgSubQuery Dlg;
+    Dlg.setWindowTitle(GetTitle(QStringLiteral("ttlSubQueryCaption")));
+    Dlg.SetParentQPanel(this);
+    TYQueryPanel &Inner = *Dlg.QPanel();
+    Inner.QResult()->RFields()->SetUseAliases(false);
+    Inner.QResult()->SetParentParamCount(QResult()->ParamCount());
+    Dlg.setFont(SubQueryFont());
+    Inner.Appearance()->Assign(*SubQueryAppearance());
+    TQPAppearanceOptions Appearance = Inner.Appearance()->Options();
+    Appearance.Exclude(aoAllowParams);
+    Inner.Appearance()->SetOptions(Appearance);
+    Inner.SetSQLOptions(SQLOptions());
+    Inner.SetSQLSyntax(SQLSyntax());
+    Inner.SetOnChange([this](TObject *Sender) { SubQueryChanged(Sender); });
+    Inner.SetOnParamListChange(nullptr);
+    Dlg.LoadQuery(SubQuery);
+    if (UIServices().ExecDialog(Dlg) != QDialog::Accepted)
+        return false;
+    QStringList Strings;
+    QString SQL;
+    QString Text;
+    Dlg.SaveQuery(Strings, SQL, Text);
+    Options = Inner.SQLOptions();
+    SubQuery = std::move(Strings);
+    SQLText = std::move(SQL);
+    QueryText = std::move(Text);
+    return true;
+}
+
+} // namespace zv

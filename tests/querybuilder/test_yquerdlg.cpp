@@ -1,0 +1,199 @@
+// Sub-query dialog: the round trip of EditSubQuery through a shown dialog, the result field
+// chosen in the result fields dialog, Distinct, and failures that leave the caller's values.
+#include "querybuilder/YQuerDlg.h"
+#include "rfdlgfixture.h"
+#include "sqlfixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace zv;
+
+namespace {
+
+class TSubQueryTest : public TDialogTest {
+protected:
+    void SetUp() override {
+        Outer.SetDbStruct(&M.Model);
+        Outer.SetMainTableName(QStringLiteral("Customers"));
+        Outer.SetOnChange([this](TObject *) { ++OuterChanges; });
+        UI.OnExec = [this](QDialog &D) {
+            if (auto *Sub = qobject_cast<TdlgSubQuery *>(&D))
+                return OnSubQuery ? OnSubQuery(*Sub) : int(QDialog::Rejected);
+            return OnRFields ? OnRFields(static_cast<TdlgRFieldsEditor &>(D))
+                             : int(QDialog::Rejected);
+        };
+    }
+    // Adds a condition to the dialog's inner panel.
+    TSimpleCond *InnerCond(TdlgSubQuery &D, TDSField *F, const char *Op, const QString &V) {
+        TYQueryPanel &P = *D.QPanel();
+        return P.AddSimpleCond(P.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V, {});
+    }
+    bool Edit() { return Outer.EditSubQuery(Stored, SQLText, QueryText, Options); }
+
+    TShopModel M;
+    TYQueryPanel Outer;
+    int OuterChanges = 0;
+    std::function<int(TdlgSubQuery &)> OnSubQuery;
+    std::function<int(TdlgRFieldsEditor &)> OnRFields;
+    QStringList Stored{QStringLiteral("old form")};
+    QString SQLText = QStringLiteral("old sql");
+    QString QueryText = QStringLiteral("old text");
+    TSQLOptions Options{soSelectDistinct};
+};
+
+TEST_F(TSubQueryTest, CancelLeavesTheCallersValues) {
+    Stored.clear();
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        // A new sub-query selects the model's first field.
+        const TRFieldList &List = *D.QPanel()->QResult()->RFields();
+        EXPECT_EQ(List.Count(), 1);
+        EXPECT_EQ(List.RField(0)->Formula(), "@1");
+        EXPECT_EQ(List.RField(0)->DSFields()->First(), M.Model.Fields()->Items(0));
+        EXPECT_EQ(D.ResultFieldLabel()->Caption(), M.Model.Fields()->Items(0)->DisplayName());
+        EXPECT_TRUE(D.QPanel()->Active());
+        EXPECT_EQ(D.windowTitle(), "Sub-query");
+        EXPECT_EQ(D.findChild<QLabel *>("lblResultField")->text(), "Result field:");
+        InnerCond(D, M.City, "Equal", "Paris");
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(Edit());
+    EXPECT_EQ(Stored, QStringList());
+    EXPECT_EQ(SQLText, "old sql");
+    EXPECT_EQ(QueryText, "old text");
+    EXPECT_EQ(Options, TSQLOptions{soSelectDistinct});
+}
+
+TEST_F(TSubQueryTest, ConfirmReturnsFormSqlAndText) {
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        InnerCond(D, M.City, "Equal", "Paris");
+        // The header sentence stands in order although the appearance changed while the
+        // inner panel was inactive.
+        QRect Before, After;
+        for (auto *W : D.QPanel()->Canvas()->findChildren<TWordLabel *>())
+            if (W->Text() == "Choose records where")
+                Before = W->geometry();
+            else if (W->Text() == "of the following apply")
+                After = W->geometry();
+        EXPECT_GT(Before.left(), D.QPanel()->Root()->RowRect().left());
+        EXPECT_GT(After.left(), Before.right());
+        SavePicture(&D, "subquery");
+        return int(QDialog::Accepted);
+    };
+    Stored.clear();
+    ASSERT_TRUE(Edit());
+    EXPECT_TRUE(SQLText.contains("WHERE")) << SQLText.toStdString();
+    EXPECT_TRUE(SQLText.contains("Paris")) << SQLText.toStdString();
+    EXPECT_TRUE(SQLText.contains("\r\n"));
+    EXPECT_EQ(SQLText.count('\n'), SQLText.count("\r\n"));
+    EXPECT_TRUE(QueryText.contains("Paris")) << QueryText.toStdString();
+    EXPECT_FALSE(Stored.isEmpty());
+    EXPECT_FALSE(Stored.contains("[Query Panel]"));
+    // The inner change reached the outer panel.
+    EXPECT_GE(OuterChanges, 1);
+    // The stored form opens again with its condition.
+    OnSubQuery = [](TdlgSubQuery &D) {
+        EXPECT_EQ(D.QPanel()->Root()->RowCount(), 1);
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(Edit());
+}
+
+TEST_F(TSubQueryTest, DistinctBothWays) {
+    for (const bool Initially : {true, false}) {
+        Options = Initially ? TSQLOptions{soSelectDistinct} : TSQLOptions{};
+        Outer.SetSQLOptions(Options);
+        OnSubQuery = [&](TdlgSubQuery &D) {
+            EXPECT_EQ(D.DistinctBox()->isChecked(), Initially);
+            D.DistinctBox()->click();
+            return int(QDialog::Accepted);
+        };
+        Stored.clear();
+        ASSERT_TRUE(Edit());
+        EXPECT_EQ(Options.Contains(soSelectDistinct), !Initially);
+        EXPECT_EQ(SQLText.contains("DISTINCT"), !Initially) << SQLText.toStdString();
+    }
+}
+
+TEST_F(TSubQueryTest, AFailedBuildLeavesTheCallersValues) {
+    Outer.SetOnBuildSQL([](TFilterCond *, QString &) { throw Exception("cannot build"); });
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        InnerCond(D, M.City, "Equal", "Paris");
+        D.DistinctBox()->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    try {
+        Edit();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message(), "cannot build");
+    }
+    EXPECT_EQ(Stored, QStringList{"old form"});
+    EXPECT_EQ(SQLText, "old sql");
+    EXPECT_EQ(QueryText, "old text");
+    EXPECT_EQ(Options, TSQLOptions{soSelectDistinct});
+}
+
+TEST_F(TSubQueryTest, ResultFieldChosenInTheResultFieldsDialog) {
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        TDropDownLabel *Label = D.ResultFieldLabel();
+        const QString Before = Label->Caption();
+        // Cancelled: nothing changes.
+        OnRFields = [this](TdlgRFieldsEditor &R) {
+            EXPECT_EQ(R.MaxFieldCount(), 1);
+            R.SelectField(M.City);
+            R.AddAction(TdlgRFieldsEditor::tagAsIs)->trigger();
+            return int(QDialog::Rejected);
+        };
+        Label->DropDown();
+        EXPECT_EQ(Label->Caption(), Before);
+        // Confirmed: the new field replaces the old one, without alias.
+        OnRFields = [this](TdlgRFieldsEditor &R) {
+            R.SelectField(M.City);
+            R.AddAction(TdlgRFieldsEditor::tagAsIs)->trigger();
+            return int(QDialog::Accepted);
+        };
+        Label->DropDown();
+        const TRFieldList &List = *D.QPanel()->QResult()->RFields();
+        EXPECT_EQ(Label->Caption(), "City");
+        EXPECT_EQ(List.Count(), 1);
+        EXPECT_EQ(List.RField(0)->Alias(), "");
+        // Confirmed after deleting every field: the list stays empty.
+        OnRFields = [](TdlgRFieldsEditor &R) {
+            R.RemoveAllAction()->trigger();
+            EXPECT_FALSE(R.OkButton()->isEnabled());
+            return int(QDialog::Accepted);
+        };
+        Label->DropDown();
+        EXPECT_EQ(List.Count(), 0);
+        EXPECT_EQ(Label->Caption(), "*");
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(Edit());
+    EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join('\n').toStdString();
+}
+
+TEST_F(TSubQueryTest, InnerParametersContinueTheOuterNumbering) {
+    Outer.SetActive(true);
+    for (TDSField *F : {M.CustName, M.City})
+        Outer.AddSimpleCond(Outer.Root(), F, M.Model.OperatorByName("Equal"), "x", {})
+            ->SetValueIsParam(1, true);
+    ASSERT_EQ(Outer.QResult()->ParamCount(), 2);
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        InnerCond(D, M.Product, "Equal", "x")->SetValueIsParam(1, true);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Edit());
+    EXPECT_TRUE(SQLText.contains(":Param3")) << SQLText.toStdString();
+}
+
+TEST_F(TSubQueryTest, ModelWithoutFieldsRaisesAListError) {
+    TYDBStructure Empty;
+    Outer.SetDbStruct(&Empty);
+    Stored.clear();
+    EXPECT_THROW(Edit(), EListError);
+    EXPECT_EQ(SQLText, "old sql");
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Reading SELECT statements back into a panel's rows, without widgets.
+#include "queryfixture.h"
+#include "testutil.h"
+
+#include "querybuilder/yquerpnl_import.h"
+#include "querybuilder/ysqlpars.h"
+
+#include "platform/strutils.h"
+
+#include <QRegularExpression>
+
+using namespace zv;
+
+namespace {
+
+class TImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Panel.SetDbStruct(&M.Model);
+        Panel.SetActive(true);
+    }
+    QString Rows() const { return DescribeRows(Panel.Root(), M.Model); }
+    QString Stored() {
+        QStringList Lines;
+        const bool WasModified = Panel.Modified();
+        Panel.SaveToStrings(Lines);
+        Panel.SetModified(WasModified);
+        return Lines.join(u'\n');
+    }
+
+    TQueryModel M;
+    TQueryPanelCore Panel;
+};
+
+TEST(MatchSQLTemplate, CapturesPlaceholders) {
+    const struct {
+        const char *Template;
+        const char *Text;
+        const char *Expected; // the captures, or "-" for no match
+    } Cases[] = {
+        {"@f = '@1'", "name = 'Smith'", "@f=name;@1=Smith"},
+        {"@f = '@1'", "qty = 5", "@f=qty;@1=5"},
+        {"@f = '@1'", "name = 'O''Brien'", "@f=name;@1=O'Brien"},
+        {"@f = '@1'", "name = ''", "@f=name;@1="},
+        {"@f in (@1)", "x in ('a','b')", "@f=x;@1='a','b'"},
+        {"@f in (@1)", "x in ('a)', f(1, 2))", "@f=x;@1='a)', f(1, 2)"},
+        {"@f between '@1' and '@2'", "Qty BETWEEN 1 AND 5", "@f=Qty;@1=1;@2=5"},
+        {"not(@f like '%@1%')", "NOT(name like '%ab%')", "@f=name;@1=ab"},
+        {"@f like '%@1%'", "name like 'a%b'", "-"},
+        {"@f = '@1'", "name <> 'x'", "-"},
+        {"@f is null", "name is null", "@f=name"},
+        {"@f is null", "name is null or", "-"},
+        {"", "", ""},
+    };
+    for (const auto &Case : Cases) {
+        QStringList Values;
+        const bool Matched = MatchSQLTemplate(QString::fromLatin1(Case.Template),
+                                              QString::fromLatin1(Case.Text), Values);
+        EXPECT_EQ(Matched ? Values.join(u';') : QStringLiteral("-"),
+                  QString::fromLatin1(Case.Expected))
+            << Case.Template << " / " << Case.Text;
+    }
+}
+
+TEST(ProcessSQLDateValue, ReadsFormatsAndTheBuildersLiterals) {
+    const struct {
+        TFieldType Type;
+        const char *Value;
+        const char *Expected;
+    } Cases[] = {
+        {ftDate, "2020-01-31", "43861"},
+        {ftDate, "31.12.2020", "44196"},
+        {ftDate, "12/31/2020", "44196"},
+        {ftDate, "DATE '2024-02-01'", "45323"},
+        {ftDate, "TO_DATE('01-02-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss')", "45323"},
+        {ftDateTime, "2024-02-01 12:00:00", "45323.5"},
+        {ftDateTime, "TIMESTAMP '2024-02-01 18:00:00'", "45323.75"},
+        {ftTimeStamp, "01.02.2024 06:00:00", "45323.25"},
+        {ftTime, "12:00:00", "0.5"},
+        {ftTime, "TIME '18:00'", "0.75"},
+        {ftInteger, "whatever", "whatever"},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ProcessSQLDateValue(Case.Type, QString::fromLatin1(Case.Value)),
+                  QString::fromLatin1(Case.Expected))
+            << Case.Value;
+    for (const char *Bad : {"2020-02-31", "yesterday", ""}) {
+        try {
+            ProcessSQLDateValue(ftDate, QString::fromLatin1(Bad));
+            ADD_FAILURE() << Bad;
+        } catch (const EConvertError &E) {
+            EXPECT_EQ(E.Message().contains(QString::fromLatin1(Bad)), true) << E.what();
+        }
+    }
+}
+
+TEST_F(TImportTest, StatementsBecomeRows) {
+    const struct {
+        const char *SQL;
+        const char *Rows;
+    } Cases[] = {
+        {"select * from t", "all()"},
+        {"select * from t where name like '%ab%'", "all(Name Contains ab)"},
+        {"select * from t where t.name = 'x'", "all(Name Equal x)"},
+        {"select * from t where name <> 'x'", "all(Name NotEqual x)"},
+        {"select * from t where name != 'x'", "all(Name NotEqual x)"},
+        {"select * from t where not (name = 'x')", "all(Name NotEqual x)"},
+        {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
+        {"select * from t where name like 'a%b'", "all(Name Contains 'a%b')"},
+        {"select * from t where name = 'O''Brien'", "all(Name Equal O'Brien)"},
+        {"select * from t where qty > :Param1", "all(Qty Greater :)"},
+        {"select * from t where qty between 1 and :p", "all(Qty Between 1|:)"},
+        {"select * from t where qty is null", "all(Qty IsNull)"},
+        {"select * from t where qty in (1, 2)", "all(Qty InList 1,2)"},
+        {"select * from t where name in ('O''Brien', 'a,b')", "all(Name InList O'Brien,\"a,b\")"},
+        {"select * from t where not (qty = 1 or qty = 2)", "none(Qty Equal 1; Qty Equal 2)"},
+        {"select * from t where not (qty = 1 and qty = 2)", "notall(Qty Equal 1; Qty Equal 2)"},
+        {"select * from t where qty = 1 and (name = 'a' or name = 'b')",
+         "all(Qty Equal 1; any(Name Equal a; Name Equal b))"},
+        {"select * from t c where c.name like '%ab%'", "all(? Contains ab)"},
+        {"select * from t where t.qty > 100", "all(#1)"},
+        {"select * from t where T.QTY  >  100", "all(#1)"},
+        {"select * from t where qty = 1 or t.qty>100", "any(Qty Equal 1; #1)"},
+        {"select * from t where qty is not null", "all(Qty ? )"},
+        {"select * from t where born between '2020-01-31' and '31.12.2020'",
+         "all(Born Between 43861|44196)"},
+        {"select * from t where born in ('2020-01-31', '31.12.2020')",
+         "all(Born InList 43861,44196)"},
+        {"select * from t where born = DATE '2024-02-01'", "all(Born Equal 45323)"},
+        {"select * from t where stamp = '2024-02-01 12:00:00'", "all(Stamp Equal 45323.5)"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
+        EXPECT_EQ(Panel.Active(), true);
+        EXPECT_EQ(Panel.State(), stIdle);
+    }
+}
+
+TEST_F(TImportTest, SelectListBecomesResultFields) {
+    const struct {
+        const char *SQL;
+        bool JustSorting;
+        const char *Fields; // SQL expression and sorting of each
+    } Cases[] = {
+        {"select * from t", true, ""},
+        {"select t.name, t.qty from t where qty = 1", false, "t.name 0, t.qty 0"},
+        {"select name from t", false, "name 0"},
+        {"select t.name, t.qty as q from t order by q desc, t.name", false, "t.name 1, t.qty 2"},
+        {"select * from t order by t.name", true, "t.name 1"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        const TRFieldList &Fields = *Panel.QResult()->RFields();
+        QStringList Items;
+        for (int I = 0; I < Fields.Count(); ++I)
+            Items << Fields.RField(I)->SQLExpr() + u' ' +
+                         QString::number(Fields.RField(I)->Sorting());
+        EXPECT_EQ(Items.join(QStringLiteral(", ")), QString::fromLatin1(Case.Fields)) << Case.SQL;
+        EXPECT_EQ(Fields.JustSorting(), Case.JustSorting) << Case.SQL;
+    }
+}
+
+TEST_F(TImportTest, ParametersOfImportedRows) {
+    Panel.ParseSQL({QStringLiteral("select * from t where qty between :a and :b or name = 'x'")});
+    EXPECT_EQ(Panel.QResult()->ParamCount(), 2);
+    EXPECT_EQ(Panel.QResult()->Param(0)->ParamName(), QStringLiteral("Param1"));
+}
+
+TEST_F(TImportTest, LikeFallsBackToStartsWithWithoutContains) {
+    while (M.Model.OperatorByName(QStringLiteral("Contains")))
+        M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
+    Panel.ParseSQL({QStringLiteral("select * from t where name like 'a%b%c'")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Name StartsWith 'a%b%c')"));
+}
+
+TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
+    Panel.ParseSQL(
+        {QStringLiteral("select * from t where qty in (select qty from t where name = 'a')")});
+    ASSERT_EQ(Panel.Root()->RowCount(), 1);
+    auto *Row = static_cast<TSimpleCond *>(Panel.Root()->GetRow(0));
+    EXPECT_EQ(Row->DSOperator(), M.InQuery);
+    EXPECT_EQ(Row->GetValue(1), QStringLiteral("select qty from t where name = 'a'"));
+    TQueryPanelCore Sub;
+    Sub.SetDbStruct(&M.Model);
+    Sub.LoadFromStrings(Row->SubQuery());
+    EXPECT_EQ(DescribeRows(Sub.Root(), M.Model), QStringLiteral("all(Name Equal a)"));
+    EXPECT_EQ(Panel.GetSubQueryText(Row->SubQuery()), Sub.QueryText());
+}
+
+TEST_F(TImportTest, AFailedImportLeavesThePanelAsItWas) {
+    Panel.ParseSQL({QStringLiteral("select * from t where name = 'keep' and qty > :p")});
+    Panel.SetModified(true);
+    const QString Before = Stored();
+    TEventLog Log;
+    Log.Attach(Panel);
+    const char *const Failing[] = {
+        "select * from t where",
+        "select * from t where (qty = 1",
+        "select * from t where born = '2020-02-31'",
+        "select * from t where qty = 1 and qty in (select qty from t where)",
+    };
+    for (const char *SQL : Failing) {
+        EXPECT_ANY_THROW(Panel.ParseSQL({QString::fromLatin1(SQL)})) << SQL;
+        EXPECT_EQ(Stored(), Before) << SQL;
+        EXPECT_EQ(Panel.Modified(), true) << SQL;
+        EXPECT_EQ(Panel.Active(), true) << SQL;
+        EXPECT_EQ(Panel.State(), stIdle) << SQL;
+        EXPECT_EQ(Panel.QResult()->ParamCount(), 1) << SQL;
+    }
+    // The rows of a failed attempt report their changes; the panel's own events stay silent.
+    EXPECT_EQ(Log.Events.filter(QRegularExpression(QStringLiteral("^(change|params)$"))),
+              QStringList());
+    TQueryPanelCore NoModel;
+    EXPECT_THROW(NoModel.ParseSQL({QStringLiteral("select * from t")}), EYQueryPanelError);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// The ".qry" stored query form: writing, reading every version, failures that leave the panel
+// as it was, files and folder listings.
+#include "queryfixture.h"
+#include "testutil.h"
+
+#include "querybuilder/yquerpnl_qry.h"
+
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace zv;
+
+namespace {
+
+class TQryTest : public ::testing::Test {
+protected:
+    void SetUp() override { Attach(Panel); }
+    void Attach(TQueryPanelCore &P) {
+        P.SetDbStruct(&M.Model);
+        P.SetActive(true);
+    }
+    // The stored form without touching Modified.
+    static QStringList Stored(TQueryPanelCore &P) {
+        QStringList Lines;
+        const bool WasModified = P.Modified();
+        P.SaveToStrings(Lines);
+        P.SetModified(WasModified);
+        return Lines;
+    }
+    QString Rows(const TQueryPanelCore &P) const { return DescribeRows(P.Root(), M.Model); }
+
+    // A query with every row kind, nested brackets of all four link types, a parameter with a
+    // value format, a sub-query, captions, result fields, and texts that look like structure.
+    void BuildFullQuery() {
+        TFilterBracket *Root = Panel.Root();
+        TSimpleCond *Name = Panel.AddCondition(Root, M.Name);
+        Name->SetOperator(M.Equal);
+        Name->SetValue(1, QStringLiteral("\\\\server\\share"));
+        Name->SetCaption(1, QStringLiteral("the share"));
+        TFilterBracket *Any = Root->AddNewBracket();
+        Any->SetLinkType(fltAny);
+        TSimpleCond *Qty = Panel.AddCondition(Any, M.Qty);
+        Qty->SetOperator(M.Between);
+        Qty->SetValueIsParam(1, true);
+        Qty->GetParam(1)->SetValue(QStringLiteral("7"));
+        Qty->GetParam(1)->SetValueFormat(QStringLiteral("%@v%"));
+        Qty->SetValue(2, QStringLiteral("line\r\nbreak\tand [bracket"));
+        TFilterBracket *None = Any->AddNewBracket();
+        None->SetLinkType(fltNone);
+        Panel.AddCustomCondition(None, M.Big);
+        TFilterBracket *NotAll = None->AddNewBracket();
+        NotAll->SetLinkType(fltNotAll);
+        TSimpleCond *Sub = Panel.AddCondition(NotAll, M.Qty);
+        Sub->SetOperator(M.InQuery);
+        QString Text;
+        Panel.ProcessSubQuery(QStringLiteral("select t.qty from t where t.name = 'a, \"b\"'"),
+                              Sub->SubQuery(), Text);
+        Sub->SetValue(1, QStringLiteral("select t.qty from t where t.name = 'a, \"b\"'"));
+        Panel.QResult()->RFields()->AddBySQLExpr(QString(), QStringLiteral("t.name"), stAscending,
+                                                 1);
+        Panel.SetQueryName(QStringLiteral("Full [query]"));
+        Panel.Description() =
+            QStringList{QStringLiteral("[RFields]"), QStringLiteral("  [Query Panel]"),
+                        QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
+                        QStringLiteral("line\r\nbreak")};
+        Panel.UserData() = QStringList{QStringLiteral("[Row]"), QStringLiteral("RowType=0")};
+        Panel.SetTitle(QStringLiteral("ttlAll"), QStringLiteral("every one"));
+        Name->SetEnabled(false);
+    }
+
+    TQueryModel M;
+    TQueryPanelCore Panel;
+};
+
+TEST_F(TQryTest, RoundTripGivesTheSameText) {
+    BuildFullQuery();
+    const QStringList First = Stored(Panel);
+    TQueryPanelCore Copy;
+    Attach(Copy);
+    Copy.LoadFromStrings(First);
+    EXPECT_EQ(Stored(Copy).join(u'\n'), First.join(u'\n'));
+    EXPECT_EQ(Rows(Copy), Rows(Panel));
+    EXPECT_EQ(Rows(Copy),
+              QStringLiteral("all(-Name Equal \\\\server\\share; any(Qty Between :|"
+                             "line\r\nbreak\tand [bracket; none(#1; notall(Qty "
+                             "InQuery select t.qty from t where t.name = 'a, \"b\"'))))"));
+    EXPECT_EQ(Copy.Description(), Panel.Description());
+    EXPECT_EQ(Copy.UserData(), Panel.UserData());
+    EXPECT_EQ(Copy.QueryName(), Panel.QueryName());
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("every one"));
+    EXPECT_EQ(Copy.QResult()->RFields()->Count(), 1);
+    const auto *Qty = static_cast<TFilterCond *>(
+        static_cast<TFilterBracket *>(Copy.Root()->GetRow(1))->GetRow(0));
+    EXPECT_EQ(Qty->GetParam(1)->Value(), QStringLiteral("7"));
+    EXPECT_EQ(Qty->GetParam(1)->ValueFormat(), QStringLiteral("%@v%"));
+    EXPECT_EQ(static_cast<TFilterCond *>(Copy.Root()->GetRow(0))->GetCaption(1),
+              QStringLiteral("the share"));
+    EXPECT_EQ(Copy.Modified(), false);
+    EXPECT_EQ(Copy.FormVersion(), 3.7);
+    // The texts that look like structure were escaped.
+    EXPECT_EQ(First.contains(QStringLiteral("\\[RFields]")), true);
+    EXPECT_EQ(First.contains(QStringLiteral("Value2=\\line\\r\\nbreak\\tand [bracket")), true);
+}
+
+TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
+    BuildFullQuery();
+    const QStringList Text = Stored(Panel);
+    TQueryPanelCore Copy;
+    Attach(Copy);
+    Copy.SetModified(true);
+    TEventLog Log;
+    Log.Attach(Copy);
+    Copy.LoadFromStrings(Text);
+    EXPECT_EQ(Log.Events.filter(QRegularExpression(QStringLiteral("^(change|params)$"))),
+              QStringList({"change", "params"}));
+    EXPECT_EQ(Copy.Modified(), false);
+    EXPECT_EQ(Copy.State(), stIdle);
+    Copy.LoadFromStrings({});
+    EXPECT_EQ(Rows(Copy), QStringLiteral("all()"));
+    EXPECT_EQ(Copy.FormVersion(), 3.7);
+}
+
+TEST_F(TQryTest, VersionThresholds) {
+    const QString Rows11 = QStringLiteral(
+        "[Row]\nRowType=1\nLinkType=1\nRowCount=1\n[Row1.]\nRowType=0\nFldName=t.name\n"
+        "Operator=Equal\nValue1=a  b\nParam1=1\nCaption1=cap\nSubQuery=x\n");
+    const QString Rows20 = QStringLiteral(
+        "[Row]\nRowType=1\nLinkType=1\nRowCount=1\n[Row1.]\nRowType=0\nFieldID=%1\n"
+        "Operator=Equal\nValue1=a  b\nParam1=%2\nVFormat1=%@v\nCaption1=cap\nSubQuery=x\n");
+    const QString Id = QString::number(M.Name->ID());
+    const struct {
+        const char *Name;
+        QString Text;
+        const char *Rows;
+        const char *Caption;
+    } Cases[] = {
+        {"no [Main]", Rows11, "any(Name Equal a  b)", "a  b"},
+        {"1.2", QStringLiteral("[Main]\nVersion=1.2\n") + Rows11, "any(Name Equal :)",
+         "Parameter Name"},
+        {"1.4 by SQL", QStringLiteral("[Main]\nVersion=1.4\n") + Rows11, "any(Name Equal :)",
+         "Parameter Name"},
+        {"2 by ID", QStringLiteral("[Main]\nVersion=2\n") + Rows20.arg(Id, "0"),
+         "any(Name Equal a b)", "a b"},
+        {"2.1 captions", QStringLiteral("[Main]\nVersion=2.1\n") + Rows20.arg(Id, "0"),
+         "any(Name Equal a b)", "cap"},
+        {"3.6", QStringLiteral("[Main]\nVersion=3.6\n") + Rows20.arg(Id, "0"),
+         "any(Name Equal a b)", "cap"},
+        {"3.7 keeps blanks", QStringLiteral("[Main]\nVersion=3.7\n") + Rows20.arg(Id, "0"),
+         "any(Name Equal a  b)", "cap"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.LoadFromStrings(Case.Text.split(u'\n'));
+        EXPECT_EQ(Rows(Panel), QString::fromLatin1(Case.Rows)) << Case.Name;
+        const auto *Row = static_cast<TFilterCond *>(Panel.Root()->GetRow(0));
+        EXPECT_EQ(Row->GetCaption(1), QString::fromLatin1(Case.Caption)) << Case.Name;
+    }
+    // Below 1.4 fields are found by full name; a full name that no field has gives none.
+    Panel.LoadFromStrings(
+        QString(Rows11).replace(QStringLiteral("t.name"), QStringLiteral("Name")).split(u'\n'));
+    EXPECT_EQ(Rows(Panel), QStringLiteral("any(? Equal a  b)"));
+}
+
+TEST_F(TQryTest, TitlesByVersion) {
+    Panel.LoadFromStrings(
+        QStringLiteral("[Main]\nVersion=2.1\n[Titles]\nTitle2=every\nTitle3=some\n"
+                       "[Query Panel]\nttlAll=ignored\n")
+            .split(u'\n'));
+    EXPECT_EQ(Panel.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("every"));
+    Panel.LoadFromStrings(
+        QStringLiteral("[Query Panel]\nttlAll=sectioned\n\n[Main]\nVersion=3.6\n").split(u'\n'));
+    EXPECT_EQ(Panel.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("sectioned"));
+    Panel.SetSaveTitles(false);
+    Panel.LoadFromStrings(
+        QStringLiteral("[Query Panel]\nttlAll=other\n\n[Main]\nVersion=3.6\n").split(u'\n'));
+    EXPECT_EQ(Panel.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("sectioned"));
+}
+
+TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
+    BuildFullQuery();
+    Panel.SetModified(true);
+    const QStringList Before = Stored(Panel);
+    TEventLog Log;
+    Log.Attach(Panel);
+    QString Deep = QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=1\n");
+    QString Name;
+    for (int I = 0; I < 300; ++I) {
+        Name += QStringLiteral("1.");
+        Deep += QStringLiteral("[Row%1]\nRowType=1\nLinkType=0\nRowCount=1\n").arg(Name);
+    }
+    const struct {
+        const char *Name;
+        QString Text;
+    } Cases[] = {
+        {"malformed RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=x\n")},
+        {"missing RowType", QStringLiteral("[Row]\nLinkType=0\nRowCount=0\n")},
+        {"malformed version", QStringLiteral("[Main]\nVersion=new\n")},
+        {"condition as root", QStringLiteral("[Row]\nRowType=0\nFieldID=1\n")},
+        {"huge RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=999999999\n")},
+        {"deep nesting", Deep},
+        {"LinkType out of range", QStringLiteral("[Row]\nRowType=1\nLinkType=4\nRowCount=0\n")},
+        {"negative LinkType", QStringLiteral("[Row]\nRowType=1\nLinkType=-1\nRowCount=0\n")},
+        {"bad CondID", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=1\n"
+                                      "[Row1.]\nRowType=2\nCondID=one\n")},
+        {"bad escape", QStringLiteral("[Main]\nVersion=3.7\nQueryName=\\bad\\x4\n")},
+        {"bad result field count", QStringLiteral("[RFields]\nCount=99999\n")},
+    };
+    for (const auto &Case : Cases) {
+        EXPECT_ANY_THROW(Panel.LoadFromStrings(Case.Text.split(u'\n'))) << Case.Name;
+        EXPECT_EQ(Stored(Panel), Before) << Case.Name;
+        EXPECT_EQ(Panel.Modified(), true) << Case.Name;
+        EXPECT_EQ(Panel.State(), stIdle) << Case.Name;
+        EXPECT_EQ(Panel.Active(), true) << Case.Name;
+    }
+    EXPECT_ANY_THROW(Panel.LoadFromFile(QStringLiteral("/nonexistent/q.qry")));
+    EXPECT_EQ(Stored(Panel), Before);
+    EXPECT_EQ(Log.Events, QStringList());
+    TQueryPanelCore NoModel;
+    try {
+        NoModel.LoadFromStrings(Before);
+        ADD_FAILURE();
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.ErrorCode(), 3);
+    }
+}
+
+TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("q.qry"));
+    Panel.SetQueryName(QStringLiteral("Café"));
+    Panel.SaveToFile(File);
+    QFile Raw(File);
+    ASSERT_EQ(Raw.open(QIODevice::ReadOnly), true);
+    const QByteArray Bytes = Raw.readAll();
+    Raw.close();
+    EXPECT_EQ(Bytes.startsWith("\xEF\xBB\xBF"), false);
+    EXPECT_EQ(Bytes.contains("QueryName=Caf\xC3\xA9\r\n"), true);
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"UTF-8", QByteArray("[Main]\r\nQueryName=Caf\xC3\xA9\r\nVersion=3.6\r\n")},
+        {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF[Main]\r\nQueryName=Caf\xC3\xA9\r\n")},
+        {"Windows-1252", QByteArray("[Main]\r\nQueryName=Caf\xE9\r\n")},
+    };
+    for (const auto &Case : Cases) {
+        QFile Out(File);
+        ASSERT_EQ(Out.open(QIODevice::WriteOnly | QIODevice::Truncate), true);
+        Out.write(Case.Bytes);
+        Out.close();
+        Panel.SetQueryName(QString());
+        Panel.LoadFromFile(File);
+        EXPECT_EQ(Panel.QueryName(), QStringLiteral("Café")) << Case.Name;
+    }
+}
+
+TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {
+    QTemporaryDir Dir;
+    const auto Write = [&](const char *Name, const char *Text) {
+        SaveTextFile(Dir.filePath(QString::fromLatin1(Name)), QString::fromLatin1(Text));
+    };
+    Write("b.qry", "[Main]\nQueryName=Second\n");
+    Write("A.b.QRY", "[Main]\nQueryName=\n");
+    Write("c.qry", "[Main]\nVersion=3.7\nQueryName=\\Tab\\there\n");
+    Write("notes.txt", "[Main]\nQueryName=Not a query\n");
+    ASSERT_EQ(QDir(Dir.path()).mkdir(QStringLiteral("x.qry")), true);
+    QStringList Names{QStringLiteral("kept")};
+    QStringList FileNames;
+    ReadQueries(Dir.path(), Names, FileNames);
+    EXPECT_EQ(Names, QStringList({"kept", "A", "Second", "Tab\there"}));
+    EXPECT_EQ(FileNames, QStringList({"A.b", "b", "c"}));
+    QStringList None, NoFiles;
+    QTemporaryDir Empty;
+    ReadQueries(Empty.path(), None, NoFiles);
+    EXPECT_EQ(None, QStringList());
+}
+
+} // namespace
