@@ -245,6 +245,9 @@ public:
     QStringList &UserData() { return FUserData; }
     bool SaveTitles() const { return FSaveTitles; }
     void SetSaveTitles(bool Value) { FSaveTitles = Value; }
+    // The stored form holds the SQL options.
+    bool SaveSQLOptions() const { return FSaveSQLOptions; }
+    void SetSaveSQLOptions(bool Value) { FSaveSQLOptions = Value; }
     virtual void SaveToStrings(QStringList &Strings);
     virtual void LoadFromStrings(const QStringList &Strings);
     void SaveToFile(const QString &AFileName);
@@ -353,6 +356,7 @@ private:
     QStringList FDescription;
     QStringList FUserData;
     bool FSaveTitles = true;
+    bool FSaveSQLOptions = true;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
 };

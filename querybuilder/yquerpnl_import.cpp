@@ -356,6 +356,8 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
     // A panel of its own that nobody shows.
     TQueryPanelCore Sub;
     Sub.SetDbStruct(DbStruct());
+    Sub.SetSQLOptions(SQLOptions());
+    Sub.SetSQLSyntax(SQLSyntax());
     Sub.ParseSQL(SplitListText(SQL));
     Sub.SaveToStrings(Strings);
     QueryText = Sub.QueryText();
@@ -364,6 +366,8 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
 QString TQueryPanelCore::GetSubQueryText(const QStringList &Strings) {
     TQueryPanelCore Sub;
     Sub.SetDbStruct(DbStruct());
+    Sub.SetSQLOptions(SQLOptions());
+    Sub.SetSQLSyntax(SQLSyntax());
     Sub.LoadFromStrings(Strings);
     return Sub.QueryText();
 }

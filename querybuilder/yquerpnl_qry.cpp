@@ -25,6 +25,12 @@ const QString WrittenVersion = QStringLiteral("3.7");
 constexpr double EscapedVersion = 3.7;
 constexpr int MaxDepth = 256;
 
+const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
+                                                 {soQuoteAliases, 8},
+                                                 {soBracketJoins, 16},
+                                                 {soBracketConditions, 32},
+                                                 {soSortByNames, 64}};
+
 bool AtLeast(double Version, double Threshold) {
     return Version >= Threshold - 1e-9;
 }
@@ -123,6 +129,7 @@ struct TStoredRow {
     QString VFormat[2];
     QString Caption[2];
     QStringList SubQuery;
+    int SubQueryOptions = 0;
 };
 
 // A stored query as read.
@@ -130,6 +137,7 @@ struct TStoredQuery {
     double Version = 1.1;
     std::optional<QStringList> Titles;
     QString QueryName;
+    std::optional<int> Options;
     QStringList Description;
     QStringList UserData;
     std::optional<TStoredRow> Root;
@@ -151,6 +159,9 @@ public:
         if (FPanel.SaveTitles())
             Q.Titles = ReadTitles();
         Q.QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
+        const QString Options = ListValue(Main, QStringLiteral("Options")).trimmed();
+        if (FPanel.SaveSQLOptions() && !Options.isEmpty())
+            Q.Options = StrToInt(Options);
         Q.Description = Body(FReader.Read(QStringLiteral("Description")));
         Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
         CheckResultFields();
@@ -261,6 +272,7 @@ private:
                 R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
         // Older writers turned the sub-query's line breaks into two blanks.
         if (!R.SubQuery.isEmpty() && !AtLeast(FVersion, EscapedVersion))
             R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
@@ -307,6 +319,7 @@ public:
                 Cond->SetCaption(I + 1, R.Caption[I]);
         }
         Cond->SubQuery() = R.SubQuery;
+        Cond->SetSubQueryOptions(IntToSQLOptions(R.SubQueryOptions));
     }
 
 private:
@@ -343,6 +356,14 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
     if (Q.Titles)
         Panel.Titles() = *Q.Titles;
     Panel.SetQueryName(Q.QueryName);
+    if (Q.Options) {
+        // The options the number does not hold stay as they are.
+        TSQLOptions Options = IntToSQLOptions(*Q.Options);
+        for (TSQLOption Kept : {soASCIIRFields, soFilter})
+            if (Panel.SQLOptions().Contains(Kept))
+                Options.Include(Kept);
+        Panel.SetSQLOptions(Options);
+    }
     Panel.Description() = Q.Description;
     Panel.UserData() = Q.UserData;
     if (Q.Root)
@@ -385,7 +406,7 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
             AddSLValue(Strings, QStringLiteral("Caption%1").arg(I), Escape(Cond->GetCaption(I)));
     }
     AddSLValue(Strings, "SubQuery", Escape(CommaText(Cond->SubQuery())));
-    AddSLInt(Strings, "SubQueryOptions", 0);
+    AddSLInt(Strings, "SubQueryOptions", SQLOptionsToInt(Cond->SubQueryOptions()));
     Strings << QString();
 }
 
@@ -402,7 +423,9 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
     AddSLSection(Strings, QStringLiteral("Main"));
     AddSLValue(Strings, "QueryName", Escape(Panel.QueryName()));
     AddSLValue(Strings, "Version", WrittenVersion);
-    AddSLValue(Strings, "Options", QString());
+    AddSLValue(Strings, "Options",
+               Panel.SaveSQLOptions() ? QString::number(SQLOptionsToInt(Panel.SQLOptions()))
+                                      : QString());
     Strings << QString();
     for (const auto &[Name, Lines] : {std::pair{"Description", &Panel.Description()},
                                       std::pair{"UserData", &Panel.UserData()}}) {
@@ -498,6 +521,22 @@ void TQueryPanelCore::SaveToFile(const QString &AFileName) {
 
 void TQueryPanelCore::LoadFromFile(const QString &AFileName) {
     LoadFromStrings(LoadTextLines(AFileName));
+}
+
+int SQLOptionsToInt(TSQLOptions Options) {
+    int Result = 0;
+    for (const auto &[Option, Bit] : OptionBits)
+        if (Options.Contains(Option))
+            Result |= Bit;
+    return Result;
+}
+
+TSQLOptions IntToSQLOptions(int Value) {
+    TSQLOptions Result;
+    for (const auto &[Option, Bit] : OptionBits)
+        if (Value & Bit)
+            Result.Include(Option);
+    return Result;
 }
 
 void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames) {

@@ -2,6 +2,8 @@
 
 // The ".qry" stored query form: the panel's SaveToStrings and LoadFromStrings (declared with the
 // panel core) and the listing of a folder's stored queries.
+#include "querybuilder/yquerpnl_sql.h"
+
 #include "platform/zvexport.h"
 
 #include <QString>
@@ -17,6 +19,11 @@ class TQueryPanelCore;
 // loading state. Should Fill raise, the query the panel held comes back (rows, parameters,
 // texts, titles, Modified) and the error passes on; activity and state come back in any case.
 void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
+
+// The options number of stored forms: 2 soSelectDistinct, 8 soQuoteAliases, 16 soBracketJoins,
+// 32 soBracketConditions, 64 soSortByNames; soASCIIRFields and soFilter are not stored.
+ZV_EXPORT int SQLOptionsToInt(TSQLOptions Options);
+ZV_EXPORT TSQLOptions IntToSQLOptions(int Value);
 
 // Appends the query name and the file name (without folder and ".qry") of every regular
 // ".qry" file of Dir (the extension in any case), by file name ignoring case. A file without a

@@ -258,6 +258,40 @@ TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {
     }
 }
 
+TEST(SQLOptionsNumber, BothWays) {
+    const struct {
+        TSQLOptions Options;
+        int Number;
+    } Cases[] = {
+        {{}, 0},
+        {{soSelectDistinct, soBracketJoins}, 18},
+        {{soSelectDistinct, soQuoteAliases, soBracketJoins, soBracketConditions, soSortByNames},
+         122},
+        {{soASCIIRFields, soFilter, soQuoteAliases}, 8},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(SQLOptionsToInt(Case.Options), Case.Number);
+    EXPECT_EQ(IntToSQLOptions(18), TSQLOptions({soSelectDistinct, soBracketJoins}));
+    EXPECT_EQ(IntToSQLOptions(1 | 4), TSQLOptions());
+    EXPECT_EQ(IntToSQLOptions(-1), IntToSQLOptions(122));
+}
+
+TEST_F(TQryTest, OptionsReplaceOnlyTheStoredMembers) {
+    Panel.SetSQLOptions({soASCIIRFields, soFilter, soSortByNames});
+    Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=18")});
+    EXPECT_EQ(Panel.SQLOptions(),
+              TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
+    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=18")), true);
+    Panel.SetSaveSQLOptions(false);
+    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=")), true);
+    Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=64")});
+    EXPECT_EQ(Panel.SQLOptions(),
+              TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
+    Panel.SetSaveSQLOptions(true);
+    EXPECT_ANY_THROW(
+        Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=x")}));
+}
+
 TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {
     QTemporaryDir Dir;
     const auto Write = [&](const char *Name, const char *Text) {
