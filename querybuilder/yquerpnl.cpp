@@ -74,6 +74,27 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
     Filer.DefineString(
         QStringLiteral("MainTableName"), [this] { return MainTableName(); },
         [this](const QString &V) { SetMainTableName(V); });
+    Filer.DefineProperty(
+        QStringLiteral("RFields"), [this](TReader &R) { SetStreamedRFields(R.ReadStrings()); },
+        [this](TWriter &W) {
+            QStringList Sections;
+            QResult()->RFields()->SaveToStrings(Sections);
+            W.WriteStrings(Sections);
+        },
+        true);
+    // Read only: the option set of older streams.
+    Filer.DefineProperty(
+        QStringLiteral("Options"),
+        [this](TReader &R) {
+            QStringList Names;
+            try {
+                Names = R.ReadSet();
+            } catch (const Exception &) {
+                throw EYQueryPanelError(0, QStringLiteral("Invalid property value"));
+            }
+            ApplyLegacyOptions(*this, Names);
+        },
+        nullptr, false);
 }
 
 int TYQueryPanel::RowHeight() const {

@@ -263,6 +263,9 @@ public:
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
     void SubQueryChanged(TObject *) { QueryChanged(); }
+    // The result fields' sections from the form stream: loaded at once with a model, else as
+    // soon as the panel gets one.
+    void SetStreamedRFields(const QStringList &Sections);
 
     // Hooks of the panel widget; the plain core shows nothing.
     virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }
@@ -357,6 +360,7 @@ private:
     QStringList FUserData;
     bool FSaveTitles = true;
     bool FSaveSQLOptions = true;
+    QStringList FRFieldsBuffer;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
 };

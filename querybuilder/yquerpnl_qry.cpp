@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <optional>
 #include <vector>
 
@@ -521,6 +523,49 @@ void TQueryPanelCore::SaveToFile(const QString &AFileName) {
 
 void TQueryPanelCore::LoadFromFile(const QString &AFileName) {
     LoadFromStrings(LoadTextLines(AFileName));
+}
+
+void TQueryPanelCore::SetStreamedRFields(const QStringList &Sections) {
+    if (DbStruct())
+        QResult()->RFields()->LoadFromStrings(Sections);
+    else
+        FRFieldsBuffer = Sections;
+}
+
+void ApplyLegacyOptions(TQueryPanelCore &Panel, const QStringList &Names) {
+    const auto Has = [&Names](const char *Name) {
+        return std::any_of(Names.begin(), Names.end(), [Name](const QString &Item) {
+            return SameTextAscii(Item, QLatin1String(Name));
+        });
+    };
+    static const std::pair<const char *, TQPAppearanceOption> Looks[] = {
+        {"poFlatButtons", aoFlatButtons},
+        {"poRoundButtons", aoRoundButtons},
+        {"poNonEmptyBrackets", aoNonEmptyBrackets},
+        {"poPopupField", aoPopupField},
+        {"poPopupValue", aoPopupValue},
+        {"poShowGroupName", aoShowGroupName},
+        {"poAllowKeyboard", aoAllowKeyboard},
+        {"poSortListData", aoSortListData},
+        {"poShowAddRow", aoShowAddRow},
+        {"poShowCheckBoxes", aoShowCheckBoxes}};
+    static const std::pair<const char *, TSQLOption> Statement[] = {
+        {"poAsciiRFields", soASCIIRFields},
+        {"poSelectDistinct", soSelectDistinct},
+        {"poQuoteAliases", soQuoteAliases},
+        {"poBracketJoins", soBracketJoins},
+        {"poBracketConditions", soBracketConditions}};
+    TQPAppearanceOptions Look = Panel.Appearance()->Options();
+    for (const auto &[Name, Option] : Looks)
+        if (Has(Name))
+            Look.Include(Option);
+    Panel.Appearance()->SetOptions(Look);
+    TSQLOptions Options = Panel.SQLOptions();
+    for (const auto &[Name, Option] : Statement)
+        if (Has(Name))
+            Options.Include(Option);
+    Panel.SetSQLOptions(Options);
+    Panel.SetSQLSyntax(Has("poOracleJoins") ? ssOracle : Has("poNewJoinsStyle") ? ssSQL2 : ssSQL1);
 }
 
 int SQLOptionsToInt(TSQLOptions Options) {

@@ -25,6 +25,11 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
 ZV_EXPORT int SQLOptionsToInt(TSQLOptions Options);
 ZV_EXPORT TSQLOptions IntToSQLOptions(int Value);
 
+// The legacy "Options" set of older form streams (names such as poFlatButtons): its appearance
+// and SQL options are added to the panel's, and poOracleJoins, else poNewJoinsStyle, else
+// neither sets the syntax. Names that are no such option are ignored.
+ZV_EXPORT void ApplyLegacyOptions(TQueryPanelCore &Panel, const QStringList &Names);
+
 // Appends the query name and the file name (without folder and ".qry") of every regular
 // ".qry" file of Dir (the extension in any case), by file name ignoring case. A file without a
 // query name is named by its file name up to the first ".". Files that cannot be read raise.
