@@ -263,6 +263,9 @@ public:
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
     void SubQueryChanged(TObject *) { QueryChanged(); }
+    // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
+    // The dialog comes with the result fields editor: until then nothing is edited.
+    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }
     // The result fields' sections from the form stream: loaded at once with a model, else as
     // soon as the panel gets one.
     void SetStreamedRFields(const QStringList &Sections);

@@ -299,6 +299,10 @@ public:
                 B->SetEnabled(*R.Enabled);
             for (const TStoredRow &Child : R.Rows)
                 BuildRow(Child, B);
+            // A bracket with rows is enabled exactly when one of them is; a text may say
+            // otherwise (a row without "Enabled" in a disabled bracket).
+            if (B->RowCount() > 0)
+                B->CheckIfAllDisabled();
             B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
             return;
         }

@@ -165,6 +165,21 @@ TEST_F(TQryTest, VersionThresholds) {
     EXPECT_EQ(Rows(Panel), QStringLiteral("any(? Equal a  b)"));
 }
 
+TEST_F(TQryTest, BracketsAgreeWithTheirRows) {
+    const QString Text =
+        QStringLiteral("[Main]\nVersion=3.6\n[Row]\nRowType=1\nLinkType=0\nRowCount=1\n"
+                       "[Row1.]\nRowType=1\nEnabled=0\nLinkType=1\nRowCount=1\n"
+                       "[Row1.1.]\nRowType=0\nFieldID=%1\nOperator=Equal\n")
+            .arg(M.Name->ID());
+    Panel.LoadFromStrings(Text.split(u'\n'));
+    EXPECT_EQ(Rows(Panel), QStringLiteral("all(any(Name Equal ))"));
+    const QStringList First = Stored(Panel);
+    TQueryPanelCore Copy;
+    Attach(Copy);
+    Copy.LoadFromStrings(First);
+    EXPECT_EQ(Stored(Copy), First);
+}
+
 TEST_F(TQryTest, TitlesByVersion) {
     Panel.LoadFromStrings(
         QStringLiteral("[Main]\nVersion=2.1\n[Titles]\nTitle2=every\nTitle3=some\n"
