@@ -170,7 +170,10 @@ bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList 
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
             return TemplateEnd && TextEnd;
-        if (Template[T].toLower() == Text[S].toLower()) {
+        // A placeholder goes first: a value may begin with "@" itself.
+        const bool AtPlaceholder = Template[T] == u'@' && T + 1 < Template.size() &&
+                                   IsPlaceholderChar(Template[T + 1]);
+        if (!AtPlaceholder && Template[T].toLower() == Text[S].toLower()) {
             ++T;
             ++S;
             SkipBlanks(Template, T);

@@ -24,7 +24,7 @@ namespace {
 // The version written. From it on, texts that would break the line structure are escaped; the
 // Part's own last version is 3.6.
 const QString WrittenVersion = QStringLiteral("3.7");
-constexpr double EscapedVersion = 3.7;
+constexpr double EscapedVersion = EscapedFormVersion;
 constexpr int MaxDepth = 256;
 
 const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
@@ -37,18 +37,27 @@ bool AtLeast(double Version, double Threshold) {
     return Version >= Threshold - 1e-9;
 }
 
-// Texts that need it become "\" + the text with "\" doubled and codes below 32 as \r, \n, \t
-// or \xHH. Body lines also when they start with "[" after blanks, which would end the section.
+// Body lines also when blank (the reader skips them) or when they start with "[" after blanks,
+// which would end the section.
 bool NeedsEscape(const QString &Text, bool BodyLine) {
     if (Text.startsWith(u'\\'))
         return true;
     for (const QChar C : Text)
         if (C.unicode() < 32)
             return true;
-    return BodyLine && Text.trimmed().startsWith(u'[');
+    return BodyLine && (TrimCtl(Text).isEmpty() || Text.trimmed().startsWith(u'['));
 }
 
-QString Escape(const QString &Text, bool BodyLine = false) {
+int HexDigit(QChar C) {
+    const int V = QStringLiteral("0123456789abcdef").indexOf(C.toLower());
+    if (V < 0)
+        throw EConvertError(QStringLiteral("'%1' is not a valid escape").arg(C));
+    return V;
+}
+
+} // namespace
+
+QString EscapeStoredText(const QString &Text, bool BodyLine) {
     if (!NeedsEscape(Text, BodyLine))
         return Text;
     QString Result = QStringLiteral("\\");
@@ -76,14 +85,7 @@ QString Escape(const QString &Text, bool BodyLine = false) {
     return Result;
 }
 
-int HexDigit(QChar C) {
-    const int V = QStringLiteral("0123456789abcdef").indexOf(C.toLower());
-    if (V < 0)
-        throw EConvertError(QStringLiteral("'%1' is not a valid escape").arg(C));
-    return V;
-}
-
-QString Unescape(const QString &Text) {
+QString UnescapeStoredText(const QString &Text) {
     if (!Text.startsWith(u'\\'))
         return Text;
     QString Result;
@@ -116,6 +118,8 @@ QString Unescape(const QString &Text) {
     }
     return Result;
 }
+
+namespace {
 
 // A stored row as read, before anything is built from it.
 struct TStoredRow {
@@ -204,7 +208,7 @@ private:
     }
 
     QString Text(const QString &Stored) const {
-        return AtLeast(FVersion, EscapedVersion) ? Unescape(Stored) : Stored;
+        return AtLeast(FVersion, EscapedVersion) ? UnescapeStoredText(Stored) : Stored;
     }
 
     QStringList Body(const QStringList &Stored) const {
@@ -403,15 +407,17 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
         AddSLValue(Strings, "Operator", static_cast<TSimpleCond *>(Cond)->DSOperator()->Name());
     QString Values[2];
     Panel.SaveValues(Cond, Values[0], Values[1]);
-    AddSLValue(Strings, "Value1", Escape(Values[0]));
-    AddSLValue(Strings, "Value2", Escape(Values[1]));
+    AddSLValue(Strings, "Value1", EscapeStoredText(Values[0]));
+    AddSLValue(Strings, "Value2", EscapeStoredText(Values[1]));
     for (int I = 1; I <= 2; ++I) {
         if (const TSQLParam *Param = Cond->GetParam(I))
-            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I), Escape(Param->ValueFormat()));
+            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I),
+                       EscapeStoredText(Param->ValueFormat()));
         else
-            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I), Escape(Cond->GetCaption(I)));
+            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I),
+                       EscapeStoredText(Cond->GetCaption(I)));
     }
-    AddSLValue(Strings, "SubQuery", Escape(CommaText(Cond->SubQuery())));
+    AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(Cond->SubQuery())));
     AddSLInt(Strings, "SubQueryOptions", SQLOptionsToInt(Cond->SubQueryOptions()));
     Strings << QString();
 }
@@ -427,7 +433,7 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
             Strings << QString();
     }
     AddSLSection(Strings, QStringLiteral("Main"));
-    AddSLValue(Strings, "QueryName", Escape(Panel.QueryName()));
+    AddSLValue(Strings, "QueryName", EscapeStoredText(Panel.QueryName()));
     AddSLValue(Strings, "Version", WrittenVersion);
     AddSLValue(Strings, "Options",
                Panel.SaveSQLOptions() ? QString::number(SQLOptionsToInt(Panel.SQLOptions()))
@@ -437,7 +443,7 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
                                       std::pair{"UserData", &Panel.UserData()}}) {
         AddSLSection(Strings, QString::fromLatin1(Name));
         for (const QString &Line : *Lines)
-            Strings << Escape(Line, true);
+            Strings << EscapeStoredText(Line, true);
         Strings << QString();
     }
     Panel.QResult()->RFields()->SaveToStrings(Strings);
@@ -601,7 +607,7 @@ void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames)
         QString Name = ListValue(Main, QStringLiteral("QueryName"));
         const QString Stored = ListValue(Main, QStringLiteral("Version"));
         if (!Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion))
-            Name = Unescape(Name);
+            Name = UnescapeStoredText(Name);
         const QString FileName = File.fileName();
         if (Name.isEmpty())
             Name = FileName.left(FileName.indexOf(u'.'));

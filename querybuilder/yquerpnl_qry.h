@@ -20,6 +20,14 @@ class TQueryPanelCore;
 // texts, titles, Modified) and the error passes on; activity and state come back in any case.
 void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
 
+// The version of stored forms from which texts that would break the line structure are escaped:
+// a text that holds a code below 32 or starts with "\" (a body line also when blank or starting
+// with "[" after blanks) is written as "\" + the text with "\" doubled and those codes as \r,
+// \n, \t or \xHH. UnescapeStoredText raises EConvertError for a malformed escape.
+inline constexpr double EscapedFormVersion = 3.7;
+ZV_EXPORT QString EscapeStoredText(const QString &Text, bool BodyLine = false);
+ZV_EXPORT QString UnescapeStoredText(const QString &Text);
+
 // The options number of stored forms: 2 soSelectDistinct, 8 soQuoteAliases, 16 soBracketJoins,
 // 32 soBracketConditions, 64 soSortByNames; soASCIIRFields and soFilter are not stored.
 ZV_EXPORT int SQLOptionsToInt(TSQLOptions Options);

@@ -63,11 +63,15 @@ protected:
         Sub->SetValue(1, QStringLiteral("select t.qty from t where t.name = 'a, \"b\"'"));
         Panel.QResult()->RFields()->AddBySQLExpr(QString(), QStringLiteral("t.name"), stAscending,
                                                  1);
+        Panel.QResult()->RFields()->RField(0)->SetCaption(QStringLiteral("\\tab\there"));
         Panel.SetQueryName(QStringLiteral("Full [query]"));
-        Panel.Description() =
-            QStringList{QStringLiteral("[RFields]"), QStringLiteral("  [Query Panel]"),
-                        QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
-                        QStringLiteral("line\r\nbreak")};
+        Panel.Description() = QStringList{QStringLiteral("[RFields]"),
+                                          QStringLiteral("  [Query Panel]"),
+                                          QStringLiteral("back\\slash"),
+                                          QStringLiteral("tab\there"),
+                                          QStringLiteral("line\r\nbreak"),
+                                          QString(),
+                                          QStringLiteral("  ")};
         Panel.UserData() = QStringList{QStringLiteral("[Row]"), QStringLiteral("RowType=0")};
         Panel.SetTitle(QStringLiteral("ttlAll"), QStringLiteral("every one"));
         Name->SetEnabled(false);
@@ -93,7 +97,8 @@ TEST_F(TQryTest, RoundTripGivesTheSameText) {
     EXPECT_EQ(Copy.UserData(), Panel.UserData());
     EXPECT_EQ(Copy.QueryName(), Panel.QueryName());
     EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("every one"));
-    EXPECT_EQ(Copy.QResult()->RFields()->Count(), 1);
+    ASSERT_EQ(Copy.QResult()->RFields()->Count(), 1);
+    EXPECT_EQ(Copy.QResult()->RFields()->RField(0)->Caption(), QStringLiteral("\\tab\there"));
     const auto *Qty = static_cast<TFilterCond *>(
         static_cast<TFilterBracket *>(Copy.Root()->GetRow(1))->GetRow(0));
     EXPECT_EQ(Qty->GetParam(1)->Value(), QStringLiteral("7"));
