@@ -70,9 +70,9 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     FreeRoot();
     FDbStruct = Value;
     FMainTable = nullptr;
-    FQResult->DbStructChanged();
     if (!Value)
         return;
+    FQResult->DbStructChanged();
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
                      [this](TObject *AObject) { ObjectRemoving(AObject); });
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
@@ -124,6 +124,7 @@ void TQueryPanelCore::ModelDestroyed() {
     FreeRoot();
     FDbStruct = nullptr;
     FMainTable = nullptr;
+    FQResult->RFields()->Clear();
     FQResult->DbStructChanged();
     RowsPlaced();
 }

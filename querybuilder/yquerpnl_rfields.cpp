@@ -331,7 +331,8 @@ TRFieldList::TRFieldList(TYCustomDBStructure *ADBStruct) : FDBStruct(ADBStruct) 
 void TRFieldList::SetDBStruct(TYCustomDBStructure *Value) {
     if (Value == FDBStruct)
         return;
-    Clear();
+    if (Value && Count() > 0 && Items(0)->DSFields()->DbStruct() != Value)
+        Clear();
     FDBStruct = Value;
 }
 

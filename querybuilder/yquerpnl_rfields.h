@@ -110,7 +110,8 @@ public:
     explicit TRFieldList(TYCustomDBStructure *ADBStruct);
 
     TYCustomDBStructure *DBStruct() const { return FDBStruct; }
-    // Another model: the fields refer to the old one, so the list is cleared.
+    // The fields refer to the model they were made on: another model clears the list; none
+    // (a panel rebinding its model) keeps it.
     void SetDBStruct(TYCustomDBStructure *Value);
     TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
     void SetQueryPanel(TQueryPanelCore *Value) { FQueryPanel = Value; }

@@ -124,7 +124,6 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 // What takes the place of value P of condition C in the template: a parameter name, or the
 // value as a literal with the template's quotes where they fit. Out is the text written so far.
 QString TQueryBuild::ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Out) {
-    QString R;
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
@@ -135,13 +134,16 @@ QString TQueryBuild::ValueText(TFilterCond &C, const TTemplatePiece &P, const QS
     const TFieldType Type = C.GetValueType(P.Value);
     const TValueKind Kind = C.GetValueKind(P.Value);
     const QString V = FPanel.ExtractValue(&C, P.Value);
-    const bool Quoted = NeedsQuotes(Type, *FModel.SQLFormats());
-    if (Kind == vkScalar && SelfDelimiting(Type, FPanel.SQLSyntax()))
-        R = V;
-    else if (Kind != vkScalar || Quoted)
-        R = P.Quoted ? P.Before + V + P.After : Kind == vkScalar ? u'\'' + V + u'\'' : V;
-    else
-        R = V;
+    // Lists, sub-queries and values of quoted types stay inside the template's quotes, and a
+    // quoted scalar without them gets its own. A self-delimiting date or any other literal
+    // replaces the operand whole.
+    const bool Inside = Kind != vkScalar || (NeedsQuotes(Type, *FModel.SQLFormats()) &&
+                                             !SelfDelimiting(Type, FPanel.SQLSyntax()));
+    QString R = V;
+    if (Inside && P.Quoted)
+        R = P.Before + V + P.After;
+    else if (Inside && Kind == vkScalar)
+        R = u'\'' + V + u'\'';
     if (C.RowType() == frtSimpleCondition) {
         const auto &S = static_cast<const TSimpleCond &>(C);
         if (S.DSOperator()->CaseInsensative() && ZVStringTypes.Contains(S.ExprType()))

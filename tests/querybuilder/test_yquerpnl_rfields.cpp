@@ -4,6 +4,8 @@
 
 #include "utility/YStrings.h"
 
+#include <memory>
+
 using namespace zv;
 
 namespace {
@@ -306,6 +308,16 @@ TEST_F(TRFieldsTest, PanelHearsChangesAndLoadsWithItsVersion) {
     // A field leaving the model leaves the null field behind.
     M.Model.DelField(M.Model.Fields()->IndexOf(M.City));
     EXPECT_EQ(L->RField(0)->DSFields()->Items(0), M.Model.NullField());
+    // Binding the model again keeps the fields; another model, or the model's end, drops them.
+    Panel.UpdateModelInfo();
+    EXPECT_EQ(L->Count(), 1);
+    auto Other = std::make_unique<TShopModel>();
+    Panel.SetDbStruct(&Other->Model);
+    EXPECT_EQ(L->Count(), 0);
+    L->Add("@1", {Other->City}, "C");
+    Other.reset();
+    EXPECT_EQ(L->Count(), 0);
+    EXPECT_EQ(L->DBStruct(), nullptr);
 }
 
 } // namespace

@@ -272,6 +272,21 @@ TEST_F(TSqlTest, ValueSubstitution) {
     }
 }
 
+// Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is not lowered.
+TEST_F(TSqlTest, TableNamesAndUnloweredParameters) {
+    M.Customers->SetTableAlias("Cu");
+    TDSOperator *Tables = M.Model.Operators(
+        M.Model.AddOperator("Tables", "tables", "@t.x = @M.y AND @f <> '@1'", "", {}));
+    Panel.AddSimpleCond(Panel.Root(), M.CustName, Tables, "v", "");
+    EXPECT_EQ(Where().value(1), "Customers.x = Customers.y AND Cu.Name <> 'v'");
+    Panel.ClearRows();
+    TDSOperator *Ci =
+        M.Model.Operators(M.Model.AddOperator("CiEqual", "equals", "@f = '@1'", "", {ftString}));
+    Ci->SetCaseInsensative(true);
+    Panel.AddSimpleCond(Panel.Root(), M.CustName, Ci, "", "")->SetValueIsParam(1, true);
+    EXPECT_EQ(Where().value(1), "LOWER(Cu.Name) = :Param1");
+}
+
 TEST_F(TSqlTest, HostileNumbersNeverReachSQL) {
     const char *Values[] = {"1 OR 1=1", "1; DROP TABLE t", "0x10", "1e5", "--1", "1)"};
     for (const char *V : Values) {

@@ -280,6 +280,41 @@ TEST_F(TSqlRunTest, OuterAndInnerJoinsMixed) {
     }
 }
 
+// Values typed in the user's locale give the same statement and rows under every locale.
+TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
+    const struct {
+        QLocale Locale;
+        const char *Amount;
+    } Cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "50.5"},
+                 {QLocale(QLocale::German, QLocale::Germany), "50,5"},
+                 {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "50,5"}};
+    Fields().Add("@1", {M.OrderID}, "OrderNo");
+    QStringList First;
+    for (const auto &C : Cases) {
+        QLocale::setDefault(C.Locale);
+        Panel.ClearRows();
+        Cond(M.Amount, "GreaterThan", C.Amount);
+        Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)));
+        const QStringList SQL = Build();
+        if (First.isEmpty())
+            First = SQL;
+        EXPECT_EQ(SQL, First) << C.Locale.name().toStdString();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(SQL), QStringList({"1", "3"}))
+                << C.Locale.name().toStdString() << " on " << E->Name();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.
+TEST_F(TSqlRunTest, BackslashInALikePattern) {
+    Fields().Add("@1", {M.CustID}, "ID");
+    Cond(M.CustName, "Contains", "back\\");
+    const QStringList SQL = Build();
+    EXPECT_EQ(Engines[0]->Run(SQL), QStringList{"6"});
+    EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
+}
+
 TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
     Fields().Add("@1", {M.CustID}, "ID");
     for (int I = 0; I < Names.size(); ++I) {
