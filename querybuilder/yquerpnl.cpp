@@ -167,6 +167,27 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
         QStringLiteral("Images"), [this](TReader &R) { FImagesName = R.ReadIdent(); },
         [this](TWriter &W) { W.WriteIdent(FImages->objectName()); },
         FImages && !FImages->objectName().isEmpty());
+    Filer.DefineProperty(
+        QStringLiteral("RFields"), [this](TReader &R) { SetStreamedRFields(R.ReadStrings()); },
+        [this](TWriter &W) {
+            QStringList Sections;
+            QResult()->RFields()->SaveToStrings(Sections);
+            W.WriteStrings(Sections);
+        },
+        true);
+    // Read only: the option set of older streams.
+    Filer.DefineProperty(
+        QStringLiteral("Options"),
+        [this](TReader &R) {
+            QStringList Names;
+            try {
+                Names = R.ReadSet();
+            } catch (const Exception &) {
+                throw EYQueryPanelError(0, QStringLiteral("Invalid property value"));
+            }
+            ApplyLegacyOptions(*this, Names);
+        },
+        nullptr, false);
 }
 
 void TYQueryPanel::Loaded() {

@@ -2,6 +2,7 @@
 
 // Condition rows: a field, an operator and values, or a predefined condition of the model.
 #include "querybuilder/yquerpnl_rows.h"
+#include "querybuilder/yquerpnl_sql.h"
 
 #include "datamodel/ydbstruc.h"
 
@@ -42,6 +43,9 @@ public:
     // The parameter list is cleared: the row forgets its parameter of Index silently.
     void ForgetParam(int Index);
     QStringList &SubQuery() { return FSubQuery; }
+    // The SQL options of the nested query.
+    TSQLOptions SubQueryOptions() const { return FSubQueryOptions; }
+    void SetSubQueryOptions(TSQLOptions Value) { FSubQueryOptions = Value; }
 
     virtual QString GetValueName(int) const { return QString(); }
     virtual void UpdateSQLParams() {}
@@ -84,6 +88,7 @@ protected:
     QString FValue1;
     QString FValue2;
     QStringList FSubQuery;
+    TSQLOptions FSubQueryOptions;
     TSQLParam *FParam1 = nullptr;
     TSQLParam *FParam2 = nullptr;
 };

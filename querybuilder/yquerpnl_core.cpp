@@ -79,6 +79,8 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
     CreateRoot();
     RefreshMainTable();
+    if (!FRFieldsBuffer.isEmpty())
+        SetStreamedRFields(std::exchange(FRFieldsBuffer, {}));
     if (WasActive)
         SetActive(true);
 }

@@ -298,6 +298,12 @@ public:
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
     void SubQueryChanged(TObject *) { QueryChanged(); }
+    // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
+    // The dialog comes with the result fields editor: until then nothing is edited.
+    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }
+    // The result fields' sections from the form stream: loaded at once with a model, else as
+    // soon as the panel gets one.
+    void SetStreamedRFields(const QStringList &Sections);
 
     // Hooks of the panel widget; the plain core shows nothing.
     virtual std::unique_ptr<TRowView> CreateRowView(TFilterRow &) { return nullptr; }
@@ -396,6 +402,7 @@ private:
     TElementCreateEvent FOnElementCreate;
     TGetGroupImageIndexFn FOnGetGroupImageIndex;
     TGetItemImageIndexFn FOnGetItemImageIndex;
+    QStringList FRFieldsBuffer;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
     QStringList FDescription;

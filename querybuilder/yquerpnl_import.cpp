@@ -170,7 +170,10 @@ bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList 
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
             return TemplateEnd && TextEnd;
-        if (Template[T].toLower() == Text[S].toLower()) {
+        // A placeholder goes first: a value may begin with "@" itself.
+        const bool AtPlaceholder = Template[T] == u'@' && T + 1 < Template.size() &&
+                                   IsPlaceholderChar(Template[T + 1]);
+        if (!AtPlaceholder && Template[T].toLower() == Text[S].toLower()) {
             ++T;
             ++S;
             SkipBlanks(Template, T);
@@ -356,6 +359,8 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
     // A panel of its own that nobody shows.
     TQueryPanelCore Sub;
     Sub.SetDbStruct(DbStruct());
+    Sub.SetSQLOptions(SQLOptions());
+    Sub.SetSQLSyntax(SQLSyntax());
     Sub.ParseSQL(SplitListText(SQL));
     Sub.SaveToStrings(Strings);
     QueryText = Sub.QueryText();
@@ -364,6 +369,8 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
 QString TQueryPanelCore::GetSubQueryText(const QStringList &Strings) {
     TQueryPanelCore Sub;
     Sub.SetDbStruct(DbStruct());
+    Sub.SetSQLOptions(SQLOptions());
+    Sub.SetSQLSyntax(SQLSyntax());
     Sub.LoadFromStrings(Strings);
     return Sub.QueryText();
 }

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <optional>
 #include <vector>
 
@@ -22,25 +24,40 @@ namespace {
 // The version written. From it on, texts that would break the line structure are escaped; the
 // Part's own last version is 3.6.
 const QString WrittenVersion = QStringLiteral("3.7");
-constexpr double EscapedVersion = 3.7;
+constexpr double EscapedVersion = EscapedFormVersion;
 constexpr int MaxDepth = 256;
+
+const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
+                                                 {soQuoteAliases, 8},
+                                                 {soBracketJoins, 16},
+                                                 {soBracketConditions, 32},
+                                                 {soSortByNames, 64}};
 
 bool AtLeast(double Version, double Threshold) {
     return Version >= Threshold - 1e-9;
 }
 
-// Texts that need it become "\" + the text with "\" doubled and codes below 32 as \r, \n, \t
-// or \xHH. Body lines also when they start with "[" after blanks, which would end the section.
+// Body lines also when blank (the reader skips them) or when they start with "[" after blanks,
+// which would end the section.
 bool NeedsEscape(const QString &Text, bool BodyLine) {
     if (Text.startsWith(u'\\'))
         return true;
     for (const QChar C : Text)
         if (C.unicode() < 32)
             return true;
-    return BodyLine && Text.trimmed().startsWith(u'[');
+    return BodyLine && (TrimCtl(Text).isEmpty() || Text.trimmed().startsWith(u'['));
 }
 
-QString Escape(const QString &Text, bool BodyLine = false) {
+int HexDigit(QChar C) {
+    const int V = QStringLiteral("0123456789abcdef").indexOf(C.toLower());
+    if (V < 0)
+        throw EConvertError(QStringLiteral("'%1' is not a valid escape").arg(C));
+    return V;
+}
+
+} // namespace
+
+QString EscapeStoredText(const QString &Text, bool BodyLine) {
     if (!NeedsEscape(Text, BodyLine))
         return Text;
     QString Result = QStringLiteral("\\");
@@ -68,14 +85,7 @@ QString Escape(const QString &Text, bool BodyLine = false) {
     return Result;
 }
 
-int HexDigit(QChar C) {
-    const int V = QStringLiteral("0123456789abcdef").indexOf(C.toLower());
-    if (V < 0)
-        throw EConvertError(QStringLiteral("'%1' is not a valid escape").arg(C));
-    return V;
-}
-
-QString Unescape(const QString &Text) {
+QString UnescapeStoredText(const QString &Text) {
     if (!Text.startsWith(u'\\'))
         return Text;
     QString Result;
@@ -109,6 +119,8 @@ QString Unescape(const QString &Text) {
     return Result;
 }
 
+namespace {
+
 // A stored row as read, before anything is built from it.
 struct TStoredRow {
     int RowType = 0;
@@ -123,6 +135,7 @@ struct TStoredRow {
     QString VFormat[2];
     QString Caption[2];
     QStringList SubQuery;
+    int SubQueryOptions = 0;
 };
 
 // A stored query as read.
@@ -130,6 +143,7 @@ struct TStoredQuery {
     double Version = 1.1;
     std::optional<QStringList> Titles;
     QString QueryName;
+    std::optional<int> Options;
     QStringList Description;
     QStringList UserData;
     std::optional<TStoredRow> Root;
@@ -151,6 +165,9 @@ public:
         if (FPanel.SaveTitles())
             Q.Titles = ReadTitles();
         Q.QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
+        const QString Options = ListValue(Main, QStringLiteral("Options")).trimmed();
+        if (FPanel.SaveSQLOptions() && !Options.isEmpty())
+            Q.Options = StrToInt(Options);
         Q.Description = Body(FReader.Read(QStringLiteral("Description")));
         Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
         CheckResultFields();
@@ -191,7 +208,7 @@ private:
     }
 
     QString Text(const QString &Stored) const {
-        return AtLeast(FVersion, EscapedVersion) ? Unescape(Stored) : Stored;
+        return AtLeast(FVersion, EscapedVersion) ? UnescapeStoredText(Stored) : Stored;
     }
 
     QStringList Body(const QStringList &Stored) const {
@@ -261,6 +278,7 @@ private:
                 R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
         // Older writers turned the sub-query's line breaks into two blanks.
         if (!R.SubQuery.isEmpty() && !AtLeast(FVersion, EscapedVersion))
             R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
@@ -285,6 +303,10 @@ public:
                 B->SetEnabled(*R.Enabled);
             for (const TStoredRow &Child : R.Rows)
                 BuildRow(Child, B);
+            // A bracket with rows is enabled exactly when one of them is; a text may say
+            // otherwise (a row without "Enabled" in a disabled bracket).
+            if (B->RowCount() > 0)
+                B->CheckIfAllDisabled();
             B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
             return;
         }
@@ -307,6 +329,7 @@ public:
                 Cond->SetCaption(I + 1, R.Caption[I]);
         }
         Cond->SubQuery() = R.SubQuery;
+        Cond->SetSubQueryOptions(IntToSQLOptions(R.SubQueryOptions));
     }
 
 private:
@@ -343,6 +366,14 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
     if (Q.Titles)
         Panel.Titles() = *Q.Titles;
     Panel.SetQueryName(Q.QueryName);
+    if (Q.Options) {
+        // The options the number does not hold stay as they are.
+        TSQLOptions Options = IntToSQLOptions(*Q.Options);
+        for (TSQLOption Kept : {soASCIIRFields, soFilter})
+            if (Panel.SQLOptions().Contains(Kept))
+                Options.Include(Kept);
+        Panel.SetSQLOptions(Options);
+    }
     Panel.SetDescription(Q.Description);
     Panel.SetUserData(Q.UserData);
     if (Q.Root)
@@ -376,16 +407,18 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
         AddSLValue(Strings, "Operator", static_cast<TSimpleCond *>(Cond)->DSOperator()->Name());
     QString Values[2];
     Panel.SaveValues(Cond, Values[0], Values[1]);
-    AddSLValue(Strings, "Value1", Escape(Values[0]));
-    AddSLValue(Strings, "Value2", Escape(Values[1]));
+    AddSLValue(Strings, "Value1", EscapeStoredText(Values[0]));
+    AddSLValue(Strings, "Value2", EscapeStoredText(Values[1]));
     for (int I = 1; I <= 2; ++I) {
         if (const TSQLParam *Param = Cond->GetParam(I))
-            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I), Escape(Param->ValueFormat()));
+            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I),
+                       EscapeStoredText(Param->ValueFormat()));
         else
-            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I), Escape(Cond->GetCaption(I)));
+            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I),
+                       EscapeStoredText(Cond->GetCaption(I)));
     }
-    AddSLValue(Strings, "SubQuery", Escape(CommaText(Cond->SubQuery())));
-    AddSLInt(Strings, "SubQueryOptions", 0);
+    AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(Cond->SubQuery())));
+    AddSLInt(Strings, "SubQueryOptions", SQLOptionsToInt(Cond->SubQueryOptions()));
     Strings << QString();
 }
 
@@ -400,15 +433,17 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
             Strings << QString();
     }
     AddSLSection(Strings, QStringLiteral("Main"));
-    AddSLValue(Strings, "QueryName", Escape(Panel.QueryName()));
+    AddSLValue(Strings, "QueryName", EscapeStoredText(Panel.QueryName()));
     AddSLValue(Strings, "Version", WrittenVersion);
-    AddSLValue(Strings, "Options", QString());
+    AddSLValue(Strings, "Options",
+               Panel.SaveSQLOptions() ? QString::number(SQLOptionsToInt(Panel.SQLOptions()))
+                                      : QString());
     Strings << QString();
     for (const auto &[Name, Lines] : {std::pair{"Description", &Panel.Description()},
                                       std::pair{"UserData", &Panel.UserData()}}) {
         AddSLSection(Strings, QString::fromLatin1(Name));
         for (const QString &Line : *Lines)
-            Strings << Escape(Line, true);
+            Strings << EscapeStoredText(Line, true);
         Strings << QString();
     }
     Panel.QResult()->RFields()->SaveToStrings(Strings);
@@ -500,6 +535,65 @@ void TQueryPanelCore::LoadFromFile(const QString &AFileName) {
     LoadFromStrings(LoadTextLines(AFileName));
 }
 
+void TQueryPanelCore::SetStreamedRFields(const QStringList &Sections) {
+    if (DbStruct())
+        QResult()->RFields()->LoadFromStrings(Sections);
+    else
+        FRFieldsBuffer = Sections;
+}
+
+void ApplyLegacyOptions(TQueryPanelCore &Panel, const QStringList &Names) {
+    const auto Has = [&Names](const char *Name) {
+        return std::any_of(Names.begin(), Names.end(), [Name](const QString &Item) {
+            return SameTextAscii(Item, QLatin1String(Name));
+        });
+    };
+    static const std::pair<const char *, TQPAppearanceOption> Looks[] = {
+        {"poFlatButtons", aoFlatButtons},
+        {"poRoundButtons", aoRoundButtons},
+        {"poNonEmptyBrackets", aoNonEmptyBrackets},
+        {"poPopupField", aoPopupField},
+        {"poPopupValue", aoPopupValue},
+        {"poShowGroupName", aoShowGroupName},
+        {"poAllowKeyboard", aoAllowKeyboard},
+        {"poSortListData", aoSortListData},
+        {"poShowAddRow", aoShowAddRow},
+        {"poShowCheckBoxes", aoShowCheckBoxes}};
+    static const std::pair<const char *, TSQLOption> Statement[] = {
+        {"poAsciiRFields", soASCIIRFields},
+        {"poSelectDistinct", soSelectDistinct},
+        {"poQuoteAliases", soQuoteAliases},
+        {"poBracketJoins", soBracketJoins},
+        {"poBracketConditions", soBracketConditions}};
+    TQPAppearanceOptions Look = Panel.Appearance()->Options();
+    for (const auto &[Name, Option] : Looks)
+        if (Has(Name))
+            Look.Include(Option);
+    Panel.Appearance()->SetOptions(Look);
+    TSQLOptions Options = Panel.SQLOptions();
+    for (const auto &[Name, Option] : Statement)
+        if (Has(Name))
+            Options.Include(Option);
+    Panel.SetSQLOptions(Options);
+    Panel.SetSQLSyntax(Has("poOracleJoins") ? ssOracle : Has("poNewJoinsStyle") ? ssSQL2 : ssSQL1);
+}
+
+int SQLOptionsToInt(TSQLOptions Options) {
+    int Result = 0;
+    for (const auto &[Option, Bit] : OptionBits)
+        if (Options.Contains(Option))
+            Result |= Bit;
+    return Result;
+}
+
+TSQLOptions IntToSQLOptions(int Value) {
+    TSQLOptions Result;
+    for (const auto &[Option, Bit] : OptionBits)
+        if (Value & Bit)
+            Result.Include(Option);
+    return Result;
+}
+
 void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames) {
     QDir Folder(Dir.isEmpty() ? QStringLiteral(".") : Dir);
     const QFileInfoList Files = Folder.entryInfoList(
@@ -513,7 +607,7 @@ void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames)
         QString Name = ListValue(Main, QStringLiteral("QueryName"));
         const QString Stored = ListValue(Main, QStringLiteral("Version"));
         if (!Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion))
-            Name = Unescape(Name);
+            Name = UnescapeStoredText(Name);
         const QString FileName = File.fileName();
         if (Name.isEmpty())
             Name = FileName.left(FileName.indexOf(u'.'));

@@ -2,6 +2,8 @@
 
 // The ".qry" stored query form: the panel's SaveToStrings and LoadFromStrings (declared with the
 // panel core) and the listing of a folder's stored queries.
+#include "querybuilder/yquerpnl_sql.h"
+
 #include "platform/zvexport.h"
 
 #include <QString>
@@ -17,6 +19,24 @@ class TQueryPanelCore;
 // loading state. Should Fill raise, the query the panel held comes back (rows, parameters,
 // texts, titles, Modified) and the error passes on; activity and state come back in any case.
 void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
+
+// The version of stored forms from which texts that would break the line structure are escaped:
+// a text that holds a code below 32 or starts with "\" (a body line also when blank or starting
+// with "[" after blanks) is written as "\" + the text with "\" doubled and those codes as \r,
+// \n, \t or \xHH. UnescapeStoredText raises EConvertError for a malformed escape.
+inline constexpr double EscapedFormVersion = 3.7;
+ZV_EXPORT QString EscapeStoredText(const QString &Text, bool BodyLine = false);
+ZV_EXPORT QString UnescapeStoredText(const QString &Text);
+
+// The options number of stored forms: 2 soSelectDistinct, 8 soQuoteAliases, 16 soBracketJoins,
+// 32 soBracketConditions, 64 soSortByNames; soASCIIRFields and soFilter are not stored.
+ZV_EXPORT int SQLOptionsToInt(TSQLOptions Options);
+ZV_EXPORT TSQLOptions IntToSQLOptions(int Value);
+
+// The legacy "Options" set of older form streams (names such as poFlatButtons): its appearance
+// and SQL options are added to the panel's, and poOracleJoins, else poNewJoinsStyle, else
+// neither sets the syntax. Names that are no such option are ignored.
+ZV_EXPORT void ApplyLegacyOptions(TQueryPanelCore &Panel, const QStringList &Names);
 
 // Appends the query name and the file name (without folder and ".qry") of every regular
 // ".qry" file of Dir (the extension in any case), by file name ignoring case. A file without a

@@ -2,6 +2,7 @@
 
 #include "platform/strutils.h"
 #include "querybuilder/yquerpnl_core.h"
+#include "querybuilder/yquerpnl_qry.h"
 #include "utility/YStrings.h"
 
 #include <algorithm>
@@ -476,7 +477,7 @@ void TRFieldList::FieldRemoving(const TObject *Field) {
 void TRFieldList::SaveToStrings(QStringList &Strings) const {
     AddSLSection(Strings, QStringLiteral("RFields"));
     AddSLInt(Strings, "Count", Count());
-    AddSLValue(Strings, "Version", QStringLiteral("3.6"));
+    AddSLValue(Strings, "Version", QStringLiteral("3.7"));
     AddSLBool(Strings, "JustSorting", FJustSorting);
     Strings << QString();
     for (int I = 0; I < Count(); ++I) {
@@ -485,10 +486,10 @@ void TRFieldList::SaveToStrings(QStringList &Strings) const {
         for (const TDSField *D : *F->DSFields())
             IDs << QString::number(D ? D->ID() : 0);
         AddSLSection(Strings, QStringLiteral("RField") + QString::number(I + 1));
-        AddSLValue(Strings, "Formula", F->Formula());
+        AddSLValue(Strings, "Formula", EscapeStoredText(F->Formula()));
         AddSLValue(Strings, "Fields", IDs.join(u','));
-        AddSLValue(Strings, "Alias", F->Alias());
-        AddSLValue(Strings, "Caption", F->Caption());
+        AddSLValue(Strings, "Alias", EscapeStoredText(F->Alias()));
+        AddSLValue(Strings, "Caption", EscapeStoredText(F->Caption()));
         AddSLInt(Strings, "Sorting", F->Sorting());
         AddSLInt(Strings, "SortOrder", F->SortOrder());
         Strings << QString();
@@ -525,10 +526,14 @@ void TRFieldList::ReadFields(const QStringList &Strings) {
     for (int I = 0; I < N; ++I) {
         const QStringList Body = Reader.Read(QStringLiteral("RField") + QString::number(I + 1));
         const auto Value = [&Body](const char *Key) { return ListValue(Body, QLatin1String(Key)); };
+        const auto Text = [&](const char *Key) {
+            const QString Stored = Value(Key);
+            return FVersion >= EscapedFormVersion - 1e-9 ? UnescapeStoredText(Stored) : Stored;
+        };
         TResultField *F = New(I);
-        F->SetFormula(Value("Formula"));
-        F->SetCaption(Value("Caption"));
-        F->SetAlias(Value(FVersion < 1.4 ? "Name" : "Alias"));
+        F->SetFormula(Text("Formula"));
+        F->SetCaption(Text("Caption"));
+        F->SetAlias(Text(FVersion < 1.4 ? "Name" : "Alias"));
         if (const QString S = Value("Sorting"); !S.isEmpty()) {
             const int Sorting = XStrToInt(S);
             if (Sorting < stNoSort || Sorting > stDescending)

@@ -162,6 +162,8 @@ void TSimpleCond::RunSubQueryEditor(QString &Value, bool &Accept) {
         FQueryPanel->ProcessSubQuery(Text, FSubQuery, QueryText);
     } catch (const std::exception &) {
         // The value stands without a stored form.
+        FSubQuery.clear();
+        QueryText.clear();
     }
     SubQueryAccepted(Text, QueryText);
 }

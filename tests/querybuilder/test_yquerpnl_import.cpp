@@ -42,6 +42,7 @@ TEST(MatchSQLTemplate, CapturesPlaceholders) {
         {"@f = '@1'", "qty = 5", "@f=qty;@1=5"},
         {"@f = '@1'", "name = 'O''Brien'", "@f=name;@1=O'Brien"},
         {"@f = '@1'", "name = ''", "@f=name;@1="},
+        {"@f = '@1'", "name = '@2'", "@f=name;@1=@2"},
         {"@f in (@1)", "x in ('a','b')", "@f=x;@1='a','b'"},
         {"@f in (@1)", "x in ('a)', f(1, 2))", "@f=x;@1='a)', f(1, 2)"},
         {"@f between '@1' and '@2'", "Qty BETWEEN 1 AND 5", "@f=Qty;@1=1;@2=5"},

@@ -63,12 +63,13 @@ protected:
         Sub->SetValue(1, QStringLiteral("select t.qty from t where t.name = 'a, \"b\"'"));
         Panel.QResult()->RFields()->AddBySQLExpr(QString(), QStringLiteral("t.name"), stAscending,
                                                  1);
+        Panel.QResult()->RFields()->RField(0)->SetCaption(QStringLiteral("\\tab\there"));
         Panel.SetQueryName(QStringLiteral("Full [query]"));
-        Panel.Description() =
+        Panel.SetDescription(
             QStringList{QStringLiteral("[RFields]"), QStringLiteral("  [Query Panel]"),
                         QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
-                        QStringLiteral("line\r\nbreak")};
-        Panel.UserData() = QStringList{QStringLiteral("[Row]"), QStringLiteral("RowType=0")};
+                        QStringLiteral("line\r\nbreak"), QString(), QStringLiteral("  ")});
+        Panel.SetUserData({QStringLiteral("[Row]"), QStringLiteral("RowType=0")});
         Panel.SetTitle(QStringLiteral("ttlAll"), QStringLiteral("every one"));
         Name->SetEnabled(false);
     }
@@ -93,7 +94,8 @@ TEST_F(TQryTest, RoundTripGivesTheSameText) {
     EXPECT_EQ(Copy.UserData(), Panel.UserData());
     EXPECT_EQ(Copy.QueryName(), Panel.QueryName());
     EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("every one"));
-    EXPECT_EQ(Copy.QResult()->RFields()->Count(), 1);
+    ASSERT_EQ(Copy.QResult()->RFields()->Count(), 1);
+    EXPECT_EQ(Copy.QResult()->RFields()->RField(0)->Caption(), QStringLiteral("\\tab\there"));
     const auto *Qty = static_cast<TFilterCond *>(
         static_cast<TFilterBracket *>(Copy.Root()->GetRow(1))->GetRow(0));
     EXPECT_EQ(Qty->GetParam(1)->Value(), QStringLiteral("7"));
@@ -163,6 +165,21 @@ TEST_F(TQryTest, VersionThresholds) {
     Panel.LoadFromStrings(
         QString(Rows11).replace(QStringLiteral("t.name"), QStringLiteral("Name")).split(u'\n'));
     EXPECT_EQ(Rows(Panel), QStringLiteral("any(? Equal a  b)"));
+}
+
+TEST_F(TQryTest, BracketsAgreeWithTheirRows) {
+    const QString Text =
+        QStringLiteral("[Main]\nVersion=3.6\n[Row]\nRowType=1\nLinkType=0\nRowCount=1\n"
+                       "[Row1.]\nRowType=1\nEnabled=0\nLinkType=1\nRowCount=1\n"
+                       "[Row1.1.]\nRowType=0\nFieldID=%1\nOperator=Equal\n")
+            .arg(M.Name->ID());
+    Panel.LoadFromStrings(Text.split(u'\n'));
+    EXPECT_EQ(Rows(Panel), QStringLiteral("all(any(Name Equal ))"));
+    const QStringList First = Stored(Panel);
+    TQueryPanelCore Copy;
+    Attach(Copy);
+    Copy.LoadFromStrings(First);
+    EXPECT_EQ(Stored(Copy), First);
 }
 
 TEST_F(TQryTest, TitlesByVersion) {
@@ -256,6 +273,41 @@ TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {
         Panel.LoadFromFile(File);
         EXPECT_EQ(Panel.QueryName(), QStringLiteral("Café")) << Case.Name;
     }
+}
+
+TEST(SQLOptionsNumber, BothWays) {
+    const struct {
+        TSQLOptions Options;
+        int Number;
+    } Cases[] = {
+        {{}, 0},
+        {{soSelectDistinct, soBracketJoins}, 18},
+        {{soSelectDistinct, soQuoteAliases, soBracketJoins, soBracketConditions, soSortByNames},
+         122},
+        {{soASCIIRFields, soFilter, soQuoteAliases}, 8},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(SQLOptionsToInt(Case.Options), Case.Number);
+    EXPECT_EQ(IntToSQLOptions(18), TSQLOptions({soSelectDistinct, soBracketJoins}));
+    EXPECT_EQ(IntToSQLOptions(1 | 4), TSQLOptions());
+    EXPECT_EQ(IntToSQLOptions(-1), IntToSQLOptions(122));
+}
+
+TEST_F(TQryTest, OptionsReplaceOnlyTheStoredMembers) {
+    Panel.SetSaveSQLOptions(true);
+    Panel.SetSQLOptions({soASCIIRFields, soFilter, soSortByNames});
+    Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=18")});
+    EXPECT_EQ(Panel.SQLOptions(),
+              TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
+    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=18")), true);
+    Panel.SetSaveSQLOptions(false);
+    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=")), true);
+    Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=64")});
+    EXPECT_EQ(Panel.SQLOptions(),
+              TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
+    Panel.SetSaveSQLOptions(true);
+    EXPECT_ANY_THROW(
+        Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=x")}));
 }
 
 TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {

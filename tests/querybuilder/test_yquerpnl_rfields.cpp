@@ -216,7 +216,7 @@ TEST_F(TRFieldsTest, SectionsRoundTrip) {
     QStringList Text;
     List.SaveToStrings(Text);
     EXPECT_EQ(Text.mid(0, 11),
-              QStringList({"[RFields]", "Count=3", "Version=3.6", "JustSorting=0", "", "[RField1]",
+              QStringList({"[RFields]", "Count=3", "Version=3.7", "JustSorting=0", "", "[RField1]",
                            "Formula=SUM(@1)", "Fields=" + QString::number(M.Amount->ID()),
                            "Alias=Total", "Caption=Total", "Sorting=2"}));
     TRFieldList Copy(&M.Model);

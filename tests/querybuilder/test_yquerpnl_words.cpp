@@ -261,7 +261,8 @@ class TSubQueryPanel : public TYQueryPanel {
 public:
     using TYQueryPanel::TYQueryPanel;
     bool Accept = false;
-    bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText) override {
+    bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText,
+                      TSQLOptions &) override {
         ++Calls;
         if (!Accept)
             return false;
@@ -318,6 +319,7 @@ TEST_F(TWordsTest, SubQueryEdits) {
     Click();
     EXPECT_EQ(P->Calls, Calls);
     EXPECT_EQ(C->GetValue(1), QStringLiteral("select 2  x"));
+    // A statement the panel cannot read leaves no stored form behind.
     EXPECT_TRUE(C->SubQuery().isEmpty());
 }
 

@@ -1,0 +1,139 @@
+// Built SQL imported again: panel -> SQL -> ParseSQL -> panel gives the same SQL, and the
+// stored form of an import loads back to the same statement. The known limits stand as rows
+// with their outcome.
+#include "sqlfixture.h"
+#include "testutil.h"
+
+#include "querybuilder/yquerpnl_qry.h"
+
+#include <functional>
+
+using namespace zv;
+
+namespace {
+
+class TRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (TQueryPanelCore *P : {&Panel, &Copy}) {
+            P->SetDbStruct(&M.Model);
+            P->SetMainTableName(QStringLiteral("Customers"));
+            P->SetActive(true);
+            P->SetSQLSyntax(ssSQL2);
+        }
+    }
+    static QStringList Build(TQueryPanelCore &P) {
+        P.BuildQuery();
+        return P.QResult()->SQL();
+    }
+    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
+                      TFilterBracket *Br = nullptr) {
+        return Panel.AddSimpleCond(Br ? Br : Panel.Root(), F,
+                                   M.Model.OperatorByName(QString::fromLatin1(Op)), V1, V2);
+    }
+    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
+
+    TShopModel M;
+    TQueryPanelCore Panel;
+    TQueryPanelCore Copy;
+};
+
+TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
+    const struct {
+        const char *Name;
+        std::function<void()> Make;
+        bool Same; // false: a known limit, the statement changes
+    } Cases[] = {
+        {"text with quotes", [&] { Cond(M.CustName, "Equal", QStringLiteral("O'Brien")); }, true},
+        {"line break and backslash",
+         [&] { Cond(M.CustName, "Equal", QStringLiteral("a\r\nb\\c")); }, true},
+        {"contains", [&] { Cond(M.City, "Contains", QStringLiteral("ome")); }, true},
+        {"numbers", [&] { Cond(M.Amount, "Between", QStringLiteral("1.5"), QStringLiteral("30")); },
+         true},
+        {"a date", [&] { Cond(M.OrderDate, "Equal", QStringLiteral("45323")); }, true},
+        {"a list", [&] { Cond(M.CustName, "InList", QStringLiteral("Ann,\"O'Brien\"")); }, true},
+        {"parameters",
+         [&] {
+             TSimpleCond *C = Cond(M.Amount, "GreaterThan", QStringLiteral("1"));
+             C->SetValueIsParam(1, true);
+         },
+         true},
+        {"brackets",
+         [&] {
+             Panel.Root()->SetLinkType(fltAny);
+             Cond(M.City, "Equal", QStringLiteral("Rome"));
+             TFilterBracket *B = Panel.Root()->AddNewBracket();
+             B->SetLinkType(fltNotAll);
+             Cond(M.Qty, "GreaterThan", QStringLiteral("2"), {}, B);
+             Cond(M.Product, "StartsWith", QStringLiteral("P"), {}, B);
+         },
+         true},
+        {"sorting",
+         [&] {
+             Fields().Add(QStringLiteral("@1"), {M.CustName}, QStringLiteral("Customer"));
+             Fields()
+                 .Add(QStringLiteral("@1"), {M.Amount}, QStringLiteral("Amount"))
+                 ->SetSorting(stDescending);
+         },
+         true},
+        {"limit: aliases, captions and the case of functions are not imported",
+         [&] {
+             Fields().Add(QStringLiteral("@1"), {M.CustName}, QStringLiteral("Name"));
+             Fields()
+                 .Add(QStringLiteral("SUM(@1)"), {M.Amount}, QStringLiteral("Total"))
+                 ->SetSorting(stDescending);
+         },
+         false},
+        {"select * with order by",
+         [&] {
+             Fields()
+                 .Add(QStringLiteral("@1"), {M.CustName}, QStringLiteral("Name"))
+                 ->SetSorting(stAscending);
+             Fields().SetJustSorting(true);
+             Cond(M.CustName, "IsNull");
+         },
+         true},
+        {"limit: a case-insensitive operator",
+         [&] {
+             TDSOperator *Op = M.Model.Operators(
+                 M.Model.AddOperator(QStringLiteral("SameText"), QStringLiteral("is like"),
+                                     QStringLiteral("@f = '@1'"), QString(), {}));
+             Op->SetCaseInsensative(true);
+             M.CustName->AddOperator(Op);
+             Panel.AddSimpleCond(Panel.Root(), M.CustName, Op, QStringLiteral("ann"), {});
+         },
+         false},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ClearAll();
+        Fields().Clear();
+        Fields().SetJustSorting(false);
+        Panel.Root()->SetLinkType(fltAll);
+        Case.Make();
+        const QStringList SQL = Build(Panel);
+        Copy.ParseSQL(SQL);
+        QStringList Again;
+        try {
+            Again = Build(Copy);
+        } catch (const Exception &E) {
+            Again = QStringList{QStringLiteral("raised: ") + E.Message()};
+        }
+        EXPECT_EQ(Again == SQL, Case.Same) << Case.Name << "\n"
+                                           << SQL.join(u'\n').toStdString() << "\n--\n"
+                                           << Again.join(u'\n').toStdString();
+        // The import's stored form loads back to the same statement.
+        QStringList Stored;
+        Copy.SaveToStrings(Stored);
+        TQueryPanelCore Loaded;
+        Loaded.SetDbStruct(&M.Model);
+        Loaded.SetMainTableName(QStringLiteral("Customers"));
+        Loaded.SetActive(true);
+        Loaded.SetSQLSyntax(ssSQL2);
+        Loaded.LoadFromStrings(Stored);
+        if (Case.Same) {
+            EXPECT_EQ(Build(Loaded), SQL) << Case.Name;
+        }
+    }
+}
+
+} // namespace
