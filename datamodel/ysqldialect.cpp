@@ -116,6 +116,12 @@ QString TSQLDialect::DateLiteral(TFieldType Type, TDateTime Value) const {
     const QString &Pattern = Type == ftDate   ? FFormats.Date()
                              : Type == ftTime ? FFormats.Time()
                                               : FFormats.DateTime();
+    // Without a model format the text is ISO, never a locale's: engines read that one alike.
+    if (Pattern.isEmpty())
+        return FormatDateTime(Type == ftDate   ? QStringLiteral("yyyy-mm-dd")
+                              : Type == ftTime ? QStringLiteral("hh:nn:ss")
+                                               : QStringLiteral("yyyy-mm-dd hh:nn:ss"),
+                              Value);
     return FormatDateTime(Pattern, Value);
 }
 

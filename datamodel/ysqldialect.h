@@ -46,7 +46,7 @@ public:
     QString BooleanLiteral(const QString &Text) const;
     // A date or time value of the type: "DATE '…'", "TIME '…'" or "TIMESTAMP '…'" in NexusDB
     // syntax, TO_DATE(…) in Oracle syntax, else the model's format for the type (quoted by the
-    // caller where the type is one of the quoted types).
+    // caller where the type is one of the quoted types; an empty format gives ISO text).
     QString DateLiteral(TFieldType Type, TDateTime Value) const;
     // The value of a field type as a literal: quoted types as strings, Booleans and numbers
     // checked as above.

@@ -666,21 +666,7 @@ void T_dlgDataModelEditor::SelectNode(QTreeWidgetItem *Node) {
 }
 
 void T_dlgDataModelEditor::AddFieldNode(TDSField *Field) {
-    QTreeWidgetItem *Selected = tvEntities->currentItem();
-    QTreeWidgetItem *Parent = nullptr;
-    if (FieldTreeGroup(Selected))
-        Parent = Selected;
-    else if (FieldTreeField(Selected))
-        Parent = Selected->parent();
-    QTreeWidgetItem *Node = NewFieldNode(Field);
-    {
-        QSignalBlocker Block(tvEntities);
-        if (Parent)
-            Parent->addChild(Node);
-        else
-            tvEntities->addTopLevelItem(Node);
-    }
-    SelectNode(Node);
+    SelectNode(zv::AddFieldNode(tvEntities, Field));
     if (pcFieldProps->currentIndex() == 0)
         edFldDisplayName->setFocus();
 }
@@ -725,13 +711,8 @@ void T_dlgDataModelEditor::DeleteField() {
     if (Ask(QStringLiteral("Delete field?")) != idYes)
         return;
     FCurFld = nullptr;
-    const int Index = AbsoluteIndex(tvEntities, Node);
     FInternalStructure->DelField(FInternalStructure->Fields()->IndexOf(Field));
-    {
-        QSignalBlocker Block(tvEntities);
-        delete Node;
-    }
-    SelectNode(NodeAfterDeletion(tvEntities, Index));
+    SelectNode(DeleteNode(tvEntities, Node));
 }
 
 void T_dlgDataModelEditor::DeleteFieldGroup() {
@@ -742,22 +723,11 @@ void T_dlgDataModelEditor::DeleteFieldGroup() {
     if (Ask(QStringLiteral("Delete group?")) != idYes)
         return;
     FCurFld = nullptr;
-    while (Group->Count() > 0) {
-        TDSField *Field = Group->First();
-        Field->SetGroup(nullptr);
-        FInternalStructure->DelField(FInternalStructure->Fields()->IndexOf(Field));
-    }
-    TDSFieldGroupList &Groups = *FInternalStructure->FieldGroups();
     if (FCurGrp == Group)
         FCurGrp = nullptr;
-    Groups.Erase(Groups.IndexOf(Group));
+    DeleteGroupWithFields(*FInternalStructure, Group);
     FillGroupsCombo();
-    const int Index = AbsoluteIndex(tvEntities, Node);
-    {
-        QSignalBlocker Block(tvEntities);
-        delete Node;
-    }
-    SelectNode(NodeAfterDeletion(tvEntities, Index));
+    SelectNode(DeleteNode(tvEntities, Node));
 }
 
 void T_dlgDataModelEditor::AddFieldGroup() {
@@ -765,12 +735,7 @@ void T_dlgDataModelEditor::AddFieldGroup() {
     auto *Group = new TDSFieldGroup(FInternalStructure);
     Group->SetGroupName(QStringLiteral("New Group"));
     FInternalStructure->FieldGroups()->Add(Group);
-    QTreeWidgetItem *Node = NewGroupNode(Group);
-    const int After = NodeAfterGroupedFields(tvEntities);
-    {
-        QSignalBlocker Block(tvEntities);
-        tvEntities->insertTopLevelItem(After >= 0 ? After : 0, Node);
-    }
+    QTreeWidgetItem *Node = AddGroupNode(tvEntities, Group);
     FCurGrp = nullptr;
     FCurFld = nullptr;
     SelectNode(Node);
@@ -780,19 +745,10 @@ void T_dlgDataModelEditor::AddFieldGroup() {
 
 void T_dlgDataModelEditor::OrderAttributes() {
     QTreeWidgetItem *Node = tvEntities->currentItem();
-    TDSFieldGroup *Group = FieldTreeGroup(Node);
-    if (!Group)
+    if (!FieldTreeGroup(Node))
         return;
     SaveField();
-    std::vector<TDSField *> Fields(Group->begin(), Group->end());
-    std::stable_sort(Fields.begin(), Fields.end(), [](const TDSField *A, const TDSField *B) {
-        return NameLess(A->DisplayName(), B->DisplayName());
-    });
-    for (int i = 0; i < static_cast<int>(Fields.size()); ++i)
-        Group->Insert(i, Fields[i]);
-    QSignalBlocker Block(tvEntities);
-    UpdateGroupFields(*Group, Node, false);
-    MakeNodesEditable(tvEntities);
+    OrderGroupNode(tvEntities, Node);
 }
 
 bool T_dlgDataModelEditor::FieldsDrop(QTreeWidgetItem *Dragged, QTreeWidgetItem *Target) {
@@ -859,32 +815,33 @@ void T_dlgDataModelEditor::FieldNodeRenamed(QTreeWidgetItem *Node) {
 
 bool T_dlgDataModelEditor::EntitiesKey(int Key, Qt::KeyboardModifiers Modifiers) {
     QTreeWidgetItem *Node = tvEntities->currentItem();
-    if ((Key == Qt::Key_F2 || Key == Qt::Key_Space) && FieldTreeGroup(Node)) {
+    const bool CanAdd = FInternalStructure->DatabaseInfo() != nullptr;
+    switch (FieldTreeKeyAction(Key, Modifiers, Node)) {
+    case fkaNone:
+        return false;
+    case fkaEditGroup:
         // An edit already running keeps its editor.
         tvEntities->editItem(Node);
-        return true;
-    }
-    if (Key == Qt::Key_Insert) {
-        if (FInternalStructure->DatabaseInfo()) {
-            if (Modifiers & Qt::AltModifier)
-                AddVirtualField();
-            else
-                AddField();
-        }
-        return true;
-    }
-    if (Key == Qt::Key_Delete && (Modifiers & Qt::ControlModifier)) {
-        if (FieldTreeField(Node))
-            DeleteField();
-        else if (FieldTreeGroup(Node))
-            DeleteFieldGroup();
-        return true;
-    }
-    if (Key == Qt::Key_G && (Modifiers & Qt::ControlModifier)) {
+        break;
+    case fkaAddDataField:
+        if (CanAdd)
+            AddField();
+        break;
+    case fkaAddVirtualField:
+        if (CanAdd)
+            AddVirtualField();
+        break;
+    case fkaDeleteField:
+        DeleteField();
+        break;
+    case fkaDeleteGroup:
+        DeleteFieldGroup();
+        break;
+    case fkaAddGroup:
         AddFieldGroup();
-        return true;
+        break;
     }
-    return false;
+    return true;
 }
 
 void T_dlgDataModelEditor::AddFieldOperators() {

@@ -1,7 +1,14 @@
 #include "modeleditor/ydmdlg_tree.h"
 
+#include "datamodel/ydbstruc_widgets.h"
+#include "modeleditor/ydmdlg_rules.h"
+
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <vector>
 
 namespace zv {
 
@@ -131,6 +138,77 @@ int NodeAfterGroupedFields(const QTreeWidget *Tree) {
         if (Tree->topLevelItem(i)->childCount() > 0)
             return i + 1 < Tree->topLevelItemCount() ? i + 1 : -1;
     return -1;
+}
+
+QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field) {
+    QTreeWidgetItem *Selected = Tree->currentItem();
+    QTreeWidgetItem *Parent = nullptr;
+    if (FieldTreeGroup(Selected))
+        Parent = Selected;
+    else if (FieldTreeField(Selected))
+        Parent = Selected->parent();
+    QTreeWidgetItem *Node = NewFieldNode(Field);
+    const QSignalBlocker Block(Tree);
+    if (Parent)
+        Parent->addChild(Node);
+    else
+        Tree->addTopLevelItem(Node);
+    return Node;
+}
+
+QTreeWidgetItem *AddGroupNode(QTreeWidget *Tree, TDSFieldGroup *Group) {
+    QTreeWidgetItem *Node = NewGroupNode(Group);
+    const int After = NodeAfterGroupedFields(Tree);
+    const QSignalBlocker Block(Tree);
+    Tree->insertTopLevelItem(After >= 0 ? After : 0, Node);
+    return Node;
+}
+
+QTreeWidgetItem *DeleteNode(QTreeWidget *Tree, QTreeWidgetItem *Node) {
+    const int Index = AbsoluteIndex(Tree, Node);
+    {
+        const QSignalBlocker Block(Tree);
+        delete Node;
+    }
+    return NodeAfterDeletion(Tree, Index);
+}
+
+void DeleteGroupWithFields(TYCustomDBStructure &Model, TDSFieldGroup *Group) {
+    while (Group->Count() > 0) {
+        TDSField *Field = Group->First();
+        Field->SetGroup(nullptr);
+        Model.DelField(Model.Fields()->IndexOf(Field));
+    }
+    TDSFieldGroupList &Groups = *Model.FieldGroups();
+    Groups.Erase(Groups.IndexOf(Group));
+}
+
+void OrderGroupNode(QTreeWidget *Tree, QTreeWidgetItem *Node) {
+    TDSFieldGroup *Group = FieldTreeGroup(Node);
+    if (!Group)
+        return;
+    std::vector<TDSField *> Fields(Group->begin(), Group->end());
+    std::stable_sort(Fields.begin(), Fields.end(), [](const TDSField *A, const TDSField *B) {
+        return NameLess(A->DisplayName(), B->DisplayName());
+    });
+    for (int i = 0; i < static_cast<int>(Fields.size()); ++i)
+        Group->Insert(i, Fields[i]);
+    const QSignalBlocker Block(Tree);
+    UpdateGroupFields(*Group, Node, false);
+    MakeNodesEditable(Tree);
+}
+
+TFieldTreeKeyAction FieldTreeKeyAction(int Key, Qt::KeyboardModifiers Modifiers,
+                                       const QTreeWidgetItem *Selected) {
+    if ((Key == Qt::Key_F2 || Key == Qt::Key_Space) && FieldTreeGroup(Selected))
+        return fkaEditGroup;
+    if (Key == Qt::Key_Insert)
+        return Modifiers & Qt::AltModifier ? fkaAddVirtualField : fkaAddDataField;
+    if (Key == Qt::Key_Delete && (Modifiers & Qt::ControlModifier))
+        return FieldTreeField(Selected) ? fkaDeleteField : fkaDeleteGroup;
+    if (Key == Qt::Key_G && (Modifiers & Qt::ControlModifier))
+        return fkaAddGroup;
+    return fkaNone;
 }
 
 bool CanDropNode(const QTreeWidgetItem *Dragged, const QTreeWidgetItem *Target) {

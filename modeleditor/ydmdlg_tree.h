@@ -1,9 +1,11 @@
 #pragma once
 
 // The rules of a tree of field groups and fields (as FieldsToTreeView builds it) that the model
-// editor and the model wizard share: where new group nodes go, which node is selected after a
-// deletion, and moving a node by drag and drop in the model and the tree alike.
+// editor and the model wizard share: where new nodes go, which node is selected after a
+// deletion, the tree's keys, and moving a node by drag and drop in the model and the tree alike.
 #include "datamodel/ydbstruc.h"
+
+#include <cstdint>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +28,34 @@ ZV_EXPORT QTreeWidgetItem *NodeAfterDeletion(const QTreeWidget *Tree, int Index)
 // The top-level index just after the last group node that holds fields, when that is not the
 // tree's end; -1 otherwise. New group nodes go there (else first, or last for a table's group).
 ZV_EXPORT int NodeAfterGroupedFields(const QTreeWidget *Tree);
+
+// Adds a node for a new field and returns it: under the selected group node, beside the
+// selected field node, at the top level (the root group's place) when nothing is selected.
+ZV_EXPORT QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field);
+// Adds a node for a new group where new groups go (NodeAfterGroupedFields, else first).
+ZV_EXPORT QTreeWidgetItem *AddGroupNode(QTreeWidget *Tree, TDSFieldGroup *Group);
+// Deletes the node and returns the one to select after it (NodeAfterDeletion).
+ZV_EXPORT QTreeWidgetItem *DeleteNode(QTreeWidget *Tree, QTreeWidgetItem *Node);
+// Deletes the group's fields from the model, then the group.
+ZV_EXPORT void DeleteGroupWithFields(TYCustomDBStructure &Model, TDSFieldGroup *Group);
+// Sorts the fields of the group node's group by display name (NameLess), in the model and under
+// the node.
+ZV_EXPORT void OrderGroupNode(QTreeWidget *Tree, QTreeWidgetItem *Node);
+
+// What a key does in the tree: F2 or Space edit a group node's text, Insert adds a data field,
+// Alt+Insert a virtual one, Ctrl+Delete deletes the selected field or else the group, Ctrl+G
+// adds a group. The tree's key handler alone acts on them, so none runs twice.
+enum TFieldTreeKeyAction : std::uint8_t {
+    fkaNone,
+    fkaEditGroup,
+    fkaAddDataField,
+    fkaAddVirtualField,
+    fkaDeleteField,
+    fkaDeleteGroup,
+    fkaAddGroup
+};
+ZV_EXPORT TFieldTreeKeyAction FieldTreeKeyAction(int Key, Qt::KeyboardModifiers Modifiers,
+                                                 const QTreeWidgetItem *Selected);
 
 // Whether Dragged may be dropped on Target (nullptr: empty space): never on itself or one of
 // its descendants.

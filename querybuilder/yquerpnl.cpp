@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <limits>
+
 namespace zv {
 
 // Check box
@@ -31,6 +33,8 @@ TYQueryPanel::TYQueryPanel(QWidget *AOwner)
     setWidgetResizable(false);
     setWidget(FCanvas);
     FCanvas->resize(viewport()->size());
+    FCanvas->installEventFilter(this);
+    BuildMenus();
 }
 
 TYQueryPanel::~TYQueryPanel() {
@@ -55,6 +59,47 @@ void TYQueryPanel::Notification(QObject *AComponent, TOperation Operation) {
         FImages = nullptr;
 }
 
+namespace {
+
+const std::array<const char *, 3> SubQueryHintNames = {"sqhNone", "sqhText", "sqhSQL"};
+const std::array<const char *, 4> FontStyleNames = {"fsBold", "fsItalic", "fsUnderline",
+                                                    "fsStrikeOut"};
+
+// A font as its name, size in points and style set, each written when it differs from Default.
+void DefineFont(TFiler &Filer, const QString &Prefix, QFont &Font, const QFont &Default) {
+    Filer.DefineString(
+        Prefix + QStringLiteral("Name"), [&Font] { return Font.family(); },
+        [&Font](const QString &V) { Font.setFamily(V); }, Default.family());
+    Filer.DefineInteger(
+        Prefix + QStringLiteral("Size"), [&Font] { return Font.pointSize(); },
+        [&Font](qint64 V) { Font.setPointSize(static_cast<int>(std::clamp<qint64>(V, 1, 1000))); },
+        Default.pointSize());
+    Filer.DefineProperty(
+        Prefix + QStringLiteral("Style"),
+        [&Font](TReader &R) {
+            bool On[4] = {};
+            for (const QString &Member : R.ReadSet())
+                On[NameIndex(R, FontStyleNames, Member)] = true;
+            Font.setBold(On[0]);
+            Font.setItalic(On[1]);
+            Font.setUnderline(On[2]);
+            Font.setStrikeOut(On[3]);
+        },
+        [&Font](TWriter &W) {
+            const bool On[4] = {Font.bold(), Font.italic(), Font.underline(), Font.strikeOut()};
+            QStringList Members;
+            for (int i = 0; i < 4; ++i)
+                if (On[i])
+                    Members << QLatin1String(FontStyleNames[i]);
+            W.WriteSet(Members);
+        },
+        Font.bold() != Default.bold() || Font.italic() != Default.italic() ||
+            Font.underline() != Default.underline() || Font.strikeOut() != Default.strikeOut());
+}
+
+} // namespace
+
+// The published properties in their order; each is written when it differs from its default.
 void TYQueryPanel::DefineProperties(TFiler &Filer) {
     TComponentT<QScrollArea>::DefineProperties(Filer);
     const auto Int = [&](const char *Name, auto Get, auto Set, qint64 Default) {
@@ -62,18 +107,78 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
             QString::fromLatin1(Name), [this, Get] { return qint64((this->*Get)()); },
             [this, Set](qint64 V) { (this->*Set)(static_cast<int>(V)); }, Default);
     };
+    const auto Text = [&](const char *Name, auto Get, auto Set) {
+        Filer.DefineString(
+            QString::fromLatin1(Name), [this, Get] { return (this->*Get)(); },
+            [this, Set](const QString &V) { (this->*Set)(V); });
+    };
+    const auto Flag = [&](const char *Name, auto Get, auto Set, bool Default) {
+        Filer.DefineBoolean(
+            QString::fromLatin1(Name), [this, Get] { return (this->*Get)(); },
+            [this, Set](bool V) { (this->*Set)(V); }, Default);
+    };
+    // Always stored: a default no value can equal.
+    constexpr qint64 Always = std::numeric_limits<qint64>::min();
+    Appearance()->DefineProperties(Filer, QStringLiteral("Appearance."));
+    Text("MainTableName", &TYQueryPanel::MainTableName, &TYQueryPanel::SetMainTableName);
+    Filer.DefineStrings(
+        QStringLiteral("Description.Strings"), [this] { return Description(); },
+        [this](const QStringList &V) { SetDescription(V); });
+    // Titles that say what the defaults say are not written.
+    Filer.DefineStrings(
+        QStringLiteral("Titles.Strings"),
+        [this] {
+            const auto Lines = [](QStringList L) {
+                L.removeIf([](const QString &Line) { return Line.trimmed().isEmpty(); });
+                return L;
+            };
+            return Lines(Titles()) == Lines(DefTitles()) ? QStringList() : Titles();
+        },
+        [this](const QStringList &V) { SetTitles(V); });
+    Flag("SaveTitles", &TYQueryPanel::SaveTitles, &TYQueryPanel::SetSaveTitles, true);
     Int("RowSpace", &TYQueryPanel::RowSpace, &TYQueryPanel::SetRowSpace, 3);
     Int("TabSpace", &TYQueryPanel::TabSpace, &TYQueryPanel::SetTabSpace, 20);
     Int("ElemSpace", &TYQueryPanel::ElemSpace, &TYQueryPanel::SetElemSpace, 5);
     Int("HeaderLeft", &TYQueryPanel::HeaderLeft, &TYQueryPanel::SetHeaderLeft, 5);
     Int("HeaderTop", &TYQueryPanel::HeaderTop, &TYQueryPanel::SetHeaderTop, 5);
-    // Always stored.
+    Text("HelpFileName", &TYQueryPanel::HelpFileName, &TYQueryPanel::SetHelpFileName);
     Int("MaxPopupItemCount", &TYQueryPanel::MaxPopupItemCount, &TYQueryPanel::SetMaxPopupItemCount,
-        -1);
-    Appearance()->DefineProperties(Filer, QStringLiteral("Appearance."));
-    Filer.DefineString(
-        QStringLiteral("MainTableName"), [this] { return MainTableName(); },
-        [this](const QString &V) { SetMainTableName(V); });
+        Always);
+    Int("RFEHelpContext", &TYQueryPanel::RFEHelpContext, &TYQueryPanel::SetRFEHelpContext, Always);
+    Text("QueryName", &TYQueryPanel::QueryName, &TYQueryPanel::SetQueryName);
+    Text("SQLTopClause", &TYQueryPanel::SQLTopClause, &TYQueryPanel::SetSQLTopClause);
+    Text("SQLLimitClause", &TYQueryPanel::SQLLimitClause, &TYQueryPanel::SetSQLLimitClause);
+    Flag("SaveSQLOptions", &TYQueryPanel::SaveSQLOptions, &TYQueryPanel::SetSaveSQLOptions, false);
+    SubQueryAppearance()->DefineProperties(Filer, QStringLiteral("SubQueryAppearance."));
+    DefineFont(Filer, QStringLiteral("SubQueryFont."), FSubQueryFont, QFont());
+    Filer.DefineProperty(
+        QStringLiteral("SubQueryHint"),
+        [this](TReader &R) {
+            SetSubQueryHint(
+                static_cast<TSubQueryHint>(NameIndex(R, SubQueryHintNames, R.ReadIdent())));
+        },
+        [this](TWriter &W) { W.WriteIdent(QLatin1String(SubQueryHintNames[SubQueryHint()])); },
+        SubQueryHint() != sqhSQL);
+    Filer.DefineStrings(
+        QStringLiteral("UserData.Strings"), [this] { return UserData(); },
+        [this](const QStringList &V) { SetUserData(V); });
+    // A reference by name, found when loading ends.
+    Filer.DefineProperty(
+        QStringLiteral("Images"), [this](TReader &R) { FImagesName = R.ReadIdent(); },
+        [this](TWriter &W) { W.WriteIdent(FImages->objectName()); },
+        FImages && !FImages->objectName().isEmpty());
+}
+
+void TYQueryPanel::Loaded() {
+    TComponentT<QScrollArea>::Loaded();
+    if (!FImagesName.isEmpty()) {
+        QObject *Top = this;
+        while (Top->parent())
+            Top = Top->parent();
+        SetImages(Top->findChild<TImageList *>(FImagesName));
+        FImagesName.clear();
+    }
+    RefreshMainTable();
 }
 
 int TYQueryPanel::RowHeight() const {
@@ -117,11 +222,9 @@ void TYQueryPanel::PlaceAddRowLabel() {
             FAddRowLabel->hide();
         return;
     }
-    if (!FAddRowLabel) {
-        FAddRowLabel = new TWordLabel(FCanvas);
-        FAddRowLabel->setCursor(Qt::PointingHandCursor);
-        FAddRowLabel->SetOnClick([this](TObject *) { ProcessAddRowClick(); });
-    }
+    if (!FAddRowLabel || (qobject_cast<TDropDownPopup *>(FAddRowLabel) != nullptr) !=
+                             Appearance()->Options().Contains(aoFieldsMenuOnAdd))
+        CreateAddRowLabel();
     TWordLabel &L = *FAddRowLabel;
     L.SetText(QStringLiteral("< ") + GetTitle(QStringLiteral("ttlClickToAdd")) +
               QStringLiteral(" >"));
@@ -135,7 +238,8 @@ void TYQueryPanel::PlaceAddRowLabel() {
     const TFilterRow *Last = GetLastRow();
     const bool Empty = Root()->RowCount() == 0 && Appearance()->Options().Contains(aoHideRootRow);
     const QRect Rect = Last && !Empty ? Last->RowRect().adjusted(0, 2, 0, -2) : QRect();
-    const int Top = Empty ? HeaderTop() + 2 : Rect.bottom() + 1 + RowSpace() + 2;
+    const int Top =
+        Empty ? HeaderTop() + 2 : Last->RowRect().top() + Last->RowRect().height() + RowSpace() + 2;
     // The last row's button: its left, or right to left its right edge.
     int Left = HeaderLeft();
     if (Last && Last->View()) {

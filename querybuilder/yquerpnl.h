@@ -6,6 +6,7 @@
 #include "yquerpnl_conds.h"
 #include "yquerpnl_core.h"
 #include "yquerpnl_params.h"
+#include "yquerpnl_rfields.h"
 #include "yquerpnl_rows.h"
 
 #include "DDLabel.h"
@@ -14,6 +15,8 @@
 #include "platform/imagelist.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -43,6 +46,9 @@ private:
     TFilterRow *FFltrRow = nullptr;
 };
 
+// Fills a drop-down list with the items of a list word.
+ZV_EXPORT void FillDropDownList(TDropDownList &List, const TRowWord &W);
+
 // The visual query builder: a scroll area whose canvas holds every row's controls, the header
 // sentence of the root row and the add-row label. The logic (tree, events, numbering) is the
 // core it derives from; the panel gives each row a view of widgets.
@@ -58,6 +64,9 @@ public:
     TWordLabel *AddRowLabel() const { return FAddRowLabel; }
     TImageList *Images() const { return FImages; }
     void SetImages(TImageList *Value);
+    // The font of the sub-query dialog's panel.
+    const QFont &SubQueryFont() const { return FSubQueryFont; }
+    void SetSubQueryFont(const QFont &Value) { FSubQueryFont = Value; }
     // The version of the stored form: always "4.4".
     QString Version() const { return QStringLiteral("4.4"); }
 
@@ -67,6 +76,8 @@ public:
     void ProcessAddRowClick(TDSField *Field = nullptr);
 
     void DefineProperties(TFiler &Filer) override;
+    // Finds the image list named in the stream and the main table again.
+    void Loaded() override;
     void Notification(QObject *AComponent, TOperation Operation) override;
 
     std::unique_ptr<TRowView> CreateRowView(TFilterRow &Row) override;
@@ -83,17 +94,57 @@ public:
     // A row's controls reach Right.
     void NoteContentRight(int Right) { FContentRight = std::max(FContentRight, Right); }
     void FocusPanel() override;
+    void RefreshPanel() override;
+
+    // Menus. Items are known by their tag (QAction::data()): main menu 11, 12 and the
+    // submenu 5 of predefined conditions; row menu 1 to 5, 20, 21 and separators 31 to 34;
+    // value menu 1 (constant) and 2 (parameter).
+    QMenu *MainPopup() const { return FMainPopup; }
+    QMenu *RowPopup() const { return FRowPopup; }
+    QMenu *ValuePopup() const { return FValuePopup; }
+    static QAction *MenuItemByTag(const QMenu *Menu, int Tag);
+    void UpdateMenus() override;
+    // The root's button: the main menu below it, when some field has an operator.
+    virtual void MainButtonClick(TYRndBtn *Sender);
+    // A row's button: the row becomes current, the row menu opens below the button.
+    virtual void RowButtonClick(TYRndBtn *Sender);
+    virtual void MenuItemClick(QAction *Sender);
+    // Opens the value menu at Pos (screen) when values may be parameters.
+    void ValueMenuPopup(const QPoint &Pos);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     void changeEvent(QEvent *Event) override;
+    bool event(QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    // The canvas: the current row's background and frame, and the mouse on it.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void PlaceAddRowLabel();
+    // Makes the add-row label of the kind the options ask for (a field list or a word).
+    void CreateAddRowLabel();
+    void BuildMenus();
+    void PopupBelow(QMenu *Menu, const QRect &CanvasRect);
+    void FillCustomConditions(QMenu *Menu);
+    void CustomCondClick(QAction *Sender);
+    void ValueItemClick(QAction *Sender);
+    void DeleteCurrentRow();
+    // The keys the panel takes while it is active with aoAllowKeyboard.
+    bool HandlesKey(const QKeyEvent *Event) const;
+    void PaintCurrentRow();
+
+    QMenu *FMainPopup = nullptr;
+    QMenu *FRowPopup = nullptr;
+    QMenu *FValuePopup = nullptr;
+    QMenu *FMainCondMenu = nullptr;
+    QMenu *FRowCondMenu = nullptr;
 
     QWidget *FCanvas;
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
+    QString FImagesName; // read from the stream, found in Loaded
+    QFont FSubQueryFont;
     int FContentRight = 0; // the rightmost edge of the placed rows
 };
 

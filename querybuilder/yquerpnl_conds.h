@@ -59,11 +59,22 @@ public:
     void DoValueChange(int Index, const QString &Value);
     // The double click on a value word hands the handler a copy of the value.
     void ValueDblClick(int Slot);
+    // A right click on a value word: it becomes the current word of the current row.
+    void ValueRightClick(int Slot);
+    // A double click inside the editor of a value word: the handler may change Value.
+    void EditDblClick(int Slot, QString &Value);
+    // A custom value word drops down: OnCustomValue gives the value; Accept when it changed.
+    void CustomDropDownHandler(int Slot, QString &Value, bool &Accept);
     // Ctrl+click on a value word: under aoAllowParams the value becomes a parameter.
     void ValueAltClick(int Slot);
+    // The sub-query word drops down: the panel's sub-query editor gives Value (line breaks
+    // as two blanks), the caption and the hint; Accept is whether it was taken.
+    virtual void RunSubQueryEditor(QString &Value, bool &Accept);
 
 protected:
     static int SlotOf(int Index) { return Index == 1 ? wdValue1 : wdValue2; }
+    // Caption and hint of an accepted sub-query: the caption title, the hint by SubQueryHint.
+    void SubQueryAccepted(const QString &SQLText, const QString &QueryText);
     // The automatic value word for the value's type.
     std::unique_ptr<TRowWord> CreateAutoWord(int Index) const;
     // Gives the word the look of a value word of this row.
@@ -106,6 +117,8 @@ public:
     QString GetSQLExpr() const override;
     int GetValueCount() const override;
     bool GetIsHavingRow() const override;
+    // A field with a custom editor takes the sub-query from OnCustomValue.
+    void RunSubQueryEditor(QString &Value, bool &Accept) override;
     // The model is going: the row forgets what it refers to.
     void ForgetModel() {
         FField = nullptr;

@@ -1,6 +1,7 @@
 #include "querybuilder/yquerpnl_core.h"
 
 #include "platform/strutils.h"
+#include "querybuilder/titledit_merge.h"
 
 #include <algorithm>
 
@@ -25,7 +26,8 @@ void TYQueryPanelLink::SetQueryPanel(TQueryPanelCore *Value) {
 
 TQueryPanelCore::TQueryPanelCore()
     : FQResult(std::make_unique<TQueryResult>(this)),
-      FAppearance(std::make_unique<TQPAppearance>()) {
+      FAppearance(std::make_unique<TQPAppearance>()),
+      FTableFilters(std::make_unique<TYTableFilterList>()) {
     LoadDefTitles(FDefTitles);
     FTitles = FDefTitles;
     FAppearance->SetOnRefreshPanel([this] { RefreshPanel(); });
@@ -71,6 +73,7 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     FMainTable = nullptr;
     if (!Value)
         return;
+    FQResult->DbStructChanged();
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
                      [this](TObject *AObject) { ObjectRemoving(AObject); });
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
@@ -120,6 +123,8 @@ void TQueryPanelCore::ModelDestroyed() {
     FreeRoot();
     FDbStruct = nullptr;
     FMainTable = nullptr;
+    FQResult->RFields()->Clear();
+    FQResult->DbStructChanged();
     RowsPlaced();
 }
 
@@ -128,6 +133,7 @@ void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
         FMainTable = nullptr;
         FMainTableName.clear();
     }
+    FQResult->RFields()->FieldRemoving(AObject);
     if (!FFilter)
         return;
     TYCustomDBStructure *Model = FDbStruct;
@@ -172,6 +178,7 @@ void TQueryPanelCore::SetActive(bool Value) {
 
 void TQueryPanelCore::Activate() {
     FActive = true;
+    UpdateMenus();
     FFilter->SetTitle(GetTitle(QStringLiteral("ttlFilter")), 4);
     FCurrentRow = Appearance()->Options().Contains(aoHideRootRow)
                       ? static_cast<TFilterRow *>(FFilter->GetFirstCondition())
@@ -286,7 +293,7 @@ void TQueryPanelCore::SetCurrentRowNum(int N) {
     SetCurrentRow(Row);
     if (!Row)
         return;
-    Row->SetCurrentControlIndex(1);
+    Row->FirstCurControl();
     if (Row->RowState() == rsNormal && FFilter->RowState() == rsNormal) {
         try {
             ScrollIntoView(Row);
@@ -299,6 +306,8 @@ void TQueryPanelCore::SetCurrentRowNum(int N) {
 TFilterRow *TQueryPanelCore::GetRowByNum(int N) const {
     if (!FFilter || N < 0)
         return nullptr;
+    if (N < static_cast<int>(FRowsByNum.size()) && FRowsByNum[N] && FRowsByNum[N]->RowNum() == N)
+        return FRowsByNum[N];
     for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R))
         if (R->RowNum() == N)
             return R;
@@ -572,6 +581,8 @@ void TQueryPanelCore::RefreshPanel() {
         }
         R->SetVisible(R->Visible());
     }
+    // The root shows or hides with aoHideRootRow.
+    FFilter->SetVisible(FActive && RootRowNum() == 0);
     FFilter->UpdateLogOpLabel();
     PlaceAllRows();
     RepaintPanel();
@@ -661,6 +672,24 @@ void TQueryPanelCore::GetItemImageIndex(const QString &GroupName, const QString 
                                         int &ImageIndex) const {
     if (FOnGetItemImageIndex)
         FOnGetItemImageIndex(GroupName, ItemName, ImageIndex);
+}
+
+// Published settings
+
+void TQueryPanelCore::SetDescription(const QStringList &Value) {
+    FDescription = Value;
+    QueryChanged();
+}
+
+void TQueryPanelCore::SetTitles(const QStringList &Value) {
+    LoadTitlesFromStrings(FDefTitles, FTitles, Value);
+}
+
+void TQueryPanelCore::SetQueryName(const QString &Value) {
+    if (Value == FQueryName)
+        return;
+    FQueryName = Value;
+    QueryChanged();
 }
 
 } // namespace zv

@@ -14,9 +14,12 @@
 
 namespace zv {
 
+class TQueryBuild;
 class TQueryPanelCore;
 
 enum TYBuilderState : std::uint8_t { stIdle, stBuilding, stLoading, stSaving };
+// What the hint of a sub-query value shows: nothing, the readable text, the SQL.
+enum TSubQueryHint : std::uint8_t { sqhNone, sqhText, sqhSQL };
 
 using TConditionChangeEvent = std::function<void(TFilterCond *Row, int WhatChanged)>;
 using TSetValueEvent =
@@ -93,9 +96,41 @@ public:
     void SetMaxPopupItemCount(int Value) { FMaxPopupItemCount = Value; }
     bool IsActiveX() const { return FIsActiveX; }
     void SetIsActiveX(bool Value) { FIsActiveX = Value; }
+
+    // Published settings kept with the query.
+    const QStringList &Description() const { return FDescription; }
+    // Copies the lines, then QueryChanged.
+    void SetDescription(const QStringList &Value);
+    // Merges the lines over the default titles.
+    void SetTitles(const QStringList &Value);
+    bool SaveTitles() const { return FSaveTitles; }
+    void SetSaveTitles(bool Value) { FSaveTitles = Value; }
+    const QString &HelpFileName() const { return FHelpFileName; }
+    void SetHelpFileName(const QString &Value) { FHelpFileName = Value; }
+    int RFEHelpContext() const { return FRFEHelpContext; }
+    void SetRFEHelpContext(int Value) { FRFEHelpContext = Value; }
+    const QString &QueryName() const { return FQueryName; }
+    // A new name is a change of the query.
+    void SetQueryName(const QString &Value);
+    const QString &SQLTopClause() const { return FSQLTopClause; }
+    void SetSQLTopClause(const QString &Value) { FSQLTopClause = Value; }
+    const QString &SQLLimitClause() const { return FSQLLimitClause; }
+    void SetSQLLimitClause(const QString &Value) { FSQLLimitClause = Value; }
+    bool SaveSQLOptions() const { return FSaveSQLOptions; }
+    void SetSaveSQLOptions(bool Value) { FSaveSQLOptions = Value; }
+    // The look of the sub-query dialog's panel; it refreshes no panel.
+    TQPAppearance *SubQueryAppearance() const { return FSubQueryAppearance.get(); }
+    TSubQueryHint SubQueryHint() const { return FSubQueryHint; }
+    void SetSubQueryHint(TSubQueryHint Value) { FSubQueryHint = Value; }
+    // Free text stored with the query; no change event.
+    const QStringList &UserData() const { return FUserData; }
+    void SetUserData(const QStringList &Value) { FUserData = Value; }
     // "name=value" lines that feed the SQL lists of conditions.
     QStringList &SQLParams() { return FSQLParams; }
     TYBuilderState State() const { return FState; }
+    // The version of the stored query form last read.
+    double FormVersion() const { return FVersion; }
+    void SetFormVersion(double Value) { FVersion = Value; }
     void SetState(TYBuilderState Value) { FState = Value; }
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
@@ -153,6 +188,28 @@ public:
     void RefreshRows(int) {}
     // Re-applies appearance and titles to the rows and places them; rows stay.
     virtual void RefreshPanel();
+
+    // Interaction. The frame around the current word of the current row; off while a word is
+    // dropped down.
+    bool ShowFrame() const { return FShowFrame; }
+    void SetShowFrame(bool Value);
+    // The row of the next or previous number becomes current.
+    void IncCurRow();
+    void DecCurRow();
+    // The current row moves within its bracket, out of it, or into a bracket before it.
+    void MoveCurRowUp();
+    void MoveCurRowDown();
+    void MoveCurRowLeft();
+    void MoveCurRowRight();
+    // Closes every open editor of the tree.
+    void CloseEdits(bool Accept);
+    // The sub-query dialog over the stored form Strings; true when SQLText and QueryText were
+    // taken. Until the dialog exists nothing is edited.
+    virtual bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText);
+    // Reads SQLText into a sub-query's stored form and readable text (here: both empty).
+    virtual void ProcessSubQuery(const QString &SQLText, QStringList &Strings, QString &QueryText);
+    // A row's number changed from Old (the index of rows by number follows).
+    void RowNumChanged(TFilterRow *Row, int Old);
     void RefreshValueEditors();
 
     // The query as indented lines of words.
@@ -165,6 +222,35 @@ public:
 
     void AddLink(TYQueryPanelLink *Link);
     void DeleteLink(TYQueryPanelLink *Link);
+
+    // SQL generation. The panel's options and syntax are copied into QResult, whose copies
+    // decide SELECT, FROM and ORDER BY; the panel's decide the conditions, TOP and LIMIT.
+    TSQLOptions SQLOptions() const { return FSQLOptions; }
+    void SetSQLOptions(TSQLOptions Value);
+    TSQLSyntax SQLSyntax() const { return FSQLSyntax; }
+    void SetSQLSyntax(TSQLSyntax Value);
+    const QString &SQLTopClause() const { return FSQLTopClause; }
+    void SetSQLTopClause(const QString &Value) { FSQLTopClause = Value; }
+    const QString &SQLLimitClause() const { return FSQLLimitClause; }
+    void SetSQLLimitClause(const QString &Value) { FSQLLimitClause = Value; }
+    const TBuildSQLEvent &OnBuildSQL() const { return FOnBuildSQL; }
+    void SetOnBuildSQL(TBuildSQLEvent Value) { FOnBuildSQL = std::move(Value); }
+    // What the last BuildFilters gave, per table.
+    TYTableFilterList *TableFilters() const { return FTableFilters.get(); }
+    bool TableFilterMode() const { return FTableFilterMode; }
+    // Fills QResult from the result fields and, while active, the enabled conditions. Raises
+    // EYQueryPanelError: 0 no join path, 1 nothing to select from or a row that names no
+    // known field, operator or condition, 2 a wrong link. The state is idle afterwards.
+    void BuildQuery();
+    // The same build collecting each condition's text per table into TableFilters.
+    void BuildFilters();
+    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
+    QString ExtractValue(const TFilterCond *Cond, int Index) const;
+    QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
+    // A date-time serial as a literal of the panel's syntax (ForSQL) or as text for the user.
+    virtual QString ProcessDateValue(TFieldType FieldType, const QString &Value, bool ForSQL) const;
+    // A number typed in the user's locale, written with ".".
+    QString ProcessFloatValue(TFieldType FieldType, const QString &Value) const;
 
     // Events.
     const TNotifyEvent &OnChange() const { return FOnChange; }
@@ -219,6 +305,8 @@ public:
     virtual void RowsPlacing() {}
     virtual void RowsPlaced() {}
     virtual void FocusPanel() {}
+    // The menus follow the titles, the model and the options (at activation).
+    virtual void UpdateMenus() {}
 
 protected:
     // Derived destructors call this first: rows then skip events and current-row hand-over.
@@ -227,6 +315,8 @@ protected:
     void FreeRoot();
 
 private:
+    friend class TQueryBuild;
+
     void CreateRoot();
     void Activate();
     void Deactivate();
@@ -242,8 +332,17 @@ private:
     TFilterRow *CurrentAfterRemoval(const TFilterRow *Row) const;
     void AfterInsert(TFilterRow *Row, TFilterBracket *Bracket);
     void CheckModel() const;
+
+protected:
     // Looks the main table up again; without a hit the model's default main table is taken.
     void RefreshMainTable();
+
+private:
+    // Ends a move of Row: current again, numbers and identifiers from First to Last (display
+    // order) in Bracket, the rows' words and the change event.
+    void RowMoved(TFilterRow *Row, TFilterRow *First, TFilterRow *Last);
+    // After a move that changed the tree's shape: everything numbered and shown again.
+    void RowMovedFar(TFilterRow *Row, TFilterBracket *Renumber);
 
     QPointer<TYCustomDBStructure> FDbStruct;
     QObject FListener; // context of the model connections
@@ -266,12 +365,20 @@ private:
     TFilterRow *FCurrentRow = nullptr;
     bool FModified = false;
     TYBuilderState FState = stIdle;
+    double FVersion = 3.6;
     bool FInsideEventHandler = false;
     bool FDestroying = false;
     TFilterLinkType FDefaultLinkType = fltAny;
     int FMaxPopupItemCount = 0;
     bool FIsActiveX = false;
     std::vector<TYQueryPanelLink *> FLinks;
+    TSQLOptions FSQLOptions{soASCIIRFields, soSelectDistinct};
+    TSQLSyntax FSQLSyntax = ssSQL2;
+    QString FSQLTopClause;
+    QString FSQLLimitClause;
+    TBuildSQLEvent FOnBuildSQL;
+    std::unique_ptr<TYTableFilterList> FTableFilters;
+    bool FTableFilterMode = false;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;
@@ -284,6 +391,20 @@ private:
     TGetItemImageIndexFn FOnGetItemImageIndex;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
+    QStringList FDescription;
+    QStringList FUserData;
+    QString FQueryName;
+    QString FHelpFileName;
+    QString FSQLTopClause;
+    QString FSQLLimitClause;
+    int FRFEHelpContext = 0;
+    bool FSaveTitles = true;
+    bool FSaveSQLOptions = false;
+    TSubQueryHint FSubQueryHint = sqhSQL;
+    std::unique_ptr<TQPAppearance> FSubQueryAppearance = std::make_unique<TQPAppearance>();
+    bool FShowFrame = true;
+    // Rows by their number; an entry may name a live row whose number moved on.
+    std::vector<TFilterRow *> FRowsByNum;
 };
 
 // Restores a flag to what it was when the guard was made.

@@ -66,7 +66,17 @@ void TSQLParamList::Reindex(int StartIndex) {
         FItems[i]->FParamName = QStringLiteral("Param") + QString::number(StartIndex + i);
 }
 
-TQueryResult::TQueryResult(TQueryPanelCore *AQueryPanel) : FQueryPanel(AQueryPanel) {}
+TQueryResult::TQueryResult(TQueryPanelCore *AQueryPanel)
+    : FQueryPanel(AQueryPanel), FRFields(std::make_unique<TRFieldList>(nullptr)),
+      FRTables(std::make_unique<TRTableList>()) {
+    FRFields->SetQueryPanel(AQueryPanel);
+}
+
+TQueryResult::~TQueryResult() = default;
+
+void TQueryResult::DbStructChanged() {
+    FRFields->SetDBStruct(FQueryPanel ? FQueryPanel->DbStruct() : nullptr);
+}
 
 QString TQueryResult::BaseDisplayName(const TFilterCond *ACondition, int ValueIndex) const {
     const QString Title = FQueryPanel ? FQueryPanel->GetTitle(QStringLiteral("ttlParameter"))

@@ -2,6 +2,9 @@
 
 // Query parameters: the values of conditions that the application supplies at run time, and
 // the query result that keeps them.
+#include "querybuilder/yquerpnl_rfields.h"
+#include "querybuilder/yquerpnl_sql.h"
+
 #include "platform/fieldtype.h"
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
@@ -14,6 +17,7 @@
 namespace zv {
 
 class TFilterCond;
+class TQueryBuild;
 class TQueryPanelCore;
 
 // A condition value written as ":ParamN" in the SQL text.
@@ -71,13 +75,21 @@ private:
     std::vector<std::unique_ptr<TSQLParam>> FItems;
 };
 
-// What the panel builds from its conditions; here the parameter list. Every change of the
-// list is told to the panel.
+// What the panel's last build produced: the result fields, the result tables and the clauses
+// of the statement, which SQL assembles; and the parameter list, every change of which is told
+// to the panel.
 class ZV_EXPORT TQueryResult : public TObject {
 public:
     explicit TQueryResult(TQueryPanelCore *AQueryPanel);
+    ~TQueryResult() override;
 
     TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
+    TRFieldList *RFields() const { return FRFields.get(); }
+    const TRFieldList &ResultFields() const { return *FRFields; }
+    // Copies the fields into the own list.
+    void SetResultFields(const TRFieldList &Value) { FRFields->Assign(Value); }
+    // The result fields take the panel's current model.
+    void DbStructChanged();
     const TSQLParamList &Params() const { return FParams; }
     int ParamCount() const { return FParams.Count(); }
     TSQLParam *Param(int Index) const { return FParams.GetItem(Index); }
@@ -94,11 +106,55 @@ public:
     // The display name of the condition's parameter of that value as AddParameter gives it.
     void UpdateDisplayName(TSQLParam *AParam);
 
+    // The statement's own settings: SELECT, FROM, the comma-join conditions and ORDER BY names
+    // follow them; the panel copies its settings here.
+    TSQLOptions SQLOptions() const { return FSQLOptions; }
+    void SetSQLOptions(TSQLOptions Value);
+    TSQLSyntax SQLSyntax() const { return FSQLSyntax; }
+    void SetSQLSyntax(TSQLSyntax Value) { FSQLSyntax = Value; }
+
+    // The statement, its lines joined by CR LF; code 8 when the last build left no table.
+    QStringList SQL();
+    QString SelectClause();
+    QStringList FromClause();
+    QString JoinConditions() const;
+    const QStringList &WhereClause() const { return FWhereClause; }
+    const QString &GroupClause() const { return FGroupClause; }
+    const QString &HavingClause() const { return FHavingClause; }
+    const QString &OrderClause() const { return FOrderClause; }
+    TRTableList *RTables() const { return FRTables.get(); }
+    const TRTableList &ResultTables() const { return *FRTables; }
+    void GetResFieldCaptions(QStringList &ACaptions) const;
+
+    // The build's steps.
+    void AddCondition(const QString &Cond);
+    void AddHavingCondition(const QString &Cond);
+    QString AdjustCondition(const QString &Cond) const;
+    void AddTableFilterCondition(TDSTable *Table, const QString &Cond);
+    // Appends the join condition of every result table after the first as a line; whether it
+    // appended one.
+    bool AddSQL1Joins(QStringList &Strings) const;
+
 private:
+    friend class TQueryBuild;
+
+    QString JoinText(TResultTable &R, const QString &Indent, bool Written);
+    TSQLDialect Dialect() const;
+    const TSQLFormats &Formats() const;
+
     QString BaseDisplayName(const TFilterCond *ACondition, int ValueIndex) const;
     void Changed();
 
     TQueryPanelCore *FQueryPanel;
+    std::unique_ptr<TRFieldList> FRFields;
+    std::unique_ptr<TRTableList> FRTables;
+    QString FOrderClause;
+    QStringList FWhereClause;
+    QString FGroupClause;
+    QString FHavingClause;
+    bool FWasSQL1Joins = false;
+    TSQLOptions FSQLOptions{soASCIIRFields, soSelectDistinct};
+    TSQLSyntax FSQLSyntax = ssSQL2;
     TSQLParamList FParams;
     int FParentParamCount = 0;
 };

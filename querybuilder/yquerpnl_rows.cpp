@@ -112,6 +112,11 @@ TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket
 TFilterRow::~TFilterRow() {
     FRowState = rsDestroying;
     FView.reset();
+    if (FRowNum >= 0 && !FQueryPanel->IsPanelDestroying()) {
+        const int Old = FRowNum;
+        FRowNum = -1;
+        FQueryPanel->RowNumChanged(this, Old);
+    }
     if (FQueryPanel->CurrentRow() == this && !FQueryPanel->IsPanelDestroying())
         FQueryPanel->CurrentRowDestroyed(this);
 }
@@ -154,7 +159,9 @@ void TFilterRow::SetRowID(const QString &Value) {
 void TFilterRow::SetRowNum(int Value) {
     if (Value == FRowNum)
         return;
+    const int Old = FRowNum;
     FRowNum = Value;
+    FQueryPanel->RowNumChanged(this, Old);
     PlaceRow();
 }
 
@@ -316,31 +323,33 @@ QString TFilterRow::RowText() const {
 }
 
 void TFilterRow::BeforeDropLabel(int Slot) {
+    FQueryPanel->CloseEdits(true);
     FQueryPanel->SetCurrentRow(this);
-    FCurrentControlIndex = Slot == wdSeparator ? 4 : Slot == wdValue2 ? 5 : Slot;
+    FCurrentControlIndex = ControlOfSlot(Slot);
+    FQueryPanel->SetShowFrame(false);
     Repaint();
 }
 
 void TFilterRow::AfterDropUpLabel(int Slot, bool Accepted, const QString &AValue, int ItemIndex) {
-    if (!Accepted)
-        return;
     TQueryPanelCore *Panel = FQueryPanel;
-    Panel->FocusPanel();
-    // The choice may free this row (a handler clearing the panel): only the panel is used
-    // afterwards.
-    WordChosen(Slot, AValue, ItemIndex);
-    Panel->QueryChanged();
+    if (Accepted) {
+        Panel->FocusPanel();
+        // The choice may free this row (a handler clearing the panel): only the panel is used
+        // afterwards.
+        WordChosen(Slot, AValue, ItemIndex);
+        Panel->QueryChanged();
+    }
+    Panel->SetShowFrame(true);
 }
 
+// The choice goes to the bracket whose link type the word shows; a cancel changes nothing.
 void TFilterRow::LogOpLabelDropUp(int ItemIndex, bool Accepted) {
-    if (!FParentBracket)
+    TFilterBracket *B = LogOpBracket();
+    if (!Accepted || !B || ItemIndex < 0 || ItemIndex > 1)
         return;
-    TFilterBracket *B = FParentBracket;
-    if (FIndex == B->RowCount() - 1 && B->ParentBracket())
-        B = B->ParentBracket();
+    TQueryPanelCore *Panel = FQueryPanel;
     B->SetLinkType(ItemIndex == 1 ? fltAny : fltAll);
-    if (Accepted)
-        FQueryPanel->QueryChanged();
+    Panel->QueryChanged();
 }
 
 // Brackets

@@ -8,6 +8,7 @@
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,9 @@ struct ZV_EXPORT TRowWord {
     // The word edits value 1 or 2 of a condition (0: not a value word).
     std::uint8_t ValueIndex = 0;
     unsigned Generation = 0;
+    // A control an application made for the word (OnElementCreate): the row's view takes it
+    // over in place of the control of Kind.
+    std::unique_ptr<QObject> Control;
 
     bool IsDropDown() const { return Kind != wkLabel; }
     bool IsList() const { return Kind == wkPopup || Kind == wkListBox || Kind == wkCheckListBox; }
@@ -145,6 +149,12 @@ public:
     virtual void Place() = 0;
     virtual void Repaint() = 0;
     virtual QRect RowRect() const = 0;
+    // Closes the open editors of the row's words, accepting their input or not.
+    virtual void CloseEdit(bool) {}
+    // Drops word Slot down.
+    virtual void DropDown(int) {}
+    // Where word Slot, or with 0 the button, stands (empty when it does not).
+    virtual QRect WordRect(int) const { return {}; }
 };
 
 // A row of the tree: a bracket or a condition. Its words are data (Word); its view shows them.
@@ -203,6 +213,24 @@ public:
     // The captions of the words in screen order (1, 2, 3, 5, 4, then 9 where shown), each
     // after a blank; empty and "_" words are left out.
     QString RowText() const;
+
+    // Words by number: 1 to 3 are words 1 to 3, 4 the separator, 5 the second value, 9 the
+    // "and"/"or" word (numbers follow the screen order).
+    static int SlotOfControl(int N);
+    static int ControlOfSlot(int Slot);
+    // The word of number N (nullptr when none); outside 1 to 10 the first word is made
+    // current first.
+    TRowWord *GetRowControl(int N);
+    TRowWord *CurrentControl() { return GetRowControl(FCurrentControlIndex); }
+    // The current word steps to the first, next or previous drop-down word (Next only to
+    // visible ones); each gives whether it changed.
+    bool FirstCurControl();
+    bool NextCurControl();
+    bool PrevCurControl();
+    // The number of word W when it drops down; -1 otherwise.
+    int GetControlIndex(const TRowWord *W) const;
+    // Closes the open editors of the row (a bracket: of every row inside it too).
+    virtual void CloseEdit(bool Accept);
 
     // The drop-down protocol of the words (the view calls them).
     void BeforeDropLabel(int Slot);
@@ -287,6 +315,7 @@ public:
     void EnabledChanged() override;
     void UpdateLogOpLabel() override;
     bool GetIsHavingRow() const override;
+    void CloseEdit(bool Accept) override;
 
 protected:
     void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;

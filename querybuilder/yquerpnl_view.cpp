@@ -52,9 +52,12 @@ public:
     void Place() override;
     void Repaint() override;
     QRect RowRect() const override;
+    void CloseEdit(bool Accept) override;
+    void DropDown(int Slot) override;
+    QRect WordRect(int Slot) const override;
 
 private:
-    void MakeWordWidget(int Slot, const TRowWord &W);
+    void MakeWordWidget(int Slot, TRowWord &W);
     void SyncWord(int Slot, const TRowWord &W);
     void Wire(int Slot, TDropDownLabel &Label);
     bool WordVisible(int Slot) const;
@@ -89,7 +92,12 @@ TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel
     FBtn->SetRounded(A.Options().Contains(aoRoundButtons));
     FBtn->hide();
     FBtn->move(APanel.HeaderLeft(), APanel.HeaderTop());
-    FBtn->SetOnClick([this](TObject *) { FPanel.SetCurrentRow(&FRow); });
+    FBtn->SetOnClick([this](TObject *) {
+        if (FRow.IsRoot())
+            FPanel.MainButtonClick(FBtn);
+        else
+            FPanel.RowButtonClick(FBtn);
+    });
 }
 
 TRowWidgets::~TRowWidgets() {
@@ -104,9 +112,15 @@ bool TRowWidgets::WordVisible(int Slot) const {
     return FRow.Visible() && W && (Slot != wdLogOp || W->Shown);
 }
 
-void TRowWidgets::MakeWordWidget(int Slot, const TRowWord &W) {
+void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
     Release(FWords[Slot]);
-    TWordLabel *Label = MakeWord(W.Kind, FPanel.Canvas());
+    TWordLabel *Label = qobject_cast<TWordLabel *>(W.Control.get());
+    if (Label) {
+        W.Control.release();
+        Label->setParent(FPanel.Canvas());
+    } else {
+        Label = MakeWord(W.Kind, FPanel.Canvas());
+    }
     Label->hide();
     Label->setLayoutDirection(FPanel.layoutDirection());
     FWords[Slot] = Label;
@@ -160,33 +174,39 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
             Cond.ValueDblClick(Slot);
     });
     Label.SetOnRightClick([&Cond, Alive, Slot](TObject *) {
-        if (Alive.expired())
-            return;
-        Cond.SetCurrentControlIndex(Slot == wdValue2 ? 5 : 3);
-        Cond.QueryPanel()->SetCurrentRow(&Cond);
+        if (!Alive.expired())
+            Cond.ValueRightClick(Slot);
     });
-    if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(&Label)) {
-        TYQueryPanel &Panel = FPanel;
-        Edit->SetOnEditDblClick([&Cond, &Panel, Alive, Slot](TObject *, QString &Value) {
+    // The context menu event that follows the right press opens the value menu; a context
+    // menu asked for by keyboard makes the word current first all the same.
+    Label.setContextMenuPolicy(Qt::CustomContextMenu);
+    TYQueryPanel &Panel = FPanel;
+    QObject::connect(&Label, &QWidget::customContextMenuRequested, &Label,
+                     [&Panel, &Label, &Cond, Alive, Slot](const QPoint &Pos) {
+                         Guarded([&] {
+                             if (Alive.expired())
+                                 return;
+                             Cond.ValueRightClick(Slot);
+                             Panel.ValueMenuPopup(Label.mapToGlobal(Pos));
+                         });
+                     });
+    if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(&Label))
+        Edit->SetOnEditDblClick([&Cond, Alive, Slot](TObject *, QString &Value) {
+            if (!Alive.expired())
+                Cond.EditDblClick(Slot, Value);
+        });
+    if (FKinds[Slot] != wkDropDown)
+        return;
+    const bool SubQuery = Cond.GetValueKind(1) == vkSubQuery;
+    Label.SetOnCustomDropDown(
+        [&Cond, Alive, Slot, SubQuery](TObject *, QString &Value, bool &Accept) {
             if (Alive.expired())
                 return;
-            if (const auto &Handler = Panel.OnValueDblClick())
-                Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
+            if (SubQuery)
+                Cond.RunSubQueryEditor(Value, Accept);
+            else
+                Cond.CustomDropDownHandler(Slot, Value, Accept);
         });
-    }
-    if (Row.RowType() == frtSimpleCondition && FKinds[Slot] == wkDropDown &&
-        static_cast<TSimpleCond &>(Row).GetValueKind(1) != vkSubQuery) {
-        TYQueryPanel &Panel = FPanel;
-        Label.SetOnCustomDropDown(
-            [&Cond, &Panel, Alive, Slot](TObject *, QString &Value, bool &Accept) {
-                const auto &Handler = Panel.OnCustomValue();
-                if (!Handler || Alive.expired())
-                    return;
-                const QString Before = Value;
-                Handler(&Cond, Slot == wdValue2 ? 2 : 1, Value);
-                Accept = Value != Before;
-            });
-    }
 }
 
 void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
@@ -196,8 +216,10 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
     Label->setFont(Font);
     QPalette Pal = Label->palette();
     const QColor Color = ColorToQColor(W.Color, FPanel.palette());
-    Pal.setColor(QPalette::WindowText,
-                 Color.isValid() ? Color : FPanel.palette().color(QPalette::WindowText));
+    // The disabled colour stays the style's: a disabled row looks disabled.
+    for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive})
+        Pal.setColor(Group, QPalette::WindowText,
+                     Color.isValid() ? Color : FPanel.palette().color(QPalette::WindowText));
     Label->setPalette(Pal);
     Label->setToolTip(W.Hint);
     Label->setEnabled(W.Enabled);
@@ -208,10 +230,7 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
     }
     DD->SetFixed(W.Fixed);
     if (auto *List = qobject_cast<TDropDownList *>(DD)) {
-        List->ClearAll();
-        for (qsizetype i = 0; i < W.Values.size(); ++i)
-            List->AddItem(i < W.Groups.size() ? W.Groups[i] : QString(), W.Values[i],
-                          W.Items.value(i));
+        FillDropDownList(*List, W);
         List->SetSortList(W.SortList);
         if (auto *Popup = qobject_cast<TDropDownPopup *>(List))
             Popup->SetMaxItemCount(W.MaxItemCount);
@@ -238,7 +257,7 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
 }
 
 void TRowWidgets::WordChanged(int Slot) {
-    const TRowWord *W = FRow.Word(Slot);
+    TRowWord *W = FRow.Word(Slot);
     if (!W) {
         Release(FWords[Slot]);
         FWords[Slot] = nullptr;
@@ -293,11 +312,25 @@ void TRowWidgets::Place() {
     FPanel.NoteContentRight(Right);
 }
 
+// The row's background and frame are the canvas's: its rectangle with the frame's margin.
 void TRowWidgets::Repaint() {
-    FBtn->update();
-    for (auto &W : FWords)
-        if (W)
-            W->update();
+    FPanel.Canvas()->update(RowRect().adjusted(-3, -3, 3, 3));
+}
+
+void TRowWidgets::CloseEdit(bool Accept) {
+    for (const int Slot : {wdField, wdOperator, wdValue1, wdValue2, wdLogOp})
+        if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
+            DD->CloseEdit(Accept);
+}
+
+void TRowWidgets::DropDown(int Slot) {
+    if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
+        DD->DropDown();
+}
+
+QRect TRowWidgets::WordRect(int Slot) const {
+    const QWidget *W = Slot == 0 ? static_cast<QWidget *>(FBtn.data()) : FWords[Slot].data();
+    return W && !W->isHidden() ? W->geometry() : QRect();
 }
 
 QRect TRowWidgets::RowRect() const {

@@ -1,5 +1,7 @@
 #include "wizard/UMFMainForm_search.h"
 
+#include "platform/strutils.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -40,11 +42,7 @@ public:
     const TTableColumns &Of(int Index, const TDSTable &Table) {
         std::optional<TTableColumns> &Slot = FColumns[Index];
         if (!Slot) {
-            const QString &Database = Table.DatabaseName();
-            if (!Database.isEmpty() && Database != FInfo.CurrentDBName()) {
-                FInfo.SetCurrentDBName(Database);
-                FInfo.Update();
-            }
+            UseDatabase(FInfo, Table.DatabaseName());
             const TDBFieldList &List = FInfo.GetFieldList(Table.TableName());
             TTableColumns Columns;
             Columns.Fields.reserve(List.Count());
@@ -112,6 +110,30 @@ void AddLink(TYCustomDBStructure &Model, TDSTable *T1, TDSTable *T2, const QStri
 }
 
 } // namespace
+
+void UseDatabase(TYDBInfo &Info, const QString &Database) {
+    if (!Database.isEmpty() && Database != Info.CurrentDBName()) {
+        Info.SetCurrentDBName(Database);
+        Info.Update();
+    }
+}
+
+std::vector<TDSTable *> ListedTables(const TYCustomDBStructure &Model, const QString &Database,
+                                     const QStringList &Names, bool OnlyDatabase) {
+    const QString Own = LowerAscii(Database);
+    QHash<QString, TDSTable *> ByName;
+    for (int i = Model.TableCount() - 1; i >= 0; --i) {
+        TDSTable *Table = Model.Tables()->Items(i);
+        const QString TableDb = LowerAscii(Table->DatabaseName());
+        if (TableDb == Own || (OnlyDatabase && TableDb.isEmpty()))
+            ByName.insert(LowerAscii(Table->TableName()), Table); // the first one wins
+    }
+    std::vector<TDSTable *> Tables;
+    Tables.reserve(Names.size());
+    for (const QString &Name : Names)
+        Tables.push_back(ByName.value(LowerAscii(Name)));
+    return Tables;
+}
 
 int LinkSearchTotal(int TableCount) {
     return TableCount * RoundHalfEven((TableCount + 1) / 2.0);

@@ -50,9 +50,13 @@ void TYCallbackDBInfo::ReadList(TWizTextFunc Callback, QStringList &List) const 
     List = Text ? TakeLines(Text) : QStringList();
 }
 
-void TYCallbackDBInfo::LoadInfo(QStringList &) {}
+void TYCallbackDBInfo::LoadInfo(QStringList &Info) {
+    FSettings = Info;
+}
 
-void TYCallbackDBInfo::SaveInfo(QStringList &) {}
+void TYCallbackDBInfo::SaveInfo(QStringList &Info) {
+    Info = FSettings;
+}
 
 QString TYCallbackDBInfo::GetCurrentDbName() const {
     CheckCallbacks();

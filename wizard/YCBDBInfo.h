@@ -23,7 +23,8 @@ public:
                       TWizFieldsFunc AFields, TWizTextFunc ALinks, TWizBoolFunc AConnected,
                       TWizTextProc AFreeText);
 
-    // The settings stay with the host: the list is left as it is.
+    // The host's settings, as its model text carries them: kept (the list is left as it is)
+    // and written back, so the text handed back does not lose them.
     void LoadInfo(QStringList &Info) override;
     void SaveInfo(QStringList &Info) override;
 
@@ -45,6 +46,7 @@ private:
     // Replaces List by the lines of the host's answer.
     void ReadList(TWizTextFunc Callback, QStringList &List) const;
 
+    QStringList FSettings;
     bool FInitialized = false;
     TWizTextFunc FDatabaseNames = nullptr;
     TWizWideTextFunc FGetCurrentDbName = nullptr;

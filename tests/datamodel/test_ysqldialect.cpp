@@ -94,6 +94,12 @@ TEST(TSQLDialectTest, DateLiteralsBySyntax) {
         EXPECT_EQ(TSQLDialect(Formats, Case.Syntax).DateLiteral(Case.Type, Case.Value),
                   Case.Expected)
             << Case.Expected;
+    // Without model formats the text is ISO, whatever the user's locale.
+    const TSQLFormats NoFormats;
+    const TSQLDialect Plain(NoFormats);
+    EXPECT_EQ(Plain.DateLiteral(ftDate, Moment), "2024-02-01");
+    EXPECT_EQ(Plain.DateLiteral(ftTime, Moment), "13:05:09");
+    EXPECT_EQ(Plain.DateLiteral(ftDateTime, Moment), "2024-02-01 13:05:09");
 }
 
 TEST(FormatDateTimeTest, TheRunTimeLibrarysLetters) {

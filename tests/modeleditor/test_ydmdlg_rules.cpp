@@ -203,3 +203,63 @@ TEST(FieldTree, DragOverRefusesTheDraggedNodeAndItsDescendants) {
 }
 
 } // namespace
+
+TEST(FieldTree, KeyActions) {
+    TFieldTree T;
+    QTreeWidgetItem *Group = T.Node("G1");
+    QTreeWidgetItem *Field = T.Node("a");
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QTreeWidgetItem *Selected;
+        TFieldTreeKeyAction Expected;
+    } Cases[] = {
+        {Qt::Key_F2, Qt::NoModifier, Group, fkaEditGroup},
+        {Qt::Key_Space, Qt::NoModifier, Group, fkaEditGroup},
+        {Qt::Key_F2, Qt::NoModifier, Field, fkaNone},
+        {Qt::Key_Insert, Qt::NoModifier, nullptr, fkaAddDataField},
+        {Qt::Key_Insert, Qt::AltModifier, Field, fkaAddVirtualField},
+        {Qt::Key_Delete, Qt::ControlModifier, Field, fkaDeleteField},
+        {Qt::Key_Delete, Qt::ControlModifier, Group, fkaDeleteGroup},
+        {Qt::Key_Delete, Qt::ControlModifier, nullptr, fkaDeleteGroup},
+        {Qt::Key_Delete, Qt::NoModifier, Field, fkaNone},
+        {Qt::Key_G, Qt::ControlModifier, nullptr, fkaAddGroup},
+        {Qt::Key_G, Qt::NoModifier, Group, fkaNone},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << Case.Key << " on "
+                     << (Case.Selected ? Case.Selected->text(0) : "nothing").toStdString());
+        EXPECT_EQ(FieldTreeKeyAction(Case.Key, Case.Modifiers, Case.Selected), Case.Expected);
+    }
+}
+
+TEST(FieldTree, NewNodesDeletionAndOrder) {
+    TFieldTree T;
+    T.Tree.setCurrentItem(nullptr);
+    AddFieldNode(&T.Tree, T.NewField("r3"));
+    T.Tree.setCurrentItem(T.Node("b"));
+    TDSField *Zero = T.NewField("0");
+    T.Model.FieldGroups()->Items(0)->Add(Zero);
+    AddFieldNode(&T.Tree, Zero);
+    T.Tree.setCurrentItem(T.Node("G2"));
+    AddFieldNode(&T.Tree, T.NewField("f"));
+    EXPECT_EQ(T.TreeText(), "G1, a, b, c, d, 0,G2, e, f,r1,r2,r3")
+        << "beside a field, under a group, at the top level with nothing selected";
+
+    auto *Group = new TDSFieldGroup(&T.Model);
+    Group->SetGroupName("G3");
+    T.Model.FieldGroups()->Add(Group);
+    AddGroupNode(&T.Tree, Group);
+    EXPECT_EQ(T.TreeText(), "G1, a, b, c, d, 0,G2, e, f,G3,r1,r2,r3");
+
+    OrderGroupNode(&T.Tree, T.Node("G1"));
+    EXPECT_EQ(T.TreeText().section(u',', 0, 5), "G1, 0, a, b, c, d");
+    EXPECT_EQ(T.ModelTextOrder().section(u',', 0, 5), "G1, 0, a, b, c, d");
+
+    EXPECT_EQ(DeleteNode(&T.Tree, T.Node("r3")), T.Node("r2")) << "the last node: the one before";
+    EXPECT_EQ(DeleteNode(&T.Tree, T.Node("G3")), T.Node("r1"));
+    DeleteGroupWithFields(T.Model, T.Model.FieldGroups()->Items(0));
+    EXPECT_EQ(T.Model.FieldGroups()->Count(), 2);
+    EXPECT_EQ(T.Model.Fields()->Count(), 5) << "the group's five fields went with it";
+}

@@ -50,32 +50,6 @@ protected:
     std::vector<bool> DropUps;
 };
 
-// Runs Action on the popup menu once one is open; closes any popup left after 5 seconds, so a
-// menu that never opens or never closes fails the test instead of hanging it.
-class TPopupDriver {
-public:
-    explicit TPopupDriver(std::function<void(QWidget *)> Action) : FAction(std::move(Action)) {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            if (QWidget *Popup = QApplication::activePopupWidget()) {
-                FPoll.stop();
-                FAction(Popup);
-            }
-        });
-        FPoll.start(20);
-        QObject::connect(&FWatchdog, &QTimer::timeout, [] {
-            if (QWidget *Popup = QApplication::activePopupWidget())
-                Popup->close();
-        });
-        FWatchdog.setSingleShot(true);
-        FWatchdog.start(5000);
-    }
-
-private:
-    std::function<void(QWidget *)> FAction;
-    QTimer FPoll;
-    QTimer FWatchdog;
-};
-
 } // namespace
 
 TEST_F(Lists, GroupsMergeIgnoringCase) {

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // Records what reaches the application exception handler instead of showing it.
@@ -63,3 +65,29 @@ inline QString SavePicture(QWidget *Widget, const QString &Name) {
     EXPECT_TRUE(Widget->grab().save(Path)) << Path.toStdString();
     return Path;
 }
+
+// Runs Action on the popup menu once one is open; closes any popup left after 5 seconds, so a
+// menu that never opens or never closes fails the test instead of hanging it.
+class TPopupDriver {
+public:
+    explicit TPopupDriver(std::function<void(QWidget *)> Action) : FAction(std::move(Action)) {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            if (QWidget *Popup = QApplication::activePopupWidget()) {
+                FPoll.stop();
+                FAction(Popup);
+            }
+        });
+        FPoll.start(20);
+        QObject::connect(&FWatchdog, &QTimer::timeout, [] {
+            if (QWidget *Popup = QApplication::activePopupWidget())
+                Popup->close();
+        });
+        FWatchdog.setSingleShot(true);
+        FWatchdog.start(5000);
+    }
+
+private:
+    std::function<void(QWidget *)> FAction;
+    QTimer FPoll;
+    QTimer FWatchdog;
+};

@@ -125,6 +125,9 @@ TEST_F(TCallbackDBInfoTest, LoadInfoLeavesTheList) {
     Info.LoadInfo(Settings);
     Info.SaveInfo(Settings);
     EXPECT_EQ(Settings, QStringList{"Database=x"});
+    QStringList Saved;
+    Info.SaveInfo(Saved);
+    EXPECT_EQ(Saved, QStringList{"Database=x"}) << "the host's settings go back with the text";
 }
 
 // Same-named tables of two databases get their own fields.

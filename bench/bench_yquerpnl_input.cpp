@@ -1,0 +1,109 @@
+// Keys and painting on a query panel of N conditions: one Down (and Up back) and one Ctrl+Up
+// move (and Ctrl+Down back) sent through QTest, against the same key sent to a plain widget;
+// drawing the viewport, against a tree widget of N items. The per-step cost should not
+// grow with N.
+#include "benchdata.h"
+#include "datamodel/ydbstruc.h"
+#include "querybuilder/yquerpnl.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace zv;
+
+namespace {
+
+struct TBenchPanel {
+    explicit TBenchPanel(int Count) {
+        for (const char *Name : {"t.name", "t.qty", "t.price"})
+            Model.AddField(yfkVirtual, QString::fromLatin1(Name), QString::fromLatin1(Name),
+                           nullptr);
+        Panel.resize(400, 300);
+        Panel.SetDbStruct(&Model);
+        Panel.SetActive(true);
+        Panel.BeginUpdate();
+        for (int i = 0; i < Count; ++i)
+            Panel.AddCondition(Panel.Root());
+        Panel.EndUpdate();
+        Panel.show();
+        Panel.SetCurrentRow(Panel.Root()->GetRow(Count / 2));
+        QCoreApplication::processEvents();
+    }
+    TYDBStructure Model;
+    TYQueryPanel Panel;
+};
+
+// Two keys, then what the event loop would deliver before the next ones.
+void Keys(QWidget *Target, Qt::Key First, Qt::Key Second, Qt::KeyboardModifiers Mods = {}) {
+    QTest::keyClick(Target, First, Mods);
+    QTest::keyClick(Target, Second, Mods);
+    QCoreApplication::sendPostedEvents();
+}
+
+void BM_KeyPlainWidget(benchmark::State &State) {
+    QWidget Plain;
+    Plain.show();
+    for (auto _ : State)
+        Keys(&Plain, Qt::Key_Down, Qt::Key_Up);
+}
+
+void BM_KeyDownUp(benchmark::State &State) {
+    TBenchPanel B(static_cast<int>(State.range(0)));
+    TFilterRow *Start = B.Panel.CurrentRow();
+    QTest::keyClick(&B.Panel, Qt::Key_Down);
+    if (B.Panel.CurrentRow() == Start)
+        State.SkipWithError("Down did not step");
+    QTest::keyClick(&B.Panel, Qt::Key_Up);
+    for (auto _ : State)
+        Keys(&B.Panel, Qt::Key_Down, Qt::Key_Up);
+    if (B.Panel.CurrentRow() != Start)
+        State.SkipWithError("the keys did not come back to the row");
+}
+
+void BM_MoveUpDown(benchmark::State &State) {
+    TBenchPanel B(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        Keys(&B.Panel, Qt::Key_Up, Qt::Key_Down, Qt::ControlModifier);
+}
+
+// Draws the viewport with what it shows into a picture.
+void Repaint(benchmark::State &State, QAbstractScrollArea &Area) {
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Area.viewport()->grab());
+}
+
+void BM_RepaintPanel(benchmark::State &State) {
+    TBenchPanel B(static_cast<int>(State.range(0)));
+    Repaint(State, B.Panel);
+}
+
+void BM_RepaintTree(benchmark::State &State) {
+    QTreeWidget Tree;
+    Tree.resize(400, 300);
+    for (int i = 0; i < State.range(0); ++i)
+        new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
+    Tree.show();
+    QCoreApplication::processEvents();
+    Repaint(State, Tree);
+}
+
+void Sizes(benchmark::internal::Benchmark *B) {
+    B->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_KeyPlainWidget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyDownUp)->Apply(Sizes);
+BENCHMARK(BM_MoveUpDown)->Apply(Sizes);
+BENCHMARK(BM_RepaintTree)->Apply(Sizes);
+BENCHMARK(BM_RepaintPanel)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The build of one query (inside the query module; applications use TQueryPanelCore's
+// BuildQuery): the used tables, the join paths, the WHERE and HAVING walks and the text of
+// each condition.
+#include "querybuilder/yquerpnl_core.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace zv {
+
+// A condition template cut into literal text and placeholders before anything is
+// substituted, so inserted text is never searched again.
+struct TTemplatePiece {
+    enum TKind : std::uint8_t { pkText, pkField, pkTable, pkMain, pkValue } Kind = pkText;
+    QString Text;  // the template's text of the piece
+    int Value = 0; // pkValue: the value's number
+    // pkValue: the operand is the placeholder within the single quotes around it, Before and
+    // After being the literal text between the quotes and the placeholder (quotes included).
+    bool Quoted = false;
+    QString Before, After;
+};
+ZV_EXPORT std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCount);
+
+class TQueryBuild {
+public:
+    explicit TQueryBuild(TQueryPanelCore &Panel);
+    void Run();
+
+private:
+    void AddTables(const TSimpleDSTableList *Tables);
+    void AddTable(TDSTable *T, std::vector<TDSTable *> &Visited);
+    std::vector<TDSTable *> BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited);
+    bool WithinUsed(const std::vector<TDSTable *> &Path) const;
+    void CollectUsed(const TFilterBracket &Br);
+    void UseTables(const TSimpleDSTableList *Tables);
+    void BuildOrder();
+    void Walk(const TFilterBracket &Br, bool Having);
+    void StoreCondition(TFilterCond &C, bool Having);
+    QString ConditionText(TFilterCond &C);
+    QString ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Before);
+
+    TQueryPanelCore &FPanel;
+    TQueryResult &FResult;
+    TYCustomDBStructure &FModel;
+    std::vector<TDSTable *> FUsed;
+    QSet<const TDSTable *> FUsedSet;
+    int FStored = 0; // conditions stored so far
+};
+
+} // namespace zv

@@ -1,0 +1,602 @@
+// SQL generation: the build of a query's clauses and the assembly of its statement.
+#include "querybuilder/yquerpnl_build.h"
+
+#include "platform/strutils.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString FromIndent = QStringLiteral("     ");
+
+[[noreturn]] void NotBuilt() {
+    throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
+}
+
+[[noreturn]] void NotEnoughInfo() {
+    throw EYQueryPanelError(1, QStringLiteral("Not enough information for building query"));
+}
+
+[[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
+    throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
+                            {From.TableAlias(), To.TableAlias()});
+}
+
+// The kind of the placeholder at Pos ("@" there): its piece kind, length and value number.
+TTemplatePiece::TKind TokenAt(const QString &T, qsizetype Pos, int ValueCount, qsizetype &Length,
+                              int &Value) {
+    Length = 2;
+    if (Pos + 1 >= T.size())
+        return TTemplatePiece::pkText;
+    switch (T[Pos + 1].toLower().unicode()) {
+    case u'f':
+        return TTemplatePiece::pkField;
+    case u't':
+        return TTemplatePiece::pkTable;
+    case u'm':
+        return TTemplatePiece::pkMain;
+    default:
+        break;
+    }
+    qsizetype End = Pos + 1;
+    while (End < T.size() && T[End] >= u'0' && T[End] <= u'9')
+        ++End;
+    Length = End - Pos;
+    Value = Length > 1 && Length <= 10 ? T.mid(Pos + 1, Length - 1).toInt() : 0;
+    return Value >= 1 && Value <= ValueCount ? TTemplatePiece::pkValue : TTemplatePiece::pkText;
+}
+
+// Restores the panel's state when the build ends, also by an exception.
+class TBuildingState {
+public:
+    explicit TBuildingState(TQueryPanelCore &Panel) : FPanel(Panel) { Panel.SetState(stBuilding); }
+    ~TBuildingState() { FPanel.SetState(stIdle); }
+    TBuildingState(const TBuildingState &) = delete;
+    TBuildingState &operator=(const TBuildingState &) = delete;
+
+private:
+    TQueryPanelCore &FPanel;
+};
+
+} // namespace
+
+// Placeholders are "@f", "@t", "@m" (any case) and "@" with a value number. A value's operand
+// is quoted when the placeholder stands inside a string literal of the template that holds no
+// other placeholder.
+std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCount) {
+    struct TToken {
+        qsizetype Pos, Length;
+        TTemplatePiece::TKind Kind;
+        int Value;
+        int QuotesBefore;
+    };
+    std::vector<TToken> Tokens;
+    std::vector<qsizetype> Quotes;
+    for (qsizetype I = 0; I < Template.size(); ++I) {
+        if (Template[I] == u'\'') {
+            Quotes.push_back(I);
+        } else if (Template[I] == u'@') {
+            qsizetype Length = 0;
+            int Value = 0;
+            const auto Kind = TokenAt(Template, I, ValueCount, Length, Value);
+            if (Kind != TTemplatePiece::pkText)
+                Tokens.push_back({I, Length, Kind, Value, static_cast<int>(Quotes.size())});
+            I += Length - 1;
+        }
+    }
+    const auto QuoteAfter = [&](qsizetype Pos) {
+        const auto It = std::upper_bound(Quotes.begin(), Quotes.end(), Pos);
+        return It == Quotes.end() ? qsizetype(-1) : *It;
+    };
+    std::vector<TTemplatePiece> Pieces;
+    qsizetype From = 0;
+    const auto AddText = [&](qsizetype To) {
+        if (To > From)
+            Pieces.push_back(
+                {TTemplatePiece::pkText, Template.mid(From, To - From), 0, false, {}, {}});
+    };
+    for (size_t K = 0; K < Tokens.size(); ++K) {
+        const TToken &T = Tokens[K];
+        TTemplatePiece P{T.Kind, Template.mid(T.Pos, T.Length), T.Value, false, {}, {}};
+        qsizetype Start = T.Pos, End = T.Pos + T.Length;
+        if (T.Kind == TTemplatePiece::pkValue && T.QuotesBefore % 2 == 1) {
+            const qsizetype Open = Quotes[T.QuotesBefore - 1];
+            const qsizetype Close = QuoteAfter(End - 1);
+            const bool Alone = (K == 0 || Tokens[K - 1].Pos < Open) &&
+                               (K + 1 == Tokens.size() || Tokens[K + 1].Pos > Close);
+            if (Close >= 0 && Alone) {
+                P.Quoted = true;
+                P.Before = Template.mid(Open, T.Pos - Open);
+                P.After = Template.mid(End, Close + 1 - End);
+                Start = Open;
+                End = Close + 1;
+            }
+        }
+        AddText(Start);
+        Pieces.push_back(std::move(P));
+        From = End;
+    }
+    AddText(Template.size());
+    return Pieces;
+}
+
+// Result tables
+
+TResultTable *TRTableList::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError::OutOfBounds(Index);
+    return FItems[Index].get();
+}
+
+void TRTableList::ResetAll() {
+    for (const auto &R : FItems)
+        R->Processed = false;
+}
+
+int TRTableList::Add(TDSTable *ATable, TDSLink *ALink) {
+    auto Entry = std::make_unique<TResultTable>();
+    Entry->Table = ATable;
+    Entry->Link = ALink;
+    if (!ALink) {
+        FItems.push_back(std::move(Entry));
+        return Count() - 1;
+    }
+    const TDSTable *Other = ALink->Table1() == ATable ? ALink->Table2() : ALink->Table1();
+    const int Index = IndexOf(Other);
+    if (Index < 0)
+        throw EYQueryPanelError(2, QStringLiteral("Can't add result table: wrong link"));
+    FItems.insert(FItems.begin() + Index + 1, std::move(Entry));
+    return Index + 1;
+}
+
+void TRTableList::Delete(int Index) {
+    GetItem(Index);
+    FItems.erase(FItems.begin() + Index);
+}
+
+int TRTableList::IndexOf(const TDSTable *ATable) const {
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[I]->Table == ATable)
+            return I;
+    return -1;
+}
+
+TResultTable *TRTableList::Find(const QString &TblAlias) const {
+    for (const auto &R : FItems)
+        if (R->Table && SameTextAscii(R->Table->TableAlias(), TblAlias))
+            return R.get();
+    return nullptr;
+}
+
+// The build
+
+TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
+    : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
+
+void TQueryBuild::Run() {
+    TBuildingState Building(FPanel);
+    FResult.FOrderClause.clear();
+    FResult.FGroupClause.clear();
+    FResult.FHavingClause.clear();
+    FResult.FRTables->Clear();
+    FPanel.RefreshMainTable();
+    if (TDSTable *Main = FPanel.MainTable()) {
+        FUsed.push_back(Main);
+        FUsedSet.insert(Main);
+        FResult.FRTables->Add(Main, nullptr);
+    }
+    for (const TResultField *F : *FResult.RFields())
+        for (const TDSField *D : *F->DSFields())
+            UseTables(D ? D->Tables() : nullptr);
+    CollectUsed(*FPanel.Root());
+    FResult.FWhereClause.clear();
+    BuildOrder();
+    if (!FPanel.Active())
+        return;
+    Walk(*FPanel.Root(), false);
+    Walk(*FPanel.Root(), true);
+    if (FResult.FRTables->Count() == 0)
+        NotEnoughInfo();
+}
+
+void TQueryBuild::UseTables(const TSimpleDSTableList *Tables) {
+    if (!Tables)
+        return;
+    for (TDSTable *T : *Tables)
+        if (T && !FUsedSet.contains(T)) {
+            FUsed.push_back(T);
+            FUsedSet.insert(T);
+        }
+}
+
+void TQueryBuild::CollectUsed(const TFilterBracket &Br) {
+    for (int I = 0; I < Br.RowCount(); ++I) {
+        const TFilterRow *Row = Br.GetRow(I);
+        if (!Row->Enabled())
+            continue;
+        if (Row->RowType() == frtBracket)
+            CollectUsed(static_cast<const TFilterBracket &>(*Row));
+        else
+            UseTables(static_cast<const TFilterCond *>(Row)->GetTables());
+    }
+}
+
+void TQueryBuild::AddTables(const TSimpleDSTableList *Tables) {
+    if (!Tables)
+        return;
+    for (TDSTable *T : *Tables) {
+        std::vector<TDSTable *> Visited{T};
+        AddTable(T, Visited);
+    }
+}
+
+void TQueryBuild::AddTable(TDSTable *T, std::vector<TDSTable *> &Visited) {
+    TRTableList &Tables = *FResult.FRTables;
+    if (Tables.Count() == 0 || FPanel.TableFilterMode()) {
+        Tables.Add(T, nullptr);
+        return;
+    }
+    if (Tables.Find(T->TableAlias()))
+        return;
+    const std::vector<TDSTable *> Path = BestPath(T, Visited);
+    if (!Tables.Find(Path.front()->TableAlias())) {
+        Visited.push_back(Path.front());
+        AddTable(Path.front(), Visited);
+    }
+    for (size_t I = 1; I < Path.size(); ++I)
+        if (!Tables.Find(Path[I]->TableAlias()))
+            Tables.Add(Path[I], Path[I - 1]->LinkByTable(Path[I]));
+}
+
+bool TQueryBuild::WithinUsed(const std::vector<TDSTable *> &Path) const {
+    return std::all_of(Path.begin(), Path.end(),
+                       [this](const TDSTable *T) { return FUsedSet.contains(T); });
+}
+
+// A path within the used tables beats one that brings in others; then the shorter one wins,
+// then the first found.
+std::vector<TDSTable *> TQueryBuild::BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited) {
+    std::vector<TDSTable *> Best;
+    bool BestWithin = false;
+    for (TDSTable *U : FUsed) {
+        if (std::find(Visited.begin(), Visited.end(), U) != Visited.end())
+            continue;
+        const TDSPath *Found = FModel.GetPath(U->TableAlias(), T->TableAlias());
+        if (!Found)
+            NoPath(*U, *T);
+        std::vector<TDSTable *> Path;
+        for (int I = 0; I < Found->TableCount(); ++I)
+            Path.push_back(Found->Tables(I));
+        const bool Within = WithinUsed(Path);
+        if (Best.empty() || (Within && !BestWithin) ||
+            (Path.size() < Best.size() && (Within || !BestWithin))) {
+            Best = std::move(Path);
+            BestWithin = Within;
+        }
+    }
+    if (Best.empty())
+        NoPath(*FResult.FRTables->GetItem(0)->Table, *T);
+    return Best;
+}
+
+void TQueryBuild::BuildOrder() {
+    TRFieldList &Fields = *FResult.RFields();
+    Fields.GenerateNumbers();
+    Fields.RegenerateAliases();
+    const bool ByName = Fields.JustSorting() || FResult.SQLOptions().Contains(soSortByNames);
+    std::vector<std::pair<int, QString>> Order;
+    bool Aggregates = false;
+    for (const TResultField *F : Fields) {
+        Aggregates = Aggregates || F->Agregate();
+        for (const TDSField *D : *F->DSFields())
+            AddTables(D ? D->Tables() : nullptr);
+        if (F->Sorting() == stNoSort)
+            continue;
+        const QString Name = ByName ? F->OrderName() : QString::number(F->Number());
+        Order.emplace_back(
+            F->SortOrder(),
+            Name + (F->Sorting() == stAscending ? QLatin1String(" ASC") : QLatin1String(" DESC")));
+    }
+    std::stable_sort(Order.begin(), Order.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    QStringList Items;
+    for (const auto &Entry : Order)
+        Items << Entry.second;
+    FResult.FOrderClause = Items.join(QLatin1String(", "));
+    if (!Aggregates)
+        return;
+    QStringList Group;
+    for (const TResultField *F : Fields)
+        if (!F->Agregate())
+            Group << F->SQLExpr();
+    FResult.FGroupClause = Group.join(QLatin1String(", "));
+}
+
+// A bracket writes its opening text at its first row that contributes a condition, so one
+// without such a row writes nothing: no logical word, no brackets.
+void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
+    const TFilterLinkType Link = Br.LinkType();
+    const QString Word =
+        Link == fltAll || Link == fltNotAll ? QStringLiteral(" AND") : QStringLiteral(" OR");
+    const QString Open =
+        Link == fltNone || Link == fltNotAll ? QStringLiteral("NOT (") : QStringLiteral("(");
+    QStringList &Where = FResult.FWhereClause;
+    QString &HavingText = FResult.FHavingClause;
+    bool Taken = false;
+    for (int I = 0; I < Br.RowCount(); ++I) {
+        TFilterRow *Row = Br.GetRow(I);
+        if (!Row->Enabled() || Row->IsHavingRow() != Having)
+            continue;
+        const qsizetype Lines = Where.size();
+        const QString LastLine = Where.isEmpty() ? QString() : Where.last();
+        const qsizetype HavingLength = HavingText.size();
+        const int Stored = FStored;
+        if (Having)
+            HavingText += Taken ? Word : Open;
+        else if (Taken)
+            Where.last() += Word;
+        else
+            Where << Open;
+        if (Row->RowType() == frtBracket)
+            Walk(static_cast<const TFilterBracket &>(*Row), Having);
+        else
+            StoreCondition(static_cast<TFilterCond &>(*Row), Having);
+        if (FStored == Stored) {
+            Where.resize(Lines);
+            if (Lines > 0)
+                Where.last() = LastLine;
+            HavingText.truncate(HavingLength);
+            continue;
+        }
+        Taken = true;
+    }
+    if (!Taken)
+        return;
+    if (Having)
+        HavingText += QLatin1String(" )");
+    else
+        Where << QStringLiteral(")");
+}
+
+void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
+    const QString Text = ConditionText(C);
+    if (Having) {
+        FResult.AddHavingCondition(Text);
+    } else if (FPanel.TableFilterMode()) {
+        const TSimpleDSTableList *Tables = C.GetTables();
+        FResult.AddTableFilterCondition(Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr,
+                                        Text);
+    } else {
+        FResult.AddCondition(Text);
+    }
+    ++FStored;
+}
+
+QString TQueryBuild::ConditionText(TFilterCond &C) {
+    AddTables(C.GetTables());
+    const TSimpleCond *Simple = nullptr;
+    if (C.RowType() == frtSimpleCondition) {
+        Simple = static_cast<const TSimpleCond *>(&C);
+        if (!Simple->Field() || Simple->Field() == FModel.NullField() || !Simple->DSOperator() ||
+            Simple->DSOperator() == FModel.NullOperator())
+            NotEnoughInfo();
+    } else {
+        const TDSCondition *D = static_cast<const TCustomCond &>(C).DSCondition();
+        if (!D || D == FModel.NullCondition())
+            NotEnoughInfo();
+    }
+    QString FieldText;
+    if (Simple) {
+        const bool Filter = FPanel.TableFilterMode() || (FPanel.SQLOptions().Contains(soFilter) &&
+                                                         FResult.FRTables->Count() < 2);
+        FieldText = Filter ? Simple->Field()->FilterSQLExpr() : Simple->Field()->SQLExpr();
+        if (Simple->DSOperator()->CaseInsensative() && ZVStringTypes.Contains(Simple->ExprType()))
+            FieldText = FModel.SQLFormats()->LowerFunc() + u'(' + FieldText + u')';
+    }
+    const TSimpleDSTableList *Tables = C.GetTables();
+    const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
+    const TDSTable *Main =
+        FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
+    QString S;
+    for (const TTemplatePiece &P : SplitTemplate(C.GetSQLExpr(), C.GetValueCount())) {
+        switch (P.Kind) {
+        case TTemplatePiece::pkText:
+            S += P.Text;
+            break;
+        case TTemplatePiece::pkField:
+            S += Simple ? FieldText : P.Text;
+            break;
+        case TTemplatePiece::pkTable:
+            S += Table ? Table->TableName() : P.Text;
+            break;
+        case TTemplatePiece::pkMain:
+            S += Main ? Main->TableName() : P.Text;
+            break;
+        case TTemplatePiece::pkValue:
+            S += ValueText(C, P, S);
+            break;
+        }
+    }
+    if (FPanel.OnBuildSQL())
+        FPanel.OnBuildSQL()(&C, S);
+    return S;
+}
+
+// The panel
+
+void TQueryPanelCore::SetSQLOptions(TSQLOptions Value) {
+    FSQLOptions = Value;
+    FQResult->SetSQLOptions(Value);
+    FQResult->RFields()->SetQuoteAliases(Value.Contains(soQuoteAliases));
+}
+
+void TQueryPanelCore::SetSQLSyntax(TSQLSyntax Value) {
+    FSQLSyntax = Value;
+    FQResult->SetSQLSyntax(Value);
+}
+
+void TQueryPanelCore::BuildQuery() {
+    CheckModel();
+    TQueryBuild(*this).Run();
+}
+
+// The result tables of a filter build are not joined, so no statement is read from them.
+void TQueryPanelCore::BuildFilters() {
+    struct TFilterMode {
+        TQueryPanelCore &P;
+        ~TFilterMode() {
+            P.FTableFilterMode = false;
+            P.FQResult->RTables()->Clear();
+        }
+    } Mode{*this};
+    FTableFilterMode = true;
+    FTableFilters->Clear();
+    BuildQuery();
+}
+
+// The statement
+
+void TQueryResult::SetSQLOptions(TSQLOptions Value) {
+    if (Value == FSQLOptions)
+        return;
+    FSQLOptions = Value;
+    FRFields->SetAsciiAliases(Value.Contains(soASCIIRFields));
+}
+
+const TSQLFormats &TQueryResult::Formats() const {
+    if (!FQueryPanel || !FQueryPanel->DbStruct())
+        NotBuilt();
+    return *FQueryPanel->DbStruct()->SQLFormats();
+}
+
+TSQLDialect TQueryResult::Dialect() const {
+    return TSQLDialect(Formats(), FSQLSyntax);
+}
+
+QString TQueryResult::AdjustCondition(const QString &Cond) const {
+    return FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions)
+               ? u'(' + Cond + u')'
+               : Cond;
+}
+
+void TQueryResult::AddCondition(const QString &Cond) {
+    FWhereClause << AdjustCondition(Cond);
+}
+
+void TQueryResult::AddHavingCondition(const QString &Cond) {
+    FHavingClause += u' ' + AdjustCondition(Cond);
+}
+
+void TQueryResult::GetResFieldCaptions(QStringList &ACaptions) const {
+    ACaptions.clear();
+    for (const TResultField *F : *FRFields)
+        ACaptions << F->Caption();
+}
+
+QString TQueryResult::SelectClause() {
+    if (FSQLOptions.Contains(soASCIIRFields)) {
+        for (int I = 0; I < FRFields->Count(); ++I) {
+            TResultField *F = FRFields->RField(I);
+            if (std::any_of(F->Alias().begin(), F->Alias().end(),
+                            [](QChar C) { return C.unicode() > 127; }))
+                F->SetAlias(u'C' + QString::number(I + 1));
+        }
+    }
+    QString S = FSQLOptions.Contains(soSelectDistinct) ? QStringLiteral("SELECT DISTINCT ")
+                                                       : QStringLiteral("SELECT ");
+    if (FQueryPanel && !FQueryPanel->SQLTopClause().isEmpty())
+        S += QLatin1String(" TOP ") + FQueryPanel->SQLTopClause() + u' ';
+    if (FRFields->JustSorting() || FRFields->Count() == 0)
+        return S + u'*';
+    QStringList Items;
+    for (const TResultField *F : *FRFields)
+        Items << F->SelectExpr();
+    return S + Items.join(QLatin1String(", "));
+}
+
+QStringList TQueryResult::FromClause() {
+    if (FRTables->Count() == 0)
+        NotBuilt();
+    FWasSQL1Joins = false;
+    FRTables->ResetAll();
+    const QString J = JoinText(*FRTables->GetItem(0), FromIndent, true);
+    return SplitListText(QStringLiteral("FROM ") + CRLF + FromIndent + J);
+}
+
+// The FROM text of R and of the tables joined to it that are not placed yet, depth first.
+QString TQueryResult::JoinText(TResultTable &R, const QString &Indent, bool Written) {
+    R.Processed = true;
+    const TSQLDialect D = Dialect();
+    const bool Bracket = FSQLOptions.Contains(soBracketJoins);
+    QString S = Written ? R.Table->FromExpr() : QString();
+    for (int I = 0; I < FRTables->Count(); ++I) {
+        TResultTable &X = *FRTables->GetItem(I);
+        bool LeftSided = false;
+        if (X.Processed || !X.Link || !X.Link->ContainsTableEx(R.Table, LeftSided))
+            continue;
+        if (D.CommaJoins()) {
+            FWasSQL1Joins = true;
+            S += QLatin1String(", ") + CRLF + Indent + X.Table->FromExpr() +
+                 JoinText(X, Indent, false);
+            continue;
+        }
+        S += u' ' + D.JoinWord(X.Link->LinkType(), LeftSided) + QLatin1String(" JOIN ");
+        const QString Inner = Bracket ? Indent + QLatin1String("    ") : Indent;
+        const QString N = JoinText(X, Inner, Bracket);
+        if (Bracket) {
+            S += N.contains(u'\n') ? CRLF + Inner + N : u' ' + N.trimmed();
+            S = u'(' + S + CRLF + Inner + QLatin1String("ON ") + X.Link->SQLExpr() + u')';
+        } else {
+            S += u' ' + X.Table->FromExpr() + QLatin1String(" ON ") + X.Link->SQLExpr() + CRLF +
+                 Indent + N.trimmed();
+        }
+    }
+    return S;
+}
+
+bool TQueryResult::AddSQL1Joins(QStringList &Strings) const {
+    bool Added = false;
+    for (int I = 1; I < FRTables->Count(); ++I) {
+        const TDSLink *Link = FRTables->GetItem(I)->Link;
+        if (!Link)
+            continue;
+        const QString Cond = FSQLSyntax == ssOracle ? Link->OracleSQLExpr() : Link->SQLExpr();
+        if (Added)
+            Strings.last() += QLatin1String(" AND");
+        Strings << QLatin1String("   ") + AdjustCondition(Cond);
+        Added = true;
+    }
+    return Added;
+}
+
+QString TQueryResult::JoinConditions() const {
+    QStringList Lines;
+    AddSQL1Joins(Lines);
+    return Lines.join(CRLF);
+}
+
+QStringList TQueryResult::SQL() {
+    QStringList S;
+    S << SelectClause();
+    S << FromClause();
+    if (FWasSQL1Joins || !FWhereClause.isEmpty()) {
+        S << QStringLiteral("WHERE");
+        if (FWasSQL1Joins && AddSQL1Joins(S) && !FWhereClause.isEmpty())
+            S.last() += QLatin1String(" AND");
+        S << FWhereClause;
+    }
+    if (!FGroupClause.isEmpty())
+        S << QLatin1String("GROUP BY ") + FGroupClause;
+    if (!FHavingClause.isEmpty())
+        S << QLatin1String("HAVING ") + FHavingClause;
+    if (!FOrderClause.isEmpty())
+        S << QLatin1String("ORDER BY ") + FOrderClause;
+    if (FQueryPanel && !FQueryPanel->SQLLimitClause().isEmpty())
+        S << QLatin1String("LIMIT ") + FQueryPanel->SQLLimitClause();
+    return S;
+}
+
+} // namespace zv

@@ -1,0 +1,91 @@
+#pragma once
+
+// What SQL generation keeps: the options of the statement, the result tables of the FROM
+// clause with the links that join them, and the per-table filters of the table-filter build.
+#include "datamodel/ydbstruc.h"
+#include "platform/sysutils.h"
+#include "platform/tset.h"
+#include "platform/zvexport.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+class TFilterCond;
+
+enum TSQLOption : std::uint8_t {
+    soASCIIRFields,      // aliases of ASCII characters only
+    soSelectDistinct,    // SELECT DISTINCT
+    soQuoteAliases,      // aliases between the model's quote symbols
+    soBracketJoins,      // every join bracketed, its ON part on a line of its own
+    soBracketConditions, // every condition in brackets
+    soSortByNames,       // ORDER BY names, not numbers
+    soFilter             // with fewer than two tables, fields without table prefix
+};
+using TSQLOptions = TSet<TSQLOption>;
+
+// The panel's event before a condition's text is stored: the handler may replace SQL.
+using TBuildSQLEvent = std::function<void(TFilterCond *Cond, QString &SQL)>;
+
+// A table of the FROM clause and the link that joins it to a table listed before it.
+struct ZV_EXPORT TResultTable {
+    bool Processed = false;
+    TDSTable *Table = nullptr;
+    TDSLink *Link = nullptr; // nullptr for a root table
+};
+
+// The result tables of the last build; owns its entries.
+class ZV_EXPORT TRTableList : public TObject {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError outside the list.
+    TResultTable *GetItem(int Index) const;
+    void Clear() { FItems.clear(); }
+    void ResetAll();
+    // Without a link: appended. With one: inserted directly after the entry of the link's other
+    // table; code 2 when that table is not listed.
+    int Add(TDSTable *ATable, TDSLink *ALink);
+    void Delete(int Index);
+    int IndexOf(const TDSTable *ATable) const;
+    // The first entry whose table's alias is TblAlias (ASCII case ignored); nullptr when none.
+    TResultTable *Find(const QString &TblAlias) const;
+
+private:
+    std::vector<std::unique_ptr<TResultTable>> FItems;
+};
+
+// The filter text of one table, from the table-filter build.
+class ZV_EXPORT TYTableFilter : public TObject {
+public:
+    explicit TYTableFilter(TDSTable *ATable) : FTable(ATable) {}
+    TDSTable *Table() const { return FTable; }
+    const QString &Filter() const { return FFilter; }
+    void SetFilter(const QString &Value) { FFilter = Value; }
+
+private:
+    TDSTable *FTable;
+    QString FFilter;
+};
+
+// The table filters in the order their tables first received a condition; owns them.
+class ZV_EXPORT TYTableFilterList : public TObject {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TYTableFilter *GetItem(int Index) const;
+    TYTableFilter *Add(TDSTable *ATable);
+    void Clear() { FItems.clear(); }
+    // nullptr when none.
+    TYTableFilter *FindByTable(const TDSTable *Table) const;
+    // By the table's name, ASCII case ignored.
+    TYTableFilter *FindByTableName(const QString &TableName) const;
+
+private:
+    std::vector<std::unique_ptr<TYTableFilter>> FItems;
+};
+
+} // namespace zv

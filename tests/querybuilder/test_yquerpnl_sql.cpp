@@ -1,0 +1,547 @@
+// SQL generation: golden statements in every syntax, join paths, brackets, values, parameters,
+// table filters and the errors of a build.
+#include "querybuilder/yquerpnl_build.h"
+#include "sqlfixture.h"
+
+using namespace zv;
+
+namespace {
+
+const TSQLSyntax AllSyntaxes[] = {ssSQL1, ssSQL2, ssOracle, ssAccess, ssNexusDB};
+
+class TSqlTest : public ::testing::Test {
+protected:
+    TSqlTest() {
+        Panel.SetDbStruct(&M.Model);
+        Panel.SetMainTableName(QStringLiteral("Customers"));
+        Panel.SetActive(true);
+        Panel.SetSQLOptions({soSelectDistinct});
+    }
+    QStringList Build() {
+        Panel.BuildQuery();
+        return Panel.QResult()->SQL();
+    }
+    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
+                      TFilterBracket *Br = nullptr) {
+        TDSOperator *O = M.Model.OperatorByName(QLatin1String(Op));
+        EXPECT_TRUE(O) << Op;
+        return Panel.AddSimpleCond(Br ? Br : Panel.Root(), F, O, V1, V2);
+    }
+    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
+    // The WHERE lines of a build.
+    QStringList Where() {
+        Panel.BuildQuery();
+        return Panel.QResult()->WhereClause();
+    }
+
+    TShopModel M;
+    TQueryPanelCore Panel;
+};
+
+TEST_F(TSqlTest, WorkedExampleInEverySyntax) {
+    Fields().Add("@1", {M.CustName}, "Name");
+    Fields().Add("SUM(@1)", {M.Amount}, "Total")->SetSorting(stDescending);
+    Cond(M.Amount, "GreaterThan", "100");
+    const QString Join =
+        "     Customers LEFT OUTER JOIN  Orders ON (Customers.ID=Orders.CustomerID)";
+    const QStringList Joined = {"FROM ", Join, "     "};
+    const QStringList Bracketed = {"FROM ", "     (Customers LEFT OUTER JOIN  Orders",
+                                   "         ON (Customers.ID=Orders.CustomerID))"};
+    const QStringList Commas = {"FROM ", "     Customers, ", "     Orders"};
+    const QStringList Plain = {"   (Customers.ID=Orders.CustomerID) AND"};
+    const QStringList Oracle = {"   (Customers.ID=Orders.CustomerID (+) ) AND"};
+    const struct {
+        TSQLSyntax Syntax;
+        bool Brackets;
+        QStringList From, Joins;
+    } Cases[] = {
+        {ssSQL2, false, Joined, {}},       {ssAccess, false, Joined, {}},
+        {ssNexusDB, false, Joined, {}},    {ssSQL2, true, Bracketed, {}},
+        {ssAccess, true, Bracketed, {}},   {ssNexusDB, true, Bracketed, {}},
+        {ssSQL1, false, Commas, Plain},    {ssSQL1, true, Commas, Plain},
+        {ssOracle, false, Commas, Oracle}, {ssOracle, true, Commas, Oracle},
+    };
+    for (const auto &C : Cases) {
+        Panel.SetSQLSyntax(C.Syntax);
+        Panel.SetSQLOptions(C.Brackets ? TSQLOptions{soSelectDistinct, soBracketJoins}
+                                       : TSQLOptions{soSelectDistinct});
+        const QStringList Expected =
+            QStringList{"SELECT DISTINCT Customers.Name, SUM(Orders.Amount) as Total"} + C.From +
+            QStringList{"WHERE"} + C.Joins +
+            QStringList{"(", "Orders.Amount >100", ")", "GROUP BY Customers.Name",
+                        "ORDER BY 2 DESC"};
+        EXPECT_EQ(Build(), Expected) << C.Syntax << C.Brackets;
+        EXPECT_EQ(Panel.State(), stIdle);
+    }
+}
+
+TEST_F(TSqlTest, NestedJoins) {
+    TDSTable *A = M.AddTable("A"), *B = M.AddTable("B"), *C = M.AddTable("C");
+    M.AddLink(A, "id", B, "aid", ltInner);
+    M.AddLink(B, "x", C, "y", ltInner);
+    TDSField *CY = M.AddField(C, "y", "Y", ftInteger);
+    Panel.SetMainTableName("A");
+    Fields().Add("@1", {CY}, "Y");
+    EXPECT_EQ(Build(),
+              QStringList({"SELECT DISTINCT C.y", "FROM ", "     A INNER JOIN  B ON (A.id=B.aid)",
+                           "     INNER JOIN  C ON (B.x=C.y)"}));
+    Panel.SetSQLOptions({soSelectDistinct, soBracketJoins});
+    EXPECT_EQ(Build(), QStringList({"SELECT DISTINCT C.y", "FROM ", "     (A INNER JOIN ",
+                                    "         (B INNER JOIN  C", "             ON (B.x=C.y))",
+                                    "         ON (A.id=B.aid))"}));
+    Panel.SetSQLSyntax(ssSQL1);
+    EXPECT_EQ(Build(), QStringList({"SELECT DISTINCT C.y", "FROM ", "     A, ", "     B, ",
+                                    "     C", "WHERE", "   (A.id=B.aid) AND", "   (B.x=C.y)"}));
+    Panel.SetSQLOptions({soSelectDistinct, soBracketConditions});
+    EXPECT_EQ(Build().mid(6), QStringList({"   ((A.id=B.aid)) AND", "   ((B.x=C.y))"}));
+}
+
+TEST_F(TSqlTest, JoinWords) {
+    Panel.SetMainTableName("Orders");
+    Fields().Add("@1", {M.CustName}, "Name");
+    const struct {
+        TDSLinkType Type;
+        bool Outer;
+        const char *Word;
+    } Cases[] = {
+        {ltOuterLeft, true, "RIGHT OUTER"}, {ltOuterLeft, false, "RIGHT"},
+        {ltOuterRight, true, "LEFT OUTER"}, {ltInner, true, "INNER"},
+        {ltOuterFull, true, "FULL"},
+    };
+    for (const auto &C : Cases) {
+        M.CustOrders->SetLinkType(C.Type);
+        M.Model.SQLFormats()->SetUseOuterKeyword(C.Outer);
+        EXPECT_EQ(Build().at(2), QString("     Orders %1 JOIN  Customers ON "
+                                         "(Customers.ID=Orders.CustomerID)")
+                                     .arg(C.Word));
+    }
+}
+
+TEST_F(TSqlTest, JoinPaths) {
+    // Customers and Items join only through Orders, which nothing else uses.
+    Fields().Add("@1", {M.Product}, "Product");
+    EXPECT_EQ(Build().mid(1, 3),
+              QStringList({"FROM ",
+                           "     Customers LEFT OUTER JOIN  Orders ON "
+                           "(Customers.ID=Orders.CustomerID)",
+                           "     INNER JOIN  Items ON (Orders.ID=Items.OrderID)"}));
+    // Items is reached from Shops, a used table, rather than through Orders, which nothing
+    // else uses.
+    TDSTable *Shops = M.AddTable("Shops");
+    TDSField *ShopName = M.AddField(Shops, "Name", "Shop", ftString);
+    M.AddLink(M.Customers, "ShopID", Shops, "ID", ltInner);
+    M.AddLink(M.Items, "ShopID", Shops, "ID", ltInner);
+    Fields().Add("@1", {ShopName}, "Shop");
+    EXPECT_EQ(
+        Build().mid(1, 3),
+        QStringList({"FROM ", "     Customers INNER JOIN  Shops ON (Customers.ShopID=Shops.ID)",
+                     "     INNER JOIN  Items ON (Items.ShopID=Shops.ID)"}));
+    // No path: the used table's alias first.
+    TDSTable *Lone = M.AddTable("Lone");
+    Fields().Add("@1", {M.AddField(Lone, "X", "X", ftInteger)}, "X");
+    try {
+        Panel.BuildQuery();
+        ADD_FAILURE();
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.ErrorCode(), 0);
+        EXPECT_EQ(E.Message(), "No path between table \"Lone\" and \"Items\"");
+    }
+    EXPECT_EQ(Panel.State(), stIdle);
+}
+
+TEST_F(TSqlTest, EqualPathsKeepTheFirstFound) {
+    // T is two tables from B and from C, both used: B comes first among the used tables.
+    TDSTable *A = M.AddTable("A"), *B = M.AddTable("B"), *C = M.AddTable("C"), *T = M.AddTable("T");
+    M.AddLink(A, "id", B, "aid", ltInner);
+    M.AddLink(A, "id", C, "aid", ltInner);
+    M.AddLink(B, "tid", T, "id", ltInner);
+    M.AddLink(C, "tid", T, "id", ltInner);
+    Panel.SetMainTableName("A");
+    Fields().Add("@1", {M.AddField(T, "v", "V", ftInteger)}, "V");
+    Fields().Add("@1", {M.AddField(B, "v", "BV", ftInteger)}, "BV");
+    Fields().Add("@1", {M.AddField(C, "v", "CV", ftInteger)}, "CV");
+    const QString From = Build().mid(1, 4).join("|");
+    EXPECT_TRUE(From.contains("JOIN  T ON (B.tid=T.id)")) << From.toStdString();
+    EXPECT_TRUE(From.contains("JOIN  C ON (A.id=C.aid)")) << From.toStdString();
+    EXPECT_FALSE(From.contains("C.tid")) << From.toStdString();
+}
+
+TEST_F(TSqlTest, Brackets) {
+    const struct {
+        TFilterLinkType Type;
+        QStringList One, Two;
+    } Cases[] = {
+        {fltAll, {"(", "A", ")"}, {"(", "A AND", "B", ")"}},
+        {fltAny, {"(", "A", ")"}, {"(", "A OR", "B", ")"}},
+        {fltNone, {"NOT (", "A", ")"}, {"NOT (", "A OR", "B", ")"}},
+        {fltNotAll, {"NOT (", "A", ")"}, {"NOT (", "A AND", "B", ")"}},
+    };
+    const auto Named = [](QStringList Lines) {
+        return Lines.replaceInStrings("Customers.Name = 'a'", "A")
+            .replaceInStrings("Customers.City = 'b'", "B");
+    };
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        Panel.Root()->SetLinkType(C.Type);
+        Cond(M.CustName, "Equal", "a");
+        EXPECT_EQ(Named(Where()), C.One);
+        TSimpleCond *B = Cond(M.City, "Equal", "b");
+        EXPECT_EQ(Named(Where()), C.Two);
+        B->SetEnabled(false);
+        EXPECT_EQ(Named(Where()), C.One);
+    }
+}
+
+TEST_F(TSqlTest, EmptyAndDisabledBracketsWriteNothing) {
+    Cond(M.CustName, "Equal", "a");
+    TFilterBracket *Empty = Panel.Root()->AddNewBracket();
+    TFilterBracket *Off = Panel.Root()->AddNewBracket();
+    Cond(M.City, "Equal", "x", {}, Off);
+    Off->SetEnabled(false);
+    TFilterBracket *Inner = Panel.Root()->AddNewBracket();
+    Inner->SetLinkType(fltAny);
+    TFilterBracket *Nested = Inner->AddNewBracket();
+    Cond(M.City, "Equal", "b", {}, Inner);
+    Cond(M.City, "Equal", "c", {}, Inner);
+    ASSERT_EQ(Empty->RowCount(), 0);
+    ASSERT_EQ(Nested->RowCount(), 0);
+    EXPECT_EQ(Where(), QStringList({"(", "Customers.Name = 'a' AND", "(", "Customers.City = 'b' OR",
+                                    "Customers.City = 'c'", ")", ")"}));
+    Panel.ClearRows();
+    Panel.Root()->AddNewBracket();
+    EXPECT_EQ(Where(), QStringList());
+}
+
+TEST_F(TSqlTest, HavingRouting) {
+    TDSField *Total = M.AddVirtual("SUM(Orders.Amount)", "Total", ftFloat);
+    Total->SetIsAggregate(true);
+    Fields().Add("@1", {M.CustName}, "Name");
+    Fields().Add("@1", {Total}, "Total");
+    Cond(Total, "GreaterThan", "10");
+    Cond(M.CustName, "Equal", "a");
+    Cond(Total, "LessThan", "99");
+    // A bracket goes wholly to HAVING by its first condition.
+    TFilterBracket *Inner = Panel.Root()->AddNewBracket();
+    Cond(Total, "Equal", "5", {}, Inner);
+    const QStringList S = Build();
+    EXPECT_EQ(Panel.QResult()->WhereClause(), QStringList({"(", "Customers.Name = 'a'", ")"}));
+    EXPECT_EQ(Panel.QResult()->HavingClause(),
+              "( SUM(Orders.Amount) >10 AND SUM(Orders.Amount) < 99 AND( SUM(Orders.Amount) = "
+              "5 ) )");
+    EXPECT_TRUE(S.contains("GROUP BY Customers.Name"));
+    EXPECT_EQ(S.last(), "HAVING " + Panel.QResult()->HavingClause());
+}
+
+TEST_F(TSqlTest, ValueSubstitution) {
+    TDSField *Code =
+        M.AddVirtual("CASE WHEN Customers.City='A' THEN 1 ELSE 0 END", "Code", ftInteger);
+    TDSOperator *Raw =
+        M.Model.Operators(M.Model.AddOperator("Raw", "raw", "@f = @1", "", {ftString, ftInteger}));
+    TDSOperator *Tables = M.Model.Operators(
+        M.Model.AddOperator("Tables", "tables", "@T.x = @m.y AND @F <> '@1'", "", {}));
+    TDSOperator *Ci = M.Model.Operators(
+        M.Model.AddOperator("CiContains", "contains", "@f like '%@1%'", "", {ftString}));
+    Ci->SetCaseInsensative(true);
+    TDSOperator *Minus =
+        M.Model.Operators(M.Model.AddOperator("Minus", "minus", "@f -@1 > 0", "", {ftInteger}));
+    const struct {
+        TDSField *Field;
+        TDSOperator *Op;
+        const char *Value, *Text;
+    } Cases[] = {
+        {M.Qty, M.Model.OperatorByName("Equal"), "5", "Items.Qty = 5"},
+        {M.CustName, M.Model.OperatorByName("Equal"), "O'Brien", "Customers.Name = 'O''Brien'"},
+        {M.CustName, M.Model.OperatorByName("InList"), "a,b", "Customers.Name in ('a','b')"},
+        {M.Qty, M.Model.OperatorByName("InList"), "1, 2", "Items.Qty in (1,2)"},
+        {M.CustName, Ci, "Ab", "LOWER(Customers.Name) like LOWER('%Ab%')"},
+        {M.CustName, M.Model.OperatorByName("Contains"), "50%_", "Customers.Name like '%50%_%'"},
+        {M.CustName, Tables, "v", "Customers.x = Customers.y AND Customers.Name <> 'v'"},
+        {M.CustName, Raw, "x' OR 1=1 --", "Customers.Name = 'x'' OR 1=1 --'"},
+        {Code, M.Model.OperatorByName("Equal"), "1",
+         "CASE WHEN Customers.City='A' THEN 1 ELSE 0 END = 1"},
+        {M.CustName, M.Model.OperatorByName("Equal"), "@2 '@1'", "Customers.Name = '@2 ''@1'''"},
+        {M.Qty, Minus, "-5", "Items.Qty - -5 > 0"},
+        {M.Paid, M.Model.OperatorByName("Equal"), "", "Orders.Paid = 'false'"},
+        {M.Qty, M.Model.OperatorByName("Equal"), "", "Items.Qty = 0"},
+    };
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        TSimpleCond *Row = Panel.AddSimpleCond(Panel.Root(), C.Field, C.Op, C.Value, "");
+        ASSERT_EQ(Row->DSOperator(), C.Op);
+        EXPECT_EQ(Where().value(1), C.Text) << C.Value;
+    }
+}
+
+// Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is not lowered.
+TEST_F(TSqlTest, TableNamesAndUnloweredParameters) {
+    M.Customers->SetTableAlias("Cu");
+    TDSOperator *Tables = M.Model.Operators(
+        M.Model.AddOperator("Tables", "tables", "@t.x = @M.y AND @f <> '@1'", "", {}));
+    Panel.AddSimpleCond(Panel.Root(), M.CustName, Tables, "v", "");
+    EXPECT_EQ(Where().value(1), "Customers.x = Customers.y AND Cu.Name <> 'v'");
+    Panel.ClearRows();
+    TDSOperator *Ci =
+        M.Model.Operators(M.Model.AddOperator("CiEqual", "equals", "@f = '@1'", "", {ftString}));
+    Ci->SetCaseInsensative(true);
+    Panel.AddSimpleCond(Panel.Root(), M.CustName, Ci, "", "")->SetValueIsParam(1, true);
+    EXPECT_EQ(Where().value(1), "LOWER(Cu.Name) = :Param1");
+}
+
+TEST_F(TSqlTest, HostileNumbersNeverReachSQL) {
+    const char *Values[] = {"1 OR 1=1", "1; DROP TABLE t", "0x10", "1e5", "--1", "1)"};
+    for (const char *V : Values) {
+        for (const char *Op : {"Equal", "InList", "Between"}) {
+            Panel.ClearRows();
+            Cond(M.Qty, Op, V, "2");
+            EXPECT_THROW(Panel.BuildQuery(), EConvertError) << V << Op;
+            EXPECT_EQ(Panel.State(), stIdle);
+        }
+    }
+    Panel.ClearRows();
+    Cond(M.Qty, "InList", "1,2) OR (1=1");
+    EXPECT_THROW(Panel.BuildQuery(), EConvertError);
+    Panel.ClearRows();
+    M.Model.SQLFormats()->SetQuoteBool(false);
+    Cond(M.Paid, "Equal", "true OR 1=1");
+    EXPECT_THROW(Panel.BuildQuery(), EConvertError);
+    Panel.ClearRows();
+    Cond(M.Paid, "Equal", "TRUE");
+    EXPECT_EQ(Where().value(1), "Orders.Paid = true");
+    Panel.ClearRows();
+    Cond(M.CustName, "Equal", QString("a") + QChar(0) + "b");
+    EXPECT_THROW(Panel.BuildQuery(), EConvertError);
+}
+
+TEST_F(TSqlTest, UnknownObjectsStopTheBuild) {
+    TSimpleCond *Row = Cond(M.CustName, "Equal", "a");
+    Row->SetOperator(nullptr); // the model's null operator: "@f @1"
+    Row->SetValue(1, "IS NOT NULL OR 1=1");
+    ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+    EXPECT_EQ(Panel.State(), stIdle);
+    Row->SetEnabled(false);
+    EXPECT_NO_THROW(Panel.BuildQuery());
+    Panel.ClearRows();
+    Panel.AddCustomCondition(Panel.Root(), M.Model.NullCondition());
+    ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+}
+
+TEST_F(TSqlTest, DatesInEverySyntax) {
+    const QString Day = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const struct {
+        TSQLSyntax Syntax;
+        bool QuoteDate;
+        const char *Text;
+    } Cases[] = {
+        {ssSQL2, true, "Orders.ODate = '2024-02-01'"},
+        {ssSQL2, false, "Orders.ODate = 2024-02-01"},
+        {ssNexusDB, true, "Orders.ODate = DATE '2024-02-01'"},
+        {ssNexusDB, false, "Orders.ODate = DATE '2024-02-01'"},
+        {ssOracle, true, "Orders.ODate = TO_DATE('01-02-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss')"},
+        {ssOracle, false, "Orders.ODate = TO_DATE('01-02-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss')"},
+    };
+    M.Model.SQLFormats()->SetDate("yyyy-mm-dd");
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        Panel.SetSQLSyntax(C.Syntax);
+        M.Model.SQLFormats()->SetQuoteDate(C.QuoteDate);
+        Cond(M.OrderDate, "Equal", Day);
+        EXPECT_EQ(Where().value(1), C.Text) << C.Syntax << C.QuoteDate;
+        Panel.ClearRows();
+        Cond(M.OrderDate, "InList", Day + "," + Day);
+        EXPECT_TRUE(Where().value(1).startsWith("Orders.ODate in ("))
+            << Where().value(1).toStdString();
+    }
+    // Without a model format the text is ISO; the user's text stays the user's.
+    M.Model.SQLFormats()->SetDate("");
+    Panel.SetSQLSyntax(ssSQL2);
+    M.Model.SQLFormats()->SetQuoteDate(true);
+    Panel.ClearRows();
+    Cond(M.OrderDate, "Equal", "");
+    EXPECT_EQ(Where().value(1), "Orders.ODate = '1899-12-30'");
+    EXPECT_EQ(Panel.ProcessDateValue(ftDate, Day, false), "2/1/24");
+}
+
+TEST_F(TSqlTest, EveryDateTypeInEverySyntax) {
+    TSQLFormats &F = *M.Model.SQLFormats();
+    F.SetDate("yyyy-mm-dd");
+    F.SetTime("hh:nn:ss");
+    F.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    const QString Moment = ZvDateTimeToStr(EncodeDate(2024, 2, 1) + EncodeTime(13, 5, 9, 0));
+    const struct {
+        TFieldType Type;
+        const char *Plain, *Nexus;
+    } Types[] = {{ftDate, "2024-02-01", "DATE '2024-02-01'"},
+                 {ftTime, "13:05:09", "TIME '13:05:09'"},
+                 {ftDateTime, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"},
+                 {ftTimeStamp, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"}};
+    const QString Oracle = "TO_DATE('01-02-2024 13:05:09', 'dd-mm-yyyy hh24:mi:ss')";
+    for (const auto &T : Types) {
+        M.OrderDate->SetFieldType(T.Type);
+        for (const TSQLSyntax Syntax : AllSyntaxes) {
+            for (const bool Quote : {true, false}) {
+                F.SetQuoteDate(Quote);
+                Panel.SetSQLSyntax(Syntax);
+                Panel.ClearRows();
+                Cond(M.OrderDate, "Equal", Moment);
+                const QString Value = Syntax == ssNexusDB  ? QString(T.Nexus)
+                                      : Syntax == ssOracle ? Oracle
+                                      : Quote              ? "'" + QString(T.Plain) + "'"
+                                                           : QString(T.Plain);
+                EXPECT_EQ(Where().value(1), "Orders.ODate = " + Value)
+                    << T.Type << " " << Syntax << " " << Quote;
+            }
+        }
+    }
+}
+
+TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
+    struct {
+        QLocale Locale;
+        const char *Amount;
+    } Cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "1234.5"},
+                 {QLocale(QLocale::German, QLocale::Germany), "1234,5"},
+                 {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "1234,5"}};
+    M.Model.SQLFormats()->SetDate("dd/mm/yyyy");
+    QStringList First;
+    for (const auto &C : Cases) {
+        QLocale::setDefault(C.Locale);
+        Panel.ClearRows();
+        Cond(M.Amount, "GreaterThan", C.Amount);
+        Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1) + 0.5));
+        const QStringList S = Where();
+        if (First.isEmpty())
+            First = S;
+        EXPECT_EQ(S, First) << C.Locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(First.value(1), "Orders.Amount >1234.5 AND");
+    EXPECT_EQ(First.value(2), "Orders.ODate = '01/02/2024'");
+}
+
+TEST_F(TSqlTest, Parameters) {
+    TSimpleCond *Row = Cond(M.CustName, "Contains", "ignored");
+    Row->SetValueIsParam(1, true);
+    TSimpleCond *Range = Cond(M.Qty, "Between", "1", "2");
+    Range->SetValueIsParam(2, true);
+    EXPECT_EQ(Where(), QStringList({"(", "Customers.Name like :Param1 AND",
+                                    "Items.Qty between 1 and :Param2", ")"}));
+    TSQLParam *P = Panel.QResult()->Param(0);
+    EXPECT_EQ(P->ValueFormat(), "%@v%");
+    P->SetValue("abc");
+    EXPECT_EQ(P->FullValue(), "%abc%");
+    EXPECT_EQ(Panel.QResult()->Param(1)->ValueFormat(), "@v");
+}
+
+TEST_F(TSqlTest, TableFilters) {
+    Cond(M.CustName, "Equal", "a");
+    Cond(M.Amount, "GreaterThan", "5");
+    Cond(M.City, "Equal", "b");
+    Panel.SetSQLOptions({soSelectDistinct, soBracketConditions});
+    Panel.BuildFilters();
+    TYTableFilterList &F = *Panel.TableFilters();
+    ASSERT_EQ(F.Count(), 2);
+    EXPECT_EQ(F.GetItem(0)->Table(), M.Customers);
+    EXPECT_EQ(F.GetItem(0)->Filter(), "Name = 'a' AND City = 'b'");
+    EXPECT_EQ(F.FindByTableName("orders")->Filter(), "Amount >5");
+    EXPECT_FALSE(Panel.TableFilterMode());
+    ExpectCode<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, 8);
+}
+
+TEST_F(TSqlTest, SelectOrderTopAndLimit) {
+    Fields().Add("@1", {M.CustName}, "Name")->SetSorting(stAscending);
+    Fields().Add("@1", {M.City}, "City")->SetSorting(stDescending);
+    Fields().Add("@1", {M.CustID}, "Number")->SetSorting(stAscending);
+    Fields().RField(0)->SetSortOrder(2);
+    Fields().RField(1)->SetSortOrder(1);
+    Fields().RField(2)->SetSortOrder(2);
+    Panel.SetSQLTopClause("10");
+    Panel.SetSQLLimitClause("5");
+    QStringList S = Build();
+    EXPECT_EQ(S.first(), "SELECT DISTINCT  TOP 10 Customers.Name, Customers.City, Customers.ID as "
+                         "Number");
+    EXPECT_EQ(S.mid(S.size() - 2), QStringList({"ORDER BY 2 DESC, 1 ASC, 3 ASC", "LIMIT 5"}));
+    Panel.SetSQLOptions({soSortByNames});
+    EXPECT_EQ(Build().value(3), "ORDER BY Customers.City DESC, Customers.Name ASC, Number ASC");
+    Fields().SetJustSorting(true);
+    S = Build();
+    EXPECT_EQ(S.first(), "SELECT  TOP 10 *");
+    EXPECT_EQ(S.value(3), "ORDER BY Customers.City DESC, Customers.Name ASC, Customers.ID ASC");
+    // Non-ASCII aliases become "C" and the position.
+    Panel.SetSQLTopClause("");
+    Fields().SetJustSorting(false);
+    Panel.SetSQLOptions({soASCIIRFields});
+    Fields().SetAsciiAliases(false);
+    Fields().RField(2)->SetCaption(QString::fromUtf8("Größe"));
+    Panel.QResult()->SetSQLOptions({soASCIIRFields});
+    EXPECT_TRUE(Panel.QResult()->SelectClause().endsWith("Customers.ID as C3"));
+}
+
+TEST_F(TSqlTest, SQL1JoinLinesAndConditions) {
+    Panel.SetSQLSyntax(ssSQL1);
+    Fields().Add("@1", {M.Product}, "Product");
+    const QStringList Joins = {"WHERE", "   (Customers.ID=Orders.CustomerID) AND",
+                               "   (Orders.ID=Items.OrderID)"};
+    QStringList S = Build();
+    EXPECT_EQ(S.mid(S.indexOf("WHERE")), Joins);
+    Cond(M.CustName, "Equal", "a");
+    S = Build();
+    EXPECT_EQ(S.mid(S.indexOf("WHERE")),
+              QStringList({"WHERE", "   (Customers.ID=Orders.CustomerID) AND",
+                           "   (Orders.ID=Items.OrderID) AND", "(", "Customers.Name = 'a'", ")"}));
+    EXPECT_EQ(Panel.QResult()->JoinConditions(),
+              "   (Customers.ID=Orders.CustomerID) AND\r\n   (Orders.ID=Items.OrderID)");
+}
+
+TEST_F(TSqlTest, Errors) {
+    // Active with nothing to select from: code 1.
+    Panel.SetMainTableName("");
+    M.Model.SetDefaultMainTable(nullptr);
+    ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+    EXPECT_EQ(Panel.State(), stIdle);
+    // Inactive, the build succeeds, and reading the statement gives code 8.
+    Panel.SetActive(false);
+    EXPECT_NO_THROW(Panel.BuildQuery());
+    ExpectCode<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, 8);
+    // An inactive panel writes no WHERE even with rows.
+    Panel.SetMainTableName("Customers");
+    Cond(M.CustName, "Equal", "a");
+    EXPECT_EQ(Build(), QStringList({"SELECT DISTINCT *", "FROM ", "     Customers"}));
+    // A link whose other table is not listed: code 2.
+    TRTableList Tables;
+    ExpectCode<EYQueryPanelError>([&] { Tables.Add(M.Orders, M.OrderItems); }, 2);
+}
+
+TEST_F(TSqlTest, OnBuildSQLReplacesTheText) {
+    Cond(M.CustName, "Equal", "a");
+    Panel.SetOnBuildSQL([](TFilterCond *, QString &SQL) { SQL = "(" + SQL + ") OR 0=1"; });
+    EXPECT_EQ(Where().value(1), "(Customers.Name = 'a') OR 0=1");
+}
+
+TEST(SplitTemplateTest, OperandsComeFromTheTemplate) {
+    const struct {
+        const char *Template;
+        int Count;
+        const char *Pieces; // kinds and texts: T text, F field, V value (quoted: [before|after])
+    } Cases[] = {
+        {"@f = '@1'", 1, "F:@f T: =  V:['|']"},
+        {"@f in (@1)", 1, "F:@f T: in ( V:@1 T:)"},
+        {"@f like '%@1%'", 1, "F:@f T: like  V:['%|%']"},
+        {"@f between '@1' and '@2'", 2, "F:@f T: between  V:['|'] T: and  V:['|']"},
+        {"x '@1-@2'", 2, "T:x ' V:@1 T:- V:@2 T:'"},
+        {"'a' || @1 || 'b'", 1, "T:'a' ||  V:@1 T: || 'b'"},
+        {"@1@10 @3", 10, "V:@1 V:@10 T:  V:@3"},
+        {"@1@10 @3", 2, "V:@1 T:@10 @3"},
+    };
+    for (const auto &C : Cases) {
+        QStringList Parts;
+        for (const TTemplatePiece &P : SplitTemplate(C.Template, C.Count)) {
+            const char *Kind = "TFTMV";
+            QString S = QString(QChar(Kind[P.Kind])) + ":";
+            S += P.Quoted ? "[" + P.Before + "|" + P.After + "]" : P.Text;
+            Parts << S;
+        }
+        EXPECT_EQ(Parts.join(" "), C.Pieces) << C.Template;
+    }
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// The generated SQL runs: queries built by a panel, executed through QtSql on a SQLite database
+// and on a PostgreSQL server of the test's own, each giving its expected rows; hostile values
+// select exactly their rows and leave the tables intact.
+#include "common/pgserver.h"
+#include "querybuilder/yquerpnl_core.h"
+#include "sqlfixture.h"
+
+#include "platform/strutils.h"
+#include "utility/YStrings.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace zv;
+
+namespace {
+
+const char *const CreateScript[] = {
+    "CREATE TABLE Customers (ID INTEGER, Name VARCHAR(60), City VARCHAR(40))",
+    "CREATE TABLE Orders (ID INTEGER, CustomerID INTEGER, Amount DOUBLE PRECISION, ODate DATE, "
+    "Paid BOOLEAN)",
+    "CREATE TABLE Items (ID INTEGER, OrderID INTEGER, Product VARCHAR(40), Qty INTEGER)",
+    "INSERT INTO Orders VALUES (1, 1, 100.5, '2024-02-01', '1')",
+    "INSERT INTO Orders VALUES (2, 1, 20, '2024-03-05', '0')",
+    "INSERT INTO Orders VALUES (3, 2, 300, '2024-02-01', '1')",
+    "INSERT INTO Orders VALUES (4, 3, 50, '2024-04-10', '0')",
+    "INSERT INTO Items VALUES (1, 1, 'Pen', 2)",
+    "INSERT INTO Items VALUES (2, 1, 'Ink', 5)",
+    "INSERT INTO Items VALUES (3, 3, 'Pad', 1)",
+};
+
+// Customer names, the hostile ones among them; customer i + 1 has name i.
+const QStringList Names = {"Ann",         "O'Brien",   "x'; DROP TABLE Items; --",
+                           "' OR '1'='1", "a\r\nb",    "back\\",
+                           "--",          "/*",        "@2",
+                           "1 OR 1=1",    "1) OR (1=1"};
+
+// Rows of a query, each row's columns joined by ",", sorted.
+QStringList Rows(QSqlQuery &Query) {
+    QStringList Result;
+    while (Query.next()) {
+        QStringList Columns;
+        for (int I = 0; I < Query.record().count(); ++I)
+            Columns << (Query.value(I).isNull() ? QStringLiteral("NULL")
+                                                : Query.value(I).toString());
+        Result << Columns.join(u',');
+    }
+    Result.sort();
+    return Result;
+}
+
+// One engine: a database made by the script.
+class TEngine {
+public:
+    virtual ~TEngine() = default;
+    virtual QSqlDatabase Db() = 0;
+    virtual const char *Name() const = 0;
+
+    void Fill() {
+        QSqlQuery Q(Db());
+        for (const char *Line : CreateScript)
+            ASSERT_TRUE(Q.exec(QString::fromLatin1(Line))) << Q.lastError().text().toStdString();
+        for (int I = 0; I < Names.size(); ++I) {
+            ASSERT_TRUE(Q.prepare("INSERT INTO Customers VALUES (:id, :name, :city)"));
+            Q.bindValue(":id", I + 1);
+            Q.bindValue(":name", Names[I]);
+            Q.bindValue(":city", I % 2 ? "Rome" : "Oslo");
+            ASSERT_TRUE(Q.exec()) << Q.lastError().text().toStdString();
+        }
+    }
+    // The rows of the statement, its parameters bound by name.
+    QStringList Run(const QStringList &SQL, const QList<QPair<QString, QString>> &Params = {}) {
+        QSqlQuery Q(Db());
+        if (!Q.prepare(SQL.join("\r\n"))) {
+            ADD_FAILURE() << Name() << ": " << Q.lastError().text().toStdString() << "\n"
+                          << SQL.join("\n").toStdString();
+            return {"error"};
+        }
+        for (const auto &[Param, Value] : Params)
+            Q.bindValue(Param, Value);
+        if (!Q.exec()) {
+            ADD_FAILURE() << Name() << ": " << Q.lastError().text().toStdString() << "\n"
+                          << SQL.join("\n").toStdString();
+            return {"error"};
+        }
+        return Rows(Q);
+    }
+    QStringList Count(const QString &Table) { return Run({"SELECT COUNT(*) FROM " + Table}); }
+};
+
+class TSqliteEngine : public TEngine {
+public:
+    TSqliteEngine() {
+        QSqlDatabase D = QSqlDatabase::addDatabase("QSQLITE", "zvsqlrun");
+        D.setDatabaseName(FDir.filePath("shop.db"));
+        EXPECT_TRUE(D.open());
+    }
+    ~TSqliteEngine() override {
+        QSqlDatabase::database("zvsqlrun", false).close();
+        QSqlDatabase::removeDatabase("zvsqlrun");
+    }
+    QSqlDatabase Db() override { return QSqlDatabase::database("zvsqlrun", false); }
+    const char *Name() const override { return "SQLite"; }
+
+private:
+    QTemporaryDir FDir;
+};
+
+class TPgEngine : public TEngine {
+public:
+    TPgEngine() {
+        FServer.CreateDatabase("shop");
+        FDb = FServer.Open("shop");
+    }
+    ~TPgEngine() override { FDb = QSqlDatabase(); }
+    QSqlDatabase Db() override { return FDb; }
+    const char *Name() const override { return "PostgreSQL"; }
+
+private:
+    TPgTestServer FServer;
+    QSqlDatabase FDb;
+};
+
+// The model as the engines need it: ISO date text, Booleans "1" and "0".
+class TSqlRunTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        Engines.push_back(std::make_unique<TSqliteEngine>());
+        Engines.push_back(std::make_unique<TPgEngine>());
+        for (auto &E : Engines)
+            E->Fill();
+    }
+    static void TearDownTestSuite() { Engines.clear(); }
+
+    TSqlRunTest() {
+        TSQLFormats &F = *M.Model.SQLFormats();
+        F.SetDate("yyyy-mm-dd");
+        F.SetTime("hh:nn:ss");
+        F.SetDateTime("yyyy-mm-dd hh:nn:ss");
+        F.SetTrueValue("1");
+        F.SetFalseValue("0");
+        Panel.SetDbStruct(&M.Model);
+        Panel.SetMainTableName("Customers");
+        Panel.SetActive(true);
+        Panel.SetSQLOptions({soSelectDistinct});
+    }
+    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {}) {
+        return Panel.AddSimpleCond(Panel.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V1,
+                                   V2);
+    }
+    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
+    QStringList Build() {
+        Panel.BuildQuery();
+        return Panel.QResult()->SQL();
+    }
+    void ExpectIntact() {
+        for (auto &E : Engines) {
+            EXPECT_EQ(E->Count("Customers"), QStringList{QString::number(Names.size())})
+                << E->Name();
+            EXPECT_EQ(E->Count("Items"), QStringList{"3"}) << E->Name();
+        }
+    }
+
+    static std::vector<std::unique_ptr<TEngine>> Engines;
+    TShopModel M;
+    TQueryPanelCore Panel;
+};
+
+std::vector<std::unique_ptr<TEngine>> TSqlRunTest::Engines;
+
+TEST_F(TSqlRunTest, QueriesGiveTheirRows) {
+    const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const struct {
+        const char *Name;
+        std::function<void(TSqlRunTest &)> Setup;
+        QStringList Expected;
+        bool Oracle; // inner links only and no dates: ssOracle runs it too
+    } Cases[] = {
+        {"amount",
+         [](TSqlRunTest &T) {
+             T.Fields().Add("@1", {T.M.CustName}, "Name");
+             T.Cond(T.M.Amount, "GreaterThan", "50");
+         },
+         {"Ann", "O'Brien"},
+         false},
+        {"date",
+         [&](TSqlRunTest &T) {
+             T.Fields().Add("@1", {T.M.OrderID}, "OrderNo");
+             T.Cond(T.M.OrderDate, "Equal", Feb1);
+         },
+         {"1", "3"},
+         false},
+        {"paid",
+         [](TSqlRunTest &T) {
+             T.Fields().Add("@1", {T.M.OrderID}, "OrderNo");
+             T.Cond(T.M.Paid, "Equal", "1");
+         },
+         {"1", "3"},
+         false},
+        {"items in list, sorted, limited",
+         [](TSqlRunTest &T) {
+             T.Panel.SetMainTableName("Orders");
+             T.M.CustOrders->SetLinkType(ltInner);
+             T.Fields().Add("@1", {T.M.Product}, "Product")->SetSorting(stAscending);
+             T.Fields().Add("@1", {T.M.CustName}, "Who");
+             T.Cond(T.M.Qty, "InList", "2,5");
+             T.Panel.SetSQLLimitClause("1");
+         },
+         {"Ink,Ann"},
+         true},
+        {"between, counted",
+         [](TSqlRunTest &T) {
+             T.Panel.SetMainTableName("Orders");
+             T.M.CustOrders->SetLinkType(ltInner);
+             T.Fields().Add("@1", {T.M.CustName}, "Name");
+             T.Fields().Add("COUNT(@1)", {T.M.Qty}, "Lines");
+             T.Cond(T.M.Qty, "Between", "1", "2");
+         },
+         {"Ann,1", "O'Brien,1"},
+         true},
+        {"contains, any",
+         [](TSqlRunTest &T) {
+             T.Panel.Root()->SetLinkType(fltAny);
+             T.Fields().Add("@1", {T.M.CustName}, "Name");
+             T.Cond(T.M.CustName, "StartsWith", "An");
+             T.Cond(T.M.CustName, "Contains", "Bri");
+         },
+         {"Ann", "O'Brien"},
+         true},
+        {"not all",
+         [](TSqlRunTest &T) {
+             T.Panel.Root()->SetLinkType(fltNotAll);
+             T.Fields().Add("@1", {T.M.CustID}, "ID");
+             T.Cond(T.M.City, "Equal", "Oslo");
+             T.Cond(T.M.CustID, "LessThan", "9");
+         },
+         {"10", "11", "2", "4", "6", "8", "9"},
+         true},
+    };
+    for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssAccess, ssNexusDB, ssOracle}) {
+        for (const auto &C : Cases) {
+            if (Syntax == ssOracle && !C.Oracle)
+                continue;
+            Panel.ClearRows();
+            Fields().Clear();
+            Panel.SetSQLLimitClause("");
+            Panel.Root()->SetLinkType(fltAll);
+            Panel.SetMainTableName("Customers");
+            M.CustOrders->SetLinkType(ltOuterLeft);
+            Panel.SetSQLSyntax(Syntax);
+            C.Setup(*this);
+            const bool NexusDates = Syntax == ssNexusDB && QString(C.Name) == "date";
+            M.Model.SQLFormats()->SetQuoteDate(!NexusDates);
+            const QStringList SQL = Build();
+            for (auto &E : Engines) {
+                if (NexusDates && QString(E->Name()) == "SQLite")
+                    continue; // DATE '...' is PostgreSQL's, not SQLite's
+                EXPECT_EQ(E->Run(SQL), C.Expected)
+                    << C.Name << " syntax " << Syntax << " on " << E->Name();
+            }
+        }
+    }
+}
+
+TEST_F(TSqlRunTest, OuterAndInnerJoinsMixed) {
+    Fields().Add("@1", {M.CustName}, "Name");
+    Fields().Add("@1", {M.Product}, "Product");
+    const QStringList SQL = Build();
+    Panel.SetSQLOptions({soSelectDistinct, soBracketJoins});
+    const QStringList Bracketed = Build();
+    for (auto &E : Engines) {
+        // Unbracketed the inner join drops customers without items; bracketed it keeps them.
+        EXPECT_EQ(E->Run(SQL), QStringList({"Ann,Ink", "Ann,Pen", "O'Brien,Pad"})) << E->Name();
+        EXPECT_EQ(E->Run(Bracketed).size(), Names.size() + 1) << E->Name();
+    }
+}
+
+// Values typed in the user's locale give the same statement and rows under every locale.
+TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
+    const struct {
+        QLocale Locale;
+        const char *Amount;
+    } Cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "50.5"},
+                 {QLocale(QLocale::German, QLocale::Germany), "50,5"},
+                 {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "50,5"}};
+    Fields().Add("@1", {M.OrderID}, "OrderNo");
+    QStringList First;
+    for (const auto &C : Cases) {
+        QLocale::setDefault(C.Locale);
+        Panel.ClearRows();
+        Cond(M.Amount, "GreaterThan", C.Amount);
+        Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)));
+        const QStringList SQL = Build();
+        if (First.isEmpty())
+            First = SQL;
+        EXPECT_EQ(SQL, First) << C.Locale.name().toStdString();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(SQL), QStringList({"1", "3"}))
+                << C.Locale.name().toStdString() << " on " << E->Name();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.
+TEST_F(TSqlRunTest, BackslashInALikePattern) {
+    Fields().Add("@1", {M.CustID}, "ID");
+    Cond(M.CustName, "Contains", "back\\");
+    const QStringList SQL = Build();
+    EXPECT_EQ(Engines[0]->Run(SQL), QStringList{"6"});
+    EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
+}
+
+TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
+    Fields().Add("@1", {M.CustID}, "ID");
+    for (int I = 0; I < Names.size(); ++I) {
+        const QString &V = Names[I];
+        const QString Id = QString::number(I + 1);
+        QStringList Others;
+        for (int J = 1; J <= Names.size(); ++J)
+            if (J != I + 1)
+                Others << QString::number(J);
+        Others.sort();
+        const struct {
+            const char *Op;
+            QString V1, V2;
+            QStringList Expected;
+        } Cases[] = {
+            {"Equal", V, {}, {Id}},
+            {"NotEqual", V, {}, Others},
+            {"InList", DelimitedText({V, "nobody"}, u',', u'"'), {}, {Id}},
+            {"Between", V, V, {Id}},
+        };
+        for (const auto &C : Cases) {
+            Panel.ClearRows();
+            Cond(M.CustName, C.Op, C.V1, C.V2);
+            const QStringList SQL = Build();
+            for (auto &E : Engines)
+                EXPECT_EQ(E->Run(SQL), C.Expected)
+                    << C.Op << " " << V.toStdString() << " on " << E->Name() << "\n"
+                    << SQL.join("\n").toStdString();
+        }
+        // The same value as a parameter the application binds.
+        Panel.ClearRows();
+        Cond(M.CustName, "Equal", "unused")->SetValueIsParam(1, true);
+        TSQLParam *P = Panel.QResult()->Param(0);
+        P->SetValue(V);
+        const QStringList SQL = Build();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(SQL, {{":" + P->ParamName(), P->FullValue()}}), QStringList{Id})
+                << V.toStdString() << " on " << E->Name();
+        ExpectIntact();
+    }
+}
+
+} // namespace
