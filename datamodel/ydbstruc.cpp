@@ -963,6 +963,13 @@ void TYDBStructure::DefineProperties(TFiler &Filer) {
     Filer.DefineBoolean(
         QStringLiteral("AutoAddFields"), [this] { return AutoAddFields(); },
         [this](bool V) { SetAutoAddFields(V); }, true);
+    DefineOperatorProperties(Filer);
+    Filer.DefineString(
+        QStringLiteral("InitialSEPath"), [this] { return InitialSEPath(); },
+        [this](const QString &V) { SetInitialSEPath(V); });
+}
+
+void TYCustomDBStructure::DefineOperatorProperties(TFiler &Filer) {
     Filer.DefineStrings(
         QStringLiteral("DefOperators.Strings"), [this] { return DefOperators(); },
         [this](const QStringList &V) { SetDefOperators(V); });
@@ -970,12 +977,9 @@ void TYDBStructure::DefineProperties(TFiler &Filer) {
         Filer, QStringLiteral("ExOperators"), ExOperatorNames, ExOperators(),
         [this](TExOperators V) { SetExOperators(V); },
         !(ExOperators() == TExOperators{xoInList, xoBetween, xoStartsWith, xoContains}));
-    Filer.DefineString(
-        QStringLiteral("InitialSEPath"), [this] { return InitialSEPath(); },
-        [this](const QString &V) { SetInitialSEPath(V); });
 }
 
-void TYDBStructure::DefineSQLFormats(TFiler &Filer) {
+void TYCustomDBStructure::DefineSQLFormats(TFiler &Filer) {
     TSQLFormats &F = *SQLFormats();
     const TSQLFormats Defaults;
     const auto Text = [&](const char *Name, const QString &(TSQLFormats::*Get)() const,

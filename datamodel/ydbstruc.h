@@ -608,6 +608,8 @@ public:
     void SetEditType(TDSEditType Value);
     // Owned; its class follows EditType.
     TDSValueEditor *ValueEditor() const { return FValueEditor.get(); }
+    // Replaces the editor by one of a class derived from the EditType's.
+    void SetValueEditor(std::unique_ptr<TDSValueEditor> Value) { FValueEditor = std::move(Value); }
     TDSFieldGroup *Group() const { return FGroup; }
     // Moves the field from its group to Value (nullptr: into no group).
     void SetGroup(TDSFieldGroup *Value);
@@ -993,8 +995,10 @@ public:
     void AddDefOperators(bool SafeAddition);
     // Refreshes the default captions and removes the switched-off pairs.
     void UpdateDefOperators();
-    // Adds the switched-on pairs that are missing and removes the switched-off ones.
-    void UpdateExOperators();
+    // Adds the switched-on pairs that are missing and removes the switched-off ones; the
+    // ExOperators setter and the model text's loading call it, so descendants that rewrite
+    // the templates do it here, after the base.
+    virtual void UpdateExOperators();
 
     // Links
     TDSLink *Links(int Index) const;
@@ -1141,6 +1145,12 @@ public:
     TDMCustomInfo CustomInfo;
     QString Description;
 
+protected:
+    // The published SQLFormats ("SQLFormats.<name>"), and DefOperators and ExOperators, for
+    // descendants that publish them.
+    void DefineSQLFormats(TFiler &Filer);
+    void DefineOperatorProperties(TFiler &Filer);
+
 signals:
     // A table, field, field group, operator, link or condition is about to leave the model
     // (deleted through the model or removed from its lists). Holders of the pointer drop it
@@ -1246,9 +1256,6 @@ public:
     // The published properties: those of the base, then HelpFileName, SEHelpContext,
     // StoreStruct, SQLFormats, AutoAddFields, DefOperators, ExOperators and InitialSEPath.
     void DefineProperties(TFiler &Filer) override;
-
-private:
-    void DefineSQLFormats(TFiler &Filer);
 };
 
 } // namespace zv

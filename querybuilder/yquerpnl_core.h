@@ -229,10 +229,6 @@ public:
     void SetSQLOptions(TSQLOptions Value);
     TSQLSyntax SQLSyntax() const { return FSQLSyntax; }
     void SetSQLSyntax(TSQLSyntax Value);
-    const QString &SQLTopClause() const { return FSQLTopClause; }
-    void SetSQLTopClause(const QString &Value) { FSQLTopClause = Value; }
-    const QString &SQLLimitClause() const { return FSQLLimitClause; }
-    void SetSQLLimitClause(const QString &Value) { FSQLLimitClause = Value; }
     const TBuildSQLEvent &OnBuildSQL() const { return FOnBuildSQL; }
     void SetOnBuildSQL(TBuildSQLEvent Value) { FOnBuildSQL = std::move(Value); }
     // What the last BuildFilters gave, per table.
@@ -374,8 +370,6 @@ private:
     std::vector<TYQueryPanelLink *> FLinks;
     TSQLOptions FSQLOptions{soASCIIRFields, soSelectDistinct};
     TSQLSyntax FSQLSyntax = ssSQL2;
-    QString FSQLTopClause;
-    QString FSQLLimitClause;
     TBuildSQLEvent FOnBuildSQL;
     std::unique_ptr<TYTableFilterList> FTableFilters;
     bool FTableFilterMode = false;

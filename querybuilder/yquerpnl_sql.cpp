@@ -196,6 +196,7 @@ void TQueryBuild::Run() {
     BuildOrder();
     if (!FPanel.Active())
         return;
+    FPanel.CloseEdits(true);
     Walk(*FPanel.Root(), false);
     Walk(*FPanel.Root(), true);
     if (FResult.FRTables->Count() == 0)

@@ -491,3 +491,20 @@ TEST_F(TInputTest, PressOnTheCanvasClosesEditors) {
 }
 
 } // namespace
+
+namespace {
+
+// Building the query first closes an open editor, taking its input (this small model has no
+// tables, so the build then fails for want of them).
+TEST_F(TInputTest, BuildingTheQueryTakesAnOpenEditorsInput) {
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
+    auto *Value = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
+    ASSERT_NE(Value, nullptr);
+    Value->DropDown();
+    qobject_cast<QLineEdit *>(Value->EditControl())->setText(QStringLiteral("ink"));
+    EXPECT_THROW(Panel->BuildQuery(), EYQueryPanelError);
+    EXPECT_FALSE(Value->EditMode());
+    EXPECT_EQ(C->GetValue(1), QStringLiteral("ink"));
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "db.h"
+
+#include "strutils.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace zv {
+
+// Declared types
+
+namespace {
+
+const QHash<QString, TFieldType> &DeclaredTypes() {
+    static const QHash<QString, TFieldType> Types = {
+        {QStringLiteral("VARCHAR"), ftString},
+        {QStringLiteral("CHARACTER VARYING"), ftString},
+        {QStringLiteral("CHAR"), ftFixedChar},
+        {QStringLiteral("CHARACTER"), ftFixedChar},
+        {QStringLiteral("SMALLINT"), ftSmallint},
+        {QStringLiteral("INT"), ftInteger},
+        {QStringLiteral("INTEGER"), ftInteger},
+        {QStringLiteral("BIGINT"), ftLargeint},
+        {QStringLiteral("NUMERIC"), ftBCD},
+        {QStringLiteral("DECIMAL"), ftBCD},
+        {QStringLiteral("REAL"), ftFloat},
+        {QStringLiteral("DOUBLE"), ftFloat},
+        {QStringLiteral("DOUBLE PRECISION"), ftFloat},
+        {QStringLiteral("BOOLEAN"), ftBoolean},
+        {QStringLiteral("DATE"), ftDate},
+        {QStringLiteral("TIME"), ftTime},
+        {QStringLiteral("TIME WITHOUT TIME ZONE"), ftTime},
+        {QStringLiteral("TIMESTAMP"), ftDateTime},
+        {QStringLiteral("TIMESTAMP WITHOUT TIME ZONE"), ftDateTime},
+        {QStringLiteral("TEXT"), ftMemo},
+        {QStringLiteral("BLOB"), ftBlob},
+        {QStringLiteral("BYTEA"), ftBlob},
+    };
+    return Types;
+}
+
+// The Index-th comma-separated argument as a count; 0 when missing or no count.
+int TypeArgument(const QString &Arguments, int Index) {
+    bool Ok = false;
+    const int Value = Arguments.section(u',', Index, Index).trimmed().toInt(&Ok);
+    return Ok && Value > 0 ? Value : 0;
+}
+
+} // namespace
+
+TFieldType DeclaredFieldType(const QString &Declared, int &Size) {
+    Size = 0;
+    // The words around the first bracket name the type; the bracket holds its arguments.
+    const qsizetype Open = Declared.indexOf(u'(');
+    const qsizetype Close = Open < 0 ? -1 : Declared.indexOf(u')', Open);
+    QString Words = Declared;
+    QString Arguments;
+    if (Open >= 0) {
+        const qsizetype End = Close < 0 ? Declared.size() : Close;
+        Arguments = Declared.mid(Open + 1, End - Open - 1);
+        Words = Declared.left(Open) + u' ' + Declared.mid(End + 1);
+    }
+    const TFieldType Type = DeclaredTypes().value(Words.simplified().toUpper(), ftUnknown);
+    if (Type == ftString || Type == ftFixedChar)
+        Size = TypeArgument(Arguments, 0);
+    else if (Type == ftBCD)
+        Size = TypeArgument(Arguments, 1);
+    return Type;
+}
+
+// Catalogue readers
+
+namespace {
+
+const QString SQLiteDriver = QStringLiteral("QSQLITE");
+const QString PostgresDriver = QStringLiteral("QPSQL");
+
+// Names reach SQL only as bound parameters. SQLite reserves the names that start with "sqlite_"
+// (letter case aside) for its system tables.
+const char SQLiteTables[] = "SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view')"
+                            " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+const char SQLiteFields[] = "SELECT name, type FROM pragma_table_info(?, 'main') ORDER BY cid";
+
+bool IsSQLiteSystemName(const QString &Name) {
+    return Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// A relation an unqualified name reaches: on the search path, not in a system schema.
+#define ZV_PG_RELATIONS                                                                            \
+    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+#define ZV_PG_REACHABLE                                                                            \
+    " WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f')"                                                \
+    " AND n.nspname NOT IN ('pg_catalog', 'information_schema')"                                   \
+    " AND pg_catalog.pg_table_is_visible(c.oid)"
+const char PostgresTables[] =
+    "SELECT c.relname" ZV_PG_RELATIONS ZV_PG_REACHABLE " ORDER BY c.relname COLLATE \"C\"";
+// A table without columns gives one row of NULLs, a missing one none.
+const char PostgresFields[] =
+    "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)" ZV_PG_RELATIONS
+    " LEFT JOIN pg_catalog.pg_attribute a"
+    " ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped" ZV_PG_REACHABLE
+    " AND c.relname = ? ORDER BY a.attnum";
+#undef ZV_PG_RELATIONS
+#undef ZV_PG_REACHABLE
+
+bool IsDriver(const QSqlDatabase &Db, const QString &Driver) {
+    return Db.driverName() == Driver;
+}
+
+[[noreturn]] void NoCatalogue(const QSqlDatabase &Db) {
+    throw EDatabaseError(
+        QStringLiteral("The driver \"%1\" has no catalogue reader").arg(Db.driverName()));
+}
+
+QSqlQuery RunCatalogue(const QSqlDatabase &Db, const char *SQL, const QString *Name) {
+    QSqlQuery Query(Db);
+    Query.setForwardOnly(true);
+    bool Done = Query.prepare(QString::fromLatin1(SQL));
+    if (Done && Name)
+        Query.addBindValue(*Name);
+    Done = Done && Query.exec();
+    if (!Done)
+        throw EDatabaseError(
+            QStringLiteral("Cannot read the catalogue: %1").arg(Query.lastError().text()));
+    return Query;
+}
+
+} // namespace
+
+QStringList CatalogueTables(const QSqlDatabase &Db) {
+    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteTables
+                      : IsDriver(Db, PostgresDriver) ? PostgresTables
+                                                     : nullptr;
+    if (!SQL)
+        NoCatalogue(Db);
+    QSqlQuery Query = RunCatalogue(Db, SQL, nullptr);
+    QStringList Names;
+    while (Query.next())
+        Names << Query.value(0).toString();
+    return Names;
+}
+
+TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
+    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteFields
+                      : IsDriver(Db, PostgresDriver) ? PostgresFields
+                                                     : nullptr;
+    if (!SQL)
+        NoCatalogue(Db);
+    bool Found = false;
+    TFieldDefs Fields;
+    if (SQL != SQLiteFields || !IsSQLiteSystemName(TableName)) {
+        QSqlQuery Query = RunCatalogue(Db, SQL, &TableName);
+        for (; Query.next(); Found = true) {
+            if (Query.isNull(0))
+                continue;
+            TFieldDef Field;
+            Field.Name = Query.value(0).toString();
+            Field.DataType = DeclaredFieldType(Query.value(1).toString(), Field.Size);
+            Fields.push_back(std::move(Field));
+        }
+    }
+    if (!Found)
+        throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(TableName));
+    return Fields;
+}
+
+// Connections
+
+TCustomConnection::TCustomConnection(QObject *AOwner)
+    : TComponent(AOwner), FConnectionName(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+TCustomConnection::~TCustomConnection() {
+    Close();
+}
+
+bool TCustomConnection::Connected() const {
+    return QSqlDatabase::contains(FConnectionName) &&
+           QSqlDatabase::database(FConnectionName, false).isOpen();
+}
+
+void TCustomConnection::Open() {
+    if (Connected())
+        return;
+    Close();
+    const QString Driver = DriverNameUsed();
+    if (!QSqlDatabase::isDriverAvailable(Driver))
+        throw EDatabaseError(QStringLiteral("Cannot open %1: no driver \"%2\" (there are: %3)")
+                                 .arg(Caption(), Driver, QSqlDatabase::drivers().join(u", ")));
+    const QStringList Params = ParamsUsed();
+    const QString DatabaseName = ListValue(Params, QStringLiteral("Database"));
+    QString Message;
+    {
+        QSqlDatabase Db = QSqlDatabase::addDatabase(Driver, FConnectionName);
+        Db.setDatabaseName(DatabaseName);
+        Db.setHostName(ListValue(Params, QStringLiteral("HostName")));
+        bool PortOk = false;
+        const int Port = ListValue(Params, QStringLiteral("Port")).toInt(&PortOk);
+        Db.setPort(PortOk ? Port : -1);
+        Db.setUserName(ListValue(Params, QStringLiteral("User_Name")));
+        Db.setPassword(ListValue(Params, QStringLiteral("Password")));
+        if (Db.open())
+            return;
+        Message = Db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(FConnectionName);
+    throw EDatabaseError(QStringLiteral("Cannot open %1 (driver %2, database \"%3\"): %4")
+                             .arg(Caption(), Driver, DatabaseName, Message));
+}
+
+void TCustomConnection::Close() {
+    if (!QSqlDatabase::contains(FConnectionName))
+        return;
+    QSqlDatabase::database(FConnectionName, false).close();
+    QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+QSqlDatabase TCustomConnection::Handle() {
+    Open();
+    return QSqlDatabase::database(FConnectionName, false);
+}
+
+TDatabase::TDatabase(const QString &AliasName, const QString &DriverName, const QStringList &Params,
+                     QObject *AOwner)
+    : TCustomConnection(AOwner), FAliasName(AliasName), FDriverName(DriverName), FParams(Params) {}
+
+QString TDatabase::Caption() const {
+    return QStringLiteral("alias \"%1\"").arg(FAliasName);
+}
+
+void TSQLConnection::SetDriverName(const QString &Value) {
+    if (Value == FDriverName)
+        return;
+    Close();
+    FDriverName = Value;
+}
+
+void TSQLConnection::SetParams(const QStringList &Value) {
+    if (Value == FParams)
+        return;
+    Close();
+    FParams = Value;
+}
+
+QString TSQLConnection::Caption() const {
+    return QStringLiteral("connection \"%1\"")
+        .arg(Name().isEmpty() ? QStringLiteral("TSQLConnection") : Name());
+}
+
+// Sessions
+
+struct TSession::TAlias {
+    QString Name;
+    QString DriverName;
+    QStringList Params;
+    std::unique_ptr<TDatabase> Database;
+};
+
+TSession::TSession() = default;
+TSession::~TSession() = default;
+
+TSession::TAlias *TSession::Find(const QString &Name) const {
+    for (const auto &Alias : FAliases)
+        if (Alias->Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return Alias.get();
+    return nullptr;
+}
+
+void TSession::AddAlias(const QString &Name, const QString &DriverName, const QStringList &Params) {
+    TAlias *Alias = Find(Name);
+    if (!Alias) {
+        FAliases.push_back(std::make_unique<TAlias>());
+        Alias = FAliases.back().get();
+    }
+    Alias->Name = Name;
+    Alias->DriverName = DriverName;
+    Alias->Params = Params;
+    Alias->Database.reset();
+}
+
+void TSession::DeleteAlias(const QString &Name) {
+    const TAlias *Doomed = Find(Name);
+    std::erase_if(FAliases, [Doomed](const auto &Alias) { return Alias.get() == Doomed; });
+}
+
+bool TSession::IsAlias(const QString &Name) const {
+    return Find(Name) != nullptr;
+}
+
+void TSession::GetAliasNames(QStringList &List) const {
+    List.clear();
+    for (const auto &Alias : FAliases)
+        List << Alias->Name;
+}
+
+TDatabase *TSession::FindDatabase(const QString &Name) const {
+    const TAlias *Alias = Find(Name);
+    return Alias ? Alias->Database.get() : nullptr;
+}
+
+TDatabase &TSession::OpenDatabase(const QString &Name) {
+    TAlias *Alias = Find(Name);
+    if (!Alias)
+        throw EDatabaseError(QStringLiteral("Unknown alias \"%1\"").arg(Name));
+    if (!Alias->Database)
+        Alias->Database =
+            std::make_unique<TDatabase>(Alias->Name, Alias->DriverName, Alias->Params);
+    Alias->Database->Open();
+    return *Alias->Database;
+}
+
+namespace {
+
+TSession *DefaultSession = nullptr;
+
+// QtSql connections must go while the application object still exists.
+void FreeDefaultSession() {
+    delete DefaultSession;
+    DefaultSession = nullptr;
+}
+
+} // namespace
+
+TSession &Session() {
+    if (!DefaultSession) {
+        DefaultSession = new TSession;
+        qAddPostRoutine(FreeDefaultSession);
+    }
+    return *DefaultSession;
+}
+
+} // namespace zv
