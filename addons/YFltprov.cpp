@@ -1,0 +1,110 @@
+#include "addons/YFltprov.h"
+
+#include "platform/strutils.h"
+
+namespace zv {
+
+TYFilterProvider::TYFilterProvider(QObject *AOwner) : TComponent(AOwner) {}
+
+TYFilterProvider::~TYFilterProvider() {
+    // The panel's OnChange must not keep a handler of this provider.
+    SetQueryPanel(nullptr);
+}
+
+void TYFilterProvider::SetDataSet(TDataSet *Value) {
+    if (Value == FDataSet)
+        return;
+    if (FDataSet)
+        RemoveFreeNotification(FDataSet);
+    FDataSet = Value;
+    if (FDataSet)
+        FreeNotification(FDataSet);
+}
+
+void TYFilterProvider::SetQueryPanel(TYQueryPanel *Value) {
+    if (Value == FQueryPanel)
+        return;
+    if (FQueryPanel) {
+        FQueryPanel->SetOnChange(std::move(FPrevOnChange));
+        RemoveFreeNotification(FQueryPanel);
+    }
+    FPrevOnChange = nullptr;
+    FQueryPanel = Value;
+    if (FQueryPanel) {
+        FreeNotification(FQueryPanel);
+        FPrevOnChange = FQueryPanel->OnChange();
+        FQueryPanel->SetOnChange([this](TObject *Sender) { PanelChanged(Sender); });
+    }
+}
+
+void TYFilterProvider::Notification(QObject *AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FDataSet)
+        FDataSet = nullptr;
+    if (AComponent == FQueryPanel) {
+        // Only the panel's identity is left: its handler is not handed back.
+        FQueryPanel = nullptr;
+        FPrevOnChange = nullptr;
+    }
+}
+
+void TYFilterProvider::PanelChanged(TObject *Sender) {
+    if (FAutoFilter)
+        ActivateFilter();
+    // The saved handler may be replaced while it runs (it may detach the provider).
+    const TNotifyEvent Previous = FPrevOnChange;
+    Fire(Previous, Sender);
+}
+
+bool TYFilterProvider::PanelEmpty() const {
+    return !FQueryPanel || !FQueryPanel->DbStruct() || FQueryPanel->Empty();
+}
+
+QString TYFilterProvider::FilterStr() const {
+    if (PanelEmpty())
+        return QString();
+    return ListText(FQueryPanel->QResult()->WhereClause()).replace(QLatin1String("\r\n"), " ");
+}
+
+bool TYFilterProvider::BuildFilter() {
+    try {
+        TSQLOptions Options = FQueryPanel->SQLOptions();
+        FQueryPanel->SetSQLOptions(Options.Include(soFilter));
+        if (!PanelEmpty()) {
+            Fire(FBeforeFilterBuild, this);
+            FQueryPanel->BuildQuery();
+            Fire(FAfterFilterBuild, this);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TYFilterProvider::ActivateFilter() {
+    if (!FDataSet || !FQueryPanel || !BuildFilter())
+        return false;
+    const QString OldFilter = FDataSet->Filter();
+    const bool OldFiltered = FDataSet->Filtered();
+    FDataSet->DisableControls();
+    bool Result = false;
+    try {
+        FDataSet->SetFiltered(false);
+        FDataSet->SetFilter(FilterStr());
+        FDataSet->SetFiltered(true);
+        Result = true;
+    } catch (const std::exception &) {
+        try {
+            FDataSet->SetFilter(OldFilter);
+            FDataSet->SetFiltered(OldFiltered);
+        } catch (const std::exception &) {
+            // The former filter read before; nothing better is left to do.
+        }
+    }
+    FDataSet->EnableControls();
+    return Result;
+}
+
+} // namespace zv

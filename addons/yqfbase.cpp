@@ -1,0 +1,110 @@
+#include "addons/yqfbase.h"
+
+#include "platform/strutils.h"
+#include "platform/textfile.h"
+#include "utility/YStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+bool IsBareFileName(const QString &Name) {
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
+           std::none_of(Name.begin(), Name.end(),
+                        [](QChar C) { return C.unicode() < 32 || C == u'/' || C == u'\\'; });
+}
+
+// The path without the extension that follows its last separator.
+QString WithoutExtension(const QString &Path) {
+    const qsizetype Dot = Path.lastIndexOf(u'.');
+    return Dot > Path.lastIndexOf(u'/') ? Path.left(Dot) : Path;
+}
+
+} // namespace
+
+// TYQueryFileItem
+
+QString TYQueryFileItem::FilePath() const {
+    const auto *Store = qobject_cast<const TYQueryFileBase *>(QueryBase());
+    if (!Store)
+        throw EYQueryBaseError(1, QStringLiteral("Query base is not specified"));
+    if (!IsBareFileName(FFileName))
+        throw EYQueryBaseError(0, QStringLiteral("Invalid query file name \"%s\""), {FFileName});
+    return Store->WorkDir() + FFileName;
+}
+
+void TYQueryFileItem::LoadContent(QStringList &Strings) {
+    const QString Path = FilePath();
+    Strings = QFile::exists(Path) ? LoadTextLines(Path) : QStringList();
+}
+
+void TYQueryFileItem::SaveContent(const QStringList &Strings) {
+    SaveTextLines(FilePath(), Strings);
+}
+
+// TYQueryFileBase
+
+TYQueryFileBase::TYQueryFileBase(QObject *AOwner) : TYQueryBase(AOwner) {}
+
+TYQueryFileBase::~TYQueryFileBase() = default;
+
+void TYQueryFileBase::SetWorkDir(const QString &Value) {
+    if (Value == FWorkDir || Value + u'/' == FWorkDir)
+        return;
+    FWorkDir = Value.isEmpty() || Value.endsWith(u'/') ? Value : Value + u'/';
+    if (Active()) {
+        Close();
+        Open();
+    }
+}
+
+TYQueryFileItem *TYQueryFileBase::CurrentQuery() const {
+    return dynamic_cast<TYQueryFileItem *>(TYQueryBase::CurrentQuery());
+}
+
+std::unique_ptr<TYQueryItem> TYQueryFileBase::NewQuery() {
+    return std::make_unique<TYQueryFileItem>();
+}
+
+void TYQueryFileBase::DeleteQuery(int Index) {
+    if (Index >= 0 && Index < Count())
+        if (auto *Item = dynamic_cast<TYQueryFileItem *>(Queries(Index)))
+            QFile::remove(Item->FilePath());
+    TYQueryBase::DeleteQuery(Index);
+}
+
+void TYQueryFileBase::ReadQueries() {
+    QScopedValueRollback<bool> Updating(FBaseUpdating, true);
+    const QDir Dir(FWorkDir.isEmpty() ? QStringLiteral(".") : FWorkDir);
+    const QStringList Names =
+        Dir.entryList({QStringLiteral("*.qry")}, QDir::Files | QDir::Hidden | QDir::System,
+                      QDir::Name | QDir::IgnoreCase);
+    for (const QString &Name : Names) {
+        // A name the items refuse could never be loaded, saved or deleted.
+        if (!IsBareFileName(Name))
+            continue;
+        auto Item = std::make_unique<TYQueryFileItem>();
+        Item->SetFileName(Name);
+        const QString Path = FWorkDir + Name;
+        QStringList Lines;
+        try {
+            Lines = LoadTextLines(Path);
+        } catch (const Exception &) {
+            // Listed all the same; loading it reports the error.
+        }
+        TSectionReader Reader(Lines);
+        const QString QueryName =
+            ListValue(Reader.ReadFirst(QStringLiteral("Main")), QStringLiteral("QueryName"));
+        Item->SetQueryName(QueryName.isEmpty() ? WithoutExtension(Path) : QueryName);
+        Item->SetDescription(ListText(Reader.ReadFirst(QStringLiteral("Description"))));
+        AddItem(std::move(Item));
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,249 @@
+// The folder store over a temporary folder: listing, names, content, deletion and hostile
+// file names.
+#include "addons/yqfbase.h"
+#include "common/querystore.h"
+#include "platform/textfile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+using namespace zv;
+
+namespace {
+
+class TFileBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Temp.isValid());
+        Dir = Temp.path() + "/";
+        Link.SetQueryBase(&Store);
+    }
+    // Writes bytes as they are (line ends and byte-order marks included).
+    void Write(const QString &Name, const QByteArray &Bytes) {
+        QFile File(Dir + Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    }
+    void OpenIn(const QString &Folder) {
+        Store.SetWorkDir(Folder);
+        Store.Open();
+    }
+    QStringList Names() const {
+        QStringList Result;
+        for (int i = 0; i < Store.Count(); ++i)
+            Result << Store.Queries(i)->QueryName();
+        return Result;
+    }
+    TYQueryFileItem *Item(int Index) const {
+        return static_cast<TYQueryFileItem *>(Store.Queries(Index));
+    }
+
+    QTemporaryDir Temp;
+    QString Dir;
+    TYQueryFileBase Store;
+    QStringList Log;
+    TLogLink Link{Log};
+};
+
+TEST_F(TFileBaseTest, WorkDirEndsWithOneSeparator) {
+    struct {
+        QString Value;
+        QString WorkDir;
+    } Cases[] = {{"", ""}, {"/q", "/q/"}, {"/q/", "/q/"}, {"rel", "rel/"}};
+    for (const auto &Case : Cases) {
+        TYQueryFileBase Fresh;
+        Fresh.SetWorkDir(Case.Value);
+        EXPECT_EQ(Fresh.WorkDir(), Case.WorkDir) << Case.Value.toStdString();
+    }
+
+    Write("a.qry", "[Main]\r\nQueryName=A\r\n");
+    OpenIn(Temp.path());
+    Write("b.qry", "[Main]\r\nQueryName=B\r\n");
+    Log.clear();
+    Store.SetWorkDir(Dir); // the same folder with its separator: nothing is read
+    EXPECT_EQ(Store.WorkDir(), Dir);
+    EXPECT_EQ(Names(), QStringList{"A"});
+    EXPECT_EQ(Log, QStringList());
+}
+
+TEST_F(TFileBaseTest, ListsQueryFilesInNameOrder) {
+    Write("b.qry", "[Main]\r\nQueryName=Beta\r\n[Description]\r\nfirst\r\n\r\nsecond\r\n");
+    Write("A.QRY", "[Other]\r\nQueryName=not this\r\n");
+    Write("a.b.qry", "[Main]\r\nAuthor=x\r\n");
+    Write("c.qry", "\xEF\xBB\xBF[main]\nqueryname=Gamma \xC3\xA9\n[Description]\nline\n");
+    Write("notes.txt", "[Main]\r\nQueryName=Notes\r\n");
+    Write(".hidden.qry", "[Main]\r\nQueryName=Hidden\r\n");
+    ASSERT_TRUE(QDir(Dir).mkdir("folder.qry"));
+    OpenIn(Temp.path());
+
+    EXPECT_EQ(Names(), (QStringList{"Hidden", Dir + "a.b", Dir + "A", "Beta", "Gamma é"}));
+    EXPECT_EQ(Item(2)->FileName(), QString("A.QRY"));
+    EXPECT_EQ(Item(3)->Description(), QString("first\r\nsecond\r\n"));
+    EXPECT_EQ(Item(4)->Description(), QString("line\r\n"));
+    EXPECT_EQ(Item(3)->FilePath(), Dir + "b.qry");
+    EXPECT_EQ(Store.ItemIndex(), 0);
+    EXPECT_EQ(Log, (QStringList{"L:list(Loaded,-1)", "L:index(0)"}));
+
+    QStringList Content;
+    Item(4)->LoadContent(Content);
+    EXPECT_EQ(Content, (QStringList{"[main]", "queryname=Gamma é", "[Description]", "line"}));
+}
+
+TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {
+    Write("plain.qry", "");
+    const QString Previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir));
+    Store.Open();
+    QDir::setCurrent(Previous);
+    EXPECT_EQ(Names(), QStringList{"plain"});
+}
+
+TEST_F(TFileBaseTest, EmptyFolder) {
+    OpenIn(Temp.path());
+    EXPECT_TRUE(Store.Active());
+    EXPECT_EQ(Store.Count(), 0);
+    EXPECT_EQ(Store.ItemIndex(), -1);
+    EXPECT_EQ(Store.CurrentQuery(), nullptr);
+    EXPECT_EQ(Log, QStringList{"L:list(Loaded,-1)"});
+}
+
+TEST_F(TFileBaseTest, DeletingRemovesFileAndItem) {
+    Write("a.qry", "[Main]\r\nQueryName=A\r\n");
+    Write("b.qry", "[Main]\r\nQueryName=B\r\n");
+    OpenIn(Temp.path());
+    Log.clear();
+    Store.EraseQuery(0);
+    EXPECT_FALSE(QFile::exists(Dir + "a.qry"));
+    EXPECT_EQ(Names(), QStringList{"B"});
+    EXPECT_EQ(Log, (QStringList{"L:list(Deleted,0)", "L:index(0)"}));
+
+    // A file already gone: the item goes all the same, and its content reads empty before.
+    ASSERT_TRUE(QFile::remove(Dir + "b.qry"));
+    QStringList Content{"stale"};
+    Store.CurrentQuery()->LoadContent(Content);
+    EXPECT_EQ(Content, QStringList());
+    Store.DeleteQuery(0);
+    EXPECT_EQ(Store.Count(), 0);
+    EXPECT_EQ(Store.ItemIndex(), -1);
+}
+
+TEST_F(TFileBaseTest, NewQuerySavedThroughALink) {
+    OpenIn(Temp.path());
+    auto New = Store.NewQuery();
+    auto *File = dynamic_cast<TYQueryFileItem *>(New.get());
+    ASSERT_NE(File, nullptr);
+    File->SetFileName("new.qry");
+    File->SetQueryName("New");
+    const int Index = Store.AddItem(std::move(New));
+    EXPECT_FALSE(Store.Queries(Index)->Save()); // nobody supplies: no file
+    EXPECT_FALSE(QFile::exists(Dir + "new.qry"));
+
+    Link.Supply = QStringList{"[Main]", "QueryName=New"};
+    EXPECT_TRUE(Store.Queries(Index)->Save());
+    EXPECT_EQ(LoadTextFile(Dir + "new.qry"), QString("[Main]\r\nQueryName=New\r\n"));
+
+    QDir(Dir).removeRecursively();
+    EXPECT_THROW(Store.Queries(Index)->Save(), Exception); // the folder is gone
+}
+
+TEST_F(TFileBaseTest, ChangingFolderWhileOpenReadsItAnew) {
+    Write("a.qry", "[Main]\r\nQueryName=A\r\n");
+    ASSERT_TRUE(QDir(Dir).mkdir("other"));
+    Write("other/b.qry", "[Main]\r\nQueryName=B\r\n");
+    Write("other/c.qry", "[Main]\r\nQueryName=C\r\n");
+    OpenIn(Temp.path());
+    Log.clear();
+    Store.SetWorkDir(Dir + "other");
+    EXPECT_EQ(Names(), (QStringList{"B", "C"}));
+    EXPECT_EQ(Store.ItemIndex(), 0);
+    EXPECT_EQ(Log, (QStringList{"L:list(Cleared,-1)", "L:list(Loaded,-1)", "L:index(0)"}));
+    EXPECT_EQ(Store.CurrentQuery()->FilePath(), Dir + "other/b.qry");
+}
+
+TEST_F(TFileBaseTest, HostileFileNamesTouchNothing) {
+    ASSERT_TRUE(QDir(Dir).mkdir("inner"));
+    Write("victim.qry", "keep");
+    Write("inner/a\\b.qry", "[Main]\r\nQueryName=Backslash\r\n");
+    Write("inner/ok.qry", "[Main]\r\nQueryName=Ok\r\n");
+    OpenIn(Dir + "inner");
+    EXPECT_EQ(Names(), QStringList{"Ok"});
+    Link.Supply = QStringList{"overwritten"};
+    for (const QString &Name : {QString("../victim.qry"), QString(".."), QString("."), QString(),
+                                QString("a/b.qry"), QString("a\\b.qry"), QString("x\n.qry")}) {
+        Item(0)->SetFileName(Name);
+        QStringList Content;
+        for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
+                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); },
+                 [&] { Store.DeleteQuery(0); }}) {
+            try {
+                Use();
+                ADD_FAILURE() << "accepted " << Name.toStdString();
+            } catch (const EYQueryBaseError &E) {
+                EXPECT_EQ(E.ErrorCode(), 0);
+                EXPECT_TRUE(E.Message().contains(Name)) << E.Message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(LoadTextFile(Dir + "victim.qry"), QString("keep"));
+    EXPECT_TRUE(QFile::exists(Dir + "inner/ok.qry"));
+    EXPECT_EQ(Store.Count(), 1);
+
+    TYQueryFileItem Loose;
+    Loose.SetFileName("ok.qry");
+    try {
+        Loose.FilePath();
+        ADD_FAILURE() << "no error without a store";
+    } catch (const EYQueryBaseError &E) {
+        EXPECT_EQ(E.ErrorCode(), 1);
+    }
+}
+
+// Runs Check in a child process as an unprivileged user when the tests run as root, who reads
+// any file; the result is the child's answer.
+bool RunUnprivileged(const std::function<bool()> &Check) {
+    if (geteuid() != 0)
+        return Check();
+    const pid_t Child = fork();
+    if (Child == 0) {
+        const bool Dropped = setgid(65534) == 0 && setuid(65534) == 0;
+        _exit(Dropped && Check() ? 0 : 1);
+    }
+    int Status = 0;
+    return Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) &&
+           WEXITSTATUS(Status) == 0;
+}
+
+TEST_F(TFileBaseTest, UnreadableFileIsListedButDoesNotLoad) {
+    Write("a.qry", "[Main]\r\nQueryName=A\r\n");
+    Write("b.qry", "[Main]\r\nQueryName=B\r\n");
+    Write("c.qry", "[Main]\r\nQueryName=C\r\n");
+    ASSERT_TRUE(QFile::setPermissions(Dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(Dir + "b.qry", {}));
+    const bool Passed = RunUnprivileged([this] {
+        OpenIn(Temp.path());
+        bool Raised = false;
+        QStringList Content;
+        try {
+            Item(1)->LoadContent(Content);
+        } catch (const Exception &E) {
+            Raised = E.Message().contains(Dir + "b.qry");
+        }
+        Log.clear();
+        Store.AddItem(Store.NewQuery()); // told: the updating flag is off again
+        return Names() == QStringList{"A", Dir + "b", "C", ""} && Raised &&
+               Log.contains("L:list(Added,3)");
+    });
+    EXPECT_TRUE(Passed);
+}
+
+} // namespace
