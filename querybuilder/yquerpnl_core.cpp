@@ -1,5 +1,7 @@
 #include "querybuilder/yquerpnl_core.h"
 
+#include "querybuilder/yquerpnl_base.h"
+
 #include "platform/strutils.h"
 #include "querybuilder/titledit_merge.h"
 
@@ -27,7 +29,8 @@ void TYQueryPanelLink::SetQueryPanel(TQueryPanelCore *Value) {
 TQueryPanelCore::TQueryPanelCore()
     : FQResult(std::make_unique<TQueryResult>(this)),
       FAppearance(std::make_unique<TQPAppearance>()),
-      FTableFilters(std::make_unique<TYTableFilterList>()) {
+      FTableFilters(std::make_unique<TYTableFilterList>()),
+      FBaseLink(std::make_unique<TYQPBaseLink>(this)) {
     LoadDefTitles(FDefTitles);
     FTitles = FDefTitles;
     FAppearance->SetOnRefreshPanel([this] { RefreshPanel(); });

@@ -16,6 +16,8 @@ namespace zv {
 
 class TQueryBuild;
 class TQueryPanelCore;
+class TYQueryBase;
+class TYQPBaseLink;
 
 enum TYBuilderState : std::uint8_t { stIdle, stBuilding, stLoading, stSaving };
 // What the hint of a sub-query value shows: nothing, the readable text, the SQL.
@@ -285,6 +287,16 @@ public:
     // it was.
     virtual void SaveToStrings(QStringList &Strings);
     virtual void LoadFromStrings(const QStringList &Strings);
+
+    // The stored-query list whose current query the panel shows (yquerpnl_base.cpp); attaching
+    // an open store loads its current query.
+    TYQueryBase *QueryBase() const;
+    void SetQueryBase(TYQueryBase *Value);
+    // Loads the store's current query with one change event; Modified is false afterwards. A
+    // query that fails to load leaves the panel cleared, and the error is raised.
+    void LoadCurBaseQuery();
+    // Rows, parameters, name and description cleared.
+    void ClearStoredQuery();
     void SaveToFile(const QString &AFileName);
     void LoadFromFile(const QString &AFileName);
     // A value as stored: the parameter's value for a parameter, else the condition's.
@@ -403,6 +415,7 @@ private:
     TGetGroupImageIndexFn FOnGetGroupImageIndex;
     TGetItemImageIndexFn FOnGetItemImageIndex;
     QStringList FRFieldsBuffer;
+    std::unique_ptr<TYQPBaseLink> FBaseLink;
     TNotifyEvent FOnCustomEdit;
     TNotifyEvent FOnChangeValue;
     QStringList FDescription;

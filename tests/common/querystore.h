@@ -81,6 +81,8 @@ public:
         SetAfterClose(Logger("AfterClose"));
     }
     QStringList Names;
+    // The content of each query read; its name when unset.
+    std::function<QStringList(const QString &)> ContentOf;
     bool FailRead = false;
     bool UpdatingSeen = false;
     using zv::TYQueryBase::FBaseUpdating;
@@ -89,7 +91,8 @@ protected:
     void ReadQueries() override {
         QScopedValueRollback<bool> Updating(FBaseUpdating, true);
         for (const QString &Name : Names) {
-            AddItem(std::make_unique<TMemItem>(Name, QStringList{Name}));
+            AddItem(
+                std::make_unique<TMemItem>(Name, ContentOf ? ContentOf(Name) : QStringList{Name}));
             UpdatingSeen = FBaseUpdating;
             if (FailRead)
                 throw zv::Exception(QStringLiteral("cannot read"));
