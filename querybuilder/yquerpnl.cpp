@@ -134,7 +134,7 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
             };
             return Lines(Titles()) == Lines(DefTitles()) ? QStringList() : Titles();
         },
-        [this](const QStringList &V) { SetTitles(V); });
+        [this](const QStringList &V) { SetStreamedTitles(V); });
     Flag("SaveTitles", &TYQueryPanel::SaveTitles, &TYQueryPanel::SetSaveTitles, true);
     Int("RowSpace", &TYQueryPanel::RowSpace, &TYQueryPanel::SetRowSpace, 3);
     Int("TabSpace", &TYQueryPanel::TabSpace, &TYQueryPanel::SetTabSpace, 20);

@@ -693,6 +693,19 @@ void TQueryPanelCore::SetTitles(const QStringList &Value) {
     LoadTitlesFromStrings(FDefTitles, FTitles, Value);
 }
 
+void TQueryPanelCore::SetStreamedTitles(const QStringList &Value) {
+    // Sectioned titles start with a section line and name their titles ("ttlX=..."); a list of
+    // fewer than three lines is taken as sectioned when it starts like one.
+    const bool Sectioned = !Value.isEmpty() && Value[0].contains(u'[') &&
+                           (Value.size() < 3 || Value[2].contains(u'='));
+    if (Sectioned) {
+        SetTitles(Value);
+        return;
+    }
+    FTitles = FDefTitles;
+    MergeDFMTitles(FTitles, Value);
+}
+
 void TQueryPanelCore::SetQueryName(const QString &Value) {
     if (Value == FQueryName)
         return;

@@ -105,6 +105,9 @@ public:
     void SetDescription(const QStringList &Value);
     // Merges the lines over the default titles.
     void SetTitles(const QStringList &Value);
+    // Titles from a form stream: sectioned ones as SetTitles, else the positional list of older
+    // streams merged over the defaults.
+    void SetStreamedTitles(const QStringList &Value);
     bool SaveTitles() const { return FSaveTitles; }
     void SetSaveTitles(bool Value) { FSaveTitles = Value; }
     const QString &HelpFileName() const { return FHelpFileName; }

@@ -135,6 +135,7 @@ struct TStoredRow {
     QString VFormat[2];
     QString Caption[2];
     QStringList SubQuery;
+    QString SubQuerySQL;
     int SubQueryOptions = 0;
 };
 
@@ -279,6 +280,10 @@ private:
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
         R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
+        // The SQL hint of a sub-query value has its line breaks back.
+        if (!R.SubQuery.isEmpty())
+            R.SubQuerySQL =
+                QString(R.Value[0]).replace(QStringLiteral("  "), QStringLiteral("\r\n"));
         // Older writers turned the sub-query's line breaks into two blanks.
         if (!R.SubQuery.isEmpty() && !AtLeast(FVersion, EscapedVersion))
             R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
@@ -330,9 +335,27 @@ public:
         }
         Cond->SubQuery() = R.SubQuery;
         Cond->SetSubQueryOptions(IntToSQLOptions(R.SubQueryOptions));
+        if (!R.SubQuery.isEmpty())
+            Cond->SetHint(1, SubQueryHintText(R));
     }
 
 private:
+    QString SubQueryHintText(const TStoredRow &R) {
+        switch (FPanel.SubQueryHint()) {
+        case sqhNone:
+            return QString();
+        case sqhText:
+            try {
+                return FPanel.GetSubQueryText(R.SubQuery);
+            } catch (const std::exception &) {
+                return QString(); // a hint is no reason to refuse the query
+            }
+        case sqhSQL:
+            break;
+        }
+        return R.SubQuerySQL;
+    }
+
     TFilterCond *BuildSimple(const TStoredRow &R, TFilterBracket *Parent) {
         TYCustomDBStructure *Model = FPanel.DbStruct();
         TSimpleCond *Cond = Parent->AddCond();

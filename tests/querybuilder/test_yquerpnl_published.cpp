@@ -82,6 +82,20 @@ TEST_F(TPanelTest, StoredTitlesMergeOverTheDefaults) {
     EXPECT_EQ(NonEmpty(Copy.Titles()).size(), NonEmpty(Panel->DefTitles()).size());
 }
 
+// Older streams hold titles by position; a short list starting with a section is sectioned.
+TEST_F(TPanelTest, StreamedTitlesOfTheOlderPositionalForm) {
+    TYQueryPanel Copy;
+    Copy.SetStreamedTitles({QStringLiteral("Choose"), QString(), QStringLiteral("every")});
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlFilter")), QStringLiteral("Choose"));
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlBracket")),
+              Panel->GetTitle(QStringLiteral("ttlBracket")));
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("every"));
+    Copy.SetStreamedTitles({QStringLiteral("[Query Panel]"), QStringLiteral("ttlAll=jeder")});
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlAll")), QStringLiteral("jeder"));
+    EXPECT_EQ(Copy.GetTitle(QStringLiteral("ttlFilter")),
+              Panel->GetTitle(QStringLiteral("ttlFilter")));
+}
+
 TEST_F(TPanelTest, ChangeEventsOfTheSettings) {
     struct {
         const char *Name;

@@ -332,3 +332,31 @@ TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {
 }
 
 } // namespace
+
+namespace {
+
+// A loaded sub-query value's hint follows the panel's SubQueryHint.
+TEST_F(TQryTest, SubQueryHintsOnLoad) {
+    TSimpleCond *Sub = Panel.AddCondition(Panel.Root(), M.Qty);
+    Sub->SetOperator(M.InQuery);
+    QString Text;
+    const QString SQL = QStringLiteral("select t.qty  from t");
+    Panel.ProcessSubQuery(SQL, Sub->SubQuery(), Text);
+    Sub->SetValue(1, SQL);
+    const QStringList Form = Stored(Panel);
+    const struct {
+        TSubQueryHint Hint;
+        QString Expected;
+    } Cases[] = {
+        {sqhNone, QString()}, {sqhText, Text}, {sqhSQL, QStringLiteral("select t.qty\r\nfrom t")}};
+    for (const auto &Case : Cases) {
+        TQueryPanelCore Copy;
+        Attach(Copy);
+        Copy.SetSubQueryHint(Case.Hint);
+        Copy.LoadFromStrings(Form);
+        const auto *Loaded = static_cast<TFilterCond *>(Copy.Root()->GetRow(0));
+        EXPECT_EQ(Loaded->GetHint(1), Case.Expected) << int(Case.Hint);
+    }
+}
+
+} // namespace
