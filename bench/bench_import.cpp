@@ -8,49 +8,11 @@ using namespace zv;
 
 namespace {
 
-// The columns of table t in the shared table-t.sql, with their types.
-void BuildTableModel(TYCustomDBStructure &Model) {
-    const struct {
-        const char *Name;
-        TFieldType Type;
-    } Columns[] = {{"id", ftInteger},        {"age", ftInteger},       {"qty", ftInteger},
-                   {"year", ftInteger},      {"price", ftFloat},       {"salary", ftFloat},
-                   {"score", ftFloat},       {"discount", ftFloat},    {"name", ftString},
-                   {"city", ftString},       {"country", ftString},    {"email", ftString},
-                   {"status", ftString},     {"category", ftString},   {"title", ftString},
-                   {"notes", ftString},      {"created_at", ftString}, {"updated_at", ftString},
-                   {"birth_date", ftString}, {"active", ftInteger}};
-    TDSTable *Table =
-        Model.Tables()->Items(Model.AddTable(QStringLiteral("t"), QStringLiteral("t")));
-    for (const auto &Column : Columns) {
-        TDSField *Field = Model.Fields()->Items(Model.AddField(
-            yfkData, QString::fromLatin1(Column.Name), QString::fromLatin1(Column.Name), Table));
-        Field->SetFieldType(Column.Type);
-        Field->AddAppliedOperators();
-    }
-}
-
-void SetCounters(benchmark::State &State) {
-    State.counters["time/cond"] =
-        benchmark::Counter(double(State.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
-
-void BM_Parser(benchmark::State &State) {
-    TYSQLParser Parser;
-    Parser.SetSQL({WhereStatement(int(State.range(0)))});
-    for (auto _ : State) {
-        Parser.Parse();
-        benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
-    }
-    SetCounters(State);
-}
-
 void BM_ParseSQL(benchmark::State &State) {
     TOfflineDBInfo Info;
     TYDBStructure Model;
     Model.SetDatabaseInfo(&Info);
-    BuildTableModel(Model);
+    BuildTableTModel(Model);
     TQueryPanelCore Panel;
     Panel.SetDbStruct(&Model);
     const QStringList SQL{WhereStatement(int(State.range(0)))};
@@ -58,7 +20,7 @@ void BM_ParseSQL(benchmark::State &State) {
         Panel.ParseSQL(SQL);
         benchmark::DoNotOptimize(Panel.Root()->RowCount());
     }
-    SetCounters(State);
+    SetTimePerCondition(State);
 }
 
 } // namespace

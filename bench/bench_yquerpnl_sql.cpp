@@ -14,33 +14,12 @@ using namespace zv;
 
 namespace {
 
-void SetCounters(benchmark::State &State) {
-    State.counters["time/cond"] =
-        benchmark::Counter(double(State.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
-
 // Table t with the columns of table-t.sql, the default operators and "IsNotNull".
 class TBenchModel {
 public:
     TBenchModel() {
         Model.SetDatabaseInfo(&Info);
-        QFile File(QStringLiteral(ZV_BENCH_DATA "/table-t.sql"));
-        if (!File.open(QIODevice::ReadOnly))
-            throw std::runtime_error("missing table-t.sql");
-        const QString Script = QString::fromUtf8(File.readAll());
-        const QString Create = Script.mid(Script.indexOf(QLatin1String("CREATE TABLE")));
-        const QString Columns = Create.section(u'(', 1).section(u')', 0, 0);
-        TDSTable *T = Model.Tables()->Items(Model.AddTable("t", "t"));
-        Model.AddOperator("IsNotNull", "is not null", "@f is not null", "", ZVCommonTypes);
-        for (const QString &Column : Columns.split(u',')) {
-            const QString Name = Column.trimmed().section(u' ', 0, 0);
-            const QString Type = Column.trimmed().section(u' ', 1, 1);
-            TDSField *F = Model.Fields()->Items(Model.AddField(yfkData, Name, Name, T));
-            F->SetFieldType(Type == "INTEGER" ? ftInteger : Type == "REAL" ? ftFloat : ftString);
-            F->AddAppliedOperators();
-        }
-        Model.SetDefaultMainTable(T);
+        BuildTableTModel(Model);
     }
     TOfflineDBInfo Info;
     TYDBStructure Model;
@@ -115,23 +94,13 @@ struct TBenchPanel {
     TQueryPanelCore Panel;
 };
 
-void BM_Parser(benchmark::State &State) {
-    TYSQLParser Parser;
-    Parser.SetSQL({WhereStatement(int(State.range(0)))});
-    for (auto _ : State) {
-        Parser.Parse();
-        benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
-    }
-    SetCounters(State);
-}
-
 void BM_BuildQuery(benchmark::State &State) {
     TBenchPanel B(int(State.range(0)));
     for (auto _ : State) {
         B.Panel.BuildQuery();
         benchmark::DoNotOptimize(B.Panel.QResult()->SQL());
     }
-    SetCounters(State);
+    SetTimePerCondition(State);
 }
 
 } // namespace

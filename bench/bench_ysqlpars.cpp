@@ -11,29 +11,12 @@ using namespace zv;
 
 namespace {
 
-// Time per condition of the clause.
-void SetCounters(benchmark::State &State) {
-    State.counters["time/cond"] =
-        benchmark::Counter(double(State.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-}
-
 void BM_Tokenizer(benchmark::State &State) {
     TYScanner Scanner;
     SetupSqlScanner(Scanner, WhereStatement(int(State.range(0))));
     for (auto _ : State)
         benchmark::DoNotOptimize(CountTokens(Scanner));
-    SetCounters(State);
-}
-
-void BM_Parser(benchmark::State &State) {
-    TYSQLParser Parser;
-    Parser.SetSQL({WhereStatement(int(State.range(0)))});
-    for (auto _ : State) {
-        Parser.Parse();
-        benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
-    }
-    SetCounters(State);
+    SetTimePerCondition(State);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Inputs shared by the benchmarks: the where-N.sql clauses of the shared bench-data folder, and
 // the benchmark data model.
 #include "datamodel/ydbstruc.h"
+#include "querybuilder/ysqlpars.h"
 #include "utility/YScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,24 @@ inline QString WhereStatement(int Conditions) {
     if (!File.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing " + File.fileName().toStdString());
     return "SELECT * FROM t WHERE " + QString::fromUtf8(File.readAll()).trimmed();
+}
+
+// Time per condition of the where-N.sql clause the benchmark's range names.
+inline void SetTimePerCondition(benchmark::State &State) {
+    State.counters["time/cond"] =
+        benchmark::Counter(double(State.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+// The SQL parser on the statement of where-N.sql: the baseline of the query benchmarks.
+inline void BM_Parser(benchmark::State &State) {
+    zv::TYSQLParser Parser;
+    Parser.SetSQL({WhereStatement(int(State.range(0)))});
+    for (auto _ : State) {
+        Parser.Parse();
+        benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
+    }
+    SetTimePerCondition(State);
 }
 
 // A scanner in SQL style over Text, with the parser's reserved words.
@@ -42,6 +61,28 @@ class TOfflineDBInfo : public zv::TYDBInfo {
 protected:
     bool GetConnected() const override { return false; }
 };
+
+// Table t with the columns of the shared table-t.sql, their applied operators and
+// "IsNotNull"; the model's default main table.
+inline void BuildTableTModel(zv::TYCustomDBStructure &Model) {
+    using namespace zv;
+    QFile File(QStringLiteral(ZV_BENCH_DATA "/table-t.sql"));
+    if (!File.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing table-t.sql");
+    const QString Script = QString::fromUtf8(File.readAll());
+    const QString Create = Script.mid(Script.indexOf(QLatin1String("CREATE TABLE")));
+    const QString Columns = Create.section(u'(', 1).section(u')', 0, 0);
+    TDSTable *T = Model.Tables()->Items(Model.AddTable("t", "t"));
+    Model.AddOperator("IsNotNull", "is not null", "@f is not null", "", ZVCommonTypes);
+    for (const QString &Column : Columns.split(u',')) {
+        const QString Name = Column.trimmed().section(u' ', 0, 0);
+        const QString Type = Column.trimmed().section(u' ', 1, 1);
+        TDSField *F = Model.Fields()->Items(Model.AddField(yfkData, Name, Name, T));
+        F->SetFieldType(Type == "INTEGER" ? ftInteger : Type == "REAL" ? ftFloat : ftString);
+        F->AddAppliedOperators();
+    }
+    Model.SetDefaultMainTable(T);
+}
 
 // TableCount tables of 20 fields. Table i links to table i / 2; each table's fields form one
 // group; every second field offers a list of values. The model needs a DatabaseInfo.

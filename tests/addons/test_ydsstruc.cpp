@@ -1,5 +1,7 @@
+#include "addons/YFltprov.h"
 #include "addons/ydsstruc.h"
 #include "platform/componentstream.h"
+#include "querybuilder/yquerpnl.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -254,12 +256,24 @@ TEST_F(DatasetStructure, DestroyedDatasetIsDropped) {
     EXPECT_EQ(Model.DataSet(), nullptr);
 }
 
-// The "Contains" template filled in as a query panel does, applied as the dataset's filter.
-QString ContainsFilter(const TYDatasetStructure &Model, std::int32_t FieldID, const QString &Text) {
-    QString Filter = Model.OperatorByName(QStringLiteral("Contains"))->SQLExpr();
-    return Filter.replace(QStringLiteral("@f"), Model.FieldByID(FieldID)->FilterSQLExpr())
-        .replace(QStringLiteral("@1"), Text);
-}
+// A query panel over the model with the one condition "<field> Contains <text>", whose filter a
+// filter provider hands to the dataset.
+struct TContainsFilter {
+    TContainsFilter(TYDatasetStructure &Model, TDataSet &DataSet, std::int32_t FieldID,
+                    const QString &Text) {
+        Panel.SetDbStruct(&Model);
+        Panel.SetActive(true);
+        TSimpleCond *Cond = Panel.AddCondition(Panel.Root(), Model.FieldByID(FieldID));
+        Cond->SetOperator(Model.OperatorByName(QStringLiteral("Contains")));
+        Cond->SetValue(1, Text);
+        Provider.SetDataSet(&DataSet);
+        Provider.SetQueryPanel(&Panel);
+        Activated = Provider.ActivateFilter();
+    }
+    TYQueryPanel Panel;
+    TYFilterProvider Provider;
+    bool Activated = false;
+};
 
 QStringList Shown(TDataSet &DataSet, const QString &Field) {
     QStringList Values;
@@ -272,8 +286,8 @@ TEST_F(DatasetStructure, ContainsFiltersAMemoryDatasetInBothSyntaxes) {
     Model.SetActive(true);
     for (TFilterSyntax Syntax : {fsStandard, fsSQLLike}) {
         Model.SetFilterSyntax(Syntax);
-        Data.People.SetFilter(ContainsFilter(Model, 5, QStringLiteral("ar")));
-        Data.People.SetFiltered(true);
+        const TContainsFilter Filter(Model, Data.People, 5, QStringLiteral("ar"));
+        EXPECT_TRUE(Filter.Activated);
         EXPECT_EQ(Shown(Data.People, QStringLiteral("First Name")),
                   (QStringList{QStringLiteral("Marc"), QStringLiteral("Clara")}))
             << Data.People.Filter().toStdString();
@@ -305,8 +319,8 @@ TEST(DatasetStructureOnSQLite, ContainsFiltersAQueryDatasetInBothSyntaxes) {
         ASSERT_NE(Name, nullptr);
         for (TFilterSyntax Syntax : {fsStandard, fsSQLLike}) {
             Model.SetFilterSyntax(Syntax);
-            People.SetFilter(ContainsFilter(Model, Name->ID(), QStringLiteral("ar")));
-            People.SetFiltered(true);
+            const TContainsFilter Filter(Model, People, Name->ID(), QStringLiteral("ar"));
+            EXPECT_TRUE(Filter.Activated);
             EXPECT_EQ(Shown(People, QStringLiteral("name")),
                       (QStringList{QStringLiteral("Marc"), QStringLiteral("Clara")}));
         }
