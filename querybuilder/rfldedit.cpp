@@ -131,6 +131,7 @@ void TdlgRFieldsEditor::BuildWidgets() {
     FTree->setHeaderHidden(true);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->installEventFilter(this);
+    FFieldsLabel->setBuddy(FTree); // Alt+A goes to the field tree
     FAddBtn = new QPushButton(QStringLiteral("&Add"), Left);
     FAddBtn->setObjectName(QStringLiteral("btAddResultField"));
     FAddBtn->setAutoDefault(false);
