@@ -479,6 +479,7 @@ void TQueryPanelCore::ClearRows() {
 }
 
 void TQueryPanelCore::ClearAll() {
+    FQResult->RFields()->Clear();
     FQResult->ClearParams();
     ClearRows();
     FModified = false;

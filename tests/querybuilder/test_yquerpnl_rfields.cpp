@@ -297,6 +297,10 @@ TEST_F(TRFieldsTest, PanelHearsChangesAndLoadsWithItsVersion) {
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(L->Count(), 2);
     EXPECT_EQ(L->RField(0)->Sorting(), stAscending);
+    // Clearing the panel clears its result fields too.
+    Panel.ClearAll();
+    EXPECT_EQ(L->Count(), 0);
+    Panel.QResult()->SetResultFields(Source);
     // While the panel loads, the panel's stored-form version rules.
     Panel.SetFormVersion(1.3);
     Panel.SetState(stLoading);
