@@ -438,13 +438,22 @@ TSimpleCond *TQueryPanelCore::AddSimpleCond(TFilterBracket *AParentBracket, TDSF
                                             TDSOperator *AOperator, const QString &AValue1,
                                             const QString &AValue2) {
     CheckModel();
-    TSimpleCond *Row = AParentBracket->AddCond();
-    Row->SetField(ADSField);
-    Row->SetOperator(AOperator);
-    Row->SetValue(1, AValue1);
-    Row->SetValue(2, AValue2);
-    RenumberRows(AParentBracket, Row->RowIndex() + 1);
-    RowsPlaced();
+    // Observers hear of the condition once it is complete.
+    BeginUpdate();
+    TSimpleCond *Row = nullptr;
+    try {
+        Row = AParentBracket->AddCond();
+        Row->SetField(ADSField);
+        Row->SetOperator(AOperator);
+        Row->SetValue(1, AValue1);
+        Row->SetValue(2, AValue2);
+        RenumberRows(AParentBracket, Row->RowIndex() + 1);
+        RowsPlaced();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
     return Row;
 }
 

@@ -105,6 +105,16 @@ TEST_F(TCoreTest, QuietWhileLoading) {
     EXPECT_EQ(Root()->RowCount(), 3);
 }
 
+// A condition added with its values is announced once, complete.
+TEST_F(TCoreTest, AddedConditionAnnouncedOnceComplete) {
+    QStringList Seen;
+    Panel.SetOnChange([&](TObject *) { Seen << Panel.QueryText(); });
+    Panel.AddSimpleCond(Root(), M.Qty, M.Between, QStringLiteral("1"), QStringLiteral("2"));
+    ASSERT_EQ(Seen.size(), 1);
+    EXPECT_TRUE(Seen[0].contains(QStringLiteral("1"))) << Seen[0].toStdString();
+    EXPECT_TRUE(Seen[0].contains(QStringLiteral("2"))) << Seen[0].toStdString();
+}
+
 TEST_F(TCoreTest, MainTable) {
     TDSTable *Orders = M.Model.Tables()->Items(M.Model.AddTable("Orders", "Orders"));
     Orders->SetTableAlias(QStringLiteral("o"));
