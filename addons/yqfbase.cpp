@@ -2,6 +2,7 @@
 
 #include "platform/strutils.h"
 #include "platform/textfile.h"
+#include "querybuilder/yquerpnl_qry.h"
 #include "utility/YStrings.h"
 
 #include <QDir>
@@ -98,11 +99,17 @@ void TYQueryFileBase::ReadQueries() {
         } catch (const Exception &) {
             // Listed all the same; loading it reports the error.
         }
-        TSectionReader Reader(Lines);
-        const QString QueryName =
-            ListValue(Reader.ReadFirst(QStringLiteral("Main")), QStringLiteral("QueryName"));
+        QString QueryName;
+        QStringList Description;
+        try {
+            ReadStoredHeader(Lines, QueryName, Description);
+        } catch (const Exception &) {
+            // A malformed escape: listed under its file name; loading it reports the error.
+            QueryName.clear();
+            Description.clear();
+        }
         Item->SetQueryName(QueryName.isEmpty() ? WithoutExtension(Path) : QueryName);
-        Item->SetDescription(ListText(Reader.ReadFirst(QStringLiteral("Description"))));
+        Item->SetDescription(ListText(Description));
         AddItem(std::move(Item));
     }
 }

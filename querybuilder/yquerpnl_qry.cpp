@@ -617,6 +617,18 @@ TSQLOptions IntToSQLOptions(int Value) {
     return Result;
 }
 
+void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList &Description) {
+    TSectionReader Reader(Lines);
+    const QStringList Main = Reader.ReadFirst(QStringLiteral("Main"));
+    const QString Stored = ListValue(Main, QStringLiteral("Version"));
+    const bool Escaped = !Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion);
+    const auto Text = [Escaped](const QString &S) { return Escaped ? UnescapeStoredText(S) : S; };
+    QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
+    Description.clear();
+    for (const QString &Line : Reader.ReadFirst(QStringLiteral("Description")))
+        Description << Text(Line);
+}
+
 void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames) {
     QDir Folder(Dir.isEmpty() ? QStringLiteral(".") : Dir);
     const QFileInfoList Files = Folder.entryInfoList(
@@ -625,12 +637,14 @@ void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames)
     for (const QFileInfo &File : Files) {
         if (!File.isFile())
             continue;
-        const QStringList Main =
-            TSectionReader(LoadTextLines(File.filePath())).Read(QStringLiteral("Main"));
-        QString Name = ListValue(Main, QStringLiteral("QueryName"));
-        const QString Stored = ListValue(Main, QStringLiteral("Version"));
-        if (!Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion))
-            Name = UnescapeStoredText(Name);
+        QString Name;
+        QStringList Description;
+        const QStringList Lines = LoadTextLines(File.filePath());
+        try {
+            ReadStoredHeader(Lines, Name, Description);
+        } catch (const EConvertError &) {
+            Name.clear(); // a malformed escape: listed under its file name
+        }
         const QString FileName = File.fileName();
         if (Name.isEmpty())
             Name = FileName.left(FileName.indexOf(u'.'));

@@ -27,6 +27,10 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
 inline constexpr double EscapedFormVersion = 3.7;
 ZV_EXPORT QString EscapeStoredText(const QString &Text, bool BodyLine = false);
 ZV_EXPORT QString UnescapeStoredText(const QString &Text);
+// The query name and description a stored form's lines hold, read as loading reads them (texts
+// of escaped versions unescaped; a malformed escape raises EConvertError).
+ZV_EXPORT void ReadStoredHeader(const QStringList &Lines, QString &QueryName,
+                                QStringList &Description);
 
 // The options number of stored forms: 2 soSelectDistinct, 8 soQuoteAliases, 16 soBracketJoins,
 // 32 soBracketConditions, 64 soSortByNames; soASCIIRFields and soFilter are not stored.

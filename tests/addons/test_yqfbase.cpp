@@ -98,6 +98,17 @@ TEST_F(TFileBaseTest, ListsQueryFilesInNameOrder) {
     EXPECT_EQ(Content, (QStringList{"[main]", "queryname=Gamma é", "[Description]", "line"}));
 }
 
+// Forms from version 3.7 on escape their texts; the store lists them as loading reads them.
+TEST_F(TFileBaseTest, EscapedNamesAndDescriptionsOfNewerForms) {
+    Write("a.qry", "[Main]\r\nQueryName=\\tab\\there\r\nVersion=3.7\r\n[Description]\r\n"
+                   "\\\\\\server\r\n");
+    Write("b.qry", "[Main]\r\nQueryName=\\old\r\nVersion=3.6\r\n");
+    Write("c.qry", "[Main]\r\nQueryName=\\ab\\\r\nVersion=3.7\r\n");
+    OpenIn(Temp.path());
+    EXPECT_EQ(Names(), (QStringList{"tab\there", "\\old", Dir + "c"}));
+    EXPECT_EQ(Item(0)->Description(), QString("\\server\r\n"));
+}
+
 TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {
     Write("plain.qry", "");
     const QString Previous = QDir::currentPath();
