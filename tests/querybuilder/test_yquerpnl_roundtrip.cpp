@@ -1,6 +1,7 @@
-// Built SQL imported again: panel -> SQL -> ParseSQL -> panel gives the same SQL, and the
-// stored form of an import loads back to the same statement. The known limits stand as rows
-// with their outcome.
+// Built SQL imported again: panel -> SQL -> ParseSQL -> panel gives the same SQL and, on
+// SQLite, the same rows; the stored form of an import loads back to the same statement. The known
+// limits stand as rows with their outcome.
+#include "shopdb.h"
 #include "sqlfixture.h"
 #include "testutil.h"
 
@@ -39,6 +40,8 @@ protected:
 };
 
 TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
+    TSqliteEngine Engine;
+    Engine.Fill();
     const struct {
         const char *Name;
         std::function<void()> Make;
@@ -113,14 +116,20 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
         const QStringList SQL = Build(Panel);
         Copy.ParseSQL(SQL);
         QStringList Again;
+        bool Raised = false;
         try {
             Again = Build(Copy);
         } catch (const Exception &E) {
             Again = QStringList{QStringLiteral("raised: ") + E.Message()};
+            Raised = true;
         }
         EXPECT_EQ(Again == SQL, Case.Same) << Case.Name << "\n"
                                            << SQL.join(u'\n').toStdString() << "\n--\n"
                                            << Again.join(u'\n').toStdString();
+        // A statement that comes back selects the same rows, the known limits' included.
+        if (!Raised) {
+            EXPECT_EQ(Engine.Run(Again), Engine.Run(SQL)) << Case.Name;
+        }
         // The import's stored form loads back to the same statement.
         QStringList Stored;
         Copy.SaveToStrings(Stored);
