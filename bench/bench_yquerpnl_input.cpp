@@ -71,15 +71,36 @@ void BM_MoveUpDown(benchmark::State &State) {
         Keys(&B.Panel, Qt::Key_Up, Qt::Key_Down, Qt::ControlModifier);
 }
 
-// Draws the viewport with what it shows into a picture.
-void Repaint(benchmark::State &State, QAbstractScrollArea &Area) {
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Area.viewport()->grab());
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget *W) { W->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Repaints what the viewport shows as the event loop does on screen: an update of the
+// widget that fills the viewport (clipped to its visible part), then the window's update
+// request draws the dirty region into its backing store. (grab() would also visit every
+// child of the area for pending moves and polishing, whether drawn or not.)
+void Repaint(benchmark::State &State, QWidget *Shown) {
+    TPaintCounter Counter(Shown);
+    for (auto _ : State) {
+        Shown->update();
+        QCoreApplication::sendPostedEvents();
+    }
+    if (Counter.Count < State.iterations())
+        State.SkipWithError("the viewport was not painted");
 }
 
 void BM_RepaintPanel(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
-    Repaint(State, B.Panel);
+    Repaint(State, B.Panel.Canvas());
 }
 
 void BM_RepaintTree(benchmark::State &State) {
@@ -89,7 +110,7 @@ void BM_RepaintTree(benchmark::State &State) {
         new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
     Tree.show();
     QCoreApplication::processEvents();
-    Repaint(State, Tree);
+    Repaint(State, Tree.viewport());
 }
 
 void Sizes(benchmark::internal::Benchmark *B) {

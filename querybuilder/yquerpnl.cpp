@@ -215,13 +215,33 @@ QSize TYQueryPanel::CheckBoxSize() const {
             style()->pixelMetric(QStyle::PM_IndicatorHeight)};
 }
 
+QWidget *TYQueryPanel::RowBand(int Index) {
+    while (static_cast<int>(FBands.size()) <= Index) {
+        auto *Band = new QWidget(FCanvas);
+        Band->resize(FCanvas->width(), 0);
+        Band->show();
+        FBands.push_back(Band);
+        // The add-row label stays above the bands, which may reach below the last row.
+        if (FAddRowLabel)
+            FAddRowLabel->raise();
+    }
+    return FBands[static_cast<std::size_t>(Index)];
+}
+
+QRect TYQueryPanel::CanvasRect(const QWidget *W) const {
+    return {W->mapTo(FCanvas, QPoint()), W->size()};
+}
+
 void TYQueryPanel::RepaintPanel() {
     FCanvas->update();
 }
 
 void TYQueryPanel::ScrollIntoView(TFilterRow *Row) {
-    if (Row && Row->View() && Active() && Row->Visible())
-        ensureVisible(0, Row->RowRect().bottom(), 0, 0);
+    if (Row && Row->View() && Active() && Row->Visible()) {
+        // The whole row, coming into view from above or from below.
+        const QRect R = Row->RowRect();
+        ensureVisible(0, R.center().y(), 0, R.height() / 2 + 1);
+    }
 }
 
 void TYQueryPanel::FocusPanel() {
@@ -290,6 +310,9 @@ void TYQueryPanel::RowsPlaced() {
     }
     const int Width = RightToLeft() ? View.width() : std::max(View.width(), FContentRight + 1);
     FCanvas->resize(Width, std::max(View.height(), Bottom + 1 + HeaderTop()));
+    for (QWidget *Band : FBands)
+        if (Band->width() != Width)
+            Band->resize(Width, Band->height());
 }
 
 void TYQueryPanel::resizeEvent(QResizeEvent *Event) {

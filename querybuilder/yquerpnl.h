@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace zv {
 
@@ -65,6 +66,15 @@ public:
 
     // The content widget: parent of every row control.
     QWidget *Canvas() const { return FCanvas; }
+    // Rows' controls sit in bands of RowsPerBand rows across the canvas, so that painting
+    // and pointing look at the controls of a few bands rather than of every row. Band
+    // Index is made on first use; the rows place it.
+    static constexpr int RowsPerBand = 64;
+    QWidget *RowBand(int Index);
+    // The last band made: where a new row's controls wait to be placed.
+    QWidget *LastRowBand() { return RowBand(std::max(static_cast<int>(FBands.size()) - 1, 0)); }
+    // Where W stands on the canvas.
+    QRect CanvasRect(const QWidget *W) const;
     TWordLabel *AddRowLabel() const { return FAddRowLabel; }
     TImageList *Images() const { return FImages; }
     void SetImages(TImageList *Value);
@@ -155,7 +165,7 @@ private:
     // Makes the add-row label of the kind the options ask for (a field list or a word).
     void CreateAddRowLabel();
     void BuildMenus();
-    void PopupBelow(QMenu *Menu, const QRect &CanvasRect);
+    void PopupBelow(QMenu *Menu, const QRect &Anchor);
     void FillCustomConditions(QMenu *Menu);
     void CustomCondClick(QAction *Sender);
     void ValueItemClick(QAction *Sender);
@@ -174,6 +184,7 @@ private:
     void RFieldsDlgClosed(int Result);
 
     QWidget *FCanvas;
+    std::vector<QWidget *> FBands; // children of the canvas
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
     QString FImagesName; // read from the stream, found in Loaded

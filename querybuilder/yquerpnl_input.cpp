@@ -158,10 +158,9 @@ void TYQueryPanel::FillCustomConditions(QMenu *Menu) {
     }
 }
 
-void TYQueryPanel::PopupBelow(QMenu *Menu, const QRect &CanvasRect) {
-    const int X =
-        RightToLeft() ? CanvasRect.right() + 1 - Menu->sizeHint().width() : CanvasRect.left();
-    Menu->popup(FCanvas->mapToGlobal(QPoint(X, CanvasRect.bottom() + 1)));
+void TYQueryPanel::PopupBelow(QMenu *Menu, const QRect &Anchor) {
+    const int X = RightToLeft() ? Anchor.right() + 1 - Menu->sizeHint().width() : Anchor.left();
+    Menu->popup(FCanvas->mapToGlobal(QPoint(X, Anchor.bottom() + 1)));
 }
 
 void TYQueryPanel::MainButtonClick(TYRndBtn *Sender) {
@@ -175,13 +174,13 @@ void TYQueryPanel::MainButtonClick(TYRndBtn *Sender) {
         return;
     if (auto *Btn = qobject_cast<TFilterBtn *>(Sender))
         SetCurrentRow(Btn->FltrRow());
-    PopupBelow(FMainPopup, Sender->geometry());
+    PopupBelow(FMainPopup, CanvasRect(Sender));
 }
 
 void TYQueryPanel::RowButtonClick(TYRndBtn *Sender) {
     if (auto *Btn = qobject_cast<TFilterBtn *>(Sender))
         SetCurrentRow(Btn->FltrRow());
-    PopupBelow(FRowPopup, Sender->geometry());
+    PopupBelow(FRowPopup, CanvasRect(Sender));
 }
 
 void TYQueryPanel::DeleteCurrentRow() {

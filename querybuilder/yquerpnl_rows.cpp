@@ -50,8 +50,8 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
     QSize Btn = In.Button;
     if (Btn.width() < Btn.height())
         Btn.setWidth(Btn.height());
-    const int Y =
-        In.IsRoot ? In.HeaderTop : (Btn.height() + In.RowSpace + 3) * In.RowNum + In.HeaderTop;
+    P.Pitch = Btn.height() + In.RowSpace + 3;
+    const int Y = In.IsRoot ? In.HeaderTop : P.Pitch * In.RowNum + In.HeaderTop;
     int X = In.IsRoot ? In.HeaderLeft : In.RowLevel * In.TabSpace + In.HeaderLeft;
     const bool RTL = In.RightToLeft;
     if (RTL)

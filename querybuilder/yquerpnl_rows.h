@@ -128,6 +128,8 @@ struct ZV_EXPORT TRowPlaceInput {
 };
 
 struct ZV_EXPORT TRowPlacement {
+    // From the row's top to the next row's.
+    int Pitch = 0;
     QRect Button;
     QRect CheckBox;
     std::array<QRect, wdCount> Words{};

@@ -58,6 +58,8 @@ public:
 
 private:
     void MakeWordWidget(int Slot, TRowWord &W);
+    QWidget *PlaceBand(const TRowPlacement &P);
+    void MoveToBand(QWidget *Band);
     void SyncWord(int Slot, const TRowWord &W);
     void Wire(int Slot, TDropDownLabel &Label);
     bool WordVisible(int Slot) const;
@@ -72,14 +74,14 @@ private:
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
-    QWidget *Canvas = APanel.Canvas();
+    QWidget *Band = APanel.LastRowBand();
     const TQPAppearance &A = *APanel.Appearance();
-    FCheckBox = new TYFlatCheckBox(Canvas);
+    FCheckBox = new TYFlatCheckBox(Band);
     FCheckBox->setChecked(true);
     FCheckBox->hide();
     QObject::connect(FCheckBox, &QCheckBox::clicked, FCheckBox,
                      [this](bool Checked) { Guarded([&] { FRow.CheckBoxClick(Checked); }); });
-    FBtn = new TFilterBtn(Canvas);
+    FBtn = new TFilterBtn(Band);
     FBtn->SetFltrRow(&ARow);
     if (A.ButtonColor() != clNone)
         FBtn->SetColor(A.ButtonColor());
@@ -117,9 +119,9 @@ void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
     TWordLabel *Label = qobject_cast<TWordLabel *>(W.Control.get());
     if (Label) {
         W.Control.release();
-        Label->setParent(FPanel.Canvas());
+        Label->setParent(FBtn->parentWidget());
     } else {
-        Label = MakeWord(W.Kind, FPanel.Canvas());
+        Label = MakeWord(W.Kind, FBtn->parentWidget());
     }
     Label->hide();
     Label->setLayoutDirection(FPanel.layoutDirection());
@@ -301,15 +303,55 @@ void TRowWidgets::Place() {
         if (FWords[Slot] && (Slot != wdLogOp || FRow.Word(Slot)->Shown))
             In.WordWidth[Slot] = FWords[Slot]->sizeHint().width();
     const TRowPlacement P = PlaceRowGeometry(In);
-    FBtn->setGeometry(P.Button);
-    FCheckBox->setGeometry(P.CheckBox);
+    QWidget *Band = PlaceBand(P);
+    MoveToBand(Band);
+    const QPoint Offset = -Band->pos();
+    FBtn->setGeometry(P.Button.translated(Offset));
+    FCheckBox->setGeometry(P.CheckBox.translated(Offset));
     int Right = P.Button.right();
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (FWords[Slot] && In.WordWidth[Slot] >= 0) {
-            FWords[Slot]->setGeometry(P.Words[Slot]);
+            FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
             Right = std::max(Right, P.Words[Slot].right());
         }
     FPanel.NoteContentRight(Right);
+}
+
+// A band holds RowsPerBand rows, a pitch each, cut halfway between two rows so that no
+// row reaches into another band; the first band also covers the header. The root's pitch
+// is its own, so it only places a band no other row placed.
+QWidget *TRowWidgets::PlaceBand(const TRowPlacement &P) {
+    const int Num = std::max(FRow.RowNum(), 0);
+    const int PerBand = TYQueryPanel::RowsPerBand;
+    QWidget *Band = FPanel.RowBand(Num / PerBand);
+    if (FRow.IsRoot() && Band->height() > 0)
+        return Band;
+    const int Gap = P.Pitch - P.Button.height();
+    int Top = P.Button.top() - (Gap + 1) / 2 - Num % PerBand * P.Pitch;
+    const int Bottom = Top + PerBand * P.Pitch;
+    if (Num < PerBand)
+        Top = 0;
+    const QRect Rect(0, Top, FPanel.Canvas()->width(), Bottom - Top);
+    if (Band->geometry() != Rect)
+        Band->setGeometry(Rect);
+    return Band;
+}
+
+// A control taken to another parent is hidden there: it shows again as it did.
+void TRowWidgets::MoveToBand(QWidget *Band) {
+    if (FBtn->parentWidget() == Band)
+        return;
+    const auto Move = [Band](QWidget *W) {
+        if (!W)
+            return;
+        const bool Shown = !W->isHidden();
+        W->setParent(Band);
+        W->setVisible(Shown);
+    };
+    Move(FCheckBox);
+    Move(FBtn);
+    for (const auto &W : FWords)
+        Move(W);
 }
 
 // The row's background and frame are the canvas's: its rectangle with the frame's margin.
@@ -330,11 +372,11 @@ void TRowWidgets::DropDown(int Slot) {
 
 QRect TRowWidgets::WordRect(int Slot) const {
     const QWidget *W = Slot == 0 ? static_cast<QWidget *>(FBtn.data()) : FWords[Slot].data();
-    return W && !W->isHidden() ? W->geometry() : QRect();
+    return W && !W->isHidden() ? FPanel.CanvasRect(W) : QRect();
 }
 
 QRect TRowWidgets::RowRect() const {
-    const QRect B = FBtn->geometry();
+    const QRect B = FPanel.CanvasRect(FBtn);
     return QRect(0, B.top() - 2, FPanel.Canvas()->width(), B.height() + 4);
 }
 

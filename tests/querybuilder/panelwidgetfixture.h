@@ -45,7 +45,7 @@ protected:
         for (QWidget *W : Panel->Canvas()->findChildren<QWidget *>())
             if (W->isVisible() && Row->Word(Slot) && qobject_cast<TWordLabel *>(W) &&
                 static_cast<TWordLabel *>(W)->Text() == Row->Word(Slot)->ShownCaption() &&
-                W->y() == RowTop(Row))
+                Panel->CanvasRect(W).top() == RowTop(Row))
                 return W;
         return nullptr;
     }
@@ -58,7 +58,8 @@ protected:
     }
     QCheckBox *CheckBoxOf(TFilterRow *Row) {
         for (QCheckBox *C : Panel->Canvas()->findChildren<QCheckBox *>())
-            if (C->isVisible() && C->y() > RowTop(Row) - 4 && C->y() < RowTop(Row) + 8)
+            if (const int Y = Panel->CanvasRect(C).top();
+                C->isVisible() && Y > RowTop(Row) - 4 && Y < RowTop(Row) + 8)
                 return C;
         return nullptr;
     }

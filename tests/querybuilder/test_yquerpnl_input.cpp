@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace zv;
 using zv_test::TPanelTest;
@@ -406,7 +407,7 @@ TEST_F(TInputTest, PaintingTheCurrentRow) {
     const QColor Active = ColorToQColor(Panel->Appearance()->ActiveRowColor(), Panel->palette());
     const QColor Border =
         ColorToQColor(Panel->Appearance()->ControlBorderColor(), Panel->palette());
-    const QRect Word = WordAt(C, wdField)->geometry();
+    const QRect Word = Panel->CanvasRect(WordAt(C, wdField));
     const QRect Row = C->RowRect();
     QImage Image = Panel->Canvas()->grab().toImage();
     EXPECT_EQ(Image.pixelColor(Row.right() - 2, Row.center().y()), Active);
@@ -421,7 +422,7 @@ TEST_F(TInputTest, PaintingTheCurrentRow) {
     // While a word is dropped down its row is current without a frame; it comes back after.
     auto *Value = qobject_cast<TDropDownLabel *>(WordAt(A, wdValue1));
     ASSERT_NE(Value, nullptr);
-    const QRect ValueRect = Value->geometry();
+    const QRect ValueRect = Panel->CanvasRect(Value);
     Value->DropDown();
     EXPECT_EQ(Panel->CurrentRow(), A);
     EXPECT_FALSE(Panel->ShowFrame());
@@ -476,18 +477,77 @@ TEST_F(TInputTest, ADialogAroundLeavesThePanelItsKeys) {
     EXPECT_EQ(Dialog.result(), 0);
 }
 
-// A press on the canvas closes an open editor, taking its input.
+// A press on the canvas, beside the rows or below them, closes an open editor, taking its
+// input. The press goes through the window, as a user's does.
 TEST_F(TInputTest, PressOnTheCanvasClosesEditors) {
     TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
-    auto *Value = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
-    ASSERT_NE(Value, nullptr);
-    Value->DropDown();
-    qobject_cast<QLineEdit *>(Value->EditControl())->setText(QStringLiteral("ink"));
-    const QPoint Empty(Panel->Canvas()->width() - 5, Panel->Canvas()->height() - 5);
-    QTest::mouseClick(Panel->Canvas(), Qt::LeftButton, Qt::NoModifier, Empty);
-    EXPECT_FALSE(Value->EditMode());
-    EXPECT_EQ(C->GetValue(1), QStringLiteral("ink"));
-    EXPECT_TRUE(Panel->ShowFrame());
+    const QPoint BesideTheRow(Panel->Canvas()->width() - 5, C->RowRect().center().y());
+    const QPoint BelowTheRows(Panel->Canvas()->width() - 5, Panel->Canvas()->height() - 5);
+    for (const QPoint At : {BesideTheRow, BelowTheRows}) {
+        C->SetValue(1, QString());
+        auto *Value = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
+        ASSERT_NE(Value, nullptr);
+        Value->DropDown();
+        qobject_cast<QLineEdit *>(Value->EditControl())->setText(QStringLiteral("ink"));
+        QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          Panel->Canvas()->mapTo(Window.get(), At));
+        EXPECT_FALSE(Value->EditMode());
+        EXPECT_EQ(C->GetValue(1), QStringLiteral("ink"));
+        EXPECT_TRUE(Panel->ShowFrame());
+    }
+}
+
+// Rows far down a long panel and on either side of where their controls change parents:
+// a point of a word reaches that word, the add-row label stays reachable below the last row,
+// a row moved across keeps its look, and the current row far down is painted.
+TEST_F(TInputTest, RowsFarDownTheCanvas) {
+    const int Count = 2 * TYQueryPanel::RowsPerBand + 10;
+    Panel->BeginUpdate();
+    for (int i = 0; i < Count; ++i)
+        Panel->AddCondition(Root(), M.Name);
+    Panel->EndUpdate();
+    QWidget *Canvas = Panel->Canvas();
+    const auto ExpectWordsReached = [&](TFilterRow *Row) {
+        for (const int Slot : {wdField, wdOperator, wdValue1}) {
+            QWidget *Word = WordAt(Row, Slot);
+            ASSERT_NE(Word, nullptr) << Row->RowNum() << " " << Slot;
+            const QRect R = Panel->CanvasRect(Word);
+            for (const QPoint P : {R.topLeft(), R.bottomRight(), R.center()})
+                EXPECT_EQ(Canvas->childAt(P), Word) << Row->RowNum() << " " << Slot;
+        }
+    };
+    for (const int Edge : {TYQueryPanel::RowsPerBand, 2 * TYQueryPanel::RowsPerBand})
+        for (int Num = Edge - 2; Num <= Edge + 1; ++Num)
+            ExpectWordsReached(Panel->GetRowByNum(Num));
+    QWidget *Add = Panel->AddRowLabel();
+    EXPECT_EQ(Canvas->childAt(Panel->CanvasRect(Add).center()), Add);
+
+    TFilterRow *Moved = Panel->GetRowByNum(TYQueryPanel::RowsPerBand - 1);
+    static_cast<TSimpleCond *>(Moved)->SetValue(1, QStringLiteral("ink"));
+    Panel->SetCurrentRow(Moved);
+    Panel->setFocus();
+    QTest::keyClick(Panel, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(Moved->RowNum(), TYQueryPanel::RowsPerBand);
+    ExpectWordsReached(Moved);
+    EXPECT_EQ(WordAt(Moved, wdLogOp), nullptr);
+    ExpectWordsReached(Panel->GetRowByNum(TYQueryPanel::RowsPerBand - 1));
+    // Brought into view from below, a row shows whole.
+    TFilterRow *Shown = Panel->GetRowByNum(TYQueryPanel::RowsPerBand - 4);
+    Panel->ScrollIntoView(Shown);
+    const int Top = Panel->verticalScrollBar()->value();
+    EXPECT_LE(Top, Shown->RowRect().top());
+    EXPECT_LT(Shown->RowRect().bottom(), Top + Panel->viewport()->height());
+    SavePicture(Panel, QStringLiteral("yquerpnl_far_down"));
+
+    TFilterRow *Far = Panel->GetRowByNum(Count - 1);
+    Panel->SetCurrentRow(Far);
+    Far->FirstCurControl();
+    const QImage Image = Canvas->grab().toImage();
+    const QRect Word = Panel->CanvasRect(WordAt(Far, wdField));
+    EXPECT_EQ(Image.pixelColor(Word.left() - 2, Word.center().y()),
+              ColorToQColor(Panel->Appearance()->ControlBorderColor(), Panel->palette()));
+    EXPECT_EQ(Image.pixelColor(Far->RowRect().right() - 2, Far->RowRect().center().y()),
+              ColorToQColor(Panel->Appearance()->ActiveRowColor(), Panel->palette()));
 }
 
 } // namespace

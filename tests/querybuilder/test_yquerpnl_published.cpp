@@ -180,9 +180,9 @@ TEST_F(TPanelTest, ElementCreateControlPassesToTheRow) {
     });
     TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
     ASSERT_TRUE(Made);
-    EXPECT_EQ(Made->parentWidget(), Panel->Canvas());
+    EXPECT_TRUE(Panel->Canvas()->isAncestorOf(Made));
     EXPECT_TRUE(Made->isVisible());
-    EXPECT_EQ(Made->y(), RowTop(C));
+    EXPECT_EQ(Panel->CanvasRect(Made).top(), RowTop(C));
     Made->DropDown();
     qobject_cast<QLineEdit *>(Made->EditControl())->setText(QStringLiteral("pen"));
     Made->DropUp(true);
