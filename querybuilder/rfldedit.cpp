@@ -112,7 +112,7 @@ TdlgRFieldsEditor::~TdlgRFieldsEditor() {
 }
 
 template <class F> void TdlgRFieldsEditor::OnTrigger(QAction *A, F Action) {
-    connect(A, &QAction::triggered, this, [this, Action] { Guarded([&] { Action(); }); });
+    connect(A, &QAction::triggered, this, [Action] { Guarded([&] { Action(); }); });
 }
 
 void TdlgRFieldsEditor::BuildWidgets() {
