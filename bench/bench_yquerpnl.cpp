@@ -16,8 +16,11 @@ using namespace zv;
 
 namespace {
 
-void FlushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// What the event loop would deliver before the next step: the widgets' polish requests as
+// well as the deletes. (Deletes alone leave each widget's other events queued, and Qt then
+// searches the whole queue for every widget it frees.)
+void FlushEvents() {
+    QCoreApplication::sendPostedEvents();
 }
 
 // A model of three virtual fields, each offering the model's operators for its type.
@@ -43,7 +46,7 @@ void BM_Labels(benchmark::State &State) {
         }
         for (QLabel *L : Labels)
             L->deleteLater();
-        FlushDeletes();
+        FlushEvents();
     }
 }
 
@@ -61,7 +64,7 @@ void BM_Panel(benchmark::State &State) {
             static_cast<TSimpleCond *>(Panel.Root()->GetRow(Panel.Root()->RowCount() / 2));
         Middle->SetValue(1, QStringLiteral("changed"));
         Panel.ClearAll();
-        FlushDeletes();
+        FlushEvents();
     }
 }
 

@@ -12,12 +12,17 @@ namespace zv {
 namespace {
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one
-// of its own events.
-void Release(QWidget *W) {
-    if (W) {
-        W->hide();
-        W->deleteLater();
+// of its own events. A panel going away frees it at once, as its canvas would next: Qt
+// searches the whole event queue for each object freed with a delete still queued.
+void Release(QWidget *W, bool Now = false) {
+    if (!W)
+        return;
+    if (Now) {
+        delete W;
+        return;
     }
+    W->hide();
+    W->deleteLater();
 }
 
 TWordLabel *MakeWord(TWordKind Kind, QWidget *Parent) {
@@ -103,10 +108,11 @@ TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel
 }
 
 TRowWidgets::~TRowWidgets() {
-    Release(FCheckBox);
-    Release(FBtn);
+    const bool Now = FPanel.IsPanelDestroying();
+    Release(FCheckBox, Now);
+    Release(FBtn, Now);
     for (auto &W : FWords)
-        Release(W);
+        Release(W, Now);
 }
 
 bool TRowWidgets::WordVisible(int Slot) const {
