@@ -1,6 +1,7 @@
 // A query panel of N conditions added in code: adding them, placing all rows, changing one
 // condition and clearing the panel (its controls freed), against creating and freeing N plain
-// labels on a widget (the baseline). Three sizes show how the cost grows.
+// labels on a widget (the baseline); and freeing a panel of N conditions. Three sizes show how
+// the cost grows.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/yquerpnl.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 using namespace zv;
@@ -68,12 +70,30 @@ void BM_Panel(benchmark::State &State) {
     }
 }
 
+// Freeing a panel that holds N conditions, as closing its form does.
+void BM_FreePanel(benchmark::State &State) {
+    TBenchModel M;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Panel = std::make_unique<TYQueryPanel>(nullptr);
+        Panel->SetDbStruct(&M.Model);
+        Panel->SetActive(true);
+        for (int i = 0; i < State.range(0); ++i)
+            Panel->AddCondition(Panel->Root());
+        FlushEvents();
+        State.ResumeTiming();
+        Panel.reset();
+        FlushEvents();
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark *B) {
     B->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Labels)->Apply(Sizes);
 BENCHMARK(BM_Panel)->Apply(Sizes);
+BENCHMARK(BM_FreePanel)->Apply(Sizes);
 
 } // namespace
 
