@@ -54,9 +54,9 @@ private:
 // Fills a drop-down list with the items of a list word.
 ZV_EXPORT void FillDropDownList(TDropDownList &List, const TRowWord &W);
 
-// The visual query builder: a scroll area whose canvas holds every row's controls, the header
-// sentence of the root row and the add-row label. The logic (tree, events, numbering) is the
-// core it derives from; the panel gives each row a view of widgets.
+// The visual query builder: a scroll area whose canvas holds the rows' controls (the root
+// row's header sentence among them) and the add-row label. The logic (tree, events, numbering) is
+// the core it derives from; the panel gives each row a view of widgets.
 class ZV_EXPORT TYQueryPanel : public TComponentT<QScrollArea>, public TQueryPanelCore {
     Q_OBJECT
 
@@ -64,7 +64,8 @@ public:
     explicit TYQueryPanel(QWidget *AOwner = nullptr);
     ~TYQueryPanel() override;
 
-    // The content widget: parent of every row control.
+    // The content widget: it holds the row bands and the add-row label, and paints the
+    // current row under them.
     QWidget *Canvas() const { return FCanvas; }
     // Rows' controls sit in bands of RowsPerBand rows across the canvas, so that painting
     // and pointing look at the controls of a few bands rather than of every row. Band

@@ -97,8 +97,6 @@ void TYQueryPanel::BuildMenus() {
         connect(A, &QAction::triggered, this, [this, A] { Guarded([&] { ValueItemClick(A); }); });
     }
     MenuItemByTag(FValuePopup, tagConstant)->setChecked(true);
-    MenuItemByTag(FValuePopup, tagParameter)
-        ->setVisible(Appearance()->Options().Contains(aoAllowParams));
     connect(FValuePopup, &QMenu::aboutToShow, this, [this] {
         auto *Cond = dynamic_cast<TFilterCond *>(CurrentRow());
         const int N = Cond ? Cond->CurrentControlIndex() : 0;
