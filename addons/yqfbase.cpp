@@ -74,9 +74,11 @@ std::unique_ptr<TYQueryItem> TYQueryFileBase::NewQuery() {
 }
 
 void TYQueryFileBase::DeleteQuery(int Index) {
-    if (Index >= 0 && Index < Count())
-        if (auto *Item = dynamic_cast<TYQueryFileItem *>(Queries(Index)))
-            QFile::remove(Item->FilePath());
+    // An item never saved names no file; a name outside the folder is never deleted.
+    const auto *Item =
+        Index >= 0 && Index < Count() ? dynamic_cast<TYQueryFileItem *>(Queries(Index)) : nullptr;
+    if (Item && IsBareFileName(Item->FileName()))
+        QFile::remove(FWorkDir + Item->FileName());
     TYQueryBase::DeleteQuery(Index);
 }
 

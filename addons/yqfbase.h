@@ -42,7 +42,7 @@ public:
     TYQueryFileItem *CurrentQuery() const;
 
     std::unique_ptr<TYQueryItem> NewQuery() override;
-    // Deletes the file (a failure is ignored), then the item.
+    // Deletes the item's file when it names one (a failure is ignored), then the item.
     void DeleteQuery(int Index) override;
 
 protected:

@@ -145,6 +145,11 @@ TEST_F(TFileBaseTest, DeletingRemovesFileAndItem) {
     Store.DeleteQuery(0);
     EXPECT_EQ(Store.Count(), 0);
     EXPECT_EQ(Store.ItemIndex(), -1);
+
+    // An item never saved names no file: the item goes all the same.
+    Store.AddItem(Store.NewQuery());
+    EXPECT_NO_THROW(Store.EraseQuery(0));
+    EXPECT_EQ(Store.Count(), 0);
 }
 
 TEST_F(TFileBaseTest, NewQuerySavedThroughALink) {
@@ -193,8 +198,7 @@ TEST_F(TFileBaseTest, HostileFileNamesTouchNothing) {
         Item(0)->SetFileName(Name);
         QStringList Content;
         for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
-                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); },
-                 [&] { Store.DeleteQuery(0); }}) {
+                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); }}) {
             try {
                 Use();
                 ADD_FAILURE() << "accepted " << Name.toStdString();
@@ -203,6 +207,12 @@ TEST_F(TFileBaseTest, HostileFileNamesTouchNothing) {
                 EXPECT_TRUE(E.Message().contains(Name)) << E.Message().toStdString();
             }
         }
+        // Deleting such an item deletes no file: the item goes all the same.
+        auto Hostile = Store.NewQuery();
+        static_cast<TYQueryFileItem *>(Hostile.get())->SetFileName(Name);
+        const int Index = Store.AddItem(std::move(Hostile));
+        EXPECT_NO_THROW(Store.DeleteQuery(Index)) << Name.toStdString();
+        EXPECT_EQ(Store.Count(), 1) << Name.toStdString();
     }
     EXPECT_EQ(LoadTextFile(Dir + "victim.qry"), QString("keep"));
     EXPECT_TRUE(QFile::exists(Dir + "inner/ok.qry"));
