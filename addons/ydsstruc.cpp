@@ -4,7 +4,15 @@
 
 #include <QCoreApplication>
 
+#include <array>
+
 namespace zv {
+
+namespace {
+
+const std::array<const char *, 2> FilterSyntaxNames = {"fsStandard", "fsSQLLike"};
+
+} // namespace
 
 QString SDataSetNotSpecified() {
     return QCoreApplication::translate("ydsstruc", "DataSet is not specified");
@@ -107,16 +115,14 @@ void TYDatasetStructure::DefineProperties(TFiler &Filer) {
     Filer.DefineBoolean(
         QStringLiteral("Active"), [this] { return FActive; }, [this](bool V) { SetActive(V); },
         false);
-    Filer.DefineString(
+    Filer.DefineProperty(
         QStringLiteral("FilterSyntax"),
-        [this] {
-            return FFilterSyntax == fsSQLLike ? QStringLiteral("fsSQLLike")
-                                              : QStringLiteral("fsStandard");
+        [this](TReader &R) {
+            SetFilterSyntax(
+                static_cast<TFilterSyntax>(NameIndex(R, FilterSyntaxNames, R.ReadIdent())));
         },
-        [this](const QString &V) {
-            SetFilterSyntax(V == QLatin1String("fsSQLLike") ? fsSQLLike : fsStandard);
-        },
-        QStringLiteral("fsStandard"));
+        [this](TWriter &W) { W.WriteIdent(QLatin1String(FilterSyntaxNames[FFilterSyntax])); },
+        FFilterSyntax != fsStandard);
     Filer.DefineString(
         QStringLiteral("DataSetName"), [this] { return FDataSetName; },
         [this](const QString &V) { FDataSetName = V; });
@@ -178,7 +184,7 @@ void TYDatasetStructure::AddDatasetField(const TField &Source, TDSTable &Table, 
     const TFieldType Type = Field->FieldType();
     if (Type == ftVarBytes || Type == ftBlob || Type == ftTypedBinary)
         Field->SetUseInResult(false);
-    Field->SetQuoted(Source.FieldName().contains(u' '));
+    Field->SetQuoted(Field->FieldName().contains(u' '));
     Field->AddAppliedOperators();
     TDSField *Added = Field.get();
     Fields()->Add(Added);

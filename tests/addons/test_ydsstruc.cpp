@@ -110,6 +110,27 @@ TEST_F(DatasetStructure, BlankNamesAreQuotedAndBlobsStayOutOfResults) {
     EXPECT_FALSE(Field(6).UseInResult());
     EXPECT_TRUE(Field(6).UseInConditions());
     EXPECT_TRUE(Field(5).UseInResult());
+
+    // A lookup field writes its key field's name into the filter: that name decides.
+    TMemDataSet Places;
+    Places.AddField(QStringLiteral("Country Code"), ftString, 2);
+    TField &Land = Places.AddField(QStringLiteral("Land"), ftString, 40, fkLookup);
+    Land.SetLookupDataSet(Data.Countries.get());
+    Land.SetKeyFields(QStringLiteral("Country Code"));
+    Land.SetLookupKeyFields(QStringLiteral("Code"));
+    Land.SetLookupResultField(QStringLiteral("Name"));
+    Places.AppendRecord({QStringLiteral("FR")});
+    Places.Open();
+    TYDatasetStructure Keyed;
+    Keyed.SetDataSet(&Places);
+    Keyed.SetActive(true);
+    const TDSField *ByKey = Keyed.FieldByID(2);
+    ASSERT_NE(ByKey, nullptr);
+    EXPECT_TRUE(ByKey->Quoted());
+    EXPECT_EQ(ByKey->FilterSQLExpr(), QStringLiteral("\"Country Code\""));
+    Places.SetFilter(ByKey->FilterSQLExpr() + QStringLiteral(" = 'FR'"));
+    Places.SetFiltered(true);
+    EXPECT_EQ(Places.RecordCount(), 1);
 }
 
 TEST_F(DatasetStructure, LookupFieldOffersTheLookupValues) {
@@ -340,7 +361,7 @@ TEST_F(DatasetStructure, StreamsItsPropertiesAndFillsWhenLoaded) {
     Model.SetActive(true);
     const QString Text = WriteComponentText(Model);
     EXPECT_TRUE(Text.contains(QStringLiteral("Active = True"))) << Text.toStdString();
-    EXPECT_TRUE(Text.contains(QStringLiteral("FilterSyntax = 'fsSQLLike'"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("FilterSyntax = fsSQLLike\n"))) << Text.toStdString();
     EXPECT_FALSE(Text.contains(QStringLiteral("Struct ="))) << Text.toStdString();
 
     TYDatasetStructure Copy;
@@ -352,6 +373,38 @@ TEST_F(DatasetStructure, StreamsItsPropertiesAndFillsWhenLoaded) {
     EXPECT_EQ(Copy.Fields()->Count(), 6);
     EXPECT_EQ(Copy.OperatorByName(QStringLiteral("Contains"))->SQLExpr(),
               QStringLiteral("@f LIKE '%@1%'"));
+}
+
+// FilterSyntax is an identifier like every enumerated property: its names in any case, and
+// an unknown name is a stream error rather than the default.
+TEST_F(DatasetStructure, FilterSyntaxIsReadAsAnIdentifier) {
+    Model.SetName(QStringLiteral("Structure1"));
+    Model.SetFilterSyntax(fsSQLLike);
+    const QString Text = WriteComponentText(Model);
+    ASSERT_TRUE(Text.contains(QStringLiteral("FilterSyntax = fsSQLLike"))) << Text.toStdString();
+    Model.SetFilterSyntax(fsStandard);
+    EXPECT_FALSE(WriteComponentText(Model).contains(QStringLiteral("FilterSyntax")));
+
+    const struct {
+        const char *Value;
+        bool Valid;
+        TFilterSyntax Syntax;
+    } Cases[] = {{"fsSQLLike", true, fsSQLLike},
+                 {"FSSQLLIKE", true, fsSQLLike},
+                 {"fsStandard", true, fsStandard},
+                 {"fsSQLLke", false, fsStandard},
+                 {"'fsSQLLike'", false, fsStandard}};
+    for (const auto &Case : Cases) {
+        TYDatasetStructure Copy;
+        const QString Changed =
+            QString(Text).replace(QStringLiteral("fsSQLLike"), QLatin1String(Case.Value));
+        if (Case.Valid) {
+            EXPECT_NO_THROW(ReadComponentText(Copy, Changed)) << Case.Value;
+            EXPECT_EQ(Copy.FilterSyntax(), Case.Syntax) << Case.Value;
+        } else {
+            EXPECT_THROW(ReadComponentText(Copy, Changed), EReadError) << Case.Value;
+        }
+    }
 }
 
 } // namespace
