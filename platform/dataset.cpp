@@ -208,20 +208,37 @@ QString KeyText(const QVariant &Value) {
 TDataSet::TBookmark TDataSet::FindRow(int Field, const QVariant &Key) const {
     if (Key.isNull())
         return -1;
-    auto [It, Fresh] = FKeyIndexes.try_emplace(Field);
-    if (Fresh)
+    auto It = FKeyIndexes.find(Field);
+    if (It == FKeyIndexes.end()) {
+        // Kept only when complete: reading a row may raise.
+        QHash<QString, TBookmark> Index;
         for (TBookmark Row = StoredRowCount() - 1; Row >= 0; --Row) {
             const QVariant Value = RowValue(Row, Field);
             if (!Value.isNull())
-                It->second.insert(KeyText(Value), Row);
+                Index.insert(KeyText(Value), Row);
         }
+        It = FKeyIndexes.emplace(Field, std::move(Index)).first;
+    }
     return It->second.value(KeyText(Key), -1);
 }
 
-void TDataSet::RowsChanged() {
+void TDataSet::AppendRow(std::vector<QVariant> Row) {
+    const bool WasEof = Eof();
+    FRows.push_back(std::move(Row));
     FKeyIndexes.clear();
-    if (FActive)
-        ApplyFilter(nullptr, FFiltered);
+    if (!FActive)
+        return;
+    const TBookmark Added = StoredRowCount() - 1;
+    try {
+        if (!FAllRows && FFilter->Accepts(*this, Added))
+            FView.push_back(Added);
+    } catch (...) {
+        FRows.pop_back();
+        FKeyIndexes.clear();
+        throw;
+    }
+    if (WasEof)
+        FCursor = RecordCount();
 }
 
 void TDataSet::SetCurrentValue(int Field, const QVariant &Value) {
@@ -273,8 +290,7 @@ void TMemDataSet::AppendRecord(const QVariantList &Values) {
         throw EDatabaseError(QStringLiteral("Too many values for the record"));
     std::vector<QVariant> Row(Values.begin(), Values.end());
     Row.resize(static_cast<std::size_t>(FieldCount()));
-    FRows.push_back(std::move(Row));
-    RowsChanged();
+    AppendRow(std::move(Row));
 }
 
 namespace {

@@ -133,8 +133,10 @@ protected:
 
     TField &AddFieldDef(const QString &FieldName, TFieldType DataType, int Size, TFieldKind Kind);
     void ClearFields();
-    // After FRows grew or shrank: filters them again.
-    void RowsChanged();
+    // Adds a row at the end; while open, it is shown when it passes the filter, and the current
+    // record stays current (past the last stays past the last). A filter that raises on the
+    // row leaves it out of the rows.
+    void AppendRow(std::vector<QVariant> Row);
     void CheckActive() const;
     TBookmark CurrentRow() const;
 

@@ -178,6 +178,86 @@ TEST(MemDataSet, FilterAndFilteredAreKeptWhenRejected) {
     EXPECT_EQ(T.Shown(), (QStringList{"Bern", "Milan"}));
 }
 
+// Appending to an open dataset filters only the new row and leaves the cursor where it was.
+TEST(MemDataSet, AppendingKeepsTheCurrentRecord) {
+    TCities T;
+    T.Cities.SetFilter(QStringLiteral("Country = 'FR'"));
+    T.Cities.SetFiltered(true);
+    T.Cities.First();
+    T.Cities.Next();
+    ASSERT_EQ(T.Cities.Fields(1).AsString(), QStringLiteral("Lyon"));
+    const struct {
+        int Id;
+        const char *City, *Country;
+        qsizetype Count;
+    } Cases[] = {{5, "Nice", "FR", 3}, {6, "Milan", "IT", 3}, {7, "Lille", "FR", 4}};
+    for (const auto &C : Cases) {
+        T.Cities.AppendRecord({C.Id, QString::fromUtf8(C.City), QString::fromUtf8(C.Country)});
+        EXPECT_EQ(T.Cities.RecordCount(), C.Count) << C.City;
+        EXPECT_EQ(T.Cities.Fields(1).AsString(), QStringLiteral("Lyon")) << C.City;
+    }
+    EXPECT_EQ(T.Shown(), (QStringList{"Paris", "Lyon", "Nice", "Lille"}));
+
+    // Past the last stays past the last, filtered or not.
+    for (bool Filtered : {true, false}) {
+        T.Cities.SetFiltered(Filtered);
+        T.Cities.GotoBookmark(-1);
+        T.Cities.AppendRecord({8, QStringLiteral("Metz"), QStringLiteral("FR")});
+        EXPECT_TRUE(T.Cities.Eof()) << Filtered;
+    }
+    EXPECT_EQ(T.Cities.RecordCount(), 9);
+
+    // A row the filter cannot read is not kept.
+    T.Cities.SetFilter(QStringLiteral("Land = 'France'"));
+    T.Cities.SetFiltered(true);
+    T.Cities.FieldByName(QStringLiteral("Land")).SetLookupResultField(QStringLiteral("Missing"));
+    EXPECT_THROW(T.Cities.AppendRecord({10, QStringLiteral("Brest"), QStringLiteral("FR")}),
+                 EDatabaseError);
+    EXPECT_EQ(T.Cities.StoredRowCount(), 9);
+    T.Cities.FieldByName(QStringLiteral("Land")).SetLookupResultField(QStringLiteral("Name"));
+    T.Cities.SetFiltered(false);
+
+    // A lookup sees the rows appended to its lookup dataset.
+    T.Countries.AppendRecord({QStringLiteral("CH"), QStringLiteral("Switzerland")});
+    T.Cities.GotoBookmark(3);
+    EXPECT_EQ(T.Cities.FieldByName(QStringLiteral("Land")).AsString(),
+              QStringLiteral("Switzerland"));
+}
+
+// A lookup index is kept only once complete: a failure while building it is not remembered
+// as "no such key".
+TEST(MemDataSet, LookupIndexIsNotKeptHalfBuilt) {
+    TCities T;
+    // Countries gets a lookup field of its own, whose result field does not exist yet.
+    TMemDataSet Regions;
+    Regions.AddField(QStringLiteral("Code"), ftString, 2);
+    Regions.AddField(QStringLiteral("Name"), ftString, 20);
+    Regions.AppendRecord({QStringLiteral("EU"), QStringLiteral("Europe")});
+    Regions.Open();
+    T.Countries.Close();
+    T.Countries.AddField(QStringLiteral("RegionCode"), ftString, 2);
+    TField &Region = T.Countries.AddField(QStringLiteral("Region"), ftString, 20, fkLookup);
+    Region.SetLookupDataSet(&Regions);
+    Region.SetKeyFields(QStringLiteral("RegionCode"));
+    Region.SetLookupKeyFields(QStringLiteral("Code"));
+    Region.SetLookupResultField(QStringLiteral("Missing"));
+    T.Countries.AppendRecord(
+        {QStringLiteral("XX"), QStringLiteral("Somewhere"), QStringLiteral("EU")});
+    T.Countries.Open();
+    // Cities look countries up by their region's name.
+    T.Cities.Close();
+    TField &Land = T.Cities.FieldByName(QStringLiteral("Land"));
+    Land.SetKeyFields(QStringLiteral("City"));
+    Land.SetLookupKeyFields(QStringLiteral("Region"));
+    T.Cities.AppendRecord({9, QStringLiteral("Europe"), QStringLiteral("XX")});
+    T.Cities.Open();
+    T.Cities.GotoBookmark(4);
+
+    EXPECT_THROW(Land.Value(), EDatabaseError);
+    Region.SetLookupResultField(QStringLiteral("Name"));
+    EXPECT_EQ(Land.AsString(), QStringLiteral("Somewhere"));
+}
+
 TEST(MemDataSet, ControlsAreDisabledUntilEachDisableIsUndone) {
     TMemDataSet DataSet;
     DataSet.DisableControls();
