@@ -3,8 +3,6 @@
 #include "platform/uiservices.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace zv {
 
@@ -70,14 +68,7 @@ void TdbExpressInfo::GetSQLValues(const QString &SQL, QStringList &AValues, QStr
     AItems.clear();
     const THourglass Wait;
     try {
-        QSqlQuery Query(FConnection->Handle());
-        Query.setForwardOnly(true);
-        if (!Query.exec(SQL) || Query.record().count() < 2)
-            return;
-        while (Query.next()) {
-            AValues << Query.value(0).toString();
-            AItems << Query.value(1).toString();
-        }
+        ReadValueList(FConnection->Handle(), SQL, AValues, AItems);
     } catch (const std::exception &) {
         // A value list that cannot be read stays as read so far.
     }

@@ -2,9 +2,6 @@
 
 #include "platform/strutils.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 namespace zv {
 
 namespace {
@@ -62,14 +59,7 @@ void TYBDEInfo::GetSQLValues(const QString &SQL, QStringList &Values, QStringLis
     Values.clear();
     Captions.clear();
     try {
-        QSqlQuery Query(FSession->OpenDatabase(CurrentDBName()).Handle());
-        Query.setForwardOnly(true);
-        if (!Query.exec(SQL) || Query.record().count() < 2)
-            return;
-        while (Query.next()) {
-            Values << Query.value(0).toString();
-            Captions << Query.value(1).toString();
-        }
+        ReadValueList(FSession->OpenDatabase(CurrentDBName()).Handle(), SQL, Values, Captions);
     } catch (const std::exception &) {
         // Value lists never fail: they come back empty or partly filled.
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace zv {
@@ -29,12 +30,14 @@ const QHash<QString, TFieldType> &DeclaredTypes() {
         {QStringLiteral("REAL"), ftFloat},
         {QStringLiteral("DOUBLE"), ftFloat},
         {QStringLiteral("DOUBLE PRECISION"), ftFloat},
+        {QStringLiteral("FLOAT"), ftFloat},
         {QStringLiteral("BOOLEAN"), ftBoolean},
         {QStringLiteral("DATE"), ftDate},
         {QStringLiteral("TIME"), ftTime},
         {QStringLiteral("TIME WITHOUT TIME ZONE"), ftTime},
         {QStringLiteral("TIMESTAMP"), ftDateTime},
         {QStringLiteral("TIMESTAMP WITHOUT TIME ZONE"), ftDateTime},
+        {QStringLiteral("DATETIME"), ftDateTime},
         {QStringLiteral("TEXT"), ftMemo},
         {QStringLiteral("BLOB"), ftBlob},
         {QStringLiteral("BYTEA"), ftBlob},
@@ -165,6 +168,18 @@ TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
     if (!Found)
         throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(TableName));
     return Fields;
+}
+
+void ReadValueList(const QSqlDatabase &Db, const QString &SQL, QStringList &Values,
+                   QStringList &Captions) {
+    QSqlQuery Query(Db);
+    Query.setForwardOnly(true);
+    if (!Query.exec(SQL) || Query.record().count() < 2)
+        return;
+    while (Query.next()) {
+        Values << Query.value(0).toString();
+        Captions << Query.value(1).toString();
+    }
 }
 
 // Connections

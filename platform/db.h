@@ -39,6 +39,11 @@ ZV_EXPORT QStringList CatalogueTables(const QSqlDatabase &Db);
 // none.
 ZV_EXPORT TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName);
 
+// The rows of a statement as a value list: the first column's texts appended to Values, the
+// second's to Captions. A statement that fails or gives fewer than two columns adds nothing.
+ZV_EXPORT void ReadValueList(const QSqlDatabase &Db, const QString &SQL, QStringList &Values,
+                             QStringList &Captions);
+
 // A connection to one database through a QtSql driver. Each object owns one uniquely named
 // QtSql connection, made when it opens and removed when it closes or goes.
 //

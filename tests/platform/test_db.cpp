@@ -37,12 +37,16 @@ TEST(DeclaredFieldType, MapsSQLiteAndPostgresSpellings) {
         {"REAL", ftFloat, 0},
         {"DOUBLE", ftFloat, 0},
         {"double  precision", ftFloat, 0},
+        {"FLOAT", ftFloat, 0},
+        {"float(8)", ftFloat, 0},
         {"BOOLEAN", ftBoolean, 0},
         {"DATE", ftDate, 0},
         {"TIME", ftTime, 0},
         {"time without time zone", ftTime, 0},
         {"TIMESTAMP", ftDateTime, 0},
         {"timestamp(3) without time zone", ftDateTime, 0},
+        {"DATETIME", ftDateTime, 0},
+        {"datetime", ftDateTime, 0},
         {"TEXT", ftMemo, 0},
         {"BLOB", ftBlob, 0},
         {"bytea", ftBlob, 0},
@@ -113,6 +117,27 @@ TEST_F(SQLiteCatalogue, ReadsEveryTableByItsNameAndLeavesItIntact) {
     EXPECT_EQ(Db.FieldDefs(QStringLiteral("T")).size(), 2u); // as SQLite's SQL reads names
     EXPECT_EQ(Db.TableNames(), CatalogueTableNames());
     EXPECT_EQ(RowsOfT(), 3);
+}
+
+TEST_F(SQLiteCatalogue, ReadsValueListsOfTwoColumnsOrMore) {
+    const QSqlDatabase Db = Session.OpenDatabase(QStringLiteral("cat")).Handle();
+    const struct {
+        const char *SQL;
+        QStringList Values, Captions;
+    } Cases[] = {
+        {"SELECT id, name FROM t ORDER BY id", {"1", "2", "3"}, {"one", "two", "three"}},
+        {"SELECT name, id, 'x' FROM t WHERE id = 2", {"two"}, {"2"}},
+        {"SELECT id, NULL FROM t WHERE id = 1", {"1"}, {""}},
+        {"SELECT id, name FROM t WHERE id > 9", {}, {}},
+        {"SELECT name FROM t", {}, {}},
+        {"SELECT nothing FROM nowhere", {}, {}},
+    };
+    for (const auto &C : Cases) {
+        QStringList Values{QStringLiteral("kept")}, Captions{QStringLiteral("kept")};
+        ReadValueList(Db, QString::fromUtf8(C.SQL), Values, Captions);
+        EXPECT_EQ(Values, QStringList{QStringLiteral("kept")} + C.Values) << C.SQL;
+        EXPECT_EQ(Captions, QStringList{QStringLiteral("kept")} + C.Captions) << C.SQL;
+    }
 }
 
 TEST_F(SQLiteCatalogue, MissingTableRaisesNamingIt) {
