@@ -97,7 +97,11 @@ TEST_F(DbExpressInfo, MissingTableRaisesAndLeavesNoConnectionInUse) {
 }
 
 TEST(DbExpressRegister, DoesNothing) {
-    dbexpinf::Register();
+    EXPECT_NO_THROW(dbexpinf::Register());
+    EXPECT_NO_THROW(dbexpinf::Register()); // again: still nothing
+    TdbExpressInfo Info;                   // the component works as before
+    EXPECT_EQ(Info.ClassName(), QStringLiteral("TdbExpressInfo"));
+    EXPECT_EQ(Info.SQLConnection(), nullptr);
 }
 
 } // namespace

@@ -192,7 +192,14 @@ TEST(BDEInfoOnPostgres, UnopenableAliasesRaiseTheClearError) {
 }
 
 TEST(BDERegister, DoesNothing) {
-    ybdeinfo::Register();
+    QStringList Before, After;
+    Session().GetAliasNames(Before);
+    EXPECT_NO_THROW(ybdeinfo::Register());
+    EXPECT_NO_THROW(ybdeinfo::Register()); // again: still nothing
+    Session().GetAliasNames(After);
+    EXPECT_EQ(After, Before);
+    TYBDEInfo Info; // the component works as before
+    EXPECT_EQ(Info.ClassName(), QStringLiteral("TYBDEInfo"));
 }
 
 } // namespace

@@ -163,8 +163,16 @@ TEST_F(TQueryControlTest, ControlDestroyedFirstLeavesTheStore) {
     Attach(&Store);
     delete Combo;
     delete List;
+    Log.clear();
+    TLogLink Link(Log); // the one link left
+    Link.SetQueryBase(&Store);
     Store.SetItemIndex(1); // tells no link that is gone
+    EXPECT_EQ(Store.ItemIndex(), 1);
+    EXPECT_EQ(Store.Count(), 2);
     Store.Close();
+    EXPECT_FALSE(Store.Active());
+    EXPECT_EQ(Log, (QStringList{"BeforeScroll", "L:index(1)", "AfterScroll", "BeforeClose",
+                                "L:list(Cleared,-1)", "AfterClose"}));
 }
 
 } // namespace
