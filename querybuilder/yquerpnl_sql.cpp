@@ -450,9 +450,8 @@ void TQueryPanelCore::BuildFilters() {
 
 // The statement
 
+// The flag is set also for unchanged options: the result fields' own copy may have drifted.
 void TQueryResult::SetSQLOptions(TSQLOptions Value) {
-    if (Value == FSQLOptions)
-        return;
     FSQLOptions = Value;
     FRFields->SetAsciiAliases(Value.Contains(soASCIIRFields));
 }

@@ -504,6 +504,17 @@ TEST_F(TSqlTest, SelectOrderTopAndLimit) {
     EXPECT_TRUE(Panel.QResult()->SelectClause().endsWith("Customers.ID as C3"));
 }
 
+// Setting the options again brings the result fields' alias flags back in line with them.
+TEST_F(TSqlTest, SettingTheOptionsAgainResyncsTheResultFields) {
+    const TSQLOptions Options{soASCIIRFields, soQuoteAliases};
+    Panel.SetSQLOptions(Options);
+    Fields().SetAsciiAliases(false);
+    Fields().SetQuoteAliases(false);
+    Panel.SetSQLOptions(Options);
+    EXPECT_EQ(Fields().AsciiAliases(), true);
+    EXPECT_EQ(Fields().QuoteAliases(), true);
+}
+
 TEST_F(TSqlTest, SQL1JoinLinesAndConditions) {
     Panel.SetSQLSyntax(ssSQL1);
     Fields().Add("@1", {M.Product}, "Product");
