@@ -59,12 +59,19 @@ QString TSQLDialect::QuotedName(const QString &Name, QChar Open, QChar Close) {
     return Open + Inner + Close;
 }
 
-QString TSQLDialect::StringLiteral(const QString &Text) const {
+QString TSQLDialect::StringLiteral(const QString &Text) {
+    return u'\'' + StringLiteralText(Text) + u'\'';
+}
+
+QString TSQLDialect::StringLiteralText(const QString &Text) {
     if (Text.contains(QChar(0)))
         throw EConvertError(Format(SNulInValue(), {}));
     QString Inner = Text;
-    Inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + Inner + u'\'';
+    return Inner.replace(u'\'', QLatin1String("''"));
+}
+
+bool TSQLDialect::IsIntegerType(TFieldType Type) {
+    return IntegerRange(Type).has_value();
 }
 
 QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
@@ -113,16 +120,19 @@ QString TSQLDialect::DateLiteral(TFieldType Type, TDateTime Value) const {
         return QLatin1String("TO_DATE('") +
                FormatDateTime(QStringLiteral("dd-mm-yyyy hh:nn:ss"), Value) +
                QLatin1String("', 'dd-mm-yyyy hh24:mi:ss')");
+    return FormatDateTime(DateFormat(Type), Value);
+}
+
+QString TSQLDialect::DateFormat(TFieldType Type) const {
     const QString &Pattern = Type == ftDate   ? FFormats.Date()
                              : Type == ftTime ? FFormats.Time()
                                               : FFormats.DateTime();
     // Without a model format the text is ISO, never a locale's: engines read that one alike.
-    if (Pattern.isEmpty())
-        return FormatDateTime(Type == ftDate   ? QStringLiteral("yyyy-mm-dd")
-                              : Type == ftTime ? QStringLiteral("hh:nn:ss")
-                                               : QStringLiteral("yyyy-mm-dd hh:nn:ss"),
-                              Value);
-    return FormatDateTime(Pattern, Value);
+    if (!Pattern.isEmpty())
+        return Pattern;
+    return Type == ftDate   ? QStringLiteral("yyyy-mm-dd")
+           : Type == ftTime ? QStringLiteral("hh:nn:ss")
+                            : QStringLiteral("yyyy-mm-dd hh:nn:ss");
 }
 
 QString TSQLDialect::ValueLiteral(const QString &Text, TFieldType Type) const {

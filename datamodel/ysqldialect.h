@@ -37,10 +37,13 @@ public:
     static QString QuotedName(const QString &Name, QChar Open, QChar Close);
     // Text in single quotes with inner quotes doubled. A NUL raises EConvertError: engines stop
     // reading the statement there.
-    QString StringLiteral(const QString &Text) const;
+    static QString StringLiteral(const QString &Text);
+    // The same without the outer quotes, for text that goes between quotes of its own.
+    static QString StringLiteralText(const QString &Text);
     // A number of the field type, trimmed: integer types take only integers in their range,
     // other types a finite decimal number. Anything else raises EConvertError.
     QString NumberLiteral(const QString &Text, TFieldType Type) const;
+    static bool IsIntegerType(TFieldType Type);
     // "0", "1", or the model's false or true text (ASCII case ignored, written as the model
     // has it); anything else raises EConvertError.
     QString BooleanLiteral(const QString &Text) const;
@@ -48,6 +51,8 @@ public:
     // syntax, TO_DATE(…) in Oracle syntax, else the model's format for the type (quoted by the
     // caller where the type is one of the quoted types; an empty format gives ISO text).
     QString DateLiteral(TFieldType Type, TDateTime Value) const;
+    // The pattern of those other syntaxes: the model's format for the type, else ISO.
+    QString DateFormat(TFieldType Type) const;
     // The value of a field type as a literal: quoted types as strings, Booleans and numbers
     // checked as above.
     QString ValueLiteral(const QString &Text, TFieldType Type) const;

@@ -24,6 +24,11 @@ struct TTemplatePiece {
 };
 ZV_EXPORT std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCount);
 
+// Whether the condition compares lowered text: a case-insensitive operator on a string field.
+bool ComparesLowered(const TFilterCond &C);
+// SQL text in the model's lowering function.
+QString LowerText(const TSQLFormats &Formats, const QString &SQL);
+
 class TQueryBuild {
 public:
     explicit TQueryBuild(TQueryPanelCore &Panel);
@@ -48,6 +53,8 @@ private:
     std::vector<TDSTable *> FUsed;
     QSet<const TDSTable *> FUsedSet;
     int FStored = 0; // conditions stored so far
+    // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
+    bool FBareNames = false;
 };
 
 } // namespace zv

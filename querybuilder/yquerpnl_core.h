@@ -450,6 +450,21 @@ private:
     bool FOld;
 };
 
+// Sets a panel's state for its lifetime and puts back the state it had, also on an exception.
+class TStateGuard {
+public:
+    TStateGuard(TQueryPanelCore &Panel, TYBuilderState State) : FPanel(Panel), FOld(Panel.State()) {
+        Panel.SetState(State);
+    }
+    ~TStateGuard() { FPanel.SetState(FOld); }
+    TStateGuard(const TStateGuard &) = delete;
+    TStateGuard &operator=(const TStateGuard &) = delete;
+
+private:
+    TQueryPanelCore &FPanel;
+    TYBuilderState FOld;
+};
+
 template <class F> void TQueryPanelCore::InsideHandler(F &&Action) {
     TFlagGuard Guard(FInsideEventHandler, true);
     std::forward<F>(Action)();

@@ -4,6 +4,7 @@
 #include "querybuilder/yquerpnl_qry.h"
 #include "querybuilder/ysqlpars.h"
 
+#include "datamodel/ysqldialect.h"
 #include "datamodel/zvglobal.h"
 #include "platform/strutils.h"
 #include "utility/YDattime.h"
@@ -86,51 +87,38 @@ QString ComparedText(const QString &SQL) {
     return Result;
 }
 
-// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'".
+// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", the value's quotes doubled again.
 QString RewriteCondition(const QString &SQL) {
-    static const char *const Rules[][2] = {{"@f != '@1'", "@f <> '@1'"},
-                                           {"not(@f = '@1')", "@f <> '@1'"}};
-    QString Result = SQL;
-    for (const auto &Rule : Rules) {
+    for (const char *Template : {"@f != '@1'", "not(@f = '@1')"}) {
         QStringList Values;
-        if (!MatchSQLTemplate(QString::fromLatin1(Rule[0]), Result, Values))
-            continue;
-        QString Rewritten = QString::fromLatin1(Rule[1]);
-        for (const char *Name : {"@f", "@1", "@2"})
-            Rewritten.replace(QString::fromLatin1(Name),
-                              ListValue(Values, QString::fromLatin1(Name)));
-        Result = Rewritten;
+        if (MatchSQLTemplate(QString::fromLatin1(Template), SQL, Values))
+            return ListValue(Values, QStringLiteral("@f")) + QLatin1String(" <> ") +
+                   TSQLDialect::StringLiteral(ListValue(Values, QStringLiteral("@1")));
     }
-    return Result;
+    return SQL;
+}
+
+// The text of a single string literal ('O''Brien'); Item itself when it is none.
+QString LiteralText(const QString &Item) {
+    if (Item.size() < 2 || !Item.startsWith(u'\'') || !Item.endsWith(u'\''))
+        return Item;
+    const QString Inner = Item.mid(1, Item.size() - 2);
+    for (qsizetype I = 0; I < Inner.size(); ++I)
+        if (Inner[I] == u'\'' && (++I == Inner.size() || Inner[I] != u'\''))
+            return Item; // a literal ends before the last quote
+    return QString(Inner).replace(QLatin1String("''"), QLatin1String("'"));
 }
 
 // The items of an SQL list ('a', 'O''Brien', 5) as comma text; dates of the list as row text.
-QString SQLListToCommaText(const QString &List, TFieldType Type) {
+// Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
+QString SQLListToCommaText(const QString &List, TFieldType Type, const TSQLFormats &Formats) {
     QStringList Items;
-    QString Item;
-    bool Quoted = false;
-    bool WasQuoted = false;
-    for (qsizetype I = 0; I < List.size(); ++I) {
-        const QChar C = List[I];
-        if (C == u'\'') {
-            if (Quoted && I + 1 < List.size() && List[I + 1] == u'\'') {
-                Item += C;
-                ++I;
-            } else {
-                if (!Quoted && !WasQuoted)
-                    Item.clear(); // blanks before the opening quote
-                Quoted = !Quoted;
-                WasQuoted = true;
-            }
-        } else if (C == u',' && !Quoted) {
-            Items << ProcessSQLDateValue(Type, WasQuoted ? Item : Item.trimmed());
-            Item.clear();
-            WasQuoted = false;
-        } else if (Quoted || !WasQuoted) {
-            Item += C;
-        }
+    for (qsizetype Pos = 0;; ++Pos) {
+        const QString Item = ReadPlaceholderValue(List, Pos, u',').trimmed();
+        Items << ProcessSQLDateValue(Type, LiteralText(Item), &Formats);
+        if (Pos >= List.size())
+            break;
     }
-    Items << ProcessSQLDateValue(Type, WasQuoted ? Item : Item.trimmed());
     return CommaText(Items);
 }
 
@@ -142,19 +130,23 @@ bool ReadByFormats(std::initializer_list<const char *> Formats, const QString &T
     return false;
 }
 
-// The text of the builder's own date literals; Text unchanged when it is none.
-QString DateLiteralText(const QString &Text, bool &Oracle) {
+enum TDateLiteral { dlNone, dlTyped, dlOracle };
+
+// The text of the builder's own date literals and their kind; Text unchanged when it is none.
+QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
     static const QRegularExpression Typed(
         QStringLiteral(R"(^\s*(?:DATE|TIME|TIMESTAMP)\s*'([^']*)'\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ToDate(
         QStringLiteral(R"(^\s*TO_DATE\s*\(\s*'([^']*)'\s*,\s*'[^']*'\s*\)\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    Oracle = false;
-    if (const auto Match = Typed.match(Text); Match.hasMatch())
+    Kind = dlNone;
+    if (const auto Match = Typed.match(Text); Match.hasMatch()) {
+        Kind = dlTyped;
         return Match.captured(1);
+    }
     if (const auto Match = ToDate.match(Text); Match.hasMatch()) {
-        Oracle = true;
+        Kind = dlOracle;
         return Match.captured(1);
     }
     return Text;
@@ -196,16 +188,19 @@ bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList 
     }
 }
 
-QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value) {
-    if (FieldType != ftDate && FieldType != ftTime && FieldType != ftDateTime &&
-        FieldType != ftTimeStamp)
+QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
+                            const TSQLFormats *Formats) {
+    if (!ZVDateTimeTypes.Contains(FieldType))
         return Value;
-    bool Oracle;
-    const QString Text = DateLiteralText(Value, Oracle);
+    TDateLiteral Kind;
+    const QString Text = DateLiteralText(Value, Kind);
     TDateTime Result = 0;
     bool Read;
-    if (Oracle)
+    if (Kind == dlOracle)
         Read = ReadByFormats({"dd-mm-yyyy hh:nn:ss"}, Text, Result);
+    else if (Kind == dlNone && Formats &&
+             TryStrToDateTimeByFormat(TSQLDialect(*Formats).DateFormat(FieldType), Text, Result))
+        Read = true;
     else if (FieldType == ftDate)
         Read = ReadByFormats({"yyyy-mm-dd", "mm/dd/yyyy", "mm/dd/yy", "dd.mm.yyyy", "dd.mm.yy"},
                              Text, Result);
@@ -311,8 +306,8 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
     }
     const TDSOperator *RowOperator = Row->DSOperator();
     const TFieldType Type = Row->ExprType();
-    const bool IsDate =
-        Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp;
+    const bool IsDate = ZVDateTimeTypes.Contains(Type);
+    const TSQLFormats &Formats = *FModel->SQLFormats();
     for (int I = 0; I < 2; ++I) {
         if (IsParam[I])
             continue;
@@ -320,9 +315,9 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
         if (IsDate && RowOperator->ParamCount() <= I)
             Values[I].clear();
         else if (I == 0 && RowOperator->ValueKind() == vkList)
-            Values[I] = SQLListToCommaText(Values[I], ValueType);
+            Values[I] = SQLListToCommaText(Values[I], ValueType, Formats);
         else if (IsDate)
-            Values[I] = ProcessSQLDateValue(ValueType, Values[I]);
+            Values[I] = ProcessSQLDateValue(ValueType, Values[I], &Formats);
         Row->SetValue(I + 1, Values[I]);
     }
     Row->SubQuery() = SubQuery;

@@ -14,6 +14,7 @@ namespace zv {
 class TQueryPanelCore;
 class TSQLBracket;
 class TSQLCondition;
+class TSQLFormats;
 class TSQLTableList;
 
 // Whether Text is Template with its placeholders ("@" and a run of 0-9, F, f) filled in. Each
@@ -25,10 +26,12 @@ class TSQLTableList;
 ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values);
 
 // A date or time constant of a statement as a row's date text (the serial number): dates, date
-// and times (time stamps too) and times under the fixed formats, and the literals the builder
-// writes (DATE '...', TIME '...', TIMESTAMP '...', TO_DATE('...', '...')). Other types keep the
-// text. Raises EConvertError naming a text that no format reads.
-ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value);
+// and times (time stamps too) and times under the model's format for the type (Formats, where
+// given), then the fixed formats, and the literals the builder writes (DATE '...', TIME '...',
+// TIMESTAMP '...', TO_DATE('...', '...')). Other types keep the text. Raises EConvertError
+// naming a text that no format reads.
+ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
+                                      const TSQLFormats *Formats = nullptr);
 
 // One import into a panel: the operators in template order and the predefined conditions'
 // compared texts are prepared once, so each condition costs the same however many came before.

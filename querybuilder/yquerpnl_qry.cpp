@@ -21,8 +21,8 @@ namespace zv {
 
 namespace {
 
-// The version written. From it on, texts that would break the line structure are escaped; the
-// Part's own last version is 3.6.
+// The version written. From it on, texts that would break the line structure are escaped;
+// earlier writers' last version is 3.6.
 const QString WrittenVersion = QStringLiteral("3.7");
 constexpr double EscapedVersion = EscapedFormVersion;
 constexpr int MaxDepth = 256;
@@ -197,14 +197,10 @@ private:
     void CheckResultFields() {
         TRFieldList Check(FPanel.DbStruct());
         Check.SetQueryPanel(&FPanel);
-        const TYBuilderState State = FPanel.State();
+        const TStateGuard Loading(FPanel, stLoading);
         const double Version = FPanel.FormVersion();
-        FPanel.SetState(stLoading);
         FPanel.SetFormVersion(FVersion);
-        const auto Restore = qScopeGuard([&] {
-            FPanel.SetFormVersion(Version);
-            FPanel.SetState(State);
-        });
+        const auto Restore = qScopeGuard([&] { FPanel.SetFormVersion(Version); });
         Check.LoadFromStrings(FLines);
     }
 
@@ -473,20 +469,6 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
     if (Panel.Root())
         WriteRow(Strings, Panel, Panel.Root());
 }
-
-// Sets the state for its lifetime and puts stIdle back.
-class TStateGuard {
-public:
-    TStateGuard(TQueryPanelCore &Panel, TYBuilderState State) : FPanel(Panel) {
-        Panel.SetState(State);
-    }
-    ~TStateGuard() { FPanel.SetState(stIdle); }
-    TStateGuard(const TStateGuard &) = delete;
-    TStateGuard &operator=(const TStateGuard &) = delete;
-
-private:
-    TQueryPanelCore &FPanel;
-};
 
 } // namespace
 

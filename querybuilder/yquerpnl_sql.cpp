@@ -49,18 +49,6 @@ TTemplatePiece::TKind TokenAt(const QString &T, qsizetype Pos, int ValueCount, q
     return Value >= 1 && Value <= ValueCount ? TTemplatePiece::pkValue : TTemplatePiece::pkText;
 }
 
-// Restores the panel's state when the build ends, also by an exception.
-class TBuildingState {
-public:
-    explicit TBuildingState(TQueryPanelCore &Panel) : FPanel(Panel) { Panel.SetState(stBuilding); }
-    ~TBuildingState() { FPanel.SetState(stIdle); }
-    TBuildingState(const TBuildingState &) = delete;
-    TBuildingState &operator=(const TBuildingState &) = delete;
-
-private:
-    TQueryPanelCore &FPanel;
-};
-
 } // namespace
 
 // Placeholders are "@f", "@t", "@m" (any case) and "@" with a value number. A value's operand
@@ -177,7 +165,10 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
-    TBuildingState Building(FPanel);
+    // An accepted editor may still change a row's field, and so the tables used.
+    if (FPanel.Active())
+        FPanel.CloseEdits(true);
+    const TStateGuard Building(FPanel, stBuilding);
     FResult.FOrderClause.clear();
     FResult.FGroupClause.clear();
     FResult.FHavingClause.clear();
@@ -196,7 +187,8 @@ void TQueryBuild::Run() {
     BuildOrder();
     if (!FPanel.Active())
         return;
-    FPanel.CloseEdits(true);
+    FBareNames =
+        FPanel.TableFilterMode() || (FPanel.SQLOptions().Contains(soFilter) && FUsedSet.size() < 2);
     Walk(*FPanel.Root(), false);
     Walk(*FPanel.Root(), true);
     if (FResult.FRTables->Count() == 0)
@@ -391,11 +383,9 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     }
     QString FieldText;
     if (Simple) {
-        const bool Filter = FPanel.TableFilterMode() || (FPanel.SQLOptions().Contains(soFilter) &&
-                                                         FResult.FRTables->Count() < 2);
-        FieldText = Filter ? Simple->Field()->FilterSQLExpr() : Simple->Field()->SQLExpr();
-        if (Simple->DSOperator()->CaseInsensative() && ZVStringTypes.Contains(Simple->ExprType()))
-            FieldText = FModel.SQLFormats()->LowerFunc() + u'(' + FieldText + u')';
+        FieldText = FBareNames ? Simple->Field()->FilterSQLExpr() : Simple->Field()->SQLExpr();
+        if (ComparesLowered(C))
+            FieldText = LowerText(*FModel.SQLFormats(), FieldText);
     }
     const TSimpleDSTableList *Tables = C.GetTables();
     const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
@@ -460,9 +450,8 @@ void TQueryPanelCore::BuildFilters() {
 
 // The statement
 
+// The flag is set also for unchanged options: the result fields' own copy may have drifted.
 void TQueryResult::SetSQLOptions(TSQLOptions Value) {
-    if (Value == FSQLOptions)
-        return;
     FSQLOptions = Value;
     FRFields->SetAsciiAliases(Value.Contains(soASCIIRFields));
 }

@@ -14,35 +14,23 @@ namespace zv {
 
 namespace {
 
-bool IsIntegerType(TFieldType Type) {
-    static const TFieldTypes Integers{ftSmallint, ftInteger,  ftWord, ftAutoInc,
-                                      ftLargeint, ftShortint, ftByte, ftLongWord};
-    return Integers.Contains(Type);
+// Values whose SQL text needs single quotes: the model's quoted types, and strings always.
+bool NeedsQuotes(TFieldType Type, const TSQLFormats &Formats) {
+    return Formats.QuotedTypes().Contains(Type) || ZVStringTypes.Contains(Type);
 }
 
-// The default SQL text of an empty value.
+// The default SQL text of an empty value: the zero of its type, empty for text.
 QString EmptyDefault(TFieldType Type, const TSQLFormats &Formats) {
-    if (IsIntegerType(Type) || ZVFloatTypes.Contains(Type))
-        return QStringLiteral("0");
     // The model's own false text: "False" matches nothing where Booleans are 0 and 1.
     if (Type == ftBoolean)
         return Formats.FalseValue().isEmpty() ? QStringLiteral("0") : Formats.FalseValue();
     if (ZVDateTimeTypes.Contains(Type))
         return ZvDateTimeToStr(0);
+    // Numbers, and any unquoted type: that reaches SQL as a number.
+    if (TSQLDialect::IsIntegerType(Type) || ZVFloatTypes.Contains(Type) ||
+        !NeedsQuotes(Type, Formats))
+        return QStringLiteral("0");
     return QString();
-}
-
-// Inner text of a string literal: quotes doubled; a NUL ends statements on some engines.
-QString QuoteDoubled(const QString &Text) {
-    if (Text.contains(QChar(0)))
-        throw EConvertError(SNulInValue());
-    QString Result = Text;
-    return Result.replace(u'\'', QLatin1String("''"));
-}
-
-// Values whose SQL text needs single quotes: the model's quoted types, and strings always.
-bool NeedsQuotes(TFieldType Type, const TSQLFormats &Formats) {
-    return Formats.QuotedTypes().Contains(Type) || ZVStringTypes.Contains(Type);
 }
 
 // Date literals of these syntaxes bring their own delimiters.
@@ -51,6 +39,18 @@ bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
 }
 
 } // namespace
+
+bool ComparesLowered(const TFilterCond &C) {
+    if (C.RowType() != frtSimpleCondition)
+        return false;
+    const auto &S = static_cast<const TSimpleCond &>(C);
+    return S.DSOperator() && S.DSOperator()->CaseInsensative() &&
+           ZVStringTypes.Contains(S.ExprType());
+}
+
+QString LowerText(const TSQLFormats &Formats, const QString &SQL) {
+    return Formats.LowerFunc() + u'(' + SQL + u')';
+}
 
 QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const {
     CheckModel();
@@ -65,10 +65,14 @@ QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const 
     const QString Q = NeedsQuotes(Type, Formats) && !SelfDelimiting(Type, FSQLSyntax)
                           ? QStringLiteral("'")
                           : QString();
+    const bool Lower = ComparesLowered(*Cond);
     QStringList Items;
     ComposeCommaText(Text, Items);
-    for (QString &Item : Items)
+    for (QString &Item : Items) {
         Item = Q + ProcessScalarValue(Cond, Index, Item) + Q;
+        if (Lower)
+            Item = LowerText(Formats, Item);
+    }
     return Items.join(u',');
 }
 
@@ -86,9 +90,9 @@ QString TQueryPanelCore::ProcessScalarValue(const TFilterCond *Cond, int Index,
         return ProcessFloatValue(Type, Text);
     const TSQLFormats &Formats = *FDbStruct->SQLFormats();
     if (Type == ftBoolean)
-        return QuoteDoubled(TSQLDialect(Formats).BooleanLiteral(Text));
+        return TSQLDialect::StringLiteralText(TSQLDialect(Formats).BooleanLiteral(Text));
     if (NeedsQuotes(Type, Formats) || Text.isEmpty())
-        return QuoteDoubled(Text);
+        return TSQLDialect::StringLiteralText(Text);
     return TSQLDialect(Formats).NumberLiteral(Text, Type);
 }
 
@@ -144,11 +148,9 @@ QString TQueryBuild::ValueText(TFilterCond &C, const TTemplatePiece &P, const QS
         R = P.Before + V + P.After;
     else if (Inside && Kind == vkScalar)
         R = u'\'' + V + u'\'';
-    if (C.RowType() == frtSimpleCondition) {
-        const auto &S = static_cast<const TSimpleCond &>(C);
-        if (S.DSOperator()->CaseInsensative() && ZVStringTypes.Contains(S.ExprType()))
-            R = FModel.SQLFormats()->LowerFunc() + u'(' + R + u')';
-    }
+    // A list lowers each of its items.
+    if (Kind != vkList && ComparesLowered(C))
+        R = LowerText(*FModel.SQLFormats(), R);
     // "--" would start a comment.
     if (Out.endsWith(u'-') && R.startsWith(u'-'))
         R.prepend(u' ');

@@ -245,11 +245,8 @@ bool TryStrToDateTimeByFormat(const QString &Format, const QString &Text, TDateT
     TFormatSettings Settings;
     GetCurrentFormats(Settings);
     Settings.DateSeparator = DateSeparatorOf(Format, Settings.DateSeparator);
-    QString DatePart, TimePart;
-    GetNameAndValueSep(QStringLiteral(" "), Format, DatePart, TimePart);
-    Settings.ShortDateFormat = DatePart;
-    if (!TimePart.isEmpty())
-        Settings.ShortTimeFormat = TimePart;
+    // The scanner reads only the date order from it.
+    Settings.ShortDateFormat = Format;
     return TDateScanner(Text, Settings).DateTime(Value);
 }
 

@@ -109,6 +109,9 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
         {"select * from t where name like 'a%b'", "all(Name Contains 'a%b')"},
         {"select * from t where name = 'O''Brien'", "all(Name Equal O'Brien)"},
+        {"select * from t where name != 'O''Brien'", "all(Name NotEqual O'Brien)"},
+        {"select * from t where not (name = 'O''Brien')", "all(Name NotEqual O'Brien)"},
+        {"select * from t where name != 'x@2y@fz'", "all(Name NotEqual x@2y@fz)"},
         {"select * from t where qty > :Param1", "all(Qty Greater :)"},
         {"select * from t where qty between 1 and :p", "all(Qty Between 1|:)"},
         {"select * from t where qty is null", "all(Qty IsNull)"},
@@ -128,6 +131,11 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where born in ('2020-01-31', '31.12.2020')",
          "all(Born InList 43861,44196)"},
         {"select * from t where born = DATE '2024-02-01'", "all(Born Equal 45323)"},
+        {"select * from t where born in (TO_DATE('01-02-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss'), "
+         "TO_DATE('02-02-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss'))",
+         "all(Born InList 45323,45324)"},
+        {"select * from t where born in (DATE '2024-02-01', DATE '2024-02-02')",
+         "all(Born InList 45323,45324)"},
         {"select * from t where stamp = '2024-02-01 12:00:00'", "all(Stamp Equal 45323.5)"},
     };
     for (const auto &Case : Cases) {
@@ -135,6 +143,26 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
         EXPECT_EQ(Panel.Active(), true);
         EXPECT_EQ(Panel.State(), stIdle);
+    }
+}
+
+// The builder writes dates in the model's formats; they read first, the fixed ones after.
+TEST_F(TImportTest, DatesInTheModelsFormats) {
+    const struct {
+        const char *Date, *DateTime, *SQL, *Rows;
+    } Cases[] = {
+        {"dd/mm/yyyy", "", "born = '01/02/2024'", "all(Born Equal 45323)"},
+        {"dd/mm/yyyy", "", "born in ('01/02/2024', '02/02/2024')", "all(Born InList 45323,45324)"},
+        {"dd/mm/yyyy", "", "born = '2024-02-01'", "all(Born Equal 45323)"},
+        {"yyyy/mm/dd", "", "born between '2024/02/01' and '2024/02/02'",
+         "all(Born Between 45323|45324)"},
+        {"", "dd/mm/yyyy hh:nn", "stamp = '01/02/2024 12:00'", "all(Stamp Equal 45323.5)"},
+    };
+    for (const auto &Case : Cases) {
+        M.Model.SQLFormats()->SetDate(QString::fromLatin1(Case.Date));
+        M.Model.SQLFormats()->SetDateTime(QString::fromLatin1(Case.DateTime));
+        Panel.ParseSQL({QStringLiteral("select * from t where ") + QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
     }
 }
 

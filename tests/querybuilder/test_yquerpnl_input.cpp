@@ -1,11 +1,13 @@
 // The query panel driven by an end user: keys, menus, moves, the add-row label and the
 // painting of the current row.
 #include "panelwidgetfixture.h"
+#include "sqlfixture.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace zv;
@@ -565,6 +567,32 @@ TEST_F(TInputTest, BuildingTheQueryTakesAnOpenEditorsInput) {
     EXPECT_THROW(Panel->BuildQuery(), EYQueryPanelError);
     EXPECT_FALSE(Value->EditMode());
     EXPECT_EQ(C->GetValue(1), QStringLiteral("ink"));
+}
+
+// The build closes an open editor before it gathers the tables: a field of another table chosen
+// there counts, so a filter statement keeps the table prefixes two tables need.
+TEST_F(TInputTest, AFieldChosenInAnOpenEditorCountsAmongTheTables) {
+    TShopModel Shop;
+    Panel->SetDbStruct(&Shop.Model);
+    const auto Detach = qScopeGuard([this] { Panel->SetDbStruct(nullptr); });
+    Panel->SetMainTableName(QStringLiteral("Customers"));
+    Panel->SetActive(true);
+    Panel->SetSQLOptions({soFilter});
+    SetOption(aoPopupField, false);
+    TSimpleCond *C = Panel->AddCondition(Root(), Shop.CustName);
+    auto *Field = qobject_cast<TDropDownListBox *>(WordAt(C, wdField));
+    ASSERT_NE(Field, nullptr);
+    Field->DropDown();
+    ASSERT_NE(Field->ListBox(), nullptr);
+    const QList<QListWidgetItem *> Lines =
+        Field->ListBox()->findItems(QStringLiteral("Amount"), Qt::MatchExactly);
+    ASSERT_EQ(Lines.size(), 1);
+    Field->ListBox()->setCurrentItem(Lines.front());
+    Panel->BuildQuery();
+    EXPECT_EQ(C->Field(), Shop.Amount);
+    EXPECT_EQ(Panel->QResult()->WhereClause().value(1).startsWith(QStringLiteral("Orders.Amount")),
+              true)
+        << Panel->QResult()->WhereClause().join(u'\n').toStdString();
 }
 
 } // namespace

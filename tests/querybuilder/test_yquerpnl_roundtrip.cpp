@@ -106,6 +106,14 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
              Panel.AddSimpleCond(Panel.Root(), M.CustName, Op, QStringLiteral("ann"), {});
          },
          false},
+        // Last: the model's date format stays for the cases after.
+        {"dates in the model's format",
+         [&] {
+             M.Model.SQLFormats()->SetDate(QStringLiteral("dd/mm/yyyy"));
+             Cond(M.OrderDate, "Equal", QStringLiteral("45323"));
+             Cond(M.OrderDate, "InList", QStringLiteral("45323,45355"));
+         },
+         true},
     };
     for (const auto &Case : Cases) {
         Panel.ClearAll();

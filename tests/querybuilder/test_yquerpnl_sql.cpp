@@ -244,6 +244,11 @@ TEST_F(TSqlTest, ValueSubstitution) {
     Ci->SetCaseInsensative(true);
     TDSOperator *Minus =
         M.Model.Operators(M.Model.AddOperator("Minus", "minus", "@f -@1 > 0", "", {ftInteger}));
+    TDSOperator *CiIn =
+        M.Model.Operators(M.Model.AddOperator("CiInList", "in list", "@f in (@1)", "", {ftString}));
+    CiIn->SetValueKind(vkList);
+    CiIn->SetCaseInsensative(true);
+    TDSField *Bcd = M.AddVirtual("Orders.Amount", "Bcd", ftBCD);
     const struct {
         TDSField *Field;
         TDSOperator *Op;
@@ -263,6 +268,8 @@ TEST_F(TSqlTest, ValueSubstitution) {
         {M.Qty, Minus, "-5", "Items.Qty - -5 > 0"},
         {M.Paid, M.Model.OperatorByName("Equal"), "", "Orders.Paid = 'false'"},
         {M.Qty, M.Model.OperatorByName("Equal"), "", "Items.Qty = 0"},
+        {Bcd, M.Model.OperatorByName("Equal"), "", "Orders.Amount = 0"},
+        {M.CustName, CiIn, "a,B", "LOWER(Customers.Name) in (LOWER('a'),LOWER('B'))"},
     };
     for (const auto &C : Cases) {
         Panel.ClearRows();
@@ -447,6 +454,27 @@ TEST_F(TSqlTest, TableFilters) {
     ExpectCode<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, 8);
 }
 
+// Names go without table prefix for one table only, and then in every condition alike.
+TEST_F(TSqlTest, FilterOptionDropsPrefixesWithOneTable) {
+    Panel.SetSQLOptions({soFilter});
+    const struct {
+        bool SecondTable;
+        QStringList Where;
+    } Cases[] = {
+        {false, {"(", "Name = 'a' AND", "City = 'b'", ")"}},
+        {true,
+         {"(", "Customers.Name = 'a' AND", "Orders.Amount >5 AND", "Customers.City = 'b'", ")"}},
+    };
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        Cond(M.CustName, "Equal", "a");
+        if (C.SecondTable)
+            Cond(M.Amount, "GreaterThan", "5");
+        Cond(M.City, "Equal", "b");
+        EXPECT_EQ(Where(), C.Where) << C.SecondTable;
+    }
+}
+
 TEST_F(TSqlTest, SelectOrderTopAndLimit) {
     Fields().Add("@1", {M.CustName}, "Name")->SetSorting(stAscending);
     Fields().Add("@1", {M.City}, "City")->SetSorting(stDescending);
@@ -474,6 +502,17 @@ TEST_F(TSqlTest, SelectOrderTopAndLimit) {
     Fields().RField(2)->SetCaption(QString::fromUtf8("Größe"));
     Panel.QResult()->SetSQLOptions({soASCIIRFields});
     EXPECT_TRUE(Panel.QResult()->SelectClause().endsWith("Customers.ID as C3"));
+}
+
+// Setting the options again brings the result fields' alias flags back in line with them.
+TEST_F(TSqlTest, SettingTheOptionsAgainResyncsTheResultFields) {
+    const TSQLOptions Options{soASCIIRFields, soQuoteAliases};
+    Panel.SetSQLOptions(Options);
+    Fields().SetAsciiAliases(false);
+    Fields().SetQuoteAliases(false);
+    Panel.SetSQLOptions(Options);
+    EXPECT_EQ(Fields().AsciiAliases(), true);
+    EXPECT_EQ(Fields().QuoteAliases(), true);
 }
 
 TEST_F(TSqlTest, SQL1JoinLinesAndConditions) {
@@ -515,6 +554,20 @@ TEST_F(TSqlTest, OnBuildSQLReplacesTheText) {
     Cond(M.CustName, "Equal", "a");
     Panel.SetOnBuildSQL([](TFilterCond *, QString &SQL) { SQL = "(" + SQL + ") OR 0=1"; });
     EXPECT_EQ(Where().value(1), "(Customers.Name = 'a') OR 0=1");
+}
+
+// Saving from a handler puts the building state back, not the idle one.
+TEST_F(TSqlTest, AStateInsideAnotherComesBack) {
+    Cond(M.CustName, "Equal", "a");
+    TYBuilderState Seen = stIdle;
+    Panel.SetOnBuildSQL([&](TFilterCond *, QString &) {
+        QStringList Lines;
+        Panel.SaveToStrings(Lines);
+        Seen = Panel.State();
+    });
+    Panel.BuildQuery();
+    EXPECT_EQ(Seen, stBuilding);
+    EXPECT_EQ(Panel.State(), stIdle);
 }
 
 TEST(SplitTemplateTest, OperandsComeFromTheTemplate) {
