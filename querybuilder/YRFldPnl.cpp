@@ -168,12 +168,8 @@ void TResultFieldRow::MakeFieldLabel() {
             if (F->UseInResult())
                 L->AddItem(Group.GroupName(), QString::number(F->ID()), F->DisplayName());
     };
-    if (Model.RootFieldsFirst())
-        AddGroup(*Model.RootGroup());
-    for (const TDSFieldGroup *Group : *Model.FieldGroups())
+    for (const TDSFieldGroup *Group : Model.GroupsInListOrder(Model.RootFieldsFirst()))
         AddGroup(*Group);
-    if (!Model.RootFieldsFirst())
-        AddGroup(*Model.RootGroup());
     if (!L->Values().isEmpty())
         L->SetItemIndex(0);
     // A list read without a model holds null fields.
