@@ -329,6 +329,8 @@ bool TdlgRFieldsEditor::EnableAddition() const {
 void TdlgRFieldsEditor::SetOptions(TRFDOptions Value) {
     if (Value.Contains(rfdOnlySorting))
         Value.Include(rfdShowSorting);
+    if (Value == FOptions)
+        return;
     FOptions = Value;
     ApplyOptions();
     RenderAll();
