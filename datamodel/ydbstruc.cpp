@@ -687,17 +687,24 @@ std::int32_t TYCustomDBStructure::GetLastFieldID() const {
     return FCaches->LastFieldID;
 }
 
+std::vector<TDSFieldGroup *> TYCustomDBStructure::GroupsInListOrder(bool RootFirst) const {
+    std::vector<TDSFieldGroup *> Groups;
+    Groups.reserve(std::size_t(FFieldGroups->Count()) + 1);
+    if (RootFirst)
+        Groups.push_back(FRootGroup.get());
+    for (int i = 0; i < FFieldGroups->Count(); ++i)
+        if (TDSFieldGroup *Group = FFieldGroups->Items(i))
+            Groups.push_back(Group);
+    if (!RootFirst)
+        Groups.push_back(FRootGroup.get());
+    return Groups;
+}
+
 TDSField *TYCustomDBStructure::GetFirstResultField() const {
-    const auto InGroups = [this]() -> TDSField * {
-        for (int i = 0; i < FFieldGroups->Count(); ++i)
-            if (TDSField *Field = FFieldGroups->Items(i)->GetFirstResultField())
-                return Field;
-        return nullptr;
-    };
-    TDSField *Field = FRootFieldsFirst ? FRootGroup->GetFirstResultField() : InGroups();
-    if (!Field)
-        Field = FRootFieldsFirst ? InGroups() : FRootGroup->GetFirstResultField();
-    return Field ? Field : FNullField.get();
+    for (const TDSFieldGroup *Group : GroupsInListOrder(FRootFieldsFirst))
+        if (TDSField *Field = Group->GetFirstResultField())
+            return Field;
+    return FNullField.get();
 }
 
 bool TYCustomDBStructure::Empty() const {

@@ -921,6 +921,9 @@ public:
     // Root group fields are listed before the entities.
     bool RootFieldsFirst() const { return FRootFieldsFirst; }
     void SetRootFieldsFirst(bool Value) { FRootFieldsFirst = Value; }
+    // The root group and the field groups in the order field lists show them: the root group
+    // first when RootFirst, else last.
+    std::vector<TDSFieldGroup *> GroupsInListOrder(bool RootFirst) const;
     // The default field of a new result column: the first field usable in results of the root
     // group and of the groups, the root group first when RootFieldsFirst; else NullField.
     TDSField *GetFirstResultField() const;

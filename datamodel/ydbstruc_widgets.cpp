@@ -56,17 +56,18 @@ void FieldsToTreeView(const TYCustomDBStructure &Model, QTreeWidget *TreeView, b
     TreeView->clearSelection();
     TreeView->clear();
 
-    QList<QTreeWidgetItem *> GroupNodes;
-    const TDSFieldGroupList &Groups = *Model.FieldGroups();
-    for (int i = 0; i < Groups.Count(); ++i) {
-        if (TDSFieldGroup *Group = Groups.Items(i)) {
-            QTreeWidgetItem *Node = NewNode(Group->GroupName(), Group, GroupImage);
-            Node->addChildren(FieldNodes(*Group, OnlyForResult));
-            GroupNodes.append(Node);
+    // The root group's fields stand at the top level, each other group is a node.
+    QList<QTreeWidgetItem *> Nodes;
+    for (TDSFieldGroup *Group : Model.GroupsInListOrder(RootFirst)) {
+        if (Group == Model.RootGroup()) {
+            Nodes += FieldNodes(*Group, OnlyForResult);
+            continue;
         }
+        QTreeWidgetItem *Node = NewNode(Group->GroupName(), Group, GroupImage);
+        Node->addChildren(FieldNodes(*Group, OnlyForResult));
+        Nodes.append(Node);
     }
-    const QList<QTreeWidgetItem *> RootNodes = FieldNodes(*Model.RootGroup(), OnlyForResult);
-    TreeView->addTopLevelItems(RootFirst ? RootNodes + GroupNodes : GroupNodes + RootNodes);
+    TreeView->addTopLevelItems(Nodes);
 }
 
 void UpdateGroupFields(const TDSFieldGroup &Group, QTreeWidgetItem *Node, bool OnlyForResult) {

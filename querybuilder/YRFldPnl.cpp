@@ -101,6 +101,7 @@ TYResultFieldsPanel *TResultFieldRow::RFPanel() const {
 
 void TResultFieldRow::SetRField(TResultField *Value) {
     FRField = Value;
+    Build();
     Place();
 }
 
@@ -167,36 +168,39 @@ void TResultFieldRow::MakeFieldLabel() {
             if (F->UseInResult())
                 L->AddItem(Group.GroupName(), QString::number(F->ID()), F->DisplayName());
     };
-    if (Model.RootFieldsFirst())
-        AddGroup(*Model.RootGroup());
-    for (const TDSFieldGroup *Group : *Model.FieldGroups())
+    for (const TDSFieldGroup *Group : Model.GroupsInListOrder(Model.RootFieldsFirst()))
         AddGroup(*Group);
-    if (!Model.RootFieldsFirst())
-        AddGroup(*Model.RootGroup());
     if (!L->Values().isEmpty())
         L->SetItemIndex(0);
-    const TDSField *Field = FRField->DSFields()->First();
-    L->SetValue(QString::number(Field->ID()));
-    L->SetCaption(A.Options.Contains(TRFPAppearanceOption::aoShowGroupName)
-                      ? Field->GetCompoundName(A.NameSeparator)
-                      : Field->DisplayName());
+    // A list read without a model holds null fields.
+    if (const TDSField *Field = FRField->DSFields()->First()) {
+        L->SetValue(QString::number(Field->ID()));
+        L->SetCaption(A.Options.Contains(TRFPAppearanceOption::aoShowGroupName)
+                          ? Field->GetCompoundName(A.NameSeparator)
+                          : Field->DisplayName());
+    }
     L->SetAfterDropUp([this](TObject *, bool Accepted) { LabelClosed(Accepted); });
     L->setVisible(FVisible);
     FFieldLabel = L;
+}
+
+void TResultFieldRow::Build() {
+    if (!FRField)
+        return;
+    ReleaseElements();
+    const bool HasFields = FRField->DSFields()->Count() > 0;
+    MakeTextLabels(SplitRFFormula(FRField->Formula(), HasFields));
+    if (HasFields)
+        MakeFieldLabel();
 }
 
 void TResultFieldRow::Place() {
     if (!FRField)
         return;
     TYResultFieldsPanel *Panel = RFPanel();
-    ReleaseElements();
     FButton->SetCaption(RowNumStr());
     const int H = Panel->RowHeight();
     FButton->resize(FButton->width(), H);
-    const bool HasFields = FRField->DSFields()->Count() > 0;
-    MakeTextLabels(SplitRFFormula(FRField->Formula(), HasFields));
-    if (HasFields)
-        MakeFieldLabel();
     const TRFRowPlacement P = PlaceRFRow(Panel->Appearance().Margins(), RowIndex(), H,
                                          {SizeOf(FButton), SizeOf(FTextLabel1), SizeOf(FFieldLabel),
                                           SizeOf(FTextLabel2), SizeOf(FSortLabel)});
@@ -500,9 +504,8 @@ void TYResultFieldsPanel::AddRowClick() {
     TDSField *Field = FDBStruct->GetFirstResultField();
     TResultField *RField = FResultFields->Add(QStringLiteral("@1"), {Field}, Field->DisplayName());
     FResultFields->SetJustSorting(false);
-    TResultFieldRow *Row = FRows.AddRow(RField);
-    Row->SetVisible(true);
-    PlaceRowsFrom(Row->RowIndex());
+    FRows.AddRow(RField)->SetVisible(true);
+    PlaceAddLabel();
     if (verticalScrollBar()->maximum() > 0)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     Changed();
@@ -558,7 +561,7 @@ void TYResultFieldsPanel::MoveRow(int Index, int NewIndex) {
 }
 
 void TYResultFieldsPanel::RowEdited(TResultFieldRow *Row) {
-    // The field label that closed is freed by placing the row again.
+    // The field label that closed is freed by building the row again.
     const TFlagGuard InEvent(FInRowEvent, true);
     TResultField *RField = Row->RField();
     if (!RField)
@@ -573,16 +576,25 @@ void TYResultFieldsPanel::RowEdited(TResultFieldRow *Row) {
         }
     }
     RField->SetSorting(static_cast<TSortingType>(Row->Sorting()));
+    // The handler may rebuild or clear the rows.
+    const auto Alive = Row->Liveness();
     Changed();
-    Row->Place();
+    if (!Alive.expired()) {
+        Row->Build();
+        Row->Place();
+    }
     FocusPanel();
 }
 
 void TYResultFieldsPanel::changeEvent(QEvent *Event) {
     QScrollArea::changeEvent(Event);
     Guarded([&] {
-        if (Event->type() == QEvent::FontChange && FActive)
-            PlaceRowsFrom(0);
+        if (Event->type() != QEvent::FontChange || !FActive)
+            return;
+        // The labels take the font when made.
+        for (int I = 0; I < FRows.Count(); ++I)
+            FRows.Items(I)->Build();
+        PlaceRowsFrom(0);
     });
 }
 

@@ -42,7 +42,7 @@ enum class TRFPAppearanceOption : std::uint8_t {
 };
 using TRFPAppearanceOptions = TSet<TRFPAppearanceOption>;
 
-// The panel's look. Setters only store: the rows show a change when placed again.
+// The panel's look. Setters only store: the rows show a change when built again.
 class ZV_EXPORT TRFPAppearance {
 public:
     int LeftMargin = 5;
@@ -87,14 +87,20 @@ public:
     int RowIndex() const { return FIndex; }
     QString RowNumStr() const { return QString::number(RowIndex() + 1); }
     TResultField *RField() const { return FRField; }
-    // Takes the field and places the row.
+    // Takes the field, builds and places the row.
     void SetRField(TResultField *Value);
     // The sort label's value: 0 not sorted, 1 ascending, 2 descending.
     int Sorting() const;
     void SetSorting(int Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
+    // Makes the formula's labels and the field label again: after a change of field,
+    // formula or font.
+    void Build();
+    // Numbers the button and moves the controls to the row's position.
     void Place();
+    // Expires when the row is freed: the panel checks it after firing the change event.
+    std::weak_ptr<char> Liveness() const { return FAlive; }
 
     TRFRowButton *Button() const { return FButton; }
     QLabel *TextLabel1() const { return FTextLabel1; }
@@ -119,6 +125,7 @@ private:
     QPointer<TDropDownList> FFieldLabel;
     QPointer<TDropDownPopup> FSortLabel;
     bool FVisible = false;
+    std::shared_ptr<char> FAlive = std::make_shared<char>();
 };
 
 // The rows, owned, in list order.

@@ -5,13 +5,10 @@
 namespace zv {
 
 TRFFormulaParts SplitRFFormula(const QString &Formula, bool HasFields) {
-    // "@1" as a whole placeholder, never the start of "@10".
-    qsizetype At = HasFields ? Formula.indexOf(QLatin1String("@1")) : -1;
-    while (At >= 0 && At + 2 < Formula.size() && Formula[At + 2].isDigit())
-        At = Formula.indexOf(QLatin1String("@1"), At + 1);
-    if (At < 0)
+    const TPlaceholderSpan At = HasFields ? FindPlaceholder(Formula, 1) : TPlaceholderSpan();
+    if (At.Start < 0)
         return {Formula.toUpper(), QString()};
-    return {Formula.left(At).toUpper(), Formula.mid(At + 2).toUpper()};
+    return {Formula.left(At.Start).toUpper(), Formula.mid(At.Start + At.Length).toUpper()};
 }
 
 TRFRowPlacement PlaceRFRow(const TRFPMargins &M, int RowIndex, int RowHeight,

@@ -13,8 +13,8 @@ namespace zv {
 
 class TRFieldList;
 
-// The formula's text before and after its first "@1", upper-cased; without model fields the
-// whole formula stands before.
+// The formula's text before and after its first placeholder 1 (as the SQL replaces it),
+// upper-cased; without model fields the whole formula stands before.
 struct TRFFormulaParts {
     QString Before;
     QString After;

@@ -78,7 +78,6 @@ QTableWidget *Grid(QWidget *Parent, const char *Name, int RowHeight) {
     G->verticalHeader()->setDefaultSectionSize(RowHeight);
     // The vertical header is the handle that moves rows.
     G->verticalHeader()->setSectionsMovable(true);
-    G->verticalHeader()->setDefaultSectionSize(RowHeight);
     G->verticalHeader()->setMinimumWidth(10);
     G->setSelectionMode(QAbstractItemView::SingleSelection);
     G->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -104,6 +103,7 @@ TdlgRFieldsEditor::TdlgRFieldsEditor(QWidget *Parent)
     FRFields->SetJustSorting(true);
     BuildWidgets();
     BuildMenus();
+    ApplyOptions();
     resize(587, 361);
 }
 
@@ -261,16 +261,9 @@ void TdlgRFieldsEditor::BuildMenus() {
     FSortAct = FRFieldMenu->addAction(QStringLiteral("Sort result field"));
     FRFieldMenu->addSeparator();
     FRemoveAllAct = FRFieldMenu->addAction(QStringLiteral("Remove all"));
-    // The tool panel's buttons are never shown; their actions stay.
-    FNewFieldBtn = new QAction(this);
-    FDelFieldBtn = new QAction(this);
-    FSortFieldBtn = new QAction(this);
-    for (QAction *A : {FNewAct, FNewFieldBtn})
-        OnTrigger(A, [this] { NewResultField(); });
-    for (QAction *A : {FDelAct, FDelFieldBtn})
-        OnTrigger(A, [this] { DelResultField(); });
-    for (QAction *A : {FSortAct, FSortFieldBtn})
-        OnTrigger(A, [this] { SortResultField(); });
+    OnTrigger(FNewAct, [this] { NewResultField(); });
+    OnTrigger(FDelAct, [this] { DelResultField(); });
+    OnTrigger(FSortAct, [this] { SortResultField(); });
     OnTrigger(FRemoveAllAct, [this] { RemoveAll(); });
 }
 
@@ -287,13 +280,41 @@ QString TdlgRFieldsEditor::Title(const char *Name) const {
 }
 
 void TdlgRFieldsEditor::SetDBStructure(TYCustomDBStructure *Value) {
+    if (FDBStructure)
+        FDBStructure->disconnect(this);
     FDBStructure = Value;
     FSortFields.clear();
     FRFields->SetDBStruct(Value);
-    if (Value)
+    if (Value) {
         FieldsToTreeView(*Value, FTree, true, Value->RootFieldsFirst());
-    else
+        connect(Value, &TYCustomDBStructure::ObjectRemoving, this,
+                [this](TObject *AObject) { Guarded([&] { ModelObjectRemoving(AObject); }); });
+        connect(Value, &QObject::destroyed, this,
+                [this] { Guarded([this] { ModelDestroyed(); }); });
+    } else {
         FTree->clear();
+    }
+    RenderAll();
+}
+
+// The object is still listed in the model, so its node goes rather than the tree refilled.
+void TdlgRFieldsEditor::ModelObjectRemoving(const TObject *AObject) {
+    for (QTreeWidgetItemIterator It(FTree); *It; ++It)
+        if ((*It)->data(0, FieldTreeObjectRole).value<void *>() == AObject) {
+            delete *It;
+            break;
+        }
+    FRFields->FieldRemoving(AObject);
+    RenderAll();
+}
+
+void TdlgRFieldsEditor::ModelDestroyed() {
+    FDBStructure = nullptr;
+    FSortFields.clear();
+    FRFields->Clear();
+    FRFields->SetDBStruct(nullptr);
+    FTree->clear();
+    RenderAll();
 }
 
 void TdlgRFieldsEditor::SetMaxFieldCount(int Value) {
@@ -308,7 +329,10 @@ bool TdlgRFieldsEditor::EnableAddition() const {
 void TdlgRFieldsEditor::SetOptions(TRFDOptions Value) {
     if (Value.Contains(rfdOnlySorting))
         Value.Include(rfdShowSorting);
+    if (Value == FOptions)
+        return;
     FOptions = Value;
+    ApplyOptions();
     RenderAll();
 }
 
@@ -330,7 +354,6 @@ void TdlgRFieldsEditor::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
     Guarded([this] {
         ApplyTitles();
-        ApplyOptions();
         if (FTree->topLevelItemCount() > 0)
             FTree->setCurrentItem(FTree->topLevelItem(0));
         EnableButtons();
@@ -372,7 +395,6 @@ void TdlgRFieldsEditor::ApplyTitles() {
 void TdlgRFieldsEditor::ApplyOptions() {
     FSortArea->setVisible(FOptions.Contains(rfdShowSorting));
     FResultArea->setVisible(!FOptions.Contains(rfdOnlySorting));
-    FSortFieldBtn->setVisible(FOptions.Contains(rfdShowSorting));
 }
 
 void TdlgRFieldsEditor::EnableButtons() {
@@ -385,9 +407,8 @@ void TdlgRFieldsEditor::EnableButtons() {
     AddAction(tagAsIs)->setEnabled(Addition);
     for (int Tag : {tagSum, tagCount, tagMin, tagMax, tagAverage, tagList, tagCountDistinct})
         AddAction(Tag)->setEnabled(Addition && Expr);
-    for (QAction *A : {FNewAct, FNewFieldBtn})
-        A->setEnabled(Addition && Expr);
-    for (QAction *A : {FDelAct, FSortAct, FDelFieldBtn, FSortFieldBtn})
+    FNewAct->setEnabled(Addition && Expr);
+    for (QAction *A : {FDelAct, FSortAct})
         A->setEnabled(Has);
     AddAction(tagList)->setVisible(FOptions.Contains(rfdListFunc));
     AddAction(tagCountDistinct)->setVisible(FOptions.Contains(rfdCountDistinctFunc));

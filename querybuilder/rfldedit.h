@@ -123,6 +123,8 @@ private:
     void BuildMenus();
     void ApplyTitles();
     void ApplyOptions();
+    void ModelObjectRemoving(const TObject *AObject);
+    void ModelDestroyed();
     QString Title(const char *Name) const;
     // Connects the action's trigger to Action through Guarded.
     template <class F> void OnTrigger(QAction *A, F Action);
@@ -197,10 +199,6 @@ private:
     QAction *FDelAct = nullptr;
     QAction *FSortAct = nullptr;
     QAction *FRemoveAllAct = nullptr;
-    // The never shown tool panel's buttons.
-    QAction *FNewFieldBtn = nullptr;
-    QAction *FDelFieldBtn = nullptr;
-    QAction *FSortFieldBtn = nullptr;
 };
 
 } // namespace zv

@@ -658,13 +658,8 @@ void TQueryPanelCore::FillFieldsList(const TFilterBracket *Bracket, TRowWord &AL
             AList.AddItem(QString::number(F->ID()), F->DisplayName(), Group.GroupName());
         }
     };
-    const bool RootFirst = FDbStruct->RootFieldsFirst();
-    if (RootFirst)
-        AddGroup(*FDbStruct->RootGroup());
-    for (const TDSFieldGroup *Group : *FDbStruct->FieldGroups())
+    for (const TDSFieldGroup *Group : FDbStruct->GroupsInListOrder(FDbStruct->RootFieldsFirst()))
         AddGroup(*Group);
-    if (!RootFirst)
-        AddGroup(*FDbStruct->RootGroup());
 }
 
 TDSField *TQueryPanelCore::FieldByID(const QString &ID) const {

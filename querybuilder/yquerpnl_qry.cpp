@@ -24,7 +24,6 @@ namespace {
 // The version written. From it on, texts that would break the line structure are escaped;
 // earlier writers' last version is 3.6.
 const QString WrittenVersion = QStringLiteral("3.7");
-constexpr double EscapedVersion = EscapedFormVersion;
 constexpr int MaxDepth = 256;
 
 const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
@@ -205,7 +204,7 @@ private:
     }
 
     QString Text(const QString &Stored) const {
-        return AtLeast(FVersion, EscapedVersion) ? UnescapeStoredText(Stored) : Stored;
+        return IsEscapedForm(FVersion) ? UnescapeStoredText(Stored) : Stored;
     }
 
     QStringList Body(const QStringList &Stored) const {
@@ -281,7 +280,7 @@ private:
             R.SubQuerySQL =
                 QString(R.Value[0]).replace(QStringLiteral("  "), QStringLiteral("\r\n"));
         // Older writers turned the sub-query's line breaks into two blanks.
-        if (!R.SubQuery.isEmpty() && !AtLeast(FVersion, EscapedVersion))
+        if (!R.SubQuery.isEmpty() && !IsEscapedForm(FVersion))
             R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
     }
 
@@ -603,7 +602,7 @@ void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList 
     TSectionReader Reader(Lines);
     const QStringList Main = Reader.ReadFirst(QStringLiteral("Main"));
     const QString Stored = ListValue(Main, QStringLiteral("Version"));
-    const bool Escaped = !Stored.isEmpty() && AtLeast(XStrToFloat(Stored, 1.1), EscapedVersion);
+    const bool Escaped = !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
     const auto Text = [Escaped](const QString &S) { return Escaped ? UnescapeStoredText(S) : S; };
     QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
     Description.clear();

@@ -25,6 +25,10 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill);
 // with "[" after blanks) is written as "\" + the text with "\" doubled and those codes as \r,
 // \n, \t or \xHH. UnescapeStoredText raises EConvertError for a malformed escape.
 inline constexpr double EscapedFormVersion = 3.7;
+// Whether a form of that version escapes its texts (versions compare with a tolerance).
+inline bool IsEscapedForm(double Version) {
+    return Version >= EscapedFormVersion - 1e-9;
+}
 ZV_EXPORT QString EscapeStoredText(const QString &Text, bool BodyLine = false);
 ZV_EXPORT QString UnescapeStoredText(const QString &Text);
 // The query name and description a stored form's lines hold, read as loading reads them (texts

@@ -20,12 +20,12 @@ TdlgRFieldsEditor &TYQueryPanel::PrepareRFieldsDlg(int MaxRFieldCount, TRFDOptio
         if (FOnRFEHelpClick)
             FOnRFEHelpClick(EventSender());
     });
+    Dlg.SetOptions(Options);
+    Dlg.SetMaxFieldCount(MaxRFieldCount);
     TRFieldList &List = *QResult()->RFields();
     if (List.Count() == 0)
         List.SetJustSorting(true);
     Dlg.Load(List);
-    Dlg.SetOptions(Options);
-    Dlg.SetMaxFieldCount(MaxRFieldCount);
     return Dlg;
 }
 

@@ -32,21 +32,6 @@ template <class F> void ForEachPlaceholder(const QString &Formula, F &&Visit) {
     }
 }
 
-// Replaces the whole-word occurrences of Word (case-sensitive) by Replacement.
-QString ReplaceWholeWord(const QString &Text, const QString &Word, const QString &Replacement) {
-    QString Result;
-    qsizetype From = 0;
-    for (qsizetype I = Text.indexOf(Word); I >= 0; I = Text.indexOf(Word, I + 1)) {
-        const qsizetype End = I + Word.size();
-        if (I < From || (I > 0 && IsAlpha(Text[I - 1])) ||
-            (End < Text.size() && IsAlpha(Text[End])))
-            continue;
-        Result.append(QStringView(Text).mid(From, I - From)).append(Replacement);
-        From = End;
-    }
-    return Result.append(QStringView(Text).mid(From));
-}
-
 QString Placeholder(int N) {
     return u'@' + QString::number(N);
 }
@@ -121,10 +106,17 @@ QString ReplacePlaceholders(const QString &Formula, int Count,
     return Result.append(QStringView(Formula).mid(From));
 }
 
+TPlaceholderSpan FindPlaceholder(const QString &Formula, int N) {
+    TPlaceholderSpan Span;
+    ForEachPlaceholder(Formula, [&](qsizetype Start, qsizetype Length, int M) {
+        if (M == N && Span.Start < 0)
+            Span = {Start, Length};
+    });
+    return Span;
+}
+
 bool HasPlaceholder(const QString &Formula, int N) {
-    bool Found = false;
-    ForEachPlaceholder(Formula, [&](qsizetype, qsizetype, int M) { Found = Found || M == N; });
-    return Found;
+    return FindPlaceholder(Formula, N).Start >= 0;
 }
 
 // TResultField
@@ -194,20 +186,24 @@ void TResultField::SetSorting(TSortingType Value) {
     Changed();
 }
 
+// A field read without a model is null: its placeholder stays.
+QString TResultField::ReplaceFields(const std::function<QString(const TDSField &)> &Text) const {
+    return ReplacePlaceholders(FFormula, FDSFields->Count(), [&](int N) {
+        const TDSField *Field = FDSFields->Items(N - 1);
+        return Field ? Text(*Field) : Placeholder(N);
+    });
+}
+
 QString TResultField::SQLExpr() const {
-    return ReplacePlaceholders(FFormula, FDSFields->Count(),
-                               [this](int N) { return FDSFields->Items(N - 1)->SQLExpr(); });
+    return ReplaceFields([](const TDSField &F) { return F.SQLExpr(); });
 }
 
 QString TResultField::NormalSQLExpr() const {
-    return ReplacePlaceholders(FFormula, FDSFields->Count(),
-                               [this](int N) { return FDSFields->Items(N - 1)->NormalSQLExpr(); });
+    return ReplaceFields([](const TDSField &F) { return F.NormalSQLExpr(); });
 }
 
 QString TResultField::Expression() const {
-    return ReplacePlaceholders(FFormula, FDSFields->Count(), [this](int N) {
-        return u'{' + FDSFields->Items(N - 1)->DisplayName() + u'}';
-    });
+    return ReplaceFields([](const TDSField &F) { return u'{' + F.DisplayName() + u'}'; });
 }
 
 QString TResultField::SQLAlias() const {
@@ -300,10 +296,8 @@ void TResultField::ProcessSQLExpr(const QString &ASQLExpr) {
     for (QString (TDSField::*Text)() const : {&TDSField::NormalSQLExpr, &TDSField::FullName}) {
         for (TDSField *Field : *Model->Fields()) {
             const QString Word = Field ? LowerAscii((Field->*Text)()) : QString();
-            if (Word.isEmpty() || !ContainsAsWholeWord(FFormula, Word))
-                continue;
-            FDSFields->Add(Field);
-            FFormula = ReplaceWholeWord(FFormula, Word, Placeholder(FDSFields->Count()));
+            if (ReplaceWholeWord(FFormula, Word, Placeholder(FDSFields->Count() + 1)))
+                FDSFields->Add(Field);
         }
         if (FDSFields->Count() > 0)
             return;
@@ -523,12 +517,13 @@ void TRFieldList::ReadFields(const QStringList &Strings) {
                    : XStrToFloat(ListValue(Head, QStringLiteral("Version")), 1.7);
     if (!FDBStruct)
         return;
+    int MaxSortOrder = 0;
     for (int I = 0; I < N; ++I) {
         const QStringList Body = Reader.Read(QStringLiteral("RField") + QString::number(I + 1));
         const auto Value = [&Body](const char *Key) { return ListValue(Body, QLatin1String(Key)); };
         const auto Text = [&](const char *Key) {
             const QString Stored = Value(Key);
-            return FVersion >= EscapedFormVersion - 1e-9 ? UnescapeStoredText(Stored) : Stored;
+            return IsEscapedForm(FVersion) ? UnescapeStoredText(Stored) : Stored;
         };
         TResultField *F = New(I);
         F->SetFormula(Text("Formula"));
@@ -538,10 +533,15 @@ void TRFieldList::ReadFields(const QStringList &Strings) {
             const int Sorting = XStrToInt(S);
             if (Sorting < stNoSort || Sorting > stDescending)
                 BadSections(QStringLiteral("sorting"), S);
-            F->SetSorting(static_cast<TSortingType>(Sorting));
+            F->FSorting = static_cast<TSortingType>(Sorting);
         }
+        // Without a stored order a sorted field comes after those read so far.
         if (const QString S = Value("SortOrder"); !S.isEmpty())
-            F->SetSortOrder(XStrToInt(S));
+            F->FSortOrder = XStrToInt(S);
+        else if (F->FSorting != stNoSort)
+            F->FSortOrder = MaxSortOrder + 1;
+        if (F->FSorting != stNoSort)
+            MaxSortOrder = std::max(MaxSortOrder, F->FSortOrder);
         QStringList Refs;
         ComposeCommaText(Value("Fields"), Refs);
         for (const QString &Ref : Refs)

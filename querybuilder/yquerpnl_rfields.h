@@ -27,6 +27,12 @@ enum TSortingType : std::uint8_t { stNoSort, stAscending, stDescending };
 // placeholders beyond Count, stay.
 ZV_EXPORT QString ReplacePlaceholders(const QString &Formula, int Count,
                                       const std::function<QString(int)> &Replace);
+// Where placeholder N first stands in the formula (Start -1 when nowhere) and its length.
+struct TPlaceholderSpan {
+    qsizetype Start = -1;
+    qsizetype Length = 0;
+};
+ZV_EXPORT TPlaceholderSpan FindPlaceholder(const QString &Formula, int N);
 // Whether the formula holds placeholder N.
 ZV_EXPORT bool HasPlaceholder(const QString &Formula, int N);
 
@@ -91,6 +97,8 @@ private:
     friend class TRFieldList;
 
     bool AliasNamesSingleField(Qt::CaseSensitivity Cs) const;
+    // The formula with each field's placeholder replaced by Text(field).
+    QString ReplaceFields(const std::function<QString(const TDSField &)> &Text) const;
     void Changed();
 
     TRFieldList *FRFList;

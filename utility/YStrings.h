@@ -288,5 +288,7 @@ ZV_EXPORT bool FitToTemplate(const QString &Text, const QString &Template, bool 
 // Whether Word occurs in Text (case-sensitive) with no identifier character (IsAlpha) directly
 // before or after it.
 ZV_EXPORT bool ContainsAsWholeWord(const QString &Text, const QString &Word);
+// Replaces those occurrences (left to right, never overlapping) by Replacement; whether any was.
+ZV_EXPORT bool ReplaceWholeWord(QString &Text, const QString &Word, const QString &Replacement);
 
 } // namespace zv

@@ -283,15 +283,40 @@ bool FitToTemplate(const QString &Text, const QString &Template, bool CaseSensit
     return MatchWildcards(LowerSameLength(Text), LowerSameLength(Template));
 }
 
+namespace {
+
+// Whether the Length characters at I have no identifier character directly before or after.
+bool IsWholeWordAt(const QString &Text, qsizetype I, qsizetype Length) {
+    const qsizetype End = I + Length;
+    return (I == 0 || !IsAlpha(Text[I - 1])) && (End == Text.size() || !IsAlpha(Text[End]));
+}
+
+} // namespace
+
 bool ContainsAsWholeWord(const QString &Text, const QString &Word) {
     if (Word.isEmpty())
         return false;
-    for (qsizetype I = Text.indexOf(Word); I >= 0; I = Text.indexOf(Word, I + 1)) {
-        const qsizetype End = I + Word.size();
-        if ((I == 0 || !IsAlpha(Text[I - 1])) && (End == Text.size() || !IsAlpha(Text[End])))
+    for (qsizetype I = Text.indexOf(Word); I >= 0; I = Text.indexOf(Word, I + 1))
+        if (IsWholeWordAt(Text, I, Word.size()))
             return true;
-    }
     return false;
+}
+
+bool ReplaceWholeWord(QString &Text, const QString &Word, const QString &Replacement) {
+    if (Word.isEmpty())
+        return false;
+    QString Result;
+    qsizetype From = 0;
+    for (qsizetype I = Text.indexOf(Word); I >= 0; I = Text.indexOf(Word, std::max(I + 1, From))) {
+        if (!IsWholeWordAt(Text, I, Word.size()))
+            continue;
+        Result.append(QStringView(Text).mid(From, I - From)).append(Replacement);
+        From = I + Word.size();
+    }
+    if (From == 0)
+        return false;
+    Text = Result.append(QStringView(Text).mid(From));
+    return true;
 }
 
 } // namespace zv

@@ -1,5 +1,6 @@
 // Result fields dialog: additions, enabling, sorting, editing, deleting, help, and the query
 // panel's side of it.
+#include "datamodel/ydbstruc_widgets.h"
 #include "querybuilder/rfldedit.h"
 #include "querybuilder/yquerpnl.h"
 #include "rfdlgfixture.h"
@@ -323,6 +324,47 @@ TEST_F(TRFieldsEditorTest, HelpOpensTheFileThenFiresTheEvent) {
     EXPECT_EQ(Clicks, 2);
 }
 
+// Field tree nodes in the dialog.
+int FieldNodes(QTreeWidget *Tree) {
+    int N = 0;
+    for (QTreeWidgetItemIterator It(Tree); *It; ++It)
+        N += FieldTreeField(*It) != nullptr;
+    return N;
+}
+
+TEST_F(TRFieldsEditorTest, ModelFieldLeavingTheOpenDialog) {
+    Open({{stAscending, 1}, {stNoSort, 0}}); // Customer, City
+    const int Nodes = FieldNodes(Dlg.FieldsTree());
+    Dlg.SelectField(M.City);
+    M.Model.DelField(M.Model.Fields()->IndexOf(M.City));
+    EXPECT_EQ(FieldNodes(Dlg.FieldsTree()), Nodes - 1);
+    EXPECT_EQ(Dlg.RFields().RField(1)->DSFields()->First(), M.Model.NullField());
+    EXPECT_EQ(Cell(Dlg.RFieldsGrid(), 1, 2), "={" + M.Model.NullField()->DisplayName() + "}");
+    Dlg.AddAction(TdlgRFieldsEditor::tagAsIs)->trigger();
+    Dlg.grab();
+}
+
+TEST_F(TRFieldsEditorTest, ModelGoingAwayEmptiesTheOpenDialog) {
+    auto Other = std::make_unique<TShopModel>();
+    Dlg.SetDBStructure(&Other->Model);
+    TRFieldList List(&Other->Model);
+    List.Add("@1", {Other->City}, "City")->SetSorting(stAscending);
+    Dlg.Load(List);
+    Dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg));
+    Other.reset();
+    EXPECT_EQ(Dlg.DBStructure(), nullptr);
+    EXPECT_EQ(Dlg.RFields().Count(), 0);
+    EXPECT_EQ(Dlg.FieldsTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Dlg.RFieldsGrid()->rowCount(), 0);
+    EXPECT_EQ(Dlg.SortGrid()->rowCount(), 0);
+    Dlg.grab();
+    // Another model fills the tree again; the first one is no longer heard.
+    Dlg.SetDBStructure(&M.Model);
+    EXPECT_EQ(Dlg.DBStructure(), &M.Model);
+    EXPECT_GT(FieldNodes(Dlg.FieldsTree()), 0);
+}
+
 TEST_F(TRFieldsEditorTest, Picture) {
     Open({{stAscending, 2}, {stNoSort, 0}, {stDescending, 1}});
     Dlg.RFieldsGrid()->setCurrentCell(0, 1);
@@ -402,6 +444,28 @@ TEST_F(TPanelRFieldsTest, StayOnTopDialogSavesWhenClosedWithOk) {
     EXPECT_EQ(Closes, 2);
     Panel.FreeResultFieldsDlg();
     EXPECT_EQ(Panel.ResultFieldsDlg(), nullptr);
+}
+
+TEST_F(TPanelRFieldsTest, StayOnTopDialogTakesNewOptionsWhileShown) {
+    ASSERT_TRUE(Panel.ShowResultFieldsDlgAsync(0, {}));
+    TdlgRFieldsEditor *Dlg = Panel.ResultFieldsDlg();
+    EXPECT_TRUE(Dlg->RFieldsGrid()->isVisible());
+    EXPECT_FALSE(Dlg->SortGrid()->isVisible());
+    ASSERT_TRUE(Panel.ShowResultFieldsDlgAsync(0, {rfdOnlySorting}));
+    EXPECT_FALSE(Dlg->RFieldsGrid()->isVisible());
+    EXPECT_TRUE(Dlg->SortGrid()->isVisible());
+    Dlg->reject();
+}
+
+// The model field of a result field leaves while the stay-on-top dialog is open.
+TEST_F(TPanelRFieldsTest, StayOnTopDialogSavesTheNullFieldOfADeletedField) {
+    ASSERT_TRUE(Panel.ShowResultFieldsDlgAsync(0, {}));
+    TdlgRFieldsEditor *Dlg = Panel.ResultFieldsDlg();
+    AddAsIs(*Dlg, M.Qty);
+    M.Model.DelField(M.Model.Fields()->IndexOf(M.Qty));
+    QTest::mouseClick(Dlg->OkButton(), Qt::LeftButton);
+    ASSERT_EQ(Panel.QResult()->RFields()->Count(), 1);
+    EXPECT_EQ(Panel.QResult()->RFields()->RField(0)->DSFields()->First(), M.Model.NullField());
 }
 
 TEST_F(TPanelRFieldsTest, HelpClickReachesThePanelEvent) {

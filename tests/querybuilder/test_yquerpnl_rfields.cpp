@@ -261,6 +261,28 @@ TEST_F(TRFieldsTest, OldVersionsNameFieldsOtherwise) {
     EXPECT_EQ(List.RField(0)->DSFields()->Items(0), M.Model.NullField());
 }
 
+TEST_F(TRFieldsTest, StoredSortOrdersStandAndMissingOnesFollow) {
+    List.LoadFromStrings({"[RFields]", "Count=3", "[RField1]", "Formula=@1", "Sorting=1",
+                          "[RField2]", "Formula=@1", "Sorting=2", "SortOrder=5", "[RField3]",
+                          "Formula=@1", "Sorting=1"});
+    const int Orders[] = {1, 5, 6};
+    for (int I = 0; I < 3; ++I)
+        EXPECT_EQ(List.RField(I)->SortOrder(), Orders[I]) << I;
+    EXPECT_EQ(List.RField(1)->Sorting(), stDescending);
+}
+
+// Without a model a read field is null: the texts keep its placeholder.
+TEST(RFieldsWithoutModel, NullFieldsKeepTheirPlaceholders) {
+    TRFieldList Bare(nullptr);
+    const TResultField *F = Bare.AddByExpression("Twice", "{Amount} * 2", stNoSort, 0);
+    ASSERT_EQ(F->DSFields()->Count(), 1);
+    EXPECT_EQ(F->DSFields()->First(), nullptr);
+    EXPECT_EQ(F->SQLExpr(), "@1 * 2");
+    EXPECT_EQ(F->NormalSQLExpr(), "@1 * 2");
+    EXPECT_EQ(F->Expression(), "@1 * 2");
+    EXPECT_EQ(F->SelectExpr(), "@1 * 2 as Twice");
+}
+
 TEST_F(TRFieldsTest, BadSectionsLeaveTheListAsItWas) {
     AddName("Kept");
     const QStringList Bad[] = {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <functional>
+
 using namespace zv;
 
 namespace {
@@ -33,6 +35,24 @@ TEST(RFPanelGeometry, FormulaSplitsAroundTheFirstField) {
         const TRFFormulaParts P = SplitRFFormula(QString::fromLatin1(C.Formula), C.HasFields);
         EXPECT_EQ(P.Before, QString::fromLatin1(C.Before)) << C.Formula;
         EXPECT_EQ(P.After, QString::fromLatin1(C.After)) << C.Formula;
+    }
+}
+
+// The field stands where the SQL puts it: only ASCII digits continue a placeholder.
+TEST(RFPanelGeometry, FormulaSplitsWhereTheSQLReplaces) {
+    const QString Arabic3 = QString(QChar(0x0663));
+    const struct {
+        QString Formula, Before, After;
+    } Cases[] = {
+        {"@1" + Arabic3 + " + 1", "", Arabic3 + " + 1"},
+        {"@01 + 1", "", " + 1"},
+    };
+    for (const auto &C : Cases) {
+        const TRFFormulaParts P = SplitRFFormula(C.Formula, true);
+        EXPECT_EQ(P.Before, C.Before) << C.Formula.toStdString();
+        EXPECT_EQ(P.After, C.After) << C.Formula.toStdString();
+        EXPECT_EQ(ReplacePlaceholders(C.Formula, 1, [](int) { return QStringLiteral("F"); }),
+                  C.Before + "F" + C.After);
     }
 }
 
@@ -226,6 +246,19 @@ TEST_F(TRFPanelTest, DeletingARowPlacesTheRestAgain) {
     EXPECT_EQ(Changes, 1);
 }
 
+// Rows that only move keep their labels; the text labels follow their rows.
+TEST_F(TRFPanelTest, MovedRowsKeepTheirLabels) {
+    Show({QStringLiteral("@1"), QStringLiteral("sum(@1)"), QStringLiteral("@1")});
+    const QPointer<QLabel> Sum = Row(1)->TextLabel1();
+    const QPointer<TDropDownList> Last = Row(2)->FieldLabel();
+    Choose(0, TYResultFieldsPanel::tagDelete);
+    EXPECT_EQ(Row(0)->TextLabel1(), Sum.get());
+    EXPECT_EQ(Row(1)->FieldLabel(), Last.get());
+    ASSERT_TRUE(Sum && Last);
+    EXPECT_EQ(Sum->geometry().top(), Row(0)->Button()->geometry().top());
+    EXPECT_EQ(Last->geometry().top(), Row(1)->Button()->geometry().top());
+}
+
 TEST_F(TRFPanelTest, AddLineAddsAPlainRow) {
     Show({});
     QTest::mouseClick(Panel->AddRowLabel(), Qt::LeftButton);
@@ -252,6 +285,44 @@ TEST_F(TRFPanelTest, ClearAllPutsTheAddLineAtTheMarginsWhenInactive) {
               QPoint(Panel->Appearance().LeftMargin, Panel->Appearance().TopMargin));
     EXPECT_TRUE(Panel->AddRowLabel()->isVisible());
     EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(TRFPanelTest, ChangeHandlerMayRebuildTheRows) {
+    const std::pair<const char *, std::function<void()>> Handlers[] = {
+        {"refresh", [this] { Panel->Refresh(); }},
+        {"set",
+         [this] {
+             TRFieldList Copy(&M.Model);
+             Copy.Assign(*Panel->ResultFields());
+             Panel->SetResultFields(Copy);
+         }},
+        {"clear", [this] { Panel->ClearAll(); }},
+    };
+    for (const auto &H : Handlers) {
+        const char *Name = H.first;
+        Panel->SetOnChange(nullptr);
+        Show({QStringLiteral("@1"), QStringLiteral("sum(@1)")});
+        Panel->SetOnChange([&H](TObject *) { H.second(); });
+        Row(1)->SortLabel()->SetItemIndex(1);
+        Row(1)->SortLabel()->DropUp(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int Count = Panel->ResultFields()->Count();
+        EXPECT_EQ(Panel->Rows().Count(), Count) << Name;
+        if (Count == 2) {
+            EXPECT_EQ(Row(1)->Sorting(), 1) << Name;
+        }
+    }
+}
+
+// A list read without a model holds null fields; its rows show the formula around them.
+TEST_F(TRFPanelTest, NullFieldsShowEmptyFieldLabels) {
+    TRFieldList Bare(nullptr);
+    Bare.AddByExpression(QStringLiteral("Twice"), QStringLiteral("{Amount} * 2"), stNoSort, 0);
+    Panel->SetResultFields(Bare);
+    Panel->SetActive(true);
+    ASSERT_EQ(Panel->Rows().Count(), 1);
+    ASSERT_TRUE(Row(0)->FieldLabel() && Row(0)->TextLabel2());
+    EXPECT_EQ(Row(0)->TextLabel2()->text(), " * 2");
 }
 
 TEST_F(TRFPanelTest, ModelChangeWithRowsOnScreen) {

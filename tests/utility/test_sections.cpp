@@ -308,3 +308,21 @@ TEST(Matching, ContainsAsWholeWordChecksEveryOccurrence) {
     for (const auto &C : Cases)
         EXPECT_EQ(ContainsAsWholeWord(C.Text, C.Word), C.Contains) << C.Text.toStdString();
 }
+
+TEST(Matching, ReplaceWholeWordTakesWholeWordsOnly) {
+    const struct {
+        QString Text, Word, Result;
+        bool Replaced;
+    } Cases[] = {
+        {u"amounts + amount"_s, u"amount"_s, u"amounts + @1"_s, true},
+        {u"t.a+t.ab*t.a"_s, u"t.a"_s, u"@1+t.ab*@1"_s, true},
+        {u"aa aa"_s, u"a"_s, u"aa aa"_s, false},
+        {u"x.x.x"_s, u"x.x"_s, u"@1.x"_s, true},
+        {u"abc"_s, u""_s, u"abc"_s, false},
+    };
+    for (const auto &C : Cases) {
+        QString Text = C.Text;
+        EXPECT_EQ(ReplaceWholeWord(Text, C.Word, u"@1"_s), C.Replaced) << C.Text.toStdString();
+        EXPECT_EQ(Text, C.Result) << C.Text.toStdString();
+    }
+}
