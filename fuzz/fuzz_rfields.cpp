@@ -73,9 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     const QStringList Once = Saved(List);
     TRFieldList Again(&M.Model);
     Again.LoadFromStrings(Once);
-    const QStringList Twice = Saved(Again);
-    TRFieldList Third(&M.Model);
-    Third.LoadFromStrings(Twice);
-    Check(Saved(Third) == Twice);
+    Check(Saved(Again) == Once);
     return 0;
 }
