@@ -2,18 +2,13 @@
 
 // A shop model built in code for the SQL tests: tables Customers, Orders and Items with data
 // fields of several types, links Customers-Orders (outer left) and Orders-Items (inner), the
-// default operators, and a panel bound to it with Customers as main table.
+// default operators; a panel bound to it with Customers as main table, and a test fixture of
+// both.
 #include "datamodel/ydbstruc.h"
+#include "offlinedbinfo.h"
 #include "querybuilder/yquerpnl_core.h"
 
 #include <gtest/gtest.h>
-
-// Database information that is never connected: data fields keep the types given to them.
-class TOfflineDBInfo : public zv::TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-    void FieldsByTable(const QString &, zv::TDBFieldList &) override {}
-};
 
 class TShopModel {
 public:
