@@ -2,6 +2,7 @@
 // table filters and the errors of a build.
 #include "querybuilder/yquerpnl_build.h"
 #include "sqlfixture.h"
+#include "testutil.h"
 
 using namespace zv;
 
@@ -404,7 +405,7 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
     M.Model.SQLFormats()->SetDate("dd/mm/yyyy");
     QStringList First;
     for (const auto &C : Cases) {
-        QLocale::setDefault(C.Locale);
+        const TLocaleGuard Locale(C.Locale);
         Panel.ClearRows();
         Cond(M.Amount, "GreaterThan", C.Amount);
         Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1) + 0.5));
@@ -413,7 +414,6 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
             First = S;
         EXPECT_EQ(S, First) << C.Locale.name().toStdString();
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(First.value(1), "Orders.Amount >1234.5 AND");
     EXPECT_EQ(First.value(2), "Orders.ODate = '01/02/2024'");
 }

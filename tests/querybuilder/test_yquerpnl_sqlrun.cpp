@@ -5,6 +5,7 @@
 #include "querybuilder/yquerpnl_core.h"
 #include "shopdb.h"
 #include "sqlfixture.h"
+#include "testutil.h"
 
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
@@ -201,7 +202,7 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
     Fields().Add("@1", {M.OrderID}, "OrderNo");
     QStringList First;
     for (const auto &C : Cases) {
-        QLocale::setDefault(C.Locale);
+        const TLocaleGuard Locale(C.Locale);
         Panel.ClearRows();
         Cond(M.Amount, "GreaterThan", C.Amount);
         Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)));
@@ -213,7 +214,6 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
             EXPECT_EQ(E->Run(SQL), QStringList({"1", "3"}))
                 << C.Locale.name().toStdString() << " on " << E->Name();
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.
