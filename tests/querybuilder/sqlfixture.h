@@ -66,6 +66,45 @@ public:
     zv::TDSLink *CustOrders, *OrderItems;
 };
 
+// A panel bound to the shop model with Customers as main table, active, and the steps the SQL
+// tests take on it.
+class TShopPanel : public zv::TQueryPanelCore {
+public:
+    explicit TShopPanel(TShopModel &Shop) {
+        SetDbStruct(&Shop.Model);
+        SetMainTableName(QStringLiteral("Customers"));
+        SetActive(true);
+    }
+    // A condition with the operator named Op in Br (the root when none).
+    zv::TSimpleCond *Cond(zv::TDSField *F, const char *Op, const QString &V1 = {},
+                          const QString &V2 = {}, zv::TFilterBracket *Br = nullptr) {
+        zv::TDSOperator *O = DbStruct()->OperatorByName(QLatin1String(Op));
+        EXPECT_TRUE(O) << Op;
+        return AddSimpleCond(Br ? Br : Root(), F, O, V1, V2);
+    }
+    // The statement of a build.
+    QStringList Build() {
+        BuildQuery();
+        return QResult()->SQL();
+    }
+    zv::TRFieldList &Fields() { return *QResult()->RFields(); }
+};
+
+// The shop model and a panel on it, with the panel's steps at hand (public: tables of cases
+// take the fixture as a parameter).
+class TShopPanelTest : public ::testing::Test {
+public:
+    zv::TSimpleCond *Cond(zv::TDSField *F, const char *Op, const QString &V1 = {},
+                          const QString &V2 = {}, zv::TFilterBracket *Br = nullptr) {
+        return Panel.Cond(F, Op, V1, V2, Br);
+    }
+    QStringList Build() { return Panel.Build(); }
+    zv::TRFieldList &Fields() { return Panel.Fields(); }
+
+    TShopModel M;
+    TShopPanel Panel{M};
+};
+
 // Expects Action to raise E with the code.
 template <class E, class F> void ExpectCode(F &&Action, int Code) {
     try {

@@ -10,33 +10,14 @@ namespace {
 
 const TSQLSyntax AllSyntaxes[] = {ssSQL1, ssSQL2, ssOracle, ssAccess, ssNexusDB};
 
-class TSqlTest : public ::testing::Test {
+class TSqlTest : public TShopPanelTest {
 protected:
-    TSqlTest() {
-        Panel.SetDbStruct(&M.Model);
-        Panel.SetMainTableName(QStringLiteral("Customers"));
-        Panel.SetActive(true);
-        Panel.SetSQLOptions({soSelectDistinct});
-    }
-    QStringList Build() {
-        Panel.BuildQuery();
-        return Panel.QResult()->SQL();
-    }
-    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
-                      TFilterBracket *Br = nullptr) {
-        TDSOperator *O = M.Model.OperatorByName(QLatin1String(Op));
-        EXPECT_TRUE(O) << Op;
-        return Panel.AddSimpleCond(Br ? Br : Panel.Root(), F, O, V1, V2);
-    }
-    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
+    TSqlTest() { Panel.SetSQLOptions({soSelectDistinct}); }
     // The WHERE lines of a build.
     QStringList Where() {
         Panel.BuildQuery();
         return Panel.QResult()->WhereClause();
     }
-
-    TShopModel M;
-    TQueryPanelCore Panel;
 };
 
 TEST_F(TSqlTest, WorkedExampleInEverySyntax) {

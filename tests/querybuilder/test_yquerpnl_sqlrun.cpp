@@ -38,7 +38,7 @@ private:
 };
 
 // The model as the engines need it: ISO date text, Booleans "1" and "0".
-class TSqlRunTest : public ::testing::Test {
+class TSqlRunTest : public TShopPanelTest {
 public:
     static void SetUpTestSuite() {
         Engines.push_back(std::make_unique<TSqliteEngine>());
@@ -55,19 +55,7 @@ public:
         F.SetDateTime("yyyy-mm-dd hh:nn:ss");
         F.SetTrueValue("1");
         F.SetFalseValue("0");
-        Panel.SetDbStruct(&M.Model);
-        Panel.SetMainTableName("Customers");
-        Panel.SetActive(true);
         Panel.SetSQLOptions({soSelectDistinct});
-    }
-    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {}) {
-        return Panel.AddSimpleCond(Panel.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V1,
-                                   V2);
-    }
-    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
-    QStringList Build() {
-        Panel.BuildQuery();
-        return Panel.QResult()->SQL();
     }
     void ExpectIntact() {
         for (auto &E : Engines) {
@@ -78,8 +66,6 @@ public:
     }
 
     static std::vector<std::unique_ptr<TEngine>> Engines;
-    TShopModel M;
-    TQueryPanelCore Panel;
 };
 
 std::vector<std::unique_ptr<TEngine>> TSqlRunTest::Engines;
