@@ -8,6 +8,14 @@ using namespace zv;
 
 namespace {
 
+// The conditions of the panel, in brackets or not.
+int CountConditions(const TQueryPanelCore &Panel) {
+    int Count = 0;
+    for (const TFilterRow *R = Panel.FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R))
+        Count += R->RowType() != frtBracket;
+    return Count;
+}
+
 void BM_ParseSQL(benchmark::State &State) {
     TOfflineDBInfo Info;
     TYDBStructure Model;
@@ -20,6 +28,8 @@ void BM_ParseSQL(benchmark::State &State) {
         Panel.ParseSQL(SQL);
         benchmark::DoNotOptimize(Panel.Root()->RowCount());
     }
+    if (CountConditions(Panel) != State.range(0))
+        State.SkipWithError("the panel does not hold every condition of the clause");
     SetTimePerCondition(State);
 }
 

@@ -42,26 +42,39 @@ const QString &Database(int Count) {
     return File;
 }
 
+// Every one of the Count tables has five fields and one link.
+void CheckCounts(benchmark::State &State, qsizetype Tables, std::size_t Fields, qsizetype Links) {
+    const auto Count = static_cast<qsizetype>(State.range(0));
+    if (Tables != Count || Fields != static_cast<std::size_t>(5 * Count) || Links != Count)
+        State.SkipWithError("the tables, fields or links read are not those of the database");
+}
+
 void ThroughGate(benchmark::State &State) {
     const QString &File = Database(static_cast<int>(State.range(0)));
+    QStringList Tables, Links;
+    std::size_t Fields = 0;
     for (auto _ : State) {
         TYDBGate Gate;
         Gate.SetDLLPath(QStringLiteral(ZV_GATE));
         QStringList Info{QStringLiteral("Database=") + File};
         Gate.LoadInfo(Info);
-        QStringList Tables, Links;
+        Tables.clear();
+        Links.clear();
         Gate.GetTableNames(Tables);
-        std::size_t Fields = 0;
+        Fields = 0;
         for (const QString &Table : Tables)
             Fields += static_cast<std::size_t>(Gate.GetFieldList(Table).Count());
         Gate.GetLinkList(Links);
         benchmark::DoNotOptimize(Fields + static_cast<std::size_t>(Links.size()));
     }
+    CheckCounts(State, Tables.size(), Fields, Links.size());
     State.SetComplexityN(State.range(0));
 }
 
 void Direct(benchmark::State &State) {
     const QString &File = Database(static_cast<int>(State.range(0)));
+    QStringList Tables, Links;
+    std::size_t Fields = 0;
     for (auto _ : State) {
         {
             QSqlDatabase Db =
@@ -71,16 +84,17 @@ void Direct(benchmark::State &State) {
             Db.open();
             QSqlQuery Query(Db);
             Query.setForwardOnly(true);
-            QStringList Tables, Links;
+            Tables.clear();
+            Links.clear();
             Query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', "
                                       "'view') ORDER BY name"));
             while (Query.next())
                 Tables << Query.value(0).toString();
-            std::size_t Fields = 0;
+            Fields = 0;
             for (const QString &Table : Tables) {
                 Query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(Table));
                 while (Query.next())
-                    Fields += static_cast<std::size_t>(Query.value(1).toString().size());
+                    ++Fields;
             }
             for (const QString &Table : Tables) {
                 Query.exec(QStringLiteral("PRAGMA foreign_key_list(\"%1\")").arg(Table));
@@ -92,6 +106,7 @@ void Direct(benchmark::State &State) {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("direct"));
     }
+    CheckCounts(State, Tables.size(), Fields, Links.size());
     State.SetComplexityN(State.range(0));
 }
 

@@ -44,11 +44,14 @@ void BM_ReadLines(benchmark::State &State) {
 void BM_ReadQueries(benchmark::State &State) {
     TYQueryFileBase Store;
     Store.SetWorkDir(Folder(int(State.range(0))));
+    int Read = 0;
     for (auto _ : State) {
         Store.Open();
-        benchmark::DoNotOptimize(Store.Count());
+        benchmark::DoNotOptimize(Read = Store.Count());
         Store.Close();
     }
+    if (Read != State.range(0))
+        State.SkipWithError("the store did not list every query of the folder");
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 

@@ -18,13 +18,6 @@ using namespace zv;
 
 namespace {
 
-// What the event loop would deliver before the next step: the widgets' polish requests as
-// well as the deletes. (Deletes alone leave each widget's other events queued, and Qt then
-// searches the whole queue for every widget it frees.)
-void FlushEvents() {
-    QCoreApplication::sendPostedEvents();
-}
-
 // A model of three virtual fields, each offering the model's operators for its type.
 struct TBenchModel {
     TBenchModel() {

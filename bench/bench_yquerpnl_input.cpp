@@ -67,6 +67,14 @@ void BM_KeyDownUp(benchmark::State &State) {
 
 void BM_MoveUpDown(benchmark::State &State) {
     TBenchPanel B(static_cast<int>(State.range(0)));
+    TFilterRow *Moved = B.Panel.CurrentRow();
+    const int Index = Moved->RowIndex();
+    QTest::keyClick(&B.Panel, Qt::Key_Up, Qt::ControlModifier);
+    if (Moved->RowIndex() != Index - 1)
+        State.SkipWithError("Ctrl+Up did not move the row");
+    QTest::keyClick(&B.Panel, Qt::Key_Down, Qt::ControlModifier);
+    if (Moved->RowIndex() != Index)
+        State.SkipWithError("Ctrl+Down did not bring the row back");
     for (auto _ : State)
         Keys(&B.Panel, Qt::Key_Up, Qt::Key_Down, Qt::ControlModifier);
 }

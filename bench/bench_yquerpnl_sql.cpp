@@ -100,6 +100,8 @@ void BM_BuildQuery(benchmark::State &State) {
         B.Panel.BuildQuery();
         benchmark::DoNotOptimize(B.Panel.QResult()->SQL());
     }
+    if (B.Panel.QResult()->WhereClause().isEmpty())
+        State.SkipWithError("the query has no WHERE clause");
     SetTimePerCondition(State);
 }
 

@@ -16,10 +16,6 @@ using namespace zv;
 
 namespace {
 
-void FlushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void BM_Labels(benchmark::State &State) {
     QScrollArea Area;
     auto *Content = new QWidget;
@@ -38,7 +34,7 @@ void BM_Labels(benchmark::State &State) {
         Content->resize(400, 10 + int(State.range(0)) * 20);
         for (QLabel *L : Labels)
             L->deleteLater();
-        FlushDeletes();
+        FlushEvents();
     }
 }
 
@@ -59,8 +55,10 @@ void BM_RFPanelRefresh(benchmark::State &State) {
     Panel.SetActive(true);
     for (auto _ : State) {
         Panel.Refresh();
-        FlushDeletes();
+        FlushEvents();
     }
+    if (Panel.Rows().Count() != State.range(0))
+        State.SkipWithError("the panel does not show a row per result field");
 }
 
 void Sizes(benchmark::internal::Benchmark *B) {

@@ -4,6 +4,7 @@
 // the benchmark data model.
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/ysqlpars.h"
+#include "tests/offlinedbinfo.h"
 #include "utility/YScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -55,12 +56,6 @@ inline int CountTokens(zv::TYScanner &Scanner) {
         ++Tokens;
     return Tokens;
 }
-
-// Fields without a connection take type and size from here.
-class TOfflineDBInfo : public zv::TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-};
 
 // Table t with the columns of the shared table-t.sql, their applied operators and
 // "IsNotNull"; the model's default main table.
@@ -117,6 +112,14 @@ inline void BuildBenchModel(zv::TYCustomDBStructure &Model, int TableCount) {
                 Group = Model.FieldGroups()->Items(Model.FieldGroups()->AddGroup(Name, Field));
         }
     }
+}
+
+// What the event loop would deliver before the next step: every posted event (the widgets'
+// polish and layout requests, which otherwise stay queued and make each delete search the
+// whole queue), then the deletes, which Qt holds back from a plain flush outside a loop.
+inline void FlushEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The main of a benchmark program that needs a Qt application object: a QCoreApplication, or a

@@ -4,6 +4,7 @@
 #include "platform/strutils.h"
 #include "platform/textfile.h"
 #include "querybuilder/yquerpnl_rfields.h"
+#include "tests/offlinedbinfo.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -19,11 +20,6 @@ void Check(bool Condition) {
     if (!Condition)
         __builtin_trap();
 }
-
-class TOfflineDBInfo : public TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-};
 
 // Fields 1 to 5 of table t, one of them an aggregate.
 struct TFuzzModel {
@@ -73,9 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     const QStringList Once = Saved(List);
     TRFieldList Again(&M.Model);
     Again.LoadFromStrings(Once);
-    const QStringList Twice = Saved(Again);
-    TRFieldList Third(&M.Model);
-    Third.LoadFromStrings(Twice);
-    Check(Saved(Third) == Twice);
+    Check(Saved(Again) == Once);
     return 0;
 }

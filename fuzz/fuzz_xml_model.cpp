@@ -4,6 +4,7 @@
 #include "datamodel/DMXmlFormat.h"
 #include "datamodel/ydbstruc.h"
 #include "platform/strutils.h"
+#include "tests/offlinedbinfo.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,12 +15,6 @@
 using namespace zv;
 
 namespace {
-
-// Not connected: data fields read as text of size 30.
-class TOfflineDBInfo : public TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-};
 
 void BuildSmallModel(TYCustomDBStructure &Model) {
     TDSTable *A = Model.Tables()->Items(Model.AddTable("A", "A"));

@@ -2,7 +2,7 @@
 
 // The panel model with what stored forms and imports need besides: a date field, the
 // operators NotEqual, NotContains, Greater and InQuery (a sub-query), a predefined condition,
-// and the rows of a panel written as one line of text.
+// the rows of a panel written as one line of text, and a panel's stored form.
 #include "panelfixture.h"
 
 #include "querybuilder/yquerpnl_conds.h"
@@ -60,4 +60,13 @@ inline QString DescribeRows(const zv::TFilterRow *Row, const zv::TYCustomDBStruc
     if (!Values.isEmpty())
         Text += u' ' + Values.join(u'|');
     return Text;
+}
+
+// The panel's stored form, leaving its Modified flag as it was.
+inline QStringList StoredForm(zv::TQueryPanelCore &Panel) {
+    QStringList Lines;
+    const bool WasModified = Panel.Modified();
+    Panel.SaveToStrings(Lines);
+    Panel.SetModified(WasModified);
+    return Lines;
 }

@@ -2,18 +2,13 @@
 
 // A shop model built in code for the SQL tests: tables Customers, Orders and Items with data
 // fields of several types, links Customers-Orders (outer left) and Orders-Items (inner), the
-// default operators, and a panel bound to it with Customers as main table.
+// default operators; a panel bound to it with Customers as main table, and a test fixture of
+// both.
 #include "datamodel/ydbstruc.h"
+#include "offlinedbinfo.h"
 #include "querybuilder/yquerpnl_core.h"
 
 #include <gtest/gtest.h>
-
-// Database information that is never connected: data fields keep the types given to them.
-class TOfflineDBInfo : public zv::TYDBInfo {
-protected:
-    bool GetConnected() const override { return false; }
-    void FieldsByTable(const QString &, zv::TDBFieldList &) override {}
-};
 
 class TShopModel {
 public:
@@ -69,6 +64,45 @@ public:
     zv::TDSTable *Customers, *Orders, *Items;
     zv::TDSField *CustID, *CustName, *City, *OrderID, *Amount, *OrderDate, *Paid, *Product, *Qty;
     zv::TDSLink *CustOrders, *OrderItems;
+};
+
+// A panel bound to the shop model with Customers as main table, active, and the steps the SQL
+// tests take on it.
+class TShopPanel : public zv::TQueryPanelCore {
+public:
+    explicit TShopPanel(TShopModel &Shop) {
+        SetDbStruct(&Shop.Model);
+        SetMainTableName(QStringLiteral("Customers"));
+        SetActive(true);
+    }
+    // A condition with the operator named Op in Br (the root when none).
+    zv::TSimpleCond *Cond(zv::TDSField *F, const char *Op, const QString &V1 = {},
+                          const QString &V2 = {}, zv::TFilterBracket *Br = nullptr) {
+        zv::TDSOperator *O = DbStruct()->OperatorByName(QLatin1String(Op));
+        EXPECT_TRUE(O) << Op;
+        return AddSimpleCond(Br ? Br : Root(), F, O, V1, V2);
+    }
+    // The statement of a build.
+    QStringList Build() {
+        BuildQuery();
+        return QResult()->SQL();
+    }
+    zv::TRFieldList &Fields() { return *QResult()->RFields(); }
+};
+
+// The shop model and a panel on it, with the panel's steps at hand (public: tables of cases
+// take the fixture as a parameter).
+class TShopPanelTest : public ::testing::Test {
+public:
+    zv::TSimpleCond *Cond(zv::TDSField *F, const char *Op, const QString &V1 = {},
+                          const QString &V2 = {}, zv::TFilterBracket *Br = nullptr) {
+        return Panel.Cond(F, Op, V1, V2, Br);
+    }
+    QStringList Build() { return Panel.Build(); }
+    zv::TRFieldList &Fields() { return Panel.Fields(); }
+
+    TShopModel M;
+    TShopPanel Panel{M};
 };
 
 // Expects Action to raise E with the code.

@@ -83,15 +83,14 @@ TEST_F(TSubQueryTest, ConfirmReturnsFormSqlAndText) {
     };
     Stored.clear();
     ASSERT_TRUE(Edit());
-    EXPECT_TRUE(SQLText.contains("WHERE")) << SQLText.toStdString();
-    EXPECT_TRUE(SQLText.contains("Paris")) << SQLText.toStdString();
-    EXPECT_TRUE(SQLText.contains("\r\n"));
-    EXPECT_EQ(SQLText.count('\n'), SQLText.count("\r\n"));
-    EXPECT_TRUE(QueryText.contains("Paris")) << QueryText.toStdString();
+    EXPECT_EQ(SQLText, "SELECT DISTINCT Customers.ID\r\nFROM \r\n     Customers\r\nWHERE\r\n(\r\n"
+                       "Customers.City = 'Paris'\r\n)");
+    EXPECT_EQ(QueryText,
+              "Choose records where all of the following apply\r\n   City is equal to Paris");
     EXPECT_FALSE(Stored.isEmpty());
     EXPECT_FALSE(Stored.contains("[Query Panel]"));
     // The inner change reached the outer panel.
-    EXPECT_GE(OuterChanges, 1);
+    EXPECT_EQ(OuterChanges, 4);
     // The stored form opens again with its condition.
     OnSubQuery = [](TdlgSubQuery &D) {
         EXPECT_EQ(D.QPanel()->Root()->RowCount(), 1);

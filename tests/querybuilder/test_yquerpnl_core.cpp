@@ -111,8 +111,9 @@ TEST_F(TCoreTest, AddedConditionAnnouncedOnceComplete) {
     Panel.SetOnChange([&](TObject *) { Seen << Panel.QueryText(); });
     Panel.AddSimpleCond(Root(), M.Qty, M.Between, QStringLiteral("1"), QStringLiteral("2"));
     ASSERT_EQ(Seen.size(), 1);
-    EXPECT_TRUE(Seen[0].contains(QStringLiteral("1"))) << Seen[0].toStdString();
-    EXPECT_TRUE(Seen[0].contains(QStringLiteral("2"))) << Seen[0].toStdString();
+    EXPECT_EQ(Seen[0], Panel.QueryText());
+    EXPECT_EQ(Seen[0],
+              "Choose records where all of the following apply\r\n   Qty is between 1 and 2");
 }
 
 TEST_F(TCoreTest, MainTable) {

@@ -20,13 +20,7 @@ protected:
         Panel.SetActive(true);
     }
     QString Rows() const { return DescribeRows(Panel.Root(), M.Model); }
-    QString Stored() {
-        QStringList Lines;
-        const bool WasModified = Panel.Modified();
-        Panel.SaveToStrings(Lines);
-        Panel.SetModified(WasModified);
-        return Lines.join(u'\n');
-    }
+    QString Stored() { return StoredForm(Panel).join(u'\n'); }
 
     TQueryModel M;
     TQueryPanelCore Panel;

@@ -24,14 +24,6 @@ protected:
         P.SetDbStruct(&M.Model);
         P.SetActive(true);
     }
-    // The stored form without touching Modified.
-    static QStringList Stored(TQueryPanelCore &P) {
-        QStringList Lines;
-        const bool WasModified = P.Modified();
-        P.SaveToStrings(Lines);
-        P.SetModified(WasModified);
-        return Lines;
-    }
     QString Rows(const TQueryPanelCore &P) const { return DescribeRows(P.Root(), M.Model); }
 
     // A query with every row kind, nested brackets of all four link types, a parameter with a
@@ -80,11 +72,11 @@ protected:
 
 TEST_F(TQryTest, RoundTripGivesTheSameText) {
     BuildFullQuery();
-    const QStringList First = Stored(Panel);
+    const QStringList First = StoredForm(Panel);
     TQueryPanelCore Copy;
     Attach(Copy);
     Copy.LoadFromStrings(First);
-    EXPECT_EQ(Stored(Copy).join(u'\n'), First.join(u'\n'));
+    EXPECT_EQ(StoredForm(Copy).join(u'\n'), First.join(u'\n'));
     EXPECT_EQ(Rows(Copy), Rows(Panel));
     EXPECT_EQ(Rows(Copy),
               QStringLiteral("all(-Name Equal \\\\server\\share; any(Qty Between :|"
@@ -111,7 +103,7 @@ TEST_F(TQryTest, RoundTripGivesTheSameText) {
 
 TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
     BuildFullQuery();
-    const QStringList Text = Stored(Panel);
+    const QStringList Text = StoredForm(Panel);
     TQueryPanelCore Copy;
     Attach(Copy);
     Copy.SetModified(true);
@@ -175,11 +167,11 @@ TEST_F(TQryTest, BracketsAgreeWithTheirRows) {
             .arg(M.Name->ID());
     Panel.LoadFromStrings(Text.split(u'\n'));
     EXPECT_EQ(Rows(Panel), QStringLiteral("all(any(Name Equal ))"));
-    const QStringList First = Stored(Panel);
+    const QStringList First = StoredForm(Panel);
     TQueryPanelCore Copy;
     Attach(Copy);
     Copy.LoadFromStrings(First);
-    EXPECT_EQ(Stored(Copy), First);
+    EXPECT_EQ(StoredForm(Copy), First);
 }
 
 TEST_F(TQryTest, TitlesByVersion) {
@@ -200,7 +192,7 @@ TEST_F(TQryTest, TitlesByVersion) {
 TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     BuildFullQuery();
     Panel.SetModified(true);
-    const QStringList Before = Stored(Panel);
+    const QStringList Before = StoredForm(Panel);
     TEventLog Log;
     Log.Attach(Panel);
     QString Deep = QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=1\n");
@@ -228,13 +220,13 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     };
     for (const auto &Case : Cases) {
         EXPECT_ANY_THROW(Panel.LoadFromStrings(Case.Text.split(u'\n'))) << Case.Name;
-        EXPECT_EQ(Stored(Panel), Before) << Case.Name;
+        EXPECT_EQ(StoredForm(Panel), Before) << Case.Name;
         EXPECT_EQ(Panel.Modified(), true) << Case.Name;
         EXPECT_EQ(Panel.State(), stIdle) << Case.Name;
         EXPECT_EQ(Panel.Active(), true) << Case.Name;
     }
     EXPECT_ANY_THROW(Panel.LoadFromFile(QStringLiteral("/nonexistent/q.qry")));
-    EXPECT_EQ(Stored(Panel), Before);
+    EXPECT_EQ(StoredForm(Panel), Before);
     EXPECT_EQ(Log.Events, QStringList());
     TQueryPanelCore NoModel;
     try {
@@ -299,9 +291,9 @@ TEST_F(TQryTest, OptionsReplaceOnlyTheStoredMembers) {
     Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=18")});
     EXPECT_EQ(Panel.SQLOptions(),
               TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
-    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=18")), true);
+    EXPECT_EQ(StoredForm(Panel).contains(QStringLiteral("Options=18")), true);
     Panel.SetSaveSQLOptions(false);
-    EXPECT_EQ(Stored(Panel).contains(QStringLiteral("Options=")), true);
+    EXPECT_EQ(StoredForm(Panel).contains(QStringLiteral("Options=")), true);
     Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=64")});
     EXPECT_EQ(Panel.SQLOptions(),
               TSQLOptions({soASCIIRFields, soFilter, soSelectDistinct, soBracketJoins}));
@@ -343,7 +335,7 @@ TEST_F(TQryTest, SubQueryHintsOnLoad) {
     const QString SQL = QStringLiteral("select t.qty  from t");
     Panel.ProcessSubQuery(SQL, Sub->SubQuery(), Text);
     Sub->SetValue(1, SQL);
-    const QStringList Form = Stored(Panel);
+    const QStringList Form = StoredForm(Panel);
     const struct {
         TSubQueryHint Hint;
         QString Expected;

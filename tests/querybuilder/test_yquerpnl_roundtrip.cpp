@@ -13,30 +13,14 @@ using namespace zv;
 
 namespace {
 
-class TRoundTripTest : public ::testing::Test {
+class TRoundTripTest : public TShopPanelTest {
 protected:
     void SetUp() override {
-        for (TQueryPanelCore *P : {&Panel, &Copy}) {
-            P->SetDbStruct(&M.Model);
-            P->SetMainTableName(QStringLiteral("Customers"));
-            P->SetActive(true);
-            P->SetSQLSyntax(ssSQL2);
-        }
+        Panel.SetSQLSyntax(ssSQL2);
+        Copy.SetSQLSyntax(ssSQL2);
     }
-    static QStringList Build(TQueryPanelCore &P) {
-        P.BuildQuery();
-        return P.QResult()->SQL();
-    }
-    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
-                      TFilterBracket *Br = nullptr) {
-        return Panel.AddSimpleCond(Br ? Br : Panel.Root(), F,
-                                   M.Model.OperatorByName(QString::fromLatin1(Op)), V1, V2);
-    }
-    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
 
-    TShopModel M;
-    TQueryPanelCore Panel;
-    TQueryPanelCore Copy;
+    TShopPanel Copy{M};
 };
 
 TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
@@ -121,12 +105,12 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
         Fields().SetJustSorting(false);
         Panel.Root()->SetLinkType(fltAll);
         Case.Make();
-        const QStringList SQL = Build(Panel);
+        const QStringList SQL = Build();
         Copy.ParseSQL(SQL);
         QStringList Again;
         bool Raised = false;
         try {
-            Again = Build(Copy);
+            Again = Copy.Build();
         } catch (const Exception &E) {
             Again = QStringList{QStringLiteral("raised: ") + E.Message()};
             Raised = true;
@@ -141,14 +125,11 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
         // The import's stored form loads back to the same statement.
         QStringList Stored;
         Copy.SaveToStrings(Stored);
-        TQueryPanelCore Loaded;
-        Loaded.SetDbStruct(&M.Model);
-        Loaded.SetMainTableName(QStringLiteral("Customers"));
-        Loaded.SetActive(true);
+        TShopPanel Loaded(M);
         Loaded.SetSQLSyntax(ssSQL2);
         Loaded.LoadFromStrings(Stored);
         if (Case.Same) {
-            EXPECT_EQ(Build(Loaded), SQL) << Case.Name;
+            EXPECT_EQ(Loaded.Build(), SQL) << Case.Name;
         }
     }
 }

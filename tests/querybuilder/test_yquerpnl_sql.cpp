@@ -2,6 +2,7 @@
 // table filters and the errors of a build.
 #include "querybuilder/yquerpnl_build.h"
 #include "sqlfixture.h"
+#include "testutil.h"
 
 using namespace zv;
 
@@ -9,33 +10,14 @@ namespace {
 
 const TSQLSyntax AllSyntaxes[] = {ssSQL1, ssSQL2, ssOracle, ssAccess, ssNexusDB};
 
-class TSqlTest : public ::testing::Test {
+class TSqlTest : public TShopPanelTest {
 protected:
-    TSqlTest() {
-        Panel.SetDbStruct(&M.Model);
-        Panel.SetMainTableName(QStringLiteral("Customers"));
-        Panel.SetActive(true);
-        Panel.SetSQLOptions({soSelectDistinct});
-    }
-    QStringList Build() {
-        Panel.BuildQuery();
-        return Panel.QResult()->SQL();
-    }
-    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
-                      TFilterBracket *Br = nullptr) {
-        TDSOperator *O = M.Model.OperatorByName(QLatin1String(Op));
-        EXPECT_TRUE(O) << Op;
-        return Panel.AddSimpleCond(Br ? Br : Panel.Root(), F, O, V1, V2);
-    }
-    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
+    TSqlTest() { Panel.SetSQLOptions({soSelectDistinct}); }
     // The WHERE lines of a build.
     QStringList Where() {
         Panel.BuildQuery();
         return Panel.QResult()->WhereClause();
     }
-
-    TShopModel M;
-    TQueryPanelCore Panel;
 };
 
 TEST_F(TSqlTest, WorkedExampleInEverySyntax) {
@@ -411,7 +393,7 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
     M.Model.SQLFormats()->SetDate("dd/mm/yyyy");
     QStringList First;
     for (const auto &C : Cases) {
-        QLocale::setDefault(C.Locale);
+        const TLocaleGuard Locale(C.Locale);
         Panel.ClearRows();
         Cond(M.Amount, "GreaterThan", C.Amount);
         Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1) + 0.5));
@@ -420,7 +402,6 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
             First = S;
         EXPECT_EQ(S, First) << C.Locale.name().toStdString();
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(First.value(1), "Orders.Amount >1234.5 AND");
     EXPECT_EQ(First.value(2), "Orders.ODate = '01/02/2024'");
 }

@@ -5,6 +5,7 @@
 #include "querybuilder/yquerpnl_core.h"
 #include "shopdb.h"
 #include "sqlfixture.h"
+#include "testutil.h"
 
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
@@ -37,7 +38,7 @@ private:
 };
 
 // The model as the engines need it: ISO date text, Booleans "1" and "0".
-class TSqlRunTest : public ::testing::Test {
+class TSqlRunTest : public TShopPanelTest {
 public:
     static void SetUpTestSuite() {
         Engines.push_back(std::make_unique<TSqliteEngine>());
@@ -54,19 +55,7 @@ public:
         F.SetDateTime("yyyy-mm-dd hh:nn:ss");
         F.SetTrueValue("1");
         F.SetFalseValue("0");
-        Panel.SetDbStruct(&M.Model);
-        Panel.SetMainTableName("Customers");
-        Panel.SetActive(true);
         Panel.SetSQLOptions({soSelectDistinct});
-    }
-    TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {}) {
-        return Panel.AddSimpleCond(Panel.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V1,
-                                   V2);
-    }
-    TRFieldList &Fields() { return *Panel.QResult()->RFields(); }
-    QStringList Build() {
-        Panel.BuildQuery();
-        return Panel.QResult()->SQL();
     }
     void ExpectIntact() {
         for (auto &E : Engines) {
@@ -77,8 +66,6 @@ public:
     }
 
     static std::vector<std::unique_ptr<TEngine>> Engines;
-    TShopModel M;
-    TQueryPanelCore Panel;
 };
 
 std::vector<std::unique_ptr<TEngine>> TSqlRunTest::Engines;
@@ -201,7 +188,7 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
     Fields().Add("@1", {M.OrderID}, "OrderNo");
     QStringList First;
     for (const auto &C : Cases) {
-        QLocale::setDefault(C.Locale);
+        const TLocaleGuard Locale(C.Locale);
         Panel.ClearRows();
         Cond(M.Amount, "GreaterThan", C.Amount);
         Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)));
@@ -213,7 +200,6 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
             EXPECT_EQ(E->Run(SQL), QStringList({"1", "3"}))
                 << C.Locale.name().toStdString() << " on " << E->Name();
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.

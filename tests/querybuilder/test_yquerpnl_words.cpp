@@ -21,7 +21,7 @@ protected:
     bool LogOpOnScreen(TFilterRow *Row) {
         for (const TDropDownPopup *W : Panel->Canvas()->findChildren<TDropDownPopup *>())
             if (W->isVisible() && W->Text() == Row->Word(wdLogOp)->ShownCaption() &&
-                W->y() == RowTop(Row))
+                Panel->CanvasRect(W).top() == RowTop(Row))
                 return true;
         return false;
     }
@@ -289,7 +289,7 @@ TEST_F(TWordsTest, SubQueryEdits) {
     const auto Click = [&] {
         for (QWidget *W : P->Canvas()->findChildren<TDropDownLabel *>())
             if (W->isVisible() && static_cast<TDropDownLabel *>(W)->Text() == C->GetCaption(1) &&
-                W->y() == C->RowRect().top() + 2)
+                P->CanvasRect(W).top() == C->RowRect().top() + 2)
                 QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     };
     Click();
