@@ -234,6 +234,13 @@ void TYDBInfo::Update() {
     FCurTableName.clear();
 }
 
+void SwitchDatabase(TYDBInfo &Info, const QString &Name) {
+    const bool Changed = Name != Info.CurrentDBName();
+    Info.SetCurrentDBName(Name);
+    if (Changed)
+        Info.Update();
+}
+
 char *TYDBInfo::GetDatabaseNamesAsText() {
     QStringList List;
     GetDatabaseNames(List);

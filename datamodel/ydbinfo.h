@@ -170,4 +170,8 @@ private:
     TGetSQLValueEvent FOnGetSQLValues;
 };
 
+// Sets the current database name (SetCurrentDBName). The field cache is keyed by table name
+// only, so a different name drops it: same-named tables of two databases get their own fields.
+ZV_EXPORT void SwitchDatabase(TYDBInfo &Info, const QString &Name);
+
 } // namespace zv

@@ -311,6 +311,11 @@ QString TDSTable::FullName() const {
     return Owner.isEmpty() ? FTableName : Owner + u'.' + FTableName;
 }
 
+void UseTableDatabase(TYDBInfo &Info, const TDSTable &Table) {
+    if (!Table.DatabaseName().isEmpty())
+        SwitchDatabase(Info, Table.DatabaseName());
+}
+
 // TDSField
 
 TDSField::TDSField(TYCustomDBStructure *ADBStructure)
@@ -604,7 +609,9 @@ void TYCustomDBStructure::ReadFieldInfo(const TDSField &Field, TFieldType &AType
         return;
     }
     // A data field without a table fails here with the list index error.
-    const QString TableName = Field.Tables()->First()->TableName();
+    const TDSTable &Table = *Field.Tables()->First();
+    UseTableDatabase(*FDBInfo, Table); // a model may span several databases
+    const QString TableName = Table.TableName();
     const TDBFieldInfo *Info = FDBInfo->GetFieldList(TableName).FindByName(Field.FieldExpr());
     if (!Info)
         throw EYDBStructError(dbseCantFindFieldInTbl, SDBSECantFindFieldInTbl(),

@@ -571,6 +571,10 @@ private:
     int FIndexPos = 0;
 };
 
+// Makes the table's database current through SwitchDatabase; a table without one leaves the
+// current database.
+ZV_EXPORT void UseTableDatabase(TYDBInfo &Info, const TDSTable &Table);
+
 // A field of the model: a table column (data field) or an SQL expression (virtual field).
 class ZV_EXPORT TDSField : public TObject {
 public:

@@ -102,14 +102,7 @@ const char16_t *WizGetCurrentDbName() {
 
 void WizSetCurrentDbName(const char16_t *Name) {
     Answer(0, [Name] {
-        TYDBInfo &Info = WizardDBInfo();
-        const QString Value = QString::fromUtf16(Name);
-        // The field cache is keyed by table name only: a table of another database must be
-        // asked for again.
-        if (Value != Info.CurrentDBName()) {
-            Info.SetCurrentDBName(Value);
-            Info.Update();
-        }
+        SwitchDatabase(WizardDBInfo(), QString::fromUtf16(Name));
         return 0;
     });
 }

@@ -237,8 +237,7 @@ bool TdlgEditLink::Connected() const {
 }
 
 void TdlgEditLink::ListFields(const TDSTable &Table, QListWidget *List) const {
-    if (!Table.DatabaseName().isEmpty())
-        DBInfo->SetCurrentDBName(Table.DatabaseName());
+    UseTableDatabase(*DBInfo, Table);
     QStringList Names;
     DBInfo->GetFieldNamesByTable(Table.TableName(), Names);
     List->clear();

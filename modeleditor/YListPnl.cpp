@@ -217,7 +217,7 @@ void TdlgListPnl::DatabaseChanged() {
     const THourglass Wait;
     FlbList->clear();
     FListedDatabase = FcbGroups->currentText();
-    FDBInfo->SetCurrentDBName(FListedDatabase);
+    SwitchDatabase(*FDBInfo, FListedDatabase);
     QStringList Tables;
     FDBInfo->GetTableNames(Tables);
     SetListItems(Tables);
@@ -233,6 +233,8 @@ void TdlgListPnl::TableChanged() {
     const THourglass Wait;
     FlbList->clear();
     const TDSTable *Table = ComboTable(FcbGroups);
+    if (Table)
+        UseTableDatabase(*FDBInfo, *Table); // a model may span several databases
     QStringList Fields;
     FDBInfo->GetFieldNamesByTable(Table ? Table->FullName() : FcbGroups->currentText(), Fields);
     SetListItems(Fields);
@@ -267,12 +269,17 @@ bool AddTablesDlg(TYDBInfo *DBInfo, QStringList &Tables, QString &DatabaseName,
 }
 
 bool AddFieldsDlg(TYCustomDBStructure *DBStruct, QStringList &Fields, QString &TableName,
-                  const TListPanelOptions &Options) {
+                  const TListPanelOptions &Options, const QString &Title,
+                  const QString &TablesLabel) {
     CheckDBInfo(DBStruct ? DBStruct->DatabaseInfo() : nullptr);
     auto Dialog = std::make_unique<TdlgListPnl>();
     const auto Release = Current(Dialog.get());
     Dialog->PrepareAddFields(DBStruct, TableName, Options);
-    if (Dialog->exec() != QDialog::Accepted)
+    if (!Title.isEmpty())
+        Dialog->setWindowTitle(Title);
+    if (!TablesLabel.isEmpty())
+        Dialog->lblGroups()->setText(TablesLabel);
+    if (UIServices().ExecDialog(*Dialog) != QDialog::Accepted)
         return false;
     Dialog->TakeAddFields(Fields, TableName);
     return true;

@@ -108,8 +108,10 @@ extern ZV_EXPORT TdlgListPnl *dlgListPnl;
 ZV_EXPORT bool AddTablesDlg(TYDBInfo *DBInfo, QStringList &Tables, QString &DatabaseName,
                             TListPanelOptions &Options);
 // Chooses a model table and fields of it; true on OK, when Fields and TableName are set. Code 11
-// when the model has no DatabaseInfo.
+// when the model has no DatabaseInfo. Title and TablesLabel, when not empty, replace the
+// window title and the label of the table combo.
 ZV_EXPORT bool AddFieldsDlg(TYCustomDBStructure *DBStruct, QStringList &Fields, QString &TableName,
-                            const TListPanelOptions &Options);
+                            const TListPanelOptions &Options, const QString &Title = {},
+                            const QString &TablesLabel = {});
 
 } // namespace zv

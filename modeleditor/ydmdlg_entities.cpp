@@ -683,24 +683,23 @@ void T_dlgDataModelEditor::AddField() {
     if (!Chosen)
         return;
     TDSTable *Table = FInternalStructure->TableByName(tnCompoundName, TableName);
-    for (const QString &Name : Names) {
-        SaveField();
-        TDSField *Field = FInternalStructure->Fields()->Items(
-            FInternalStructure->AddField(yfkData, Name, Name, Table));
-        Field->AddAppliedOperators();
-        (FCurGrp ? FCurGrp : FInternalStructure->RootGroup())->Add(Field);
-        AddFieldNode(Field);
+    SaveField();
+    const std::vector<TDSField *> Fields =
+        AddDataFieldsTo(*FInternalStructure, TargetGroup(), Table, Names);
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        if (i > 0)
+            SaveField(); // what the field shown last holds
+        AddFieldNode(Fields[i]);
     }
 }
 
 void T_dlgDataModelEditor::AddVirtualField() {
     SaveField();
-    TDSField *Field = FInternalStructure->Fields()->Items(
-        FInternalStructure->AddField(yfkVirtual, QString(), QStringLiteral("New Field"), nullptr));
-    Field->SetFieldType(ftString);
-    Field->AddAppliedOperators();
-    (FCurGrp ? FCurGrp : FInternalStructure->RootGroup())->Add(Field);
-    AddFieldNode(Field);
+    AddFieldNode(AddVirtualFieldTo(*FInternalStructure, TargetGroup()));
+}
+
+TDSFieldGroup &T_dlgDataModelEditor::TargetGroup() const {
+    return FCurGrp ? *FCurGrp : *FInternalStructure->RootGroup();
 }
 
 void T_dlgDataModelEditor::DeleteField() {

@@ -173,6 +173,28 @@ QTreeWidgetItem *DeleteNode(QTreeWidget *Tree, QTreeWidgetItem *Node) {
     return NodeAfterDeletion(Tree, Index);
 }
 
+std::vector<TDSField *> AddDataFieldsTo(TYCustomDBStructure &Model, TDSFieldGroup &Group,
+                                        TDSTable *Table, const QStringList &Names) {
+    std::vector<TDSField *> Fields;
+    Fields.reserve(Names.size());
+    for (const QString &Name : Names) {
+        TDSField *Field = Model.Fields()->Items(Model.AddField(yfkData, Name, Name, Table));
+        Field->AddAppliedOperators();
+        Group.Add(Field);
+        Fields.push_back(Field);
+    }
+    return Fields;
+}
+
+TDSField *AddVirtualFieldTo(TYCustomDBStructure &Model, TDSFieldGroup &Group) {
+    TDSField *Field = Model.Fields()->Items(
+        Model.AddField(yfkVirtual, QString(), QStringLiteral("New Field"), nullptr));
+    Field->SetFieldType(ftString);
+    Field->AddAppliedOperators();
+    Group.Add(Field);
+    return Field;
+}
+
 void DeleteGroupWithFields(TYCustomDBStructure &Model, TDSFieldGroup *Group) {
     while (Group->Count() > 0) {
         TDSField *Field = Group->First();

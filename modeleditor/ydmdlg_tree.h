@@ -6,6 +6,7 @@
 #include "datamodel/ydbstruc.h"
 
 #include <cstdint>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +37,13 @@ ZV_EXPORT QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field);
 ZV_EXPORT QTreeWidgetItem *AddGroupNode(QTreeWidget *Tree, TDSFieldGroup *Group);
 // Deletes the node and returns the one to select after it (NodeAfterDeletion).
 ZV_EXPORT QTreeWidgetItem *DeleteNode(QTreeWidget *Tree, QTreeWidgetItem *Node);
+// Adds a data field of the table per name (expression and display name alike) with its applied
+// operators to the model and the end of Group; returns them in the names' order.
+ZV_EXPORT std::vector<TDSField *> AddDataFieldsTo(TYCustomDBStructure &Model, TDSFieldGroup &Group,
+                                                  TDSTable *Table, const QStringList &Names);
+// Adds a virtual string field "New Field" with its applied operators to the model and the end
+// of Group; returns it.
+ZV_EXPORT TDSField *AddVirtualFieldTo(TYCustomDBStructure &Model, TDSFieldGroup &Group);
 // Deletes the group's fields from the model, then the group.
 ZV_EXPORT void DeleteGroupWithFields(TYCustomDBStructure &Model, TDSFieldGroup *Group);
 // Sorts the fields of the group node's group by display name (NameLess), in the model and under

@@ -270,8 +270,7 @@ void TTableRep::FillFieldList() {
             FFieldsLB->addItem(SNotConnected());
             return;
         }
-        if (!FDSTable->DatabaseName().isEmpty())
-            Info->SetCurrentDBName(FDSTable->DatabaseName());
+        UseTableDatabase(*Info, *FDSTable);
         const TDBFieldList &Fields = Info->GetFieldList(FDSTable->FullName());
         QStringList Names;
         for (int i = 0; i < Fields.Count(); ++i)

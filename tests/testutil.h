@@ -4,6 +4,7 @@
 #include "platform/uiservices.h"
 #include "platform/values.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QString>
 
@@ -22,6 +23,18 @@ public:
 
 private:
     QLocale FSaved = QLocale();
+};
+
+// Makes a folder the current one for the lifetime of the guard.
+class TCurrentDir {
+public:
+    explicit TCurrentDir(const QString &Path) { QDir::setCurrent(Path); }
+    ~TCurrentDir() { QDir::setCurrent(FSaved); }
+    TCurrentDir(const TCurrentDir &) = delete;
+    TCurrentDir &operator=(const TCurrentDir &) = delete;
+
+private:
+    QString FSaved = QDir::currentPath();
 };
 
 // Installs UI services for the lifetime of the guard, then puts the previous ones back.

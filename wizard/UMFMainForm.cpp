@@ -28,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -58,21 +57,6 @@ QPixmap Picture(const QString &Resource) {
 
 bool AskWizard(const QString &Text) {
     return UIServices().AskYesNo(SWizardCaption(), Text, false);
-}
-
-// The list chooser as Add Field shows it: the model's tables over the fields of the chosen one.
-bool ChooseFields(TYCustomDBStructure *Model, QStringList &Fields, QString &TableName,
-                  const TListPanelOptions &Options) {
-    TdlgListPnl Chooser;
-    dlgListPnl = &Chooser;
-    const auto Release = qScopeGuard([] { dlgListPnl = nullptr; });
-    Chooser.PrepareAddFields(Model, TableName, Options);
-    Chooser.setWindowTitle(QStringLiteral("Fields list"));
-    Chooser.lblGroups()->setText(QStringLiteral("Tables"));
-    if (UIServices().ExecDialog(Chooser) != QDialog::Accepted)
-        return false;
-    Chooser.TakeAddFields(Fields, TableName);
-    return true;
 }
 
 const char *const PageNames[] = {"tbsTab1", "tbsTab2", "tbsTab3", "tbsTab4",
@@ -583,7 +567,8 @@ void TMainForm::tbsTab2Show() {
 
 void TMainForm::DBChanged() {
     const QString Database = CurrentDatabase();
-    UseDatabase(WizardDBInfo(), Database);
+    if (!Database.isEmpty())
+        SwitchDatabase(WizardDBInfo(), Database);
     QStringList Names;
     WizardDBInfo().GetTableNames(Names);
     const std::vector<TDSTable *> Tables =
@@ -758,7 +743,7 @@ void TMainForm::GroupFieldsByTable() {
         auto *Group = new TDSFieldGroup(FModel);
         Group->SetGroupName(Table->TableName());
         FModel->FieldGroups()->Add(Group);
-        UseDatabase(Info, Table->DatabaseName());
+        UseTableDatabase(Info, *Table);
         QStringList Names;
         Info.GetFieldNamesByTable(Table->TableName(), Names);
         for (const QString &Name : std::as_const(Names)) {
@@ -820,34 +805,24 @@ TDSFieldGroup *TMainForm::TargetGroup() const {
 }
 
 void TMainForm::sbAddDataFieldClick() {
-    TYDBInfo &Info = WizardDBInfo();
     QStringList Names;
     QString TableName;
     if (TTableRep *Box = ysdRelationsPanel->ActiveTable())
         TableName = Box->DSTable()->CompoundName();
     const TListPanelOptions Options{lpoMultiSelect};
-    const bool Chosen = FAddFieldsRunner ? FAddFieldsRunner(FModel, Names, TableName, Options)
-                                         : ChooseFields(FModel, Names, TableName, Options);
+    const bool Chosen = FAddFieldsRunner
+                            ? FAddFieldsRunner(FModel, Names, TableName, Options)
+                            : AddFieldsDlg(FModel, Names, TableName, Options,
+                                           QStringLiteral("Fields list"), QStringLiteral("Tables"));
     if (!Chosen)
         return;
     TDSTable *Table = FModel->TableByName(tnCompoundName, TableName);
-    if (Table)
-        UseDatabase(Info, Table->DatabaseName());
-    for (const QString &Name : std::as_const(Names)) {
-        TDSField *Field = FModel->Fields()->Items(FModel->AddField(yfkData, Name, Name, Table));
-        Field->AddAppliedOperators();
-        TargetGroup()->Add(Field);
+    for (TDSField *Field : AddDataFieldsTo(*FModel, *TargetGroup(), Table, Names))
         AddFieldNode(Field);
-    }
 }
 
 void TMainForm::sbAddVirtualFieldClick() {
-    TDSField *Field = FModel->Fields()->Items(
-        FModel->AddField(yfkVirtual, QString(), QStringLiteral("New Field"), nullptr));
-    Field->SetFieldType(ftString);
-    Field->AddAppliedOperators();
-    TargetGroup()->Add(Field);
-    AddFieldNode(Field);
+    AddFieldNode(AddVirtualFieldTo(*FModel, *TargetGroup()));
 }
 
 void TMainForm::sbDeleteFieldClick() {

@@ -42,7 +42,7 @@ public:
     const TTableColumns &Of(int Index, const TDSTable &Table) {
         std::optional<TTableColumns> &Slot = FColumns[Index];
         if (!Slot) {
-            UseDatabase(FInfo, Table.DatabaseName());
+            UseTableDatabase(FInfo, Table);
             const TDBFieldList &List = FInfo.GetFieldList(Table.TableName());
             TTableColumns Columns;
             Columns.Fields.reserve(List.Count());
@@ -110,13 +110,6 @@ void AddLink(TYCustomDBStructure &Model, TDSTable *T1, TDSTable *T2, const QStri
 }
 
 } // namespace
-
-void UseDatabase(TYDBInfo &Info, const QString &Database) {
-    if (!Database.isEmpty() && Database != Info.CurrentDBName()) {
-        Info.SetCurrentDBName(Database);
-        Info.Update();
-    }
-}
 
 std::vector<TDSTable *> ListedTables(const TYCustomDBStructure &Model, const QString &Database,
                                      const QStringList &Names, bool OnlyDatabase) {

@@ -26,10 +26,6 @@ void FindLinks(TYCustomDBStructure &Model, TYDBInfo &Info, const TLinkSearchProg
 // the first table's field must be of a common type.
 void SearchLinks(TYCustomDBStructure &Model, TYDBInfo &Info, const TLinkSearchProgress &Progress);
 
-// Makes Database the information's current one; the field cache is keyed by table name only,
-// so a change drops it. An empty name leaves the current database.
-void UseDatabase(TYDBInfo &Info, const QString &Database);
-
 // The model table each listed table name of Database stands for, or nullptr: the table of that
 // name whose database is Database (ASCII case ignored); a table without a database counts as
 // Database's while at most one database is listed (OnlyDatabase).

@@ -2,53 +2,25 @@
 
 // The catalogue test database: one script (tests/fixtures/catalogue/catalogue.sql) run on a
 // SQLite file or a PostgreSQL server, and what the catalogue readers should find in it.
+#include "common/sqlscript.h"
 #include "platform/fieldtype.h"
-#include "platform/textfile.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <QUuid>
+#include <vector>
 
-#include <gtest/gtest.h>
-
-// The script's statements; each ends with ";" at the end of a line.
+// The script's statements.
 inline QStringList CatalogueScript() {
-    QStringList Statements;
-    QString Statement;
-    const QStringList Lines = zv::LoadTextLines(qEnvironmentVariable("ZV_TEST_FIXTURES") +
-                                                QStringLiteral("/catalogue/catalogue.sql"));
-    for (const QString &Line : Lines) {
-        if (Line.startsWith(QStringLiteral("--")))
-            continue;
-        Statement += Line + u'\n';
-        if (Line.endsWith(u';')) {
-            Statements << Statement.chopped(2);
-            Statement.clear();
-        }
-    }
-    return Statements;
+    return ScriptStatements(qEnvironmentVariable("ZV_TEST_FIXTURES") +
+                            QStringLiteral("/catalogue/catalogue.sql"));
 }
 
 // Runs the script through a QtSql connection.
 inline void RunCatalogueScript(const QSqlDatabase &Db) {
-    QSqlQuery Query(Db);
-    for (const QString &Statement : CatalogueScript())
-        ASSERT_TRUE(Query.exec(Statement))
-            << Statement.toStdString() << ": " << Query.lastError().text().toStdString();
+    RunScript(Db, CatalogueScript());
 }
 
 // Makes the database in a new SQLite file.
 inline void MakeSqliteCatalogue(const QString &FileName) {
-    const QString Name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-        Db.setDatabaseName(FileName);
-        ASSERT_TRUE(Db.open());
-        RunCatalogueScript(Db);
-    }
-    QSqlDatabase::removeDatabase(Name);
+    CreateDatabase(FileName, CatalogueScript());
 }
 
 // The tables and views the script makes, in the readers' order (bytes of the UTF-8 names).

@@ -1,6 +1,7 @@
 #pragma once
 
 // Database information over a QtSql SQLite connection, and SQLite databases made by a script.
+#include "common/sqlscript.h"
 #include "datamodel/ydbinfo.h"
 #include "platform/strutils.h"
 
@@ -109,16 +110,3 @@ private:
     QString FConnection;
     QString FFileName;
 };
-
-inline void CreateDatabase(const QString &FileName, const QStringList &Script) {
-    const QString Name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-        Db.setDatabaseName(FileName);
-        ASSERT_TRUE(Db.open());
-        QSqlQuery Query(Db);
-        for (const QString &Statement : Script)
-            ASSERT_TRUE(Query.exec(Statement)) << Query.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(Name);
-}

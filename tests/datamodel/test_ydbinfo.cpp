@@ -382,6 +382,24 @@ TEST(YDBInfo, CurrentDatabaseName) {
     EXPECT_EQ(Info.CurrentDBName(), "sales");
 }
 
+TEST(YDBInfo, SwitchingTheDatabaseAsksSameNamedTablesAgain) {
+    TScriptedDBInfo Info;
+    int Asked = 0;
+    Info.SetOnFieldsRequest([&](TObject *, const QString &Table, TDBFieldList &List) {
+        ++Asked;
+        List.Add(new TDBFieldInfo(Info.CurrentDBName() + '.' + Table, 4, ftInteger));
+    });
+    const auto FieldIn = [&](const QString &Database) {
+        SwitchDatabase(Info, Database);
+        return Info.GetFieldList("Orders").GetItem(0)->FieldName;
+    };
+    EXPECT_EQ(FieldIn("a"), "a.Orders");
+    EXPECT_EQ(FieldIn("b"), "b.Orders");
+    EXPECT_EQ(FieldIn("b"), "b.Orders");
+    EXPECT_EQ(Asked, 2) << "the same database keeps the cache";
+    EXPECT_EQ(Info.Calls["DatabaseChanged"], 2);
+}
+
 TEST(YDBInfo, AnswersAsAnsiText) {
     TScriptedDBInfo Info;
     Info.Databases = {QString::fromUtf8("B\u00FCro"), "Sales"};

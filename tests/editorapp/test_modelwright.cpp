@@ -33,18 +33,6 @@ bool GateLoaded(const QString &Path) {
     return Handle != nullptr;
 }
 
-// Makes a folder the current one for its lifetime.
-class TCurrentDir {
-public:
-    explicit TCurrentDir(const QString &Path) { QDir::setCurrent(Path); }
-    ~TCurrentDir() { QDir::setCurrent(FSaved); }
-    TCurrentDir(const TCurrentDir &) = delete;
-    TCurrentDir &operator=(const TCurrentDir &) = delete;
-
-private:
-    QString FSaved = QDir::currentPath();
-};
-
 // Starts with the given settings (an absent value is not written) and shuts down at the end.
 class Program : public ::testing::Test {
 protected:

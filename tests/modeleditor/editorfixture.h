@@ -9,7 +9,6 @@
 #include "testutil.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -24,7 +23,7 @@ public:
     QStringList Databases;
     // Tables by database name.
     std::map<QString, QStringList> TablesOf;
-    // Field names by table name.
+    // Field names by table name, or by "database/table", which wins.
     std::map<QString, QStringList> FieldsOf;
     // Raised by every field request when not empty.
     QString FieldError;
@@ -44,7 +43,8 @@ protected:
         FieldRequests << TableName;
         if (!FieldError.isEmpty())
             throw zv::EYDBInfoError(FieldError);
-        for (const QString &Name : FieldsOf[TableName])
+        const auto Own = FieldsOf.find(CurrentDBName() + u'/' + TableName);
+        for (const QString &Name : Own != FieldsOf.end() ? Own->second : FieldsOf[TableName])
             FieldList.Add(new zv::TDBFieldInfo(Name, 10, zv::ftString));
     }
 };
@@ -110,25 +110,6 @@ inline void Drag(QWidget *Widget, QPoint From, QPoint To) {
     SendMouse(Widget, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
     SendMouse(Widget, QEvent::MouseMove, To, Qt::LeftButton);
     SendMouse(Widget, QEvent::MouseButtonRelease, To, Qt::NoButton, Qt::LeftButton);
-}
-
-// The statements of an SQL script whose statements end with ";" at the end of a line.
-inline QStringList ScriptStatements(const QString &FileName) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    QStringList Statements;
-    QString Current;
-    for (const QString &Line : QString::fromUtf8(File.readAll()).split(u'\n')) {
-        if (Line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        Current += Line + u'\n';
-        if (Line.trimmed().endsWith(u';')) {
-            Statements << Current.trimmed().chopped(1);
-            Current.clear();
-        }
-    }
-    return Statements;
 }
 
 // Where the tests write their pictures.

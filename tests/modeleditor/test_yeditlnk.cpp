@@ -300,3 +300,16 @@ TEST_F(EditLink, RunsModally) {
         EXPECT_EQ(dlgEditLink, nullptr);
     }
 }
+
+TEST_F(EditLink, SameNamedTablesOfTwoDatabasesListTheirOwnFields) {
+    Info.FieldsOf["a/Orders"] = {"A1"};
+    Info.FieldsOf["b/Orders"] = {"B1", "B2"};
+    Orders->SetDatabaseName("a");
+    TDSTable *Other = AddTable(Model, "Orders");
+    Other->SetDatabaseName("b");
+    Link->SetTable1(Orders);
+    Link->SetTable2(Other);
+    Dialog.Setup(&Model, Link.get());
+    EXPECT_EQ(RowTexts(Dialog.lbFields1()), QStringList{"A1"});
+    EXPECT_EQ(RowTexts(Dialog.lbFields2()), (QStringList{"B1", "B2"}));
+}

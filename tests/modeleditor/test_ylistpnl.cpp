@@ -209,6 +209,17 @@ TEST_F(ListChooser, FieldsOfAModelTable) {
     }
 }
 
+TEST_F(ListChooser, FieldsOfATableOfAnotherDatabase) {
+    Info.FieldsOf["archive/Old"] = {"X"};
+    AddTable(Model, "Old")->SetDatabaseName("archive");
+    Dialog.PrepareAddFields(&Model, "Old - Old", {});
+    EXPECT_EQ(RowTexts(Dialog.lbList()), QStringList{"X"});
+    Dialog.cbGroups()->setCurrentIndex(Dialog.cbGroups()->findText("Orders - Orders"));
+    emit Dialog.cbGroups()->activated(Dialog.cbGroups()->currentIndex());
+    EXPECT_EQ(RowTexts(Dialog.lbList()), (QStringList{"amount", "CUST_ID", "ID"}))
+        << "a table without a database keeps the current one";
+}
+
 TEST_F(ListChooser, NoDatabaseInfoRaisesBeforeAnythingShows) {
     Model.SetDatabaseInfo(nullptr);
     const qsizetype Windows = QApplication::topLevelWidgets().size();

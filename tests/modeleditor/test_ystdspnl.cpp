@@ -158,6 +158,16 @@ TEST_F(Surface, FillingTheFieldList) {
     }
 }
 
+TEST_F(Surface, SameNamedTablesOfTwoDatabasesShowTheirOwnFields) {
+    Info.FieldsOf["a/T"] = {"A1"};
+    Info.FieldsOf["b/T"] = {"B1", "B2"};
+    AddTable(Model, "T", {12, 40, 110, 160})->SetDatabaseName("a");
+    AddTable(Model, "T", {300, 40, 110, 160})->SetDatabaseName("b");
+    Panel->Activate();
+    EXPECT_EQ(RowTexts(Box(0)->FieldsLB()), QStringList{"A1"});
+    EXPECT_EQ(RowTexts(Box(1)->FieldsLB()), (QStringList{"B1", "B2"}));
+}
+
 TEST_F(Surface, OneTableWithoutSizeArrangesAllWhileHidden) {
     struct TCase {
         const char *Name;

@@ -57,14 +57,16 @@ public:
     QStringList Loads;
 };
 
-template <class W> W *Control(const QWidget *Dialog, const char *Name) {
-    W *Widget = Dialog->findChild<W *>(QLatin1String(Name));
+// The child of that name, failing the test when there is none.
+template <class W> W *Control(const QObject *Parent, const char *Name) {
+    W *Widget = Parent->findChild<W *>(QLatin1String(Name));
     EXPECT_NE(Widget, nullptr) << Name;
     return Widget;
 }
 
-inline void Click(const QWidget *Dialog, const char *Name) {
-    Control<QAbstractButton>(Dialog, Name)->click();
+inline void Click(const QObject *Parent, const char *Name) {
+    if (auto *Button = Control<QAbstractButton>(Parent, Name))
+        Button->click();
 }
 
 // Runs Action on the modal dialog once its loop runs.

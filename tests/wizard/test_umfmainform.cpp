@@ -39,9 +39,9 @@ protected:
             FForm = std::make_unique<TMainForm>(&Model);
         return *FForm;
     }
-    QListWidget *Tables() { return Child<QListWidget>(&Form(), "clbSelectedTables"); }
-    QPushButton *Next() { return Child<QPushButton>(&Form(), "btnNext"); }
-    QTreeWidget *Tree() { return Child<QTreeWidget>(&Form(), "tvFields"); }
+    QListWidget *Tables() { return Control<QListWidget>(&Form(), "clbSelectedTables"); }
+    QPushButton *Next() { return Control<QPushButton>(&Form(), "btnNext"); }
+    QTreeWidget *Tree() { return Control<QTreeWidget>(&Form(), "tvFields"); }
     void Press(const char *Button, int Times = 1) {
         for (int i = 0; i < Times; ++i)
             Click(&Form(), Button);
@@ -127,7 +127,7 @@ TEST_F(WizardForm, ManualModeSkipsTheSearch) {
     Check(0);
     Check(1);
     Press("btnNext");
-    Child<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
     Press("btnNext");
     EXPECT_EQ(Form().CurrentPage(), TMainForm::pgLinks);
     EXPECT_EQ(Links(), QStringList());
@@ -178,7 +178,7 @@ TEST_F(WizardForm, SameNamedTablesOfTwoDatabases) {
     Info.AddTable("db2", "Customers", {{"CustId", ftInteger}});
     Press("btnNext");
     Check(1);
-    auto *Databases = Child<QComboBox>(&Form(), "cbDatabase");
+    auto *Databases = Control<QComboBox>(&Form(), "cbDatabase");
     EXPECT_EQ(Databases->count(), 2);
     Databases->setCurrentIndex(1);
     EXPECT_EQ(CheckedTables(), QStringList());
@@ -211,7 +211,7 @@ TEST_F(WizardForm, FieldsPageGroupsOnceAndEditsTheTree) {
     Check(0);
     Check(1);
     Press("btnNext");
-    Child<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
     Press("btnNext", 2);
     EXPECT_EQ(TreeTexts(), (QStringList{"Customers:Id,Name", "Orders:Id,CustId"}));
     ASSERT_EQ(Model.Fields()->Count(), 4);
@@ -242,11 +242,11 @@ TEST_F(WizardForm, FieldsPageGroupsOnceAndEditsTheTree) {
 TEST_F(WizardForm, AddFieldTakesTheChosenTablesDatabase) {
     Info.AddTable("db2", "Orders", {{"Total", ftFloat}});
     Press("btnNext");
-    Child<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
+    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
     Check(0);
-    Child<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
+    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
     Press("btnNext");
-    Child<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
     Press("btnNext", 2);
     Form().SetAddFieldsRunner([](TYCustomDBStructure *, QStringList &Fields, QString &TableName,
                                  const TListPanelOptions &) {
@@ -261,6 +261,35 @@ TEST_F(WizardForm, AddFieldTakesTheChosenTablesDatabase) {
     EXPECT_EQ(Services.Errors, QStringList());
     ASSERT_EQ(Model.RootGroup()->Count(), 1);
     EXPECT_EQ(Model.RootGroup()->First()->FieldType(), ftFloat) << "the type from db2";
+}
+
+TEST_F(WizardForm, AddFieldChooserListsTheFieldsOfTheTablesDatabase) {
+    Info.AddTable("db2", "Orders", {{"Total", ftFloat}});
+    Press("btnNext");
+    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
+    Check(0);
+    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
+    Press("btnNext");
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Press("btnNext", 2);
+    QStringList Shown;
+    Services.OnExec = [&](QDialog &Chooser) {
+        auto *Tables = Control<QComboBox>(&Chooser, "cbGroups");
+        Tables->setCurrentIndex(Tables->findText("Orders - Orders"));
+        emit Tables->activated(Tables->currentIndex());
+        auto *List = Control<QListWidget>(&Chooser, "lbList");
+        Shown << RowTexts(List);
+        if (List->count() > 0)
+            List->item(0)->setSelected(true);
+        Chooser.accept();
+    };
+    SwitchDatabase(Info, "db1");
+    Tree()->setCurrentItem(nullptr);
+    Press("sbAddDataField");
+    EXPECT_EQ(Services.Errors, QStringList());
+    EXPECT_EQ(Shown, QStringList{"Total"});
+    ASSERT_EQ(Model.RootGroup()->Count(), 1);
+    EXPECT_EQ(Model.RootGroup()->First()->FieldType(), ftFloat);
 }
 
 TEST(WizardTablesMatching, ListedTables) {
@@ -286,13 +315,13 @@ TEST_F(WizardForm, AddFieldThroughTheListChooser) {
     Press("btnNext");
     Check(0);
     Press("btnNext");
-    Child<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
     Press("btnNext", 2);
     QStringList Shown;
     Services.OnExec = [&](QDialog &Chooser) {
-        Shown << Chooser.windowTitle() << Child<QLabel>(&Chooser, "lblGroups")->text()
-              << Child<QComboBox>(&Chooser, "cbGroups")->currentText();
-        auto *List = Child<QListWidget>(&Chooser, "lbList");
+        Shown << Chooser.windowTitle() << Control<QLabel>(&Chooser, "lblGroups")->text()
+              << Control<QComboBox>(&Chooser, "cbGroups")->currentText();
+        auto *List = Control<QListWidget>(&Chooser, "lbList");
         Shown << RowTexts(List).join(',');
         List->clearSelection();
         List->item(1)->setSelected(true);
@@ -309,14 +338,14 @@ TEST_F(WizardForm, DeleteLinkAsksFirst) {
     Check(0);
     Check(1);
     Press("btnNext", 2);
-    auto *Surface = Child<TYStructDesignPanel>(&Form(), "ysdRelationsPanel");
+    auto *Surface = Control<TYStructDesignPanel>(&Form(), "ysdRelationsPanel");
     ASSERT_EQ(Surface->LinksRep().Count(), 1);
     Surface->SetActiveLink(Surface->LinksRep().Items(0));
-    EXPECT_TRUE(Child<QToolButton>(&Form(), "sbDelLink")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(&Form(), "sbDelLink")->isEnabled());
     Press("sbDelLink");
     EXPECT_EQ(Services.Questions,
               QStringList{SWizardCaption() +
                           ": Delete Link between tables \"Customers\" and \"Orders\"?"});
     EXPECT_EQ(Model.LinkCount(), 0);
-    EXPECT_FALSE(Child<QToolButton>(&Form(), "sbDelLink")->isEnabled());
+    EXPECT_FALSE(Control<QToolButton>(&Form(), "sbDelLink")->isEnabled());
 }

@@ -50,7 +50,7 @@ TEST(WizardPictures, SevenPagesOnTheShopDatabase) {
     Form.show();
     EXPECT_TRUE(SavePage(&Form, 0));
     Click(&Form, "btnNext");
-    auto *Tables = Child<QListWidget>(&Form, "clbSelectedTables");
+    auto *Tables = Control<QListWidget>(&Form, "clbSelectedTables");
     ASSERT_EQ(Tables->count(), 8);
     for (int Row : {0, 3, 4, 6})
         Tables->item(Row)->setCheckState(Qt::Checked);
@@ -71,7 +71,7 @@ TEST(WizardPictures, SevenPagesOnTheShopDatabase) {
     EXPECT_GT(Model.LinkCount(), 0);
     EXPECT_TRUE(SavePage(&Form, 4));
     Click(&Form, "btnNext");
-    Child<QTreeWidget>(&Form, "tvFields")->expandAll();
+    Control<QTreeWidget>(&Form, "tvFields")->expandAll();
     EXPECT_TRUE(SavePage(&Form, 5));
     Click(&Form, "btnNext");
     EXPECT_TRUE(SavePage(&Form, 6));

@@ -1,15 +1,14 @@
 #pragma once
 
 // What the wizard's window tests share: database information answering from memory by
-// database and table, prompts answered Yes, and the window's children by name.
+// database and table, and prompts answered Yes.
 #include "datamodel/ydbstruc.h"
 #include "modeleditor/YListPnl_names.h"
+#include "modeleditor/ydmdlgfixture.h"
 #include "platform/uiservices.h"
 #include "testutil.h"
 
-#include <QAbstractButton>
 #include <QDialog>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -55,45 +54,24 @@ protected:
     void LinksByDatabase(QStringList &List) override { List << Links; }
 };
 
-// Answers every question Yes and records questions and handled exceptions.
-class TAnsweringServices : public zv::TUIServices {
+// Answers every question Yes and records questions with their captions, errors and handled
+// exceptions; answers a modal dialog through OnExec when one is set.
+class TAnsweringServices : public TScriptedUIServices {
 public:
-    TAnsweringServices() : FPrevious(zv::SetUIServices(this)) {}
-    ~TAnsweringServices() override { zv::SetUIServices(FPrevious); }
-
-    bool AskYesNo(const QString &Caption, const QString &Text, bool) override {
+    bool AskYesNo(const QString &Caption, const QString &Text, bool Default) override {
         Questions << Caption + ": " + Text;
-        return true;
+        return TScriptedUIServices::AskYesNo(Caption, Text, Default);
     }
     void ShowCaptionedError(const QString &Caption, const QString &Text) override {
         Errors << Caption + ": " + Text;
     }
-    void HandleException(const std::exception &E) override { Errors << zv::ExceptionMessage(E); }
-    void BeginWait() override {}
-    void EndWait() override {}
     int ExecDialog(QDialog &Dialog) override {
         if (!OnExec)
-            return TUIServices::ExecDialog(Dialog);
+            return TScriptedUIServices::ExecDialog(Dialog);
         OnExec(Dialog);
         return Dialog.result();
     }
 
-    // Answers a modal dialog in its place.
     std::function<void(QDialog &)> OnExec;
     QStringList Questions;
-    QStringList Errors;
-
-private:
-    zv::TUIServices *FPrevious;
 };
-
-template <class W = QWidget> W *Child(const QObject *Parent, const char *Name) {
-    W *Widget = Parent->findChild<W *>(QLatin1String(Name));
-    EXPECT_NE(Widget, nullptr) << Name;
-    return Widget;
-}
-
-inline void Click(const QObject *Parent, const char *Name) {
-    if (auto *Button = Child<QAbstractButton>(Parent, Name))
-        Button->click();
-}
