@@ -111,10 +111,11 @@ TEST_F(TFileBaseTest, EscapedNamesAndDescriptionsOfNewerForms) {
 
 TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {
     Write("plain.qry", "");
-    const QString Previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(Dir));
-    Store.Open();
-    QDir::setCurrent(Previous);
+    {
+        const TCurrentDir InFolder(Dir);
+        ASSERT_EQ(QDir(QDir::currentPath()), QDir(Dir));
+        Store.Open();
+    }
     EXPECT_EQ(Names(), QStringList{"plain"});
 }
 
