@@ -163,8 +163,8 @@ bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList 
         if (TemplateEnd || TextEnd)
             return TemplateEnd && TextEnd;
         // A placeholder goes first: a value may begin with "@" itself.
-        const bool AtPlaceholder = Template[T] == u'@' && T + 1 < Template.size() &&
-                                   IsPlaceholderChar(Template[T + 1]);
+        const bool AtPlaceholder =
+            Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
         if (!AtPlaceholder && Template[T].toLower() == Text[S].toLower()) {
             ++T;
             ++S;

@@ -1,6 +1,6 @@
 // The XML forms of the model: the writer's form and the reader's upper-case dialect.
-#include "modelfixture.h"
 #include "common/sqlitedbinfo.h"
+#include "modelfixture.h"
 
 #include "datamodel/DMXmlFormat.h"
 #include "platform/strutils.h"
