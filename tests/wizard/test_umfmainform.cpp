@@ -50,6 +50,18 @@ protected:
     void Check(int Row, bool On = true) {
         Tables()->item(Row)->setCheckState(On ? Qt::Checked : Qt::Unchecked);
     }
+    // The fields page of a custom model that holds the table Orders of the second database,
+    // the first database current again.
+    void ToFieldsPageWithOrdersOfDb2() {
+        Info.AddTable("db2", "Orders", {{"Total", ftFloat}});
+        Press("btnNext");
+        Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
+        Check(0);
+        Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
+        Press("btnNext");
+        Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+        Press("btnNext", 2);
+    }
     QStringList CheckedTables() {
         QStringList Names;
         for (int i = 0; i < Tables()->count(); ++i)
@@ -240,14 +252,7 @@ TEST_F(WizardForm, FieldsPageGroupsOnceAndEditsTheTree) {
 }
 
 TEST_F(WizardForm, AddFieldTakesTheChosenTablesDatabase) {
-    Info.AddTable("db2", "Orders", {{"Total", ftFloat}});
-    Press("btnNext");
-    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
-    Check(0);
-    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
-    Press("btnNext", 2);
+    ToFieldsPageWithOrdersOfDb2();
     Form().SetAddFieldsRunner([](TYCustomDBStructure *, QStringList &Fields, QString &TableName,
                                  const TListPanelOptions &) {
         Fields = {"Total"};
@@ -264,14 +269,7 @@ TEST_F(WizardForm, AddFieldTakesTheChosenTablesDatabase) {
 }
 
 TEST_F(WizardForm, AddFieldChooserListsTheFieldsOfTheTablesDatabase) {
-    Info.AddTable("db2", "Orders", {{"Total", ftFloat}});
-    Press("btnNext");
-    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(1);
-    Check(0);
-    Control<QComboBox>(&Form(), "cbDatabase")->setCurrentIndex(0);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
-    Press("btnNext", 2);
+    ToFieldsPageWithOrdersOfDb2();
     QStringList Shown;
     Services.OnExec = [&](QDialog &Chooser) {
         auto *Tables = Control<QComboBox>(&Chooser, "cbGroups");
