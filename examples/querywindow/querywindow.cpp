@@ -22,7 +22,7 @@ TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
         Keys.prepare(
             QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"));
         for (const QString &Table : FConnection.TableNames()) {
-            Keys.addBindValue(Table);
+            Keys.bindValue(0, Table);
             Keys.exec();
             while (Keys.next())
                 Links << QStringLiteral("%1-%2:%3=%4")
