@@ -100,6 +100,23 @@ TEST_F(QueryWindow, FourConditionsAreDrawnWithTheirSQLAndRows) {
     EXPECT_TRUE(Window.grab().save(QStringLiteral(ZV_PICTURES "/querywindow.png")));
 }
 
+TEST_F(QueryWindow, PredefinedConditionsOfTheSampleRun) {
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Show({"Order number"});
+    TYQueryPanel *Panel = Window.Panel();
+    const struct {
+        int ID;
+        QString Value;
+        QStringList Expected;
+    } Cases[] = {{1, QStringLiteral("1"), {"3"}}, {2, QString(), {"2"}}};
+    for (const auto &Case : Cases) {
+        Panel->ClearRows();
+        Panel->AddCustomCondition(Panel->Root(), Model()->ConditionByID(Case.ID))
+            ->SetValue(1, Case.Value);
+        EXPECT_EQ(Run(), Case.Expected) << Case.ID;
+    }
+}
+
 TEST_F(QueryWindow, ModelFromTheDatabaseJoinsThroughItsForeignKeys) {
     Window.ModelFromDatabase();
     EXPECT_EQ(Model()->TableCount(), 8);
