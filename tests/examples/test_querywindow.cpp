@@ -117,6 +117,17 @@ TEST_F(QueryWindow, PredefinedConditionsOfTheSampleRun) {
     }
 }
 
+TEST_F(QueryWindow, SubQueryOperatorOfTheSampleRuns) {
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Show({"Customer"});
+    Cond("Customer number", "InSubQuery",
+         QStringLiteral("SELECT CUSTOMER_ID FROM Orders WHERE SHIPPED IS NULL"));
+    EXPECT_EQ(Run(), QStringList{"Cafe Rondo"});
+    EXPECT_TRUE(Window.SQLText().contains(
+        QLatin1String("Customers.ID in (SELECT CUSTOMER_ID FROM Orders WHERE SHIPPED IS NULL)")))
+        << Window.SQLText().toStdString();
+}
+
 TEST_F(QueryWindow, ModelFromTheDatabaseJoinsThroughItsForeignKeys) {
     Window.ModelFromDatabase();
     EXPECT_EQ(Model()->TableCount(), 8);
