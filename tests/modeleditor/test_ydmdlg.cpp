@@ -48,7 +48,7 @@ TEST_F(EditorDialog, ModalCancelLeavesTheModelAndOkTakesTheCopy) {
     const QString Before = ModelText(Model);
     for (const char *Button : {"btCancel", "Escape", "Close"}) {
         WhenModal([Button](T_dlgDataModelEditor *Dialog) {
-            SelectField(*Dialog, QStringLiteral("NAME"));
+            SelectField(*Dialog, QStringLiteral("Category"));
             Control<QLineEdit>(Dialog, "edFldDisplayName")->setText(QStringLiteral("Renamed"));
             if (QByteArray(Button) == "Escape")
                 Dialog->reject();
@@ -62,7 +62,7 @@ TEST_F(EditorDialog, ModalCancelLeavesTheModelAndOkTakesTheCopy) {
     }
 
     WhenModal([](T_dlgDataModelEditor *Dialog) {
-        SelectField(*Dialog, QStringLiteral("NAME"));
+        SelectField(*Dialog, QStringLiteral("Category"));
         Control<QLineEdit>(Dialog, "edFldDisplayName")->setText(QStringLiteral("Renamed"));
         Click(Dialog, "btOK");
     });
@@ -74,7 +74,7 @@ TEST_F(EditorDialog, ModalCancelLeavesTheModelAndOkTakesTheCopy) {
 TEST_F(EditorDialog, WriteBackErrorKeepsTheWindowOpenButNeverBlocksCancel) {
     bool StayedOpen = false;
     WhenModal([&](T_dlgDataModelEditor *Dialog) {
-        SelectField(*Dialog, QStringLiteral("NAME"));
+        SelectField(*Dialog, QStringLiteral("Category"));
         Control<QLineEdit>(Dialog, "edFieldSize")->setText(QStringLiteral("12a"));
         Click(Dialog, "btOK");
         StayedOpen = Dialog->isVisible();
@@ -118,7 +118,7 @@ TEST_F(EditorDialog, NonModalRebindWritesBackIntoTheOldModel) {
     T_dlgDataModelEditor *Editor = DataModelEditor();
     ASSERT_NE(Editor, nullptr);
     EXPECT_TRUE(Control<QWidget>(Editor, "pnlOpenSave")->isHidden());
-    SelectField(*Editor, QStringLiteral("NAME"));
+    SelectField(*Editor, QStringLiteral("Category"));
     Control<QLineEdit>(Editor, "edFldDisplayName")->setText(QStringLiteral("Renamed"));
     ShowDataModelEditor(&Other);
     EXPECT_EQ(DataModelEditor(), Editor);
@@ -137,7 +137,7 @@ TEST_F(EditorDialog, NonModalEditorClosesWhenItsModelGoes) {
     FillModel(*Doomed);
     ShowDataModelEditor(Doomed.get());
     QPointer<T_dlgDataModelEditor> Editor = DataModelEditor();
-    SelectField(*Editor, QStringLiteral("NAME"));
+    SelectField(*Editor, QStringLiteral("Category"));
     Doomed.reset();
     EXPECT_TRUE(Editor->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -147,7 +147,7 @@ TEST_F(EditorDialog, NonModalEditorClosesWhenItsModelGoes) {
 TEST_F(EditorDialog, ModelReloadedUnderTheEditorRefills) {
     ShowDataModelEditor(&Model);
     T_dlgDataModelEditor *Editor = DataModelEditor();
-    SelectField(*Editor, QStringLiteral("NAME"));
+    SelectField(*Editor, QStringLiteral("Category"));
     Editor->DesignPanel()->SetActiveTable(Editor->DesignPanel()->TablesRep().Items(0));
     TYDBStructure Small;
     AddTable(Small, QStringLiteral("Only"), QRect(0, 0, 100, 80));

@@ -100,7 +100,7 @@ TEST_F(EditorPages, DeletingTheLastOperatorSelectsTheNewLast) {
 }
 
 TEST_F(EditorPages, UnlistedTypesAreKept) {
-    TDSField *Field = FieldNamed(QStringLiteral("NAME"));
+    TDSField *Field = FieldNamed(QStringLiteral("Category"));
     Field->SetFieldType(ftBlob);
     TDSOperator *Op = Model.Operators(0);
     Op->SetExprType(ftBlob);
@@ -112,8 +112,8 @@ TEST_F(EditorPages, UnlistedTypesAreKept) {
         std::function<TFieldType()> Stored;
     };
     const TCase Cases[] = {
-        {"cbFieldType", [&] { Select(QStringLiteral("NAME")); },
-         [&] { Select(QStringLiteral("ID")); }, [&] { return Field->FieldType(); }},
+        {"cbFieldType", [&] { Select(QStringLiteral("Category")); },
+         [&] { Select(QStringLiteral("Category number")); }, [&] { return Field->FieldType(); }},
         {"cbOpExprType", [&] { SelectRow("lbOperators", 0); }, [&] { SelectRow("lbOperators", 1); },
          [&] { return Op->ExprType(); }},
         {"cbCondValType", [&] { SelectRow("lbConditions", 0); }, [&] { Dialog.SaveAll(); },
@@ -128,8 +128,9 @@ TEST_F(EditorPages, UnlistedTypesAreKept) {
 }
 
 TEST_F(EditorPages, ConditionValueSlots) {
+    // The fixture's condition follows the sample's two.
     auto *Values = Control<QListWidget>(&Dialog, "lbCondValues");
-    SelectRow("lbConditions", 0);
+    SelectRow("lbConditions", 2);
     EXPECT_EQ(RowTexts(Values), (QStringList{"Value 1", "Value 2"}));
     EXPECT_FALSE(Dialog.CondDFModified());
     Control<QComboBox>(&Dialog, "cbCondValType")->setCurrentText(QStringLiteral("ftInteger"));
@@ -137,18 +138,18 @@ TEST_F(EditorPages, ConditionValueSlots) {
     EXPECT_TRUE(Dialog.CondDFModified());
     emit Control<QLineEdit>(&Dialog, "edDisplayFormat")->editingFinished();
     EXPECT_EQ(RowTexts(Values), QStringList{"Value 1"});
-    EXPECT_EQ(Model.Conditions()->Items(0)->Values()->Items(0)->DataType(), ftInteger);
+    EXPECT_EQ(Model.Conditions()->Items(2)->Values()->Items(0)->DataType(), ftInteger);
     Dialog.SaveAll();
-    EXPECT_EQ(Model.Conditions()->Items(0)->DisplayFormat(), QStringLiteral("Price over @"));
+    EXPECT_EQ(Model.Conditions()->Items(2)->DisplayFormat(), QStringLiteral("Price over @"));
 }
 
 TEST_F(EditorPages, AddingAndDeletingConditions) {
     auto *Conditions = Control<QListWidget>(&Dialog, "lbConditions");
     Click(&Dialog, "sbAddCondition");
-    EXPECT_EQ(Model.Conditions()->Count(), 2);
-    EXPECT_EQ(Dialog.CurCond(), Model.Conditions()->Items(1));
+    EXPECT_EQ(Model.Conditions()->Count(), 4);
+    EXPECT_EQ(Dialog.CurCond(), Model.Conditions()->Items(3));
     EXPECT_EQ(Dialog.CurCond()->SQLExpr(), QStringLiteral("Put your SQL expression here '@1'"));
-    for (int Left = 1; Left >= 0; --Left) {
+    for (int Left = 3; Left >= 0; --Left) {
         Click(&Dialog, "sbDeleteCondition");
         EXPECT_EQ(Conditions->count(), Left);
     }
@@ -252,7 +253,7 @@ TEST_F(EditorPages, PanesPerNodeKind) {
         bool Data;
     } Cases[] = {
         {QStringLiteral("Products"), true, false, false},
-        {QStringLiteral("NAME"), false, true, true},
+        {QStringLiteral("Category"), false, true, true},
         {QStringLiteral("Total"), false, true, false},
         {QString(), false, false, false},
     };
@@ -272,21 +273,21 @@ TEST_F(EditorPages, PanesPerNodeKind) {
 }
 
 TEST_F(EditorPages, QuotedBoxFollowsEveryFieldKind) {
-    FieldNamed(QStringLiteral("NAME"))->SetQuoted(true);
-    Select(QStringLiteral("NAME"));
+    FieldNamed(QStringLiteral("Category"))->SetQuoted(true);
+    Select(QStringLiteral("Category"));
     Select(QStringLiteral("Total"));
-    Select(QStringLiteral("ID"));
+    Select(QStringLiteral("Category number"));
     EXPECT_FALSE(FieldNamed(QStringLiteral("Total"))->Quoted());
-    EXPECT_TRUE(FieldNamed(QStringLiteral("NAME"))->Quoted());
+    EXPECT_TRUE(FieldNamed(QStringLiteral("Category"))->Quoted());
 }
 
 TEST_F(EditorPages, ListEditorGrid) {
-    TDSField *Field = FieldNamed(QStringLiteral("NAME"));
+    TDSField *Field = FieldNamed(QStringLiteral("Category"));
     Field->SetEditType(etList);
     auto *List = static_cast<TDSListEditor *>(Field->ValueEditor());
     List->Values = QStringList{"a", "b", "c"};
     List->Items = QStringList{"A", "B", "C"};
-    Select(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
     auto *Grid = Control<QTableWidget>(&Dialog, "sgEditorValues");
     ASSERT_EQ(Grid->rowCount(), 5);
     EXPECT_EQ(Grid->item(3, 0)->text(), QStringLiteral("3"));
@@ -316,38 +317,38 @@ TEST_F(EditorPages, ListEditorGrid) {
 }
 
 TEST_F(EditorPages, SimpleWithAMaskShowsMask) {
-    TDSField *Field = FieldNamed(QStringLiteral("NAME"));
+    TDSField *Field = FieldNamed(QStringLiteral("Category"));
     Field->SetEditType(etEdit);
     auto *Text = static_cast<TDSTextEditor *>(Field->ValueEditor());
     Text->EditMask = QStringLiteral("000");
-    Select(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
     const auto Kinds = Control<QGroupBox>(&Dialog, "rgEditorKind")->findChildren<QRadioButton *>();
     EXPECT_TRUE(Kinds.at(tekMask)->isChecked());
     EXPECT_FALSE(Control<QWidget>(&Dialog, "pnlMaskParams")->isHidden());
-    Select(QStringLiteral("ID"));
+    Select(QStringLiteral("Category number"));
     EXPECT_EQ(Text->Kind, tekMask);
 }
 
 TEST_F(EditorPages, TypeChangeReplacesTheOperators) {
-    Select(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
     auto *Types = Control<QComboBox>(&Dialog, "cbFieldType");
     Types->setCurrentText(QStringLiteral("ftInteger"));
     emit Types->activated(Types->currentIndex());
     TDSField Probe(&Model);
     Probe.SetFieldType(ftInteger);
     Probe.AddAppliedOperators();
-    EXPECT_EQ(FieldNamed(QStringLiteral("NAME"))->GetOperatorNames(), Probe.GetOperatorNames());
+    EXPECT_EQ(FieldNamed(QStringLiteral("Category"))->GetOperatorNames(), Probe.GetOperatorNames());
     EXPECT_EQ(Control<QListWidget>(&Dialog, "lbFldOps")->count(), Probe.OperatCount());
 }
 
 TEST_F(EditorPages, FieldOperatorsFollowTheOperatorsPage) {
-    Select(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
     const int Before = Control<QListWidget>(&Dialog, "lbFldOps")->count();
     SelectRow("lbOperators", 0);
     Click(&Dialog, "sbDeleteOperator");
     Control<QTabWidget>(&Dialog, "pcMain")->setCurrentIndex(1);
     EXPECT_EQ(RowTexts(Control<QListWidget>(&Dialog, "lbFldOps")).size(), Before - 1);
-    EXPECT_EQ(FieldNamed(QStringLiteral("NAME"))->OperatCount(), Before - 1);
+    EXPECT_EQ(FieldNamed(QStringLiteral("Category"))->OperatCount(), Before - 1);
 }
 
 TEST_F(EditorPages, CtrlDelAsksAndDeletes) {
@@ -358,10 +359,11 @@ TEST_F(EditorPages, CtrlDelAsksAndDeletes) {
         QString SelectedAfter;
         int Deleted;
     };
-    for (const TCase &Case : {TCase{QStringLiteral("DESCRIPTION"), QStringLiteral("Delete field?"),
-                                    QStringLiteral("Suppliers"), 1},
-                              TCase{QStringLiteral("Suppliers"), QStringLiteral("Delete group?"),
-                                    QStringLiteral("Products"), 5}}) {
+    for (const TCase &Case :
+         {TCase{QStringLiteral("Category description"), QStringLiteral("Delete field?"),
+                QStringLiteral("Suppliers"), 1},
+          TCase{QStringLiteral("Suppliers"), QStringLiteral("Delete group?"),
+                QStringLiteral("Products"), 5}}) {
         UI.Asked.clear();
         const int Count = Model.Fields()->Count();
         Select(Case.Node);
@@ -445,11 +447,11 @@ TEST_F(EditorPages, OrderAttributes) {
 }
 
 TEST_F(EditorPages, NonIntegerDataSizeWritesTheEarlierProperties) {
-    Select(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
     Type("edFldDisplayName", QStringLiteral("Title"));
     Control<QLineEdit>(&Dialog, "edFieldSize")->setText(QStringLiteral("12a"));
     Control<QLineEdit>(&Dialog, "edFldUserData")->setText(QStringLiteral("kept out"));
-    Select(QStringLiteral("ID"));
+    Select(QStringLiteral("Category number"));
     TDSField *Field = Model.FieldByName(fnFieldExpr, QStringLiteral("NAME"));
     EXPECT_EQ(Field->DisplayName(), QStringLiteral("Title"));
     EXPECT_TRUE(Field->UserData().isEmpty());
@@ -488,8 +490,8 @@ TEST_F(EditorPages, GroupChosenMovesTheField) {
 }
 
 TEST_F(EditorPages, FieldOperatorsChosenAndMoved) {
-    Select(QStringLiteral("NAME"));
-    TDSField *Field = FieldNamed(QStringLiteral("NAME"));
+    Select(QStringLiteral("Category"));
+    TDSField *Field = FieldNamed(QStringLiteral("Category"));
     while (Field->OperatCount() > 2)
         Field->DelOperator(2);
     Dialog.ShowField();

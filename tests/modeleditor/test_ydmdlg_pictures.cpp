@@ -15,7 +15,7 @@ TEST(EditorPictures, EveryPageOfTheShopSample) {
     TScriptedUIServices UI;
     TYDBStructure Model;
     FillModel(Model);
-    TDSField *Country = Model.FieldByName(fnDisplayName, QStringLiteral("COUNTRY"));
+    TDSField *Country = Model.FieldByName(fnDisplayName, QStringLiteral("Supplier country"));
     Country->SetEditType(etList);
     auto *List = static_cast<TDSListEditor *>(Country->ValueEditor());
     List->Values = QStringList{"DE", "FR", "IT"};
@@ -29,7 +29,8 @@ TEST(EditorPictures, EveryPageOfTheShopSample) {
     auto *FieldPages = Control<QTabWidget>(&Dialog, "pcFieldProps");
     auto *Tree = Control<QTreeWidget>(&Dialog, "tvEntities");
     Tree->setCurrentItem(
-        Tree->findItems(QStringLiteral("COUNTRY"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        Tree->findItems(QStringLiteral("Supplier country"), Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0));
     Tree->expandAll();
     Control<QListWidget>(&Dialog, "lbOperators")->setCurrentRow(7);
     emit Control<QListWidget>(&Dialog, "lbOperators")

@@ -1,0 +1,143 @@
+#include "querywindow.h"
+
+#include "platform/uiservices.h"
+
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolBar>
+
+TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
+    setWindowTitle(tr("Query"));
+    // The model learns about the database through the adapter over the same connection the
+    // queries run on.
+    FInfo.SetSQLConnection(&FConnection);
+    FModel.SetDatabaseInfo(&FInfo);
+    // SQLite keeps its foreign keys per table; each becomes a link line
+    // "Orders-Customers:CUSTOMER_ID=ID" of the model.
+    FInfo.SetOnLinksRequest([this](zv::TObject *, QStringList &Links) {
+        QSqlQuery Keys(FConnection.Handle());
+        Keys.prepare(
+            QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"));
+        for (const QString &Table : FConnection.TableNames()) {
+            Keys.bindValue(0, Table);
+            Keys.exec();
+            while (Keys.next())
+                Links << QStringLiteral("%1-%2:%3=%4")
+                             .arg(Table, Keys.value(0).toString(), Keys.value(1).toString(),
+                                  Keys.value(2).toString());
+        }
+    });
+
+    FPanel = new zv::TYQueryPanel;
+    FPanel->SetDbStruct(&FModel);
+    FPanel->SetActive(true);
+
+    FSQLText = new QPlainTextEdit;
+    FSQLText->setReadOnly(true);
+    FRowsView = new QTableView;
+    FRowsView->setModel(&FRows);
+    auto *Split = new QSplitter(Qt::Vertical);
+    Split->addWidget(FPanel);
+    Split->addWidget(FSQLText);
+    Split->addWidget(FRowsView);
+    Split->setStretchFactor(0, 3);
+    Split->setStretchFactor(2, 2);
+    setCentralWidget(Split);
+
+    FSyntax = new QComboBox;
+    FSyntax->addItem(tr("SQL-92 joins"), zv::ssSQL2);
+    FSyntax->addItem(tr("Joins in WHERE"), zv::ssSQL1);
+    FSyntax->addItem(tr("Oracle"), zv::ssOracle);
+    FSyntax->addItem(tr("Access"), zv::ssAccess);
+    FSyntax->addItem(tr("NexusDB"), zv::ssNexusDB);
+    BuildMenus();
+}
+
+void TQueryWindow::BuildMenus() {
+    // Every step runs guarded: an exception reaches the application's handler, never Qt's loop.
+    const auto Add = [this](QMenu *Menu, const QString &Text, const char *Name,
+                            void (TQueryWindow::*Step)()) {
+        QAction *Action = Menu->addAction(Text);
+        Action->setObjectName(QLatin1String(Name));
+        connect(Action, &QAction::triggered, this,
+                [this, Step] { zv::Guarded([&] { (this->*Step)(); }); });
+        return Action;
+    };
+    QMenu *Query = menuBar()->addMenu(tr("&Query"));
+    QAction *Run = Add(Query, tr("&Run"), "actRun", &TQueryWindow::RunQuery);
+    Run->setShortcut(QKeySequence(Qt::Key_F5));
+    Add(Query, tr("Result &fields..."), "actResultFields", &TQueryWindow::EditResultFields);
+    Query->addSeparator();
+    Add(Query, tr("&Open..."), "actOpen", &TQueryWindow::OpenQuery);
+    Add(Query, tr("&Save..."), "actSave", &TQueryWindow::SaveQuery);
+    Add(Query, tr("&Import SELECT..."), "actImport", &TQueryWindow::ImportSelect);
+    QMenu *Model = menuBar()->addMenu(tr("&Model"));
+    Add(Model, tr("&Edit..."), "actEditModel", &TQueryWindow::EditModel);
+
+    QToolBar *Tools = addToolBar(tr("Query"));
+    Tools->addWidget(FSyntax);
+    Tools->addAction(Run);
+}
+
+void TQueryWindow::OpenDatabase(const QString &FileName) {
+    FConnection.SetDriverName(QStringLiteral("QSQLITE"));
+    FConnection.SetParams({QStringLiteral("Database=") + FileName});
+    FConnection.Open();
+}
+
+void TQueryWindow::LoadModel(const QString &FileName) {
+    FModel.LoadFromFile(FileName);
+}
+
+void TQueryWindow::ModelFromDatabase() {
+    FModel.RetriveDataModelInfo();
+}
+
+void TQueryWindow::RunQuery() {
+    FPanel->SetSQLSyntax(static_cast<zv::TSQLSyntax>(FSyntax->currentData().toInt()));
+    FPanel->BuildQuery();
+    const QString SQL = FPanel->QResult()->SQL().join(u'\n');
+    FSQLText->setPlainText(SQL);
+    FRows.setQuery(SQL, FConnection.Handle());
+    if (FRows.lastError().isValid())
+        throw zv::Exception(FRows.lastError().text());
+    // The columns take the captions of the result fields, unless the statement selects "*".
+    const zv::TRFieldList &Fields = FPanel->QResult()->ResultFields();
+    if (!Fields.JustSorting())
+        for (int i = 0; i < Fields.Count(); ++i)
+            FRows.setHeaderData(i, Qt::Horizontal, Fields.RField(i)->Caption());
+}
+
+void TQueryWindow::OpenQuery() {
+    const QString FileName =
+        zv::UIServices().OpenFileName(this, tr("Open query"), QString(), tr("Queries (*.qry)"));
+    if (!FileName.isEmpty())
+        FPanel->LoadFromFile(FileName);
+}
+
+void TQueryWindow::SaveQuery() {
+    const QString FileName =
+        zv::UIServices().SaveFileName(this, tr("Save query"), QString(), tr("Queries (*.qry)"));
+    if (!FileName.isEmpty())
+        FPanel->SaveToFile(FileName);
+}
+
+void TQueryWindow::ImportSelect() {
+    bool Ok = false;
+    const QString SQL = QInputDialog::getMultiLineText(this, tr("Import SELECT"),
+                                                       tr("SELECT statement:"), SQLText(), &Ok);
+    if (Ok)
+        FPanel->ParseSQL(SQL.split(u'\n'));
+}
+
+void TQueryWindow::EditResultFields() {
+    FPanel->ShowResultFieldsDlg(0, {zv::rfdShowSorting});
+}
+
+void TQueryWindow::EditModel() {
+    // The editor works on a copy and hands it back on OK; the panel follows the model.
+    FModel.EditStructure();
+}
