@@ -33,6 +33,10 @@ TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
 
     FPanel = new zv::TYQueryPanel;
     FPanel->SetDbStruct(&FModel);
+    // A field word says its table: "Orders › Ship date".
+    zv::TQPAppearance *Look = FPanel->Appearance();
+    Look->SetOptions(Look->Options().Include(zv::aoShowGroupName));
+    Look->SetNameSeparator(QStringLiteral(" › "));
     FPanel->SetActive(true);
 
     FSQLText = new QPlainTextEdit;
