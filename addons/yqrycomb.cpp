@@ -2,6 +2,7 @@
 
 #include "platform/uiservices.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace zv {
@@ -105,16 +106,35 @@ void TYQueryCombo::SetItemText(int Index, const QString &Name) {
 TYQueryList::TYQueryList(QWidget *AOwner) : TComponentT<QListWidget>(AOwner) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     SetLink(std::make_unique<TYListBaseLink>(this));
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
-        Guarded([this] {
-            UserSelected();
-            Fire(FOnClick, this);
-        });
-    });
+    connect(this, &QListWidget::currentRowChanged, this, &TYQueryList::CurrentRowChanged);
 }
 
 TYQueryList::~TYQueryList() {
     SetQueryBase(nullptr);
+}
+
+void TYQueryList::CurrentRowChanged() {
+    if (!FUserInput)
+        return;
+    Guarded([this] {
+        UserSelected();
+        Fire(FOnClick, this);
+    });
+}
+
+void TYQueryList::mousePressEvent(QMouseEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::mousePressEvent(Event);
+}
+
+void TYQueryList::mouseMoveEvent(QMouseEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::mouseMoveEvent(Event);
+}
+
+void TYQueryList::keyPressEvent(QKeyEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::keyPressEvent(Event);
 }
 
 void TYQueryList::Select(int Index) {

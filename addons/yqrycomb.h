@@ -94,7 +94,8 @@ private:
     TNotifyEvent FOnChange;
 };
 
-// A single-selection list box of the store's queries.
+// A single-selection list box of the store's queries. Only a row the user picks with the mouse
+// or the keyboard moves the store; setCurrentRow by the application does not.
 class ZV_EXPORT TYQueryList : public TComponentT<QListWidget>, public TYQueryControl {
     Q_OBJECT
 public:
@@ -106,6 +107,10 @@ public:
     void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
 
 protected:
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+
     int SelectedIndex() const override { return currentRow(); }
     int ItemCount() const override { return count(); }
     void Select(int Index) override;
@@ -113,7 +118,11 @@ protected:
     void SetItemText(int Index, const QString &Name) override;
 
 private:
+    void CurrentRowChanged();
+
     TNotifyEvent FOnClick;
+    // Set while the list handles the user's mouse or key input.
+    bool FUserInput = false;
 };
 
 } // namespace zv
