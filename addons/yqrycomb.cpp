@@ -1,5 +1,6 @@
 #include "addons/yqrycomb.h"
 
+#include "platform/componentstream.h"
 #include "platform/uiservices.h"
 
 #include <QScopedValueRollback>
@@ -62,6 +63,15 @@ void TYQueryControl::SelectCurrentQuery() {
         Select(Store->ItemIndex());
 }
 
+void TYQueryControl::DefineQueryBase(TFiler &Filer) {
+    DefineReference(Filer, QStringLiteral("QueryBase"), QueryBase(), FQueryBaseName);
+}
+
+void TYQueryControl::ResolveQueryBase(const QObject &Control) {
+    if (!FQueryBaseName.isEmpty())
+        SetQueryBase(ResolveReference<TYQueryBase>(Control, FQueryBaseName));
+}
+
 void TYQueryControl::UserSelected() {
     const int Index = SelectedIndex();
     if (TYQueryBase *Store = QueryBase(); Store && Index >= 0)
@@ -83,6 +93,16 @@ TYQueryCombo::TYQueryCombo(QWidget *AOwner) : TComponentT<QComboBox>(AOwner) {
 
 TYQueryCombo::~TYQueryCombo() {
     SetQueryBase(nullptr);
+}
+
+void TYQueryCombo::DefineProperties(TFiler &Filer) {
+    TComponentT<QComboBox>::DefineProperties(Filer);
+    DefineQueryBase(Filer);
+}
+
+void TYQueryCombo::Loaded() {
+    TComponentT<QComboBox>::Loaded();
+    ResolveQueryBase(*this);
 }
 
 void TYQueryCombo::Select(int Index) {
@@ -111,6 +131,16 @@ TYQueryList::TYQueryList(QWidget *AOwner) : TComponentT<QListWidget>(AOwner) {
 
 TYQueryList::~TYQueryList() {
     SetQueryBase(nullptr);
+}
+
+void TYQueryList::DefineProperties(TFiler &Filer) {
+    TComponentT<QListWidget>::DefineProperties(Filer);
+    DefineQueryBase(Filer);
+}
+
+void TYQueryList::Loaded() {
+    TComponentT<QListWidget>::Loaded();
+    ResolveQueryBase(*this);
 }
 
 void TYQueryList::CurrentRowChanged() {

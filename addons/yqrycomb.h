@@ -44,6 +44,10 @@ public:
     void SelectCurrentQuery();
 
 protected:
+    // QueryBase in the component stream, by name; the control's Loaded resolves it.
+    void DefineQueryBase(TFiler &Filer);
+    void ResolveQueryBase(const QObject &Control);
+
     void SetLink(std::unique_ptr<TYQueryControlLink> Link) { FLink = std::move(Link); }
     // A user's choice: the store follows.
     void UserSelected();
@@ -57,6 +61,7 @@ protected:
 
 private:
     std::unique_ptr<TYQueryControlLink> FLink;
+    QString FQueryBaseName; // read from the stream, found in Loaded
 };
 
 class TYQueryCombo;
@@ -83,6 +88,9 @@ public:
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
+    void DefineProperties(TFiler &Filer) override;
+    void Loaded() override;
+
 protected:
     int SelectedIndex() const override { return currentIndex(); }
     int ItemCount() const override { return count(); }
@@ -105,6 +113,9 @@ public:
     // Fired after a user's choice moved the store.
     const TNotifyEvent &OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
+
+    void DefineProperties(TFiler &Filer) override;
+    void Loaded() override;
 
 protected:
     void mousePressEvent(QMouseEvent *Event) override;
