@@ -125,22 +125,24 @@ TFieldType PostgresCategoryType(QChar Category) {
     }
 }
 
-} // namespace
-
-TFieldType DeclaredFieldType(const QString &Declared, int &Size) {
+// The type of a known name, else what Fallback makes of the words; Size from the arguments.
+template <class F> TFieldType TypeOf(const QString &Declared, int &Size, F Fallback) {
     const TDeclaredType Split = SplitDeclared(Declared);
-    const TFieldType Type = DeclaredTypes().value(Split.Words, ftUnknown);
+    TFieldType Type = DeclaredTypes().value(Split.Words, ftUnknown);
+    if (Type == ftUnknown)
+        Type = Fallback(Split.Words);
     Size = TypeSize(Type, Split.Arguments);
     return Type;
 }
 
+} // namespace
+
+TFieldType DeclaredFieldType(const QString &Declared, int &Size) {
+    return TypeOf(Declared, Size, [](const QString &) { return ftUnknown; });
+}
+
 TFieldType SQLiteFieldType(const QString &Declared, int &Size) {
-    const TDeclaredType Split = SplitDeclared(Declared);
-    TFieldType Type = DeclaredTypes().value(Split.Words, ftUnknown);
-    if (Type == ftUnknown)
-        Type = SQLiteAffinityType(Split.Words);
-    Size = TypeSize(Type, Split.Arguments);
-    return Type;
+    return TypeOf(Declared, Size, SQLiteAffinityType);
 }
 
 TFieldType PostgresFieldType(const QString &Declared, QChar Category, int &Size) {
@@ -149,12 +151,8 @@ TFieldType PostgresFieldType(const QString &Declared, QChar Category, int &Size)
         Size = 0;
         return ftString;
     }
-    const TDeclaredType Split = SplitDeclared(Declared);
-    TFieldType Type = DeclaredTypes().value(Split.Words, ftUnknown);
-    if (Type == ftUnknown)
-        Type = PostgresCategoryType(Category);
-    Size = TypeSize(Type, Split.Arguments);
-    return Type;
+    return TypeOf(Declared, Size,
+                  [Category](const QString &) { return PostgresCategoryType(Category); });
 }
 
 // Catalogue readers
