@@ -1,5 +1,6 @@
 #include "addons/YFltprov.h"
 
+#include "platform/componentstream.h"
 #include "platform/strutils.h"
 
 namespace zv {
@@ -48,6 +49,23 @@ void TYFilterProvider::Notification(QObject *AComponent, TOperation Operation) {
         FQueryPanel = nullptr;
         FPrevOnChange = nullptr;
     }
+}
+
+void TYFilterProvider::DefineProperties(TFiler &Filer) {
+    TComponent::DefineProperties(Filer);
+    DefineReference(Filer, QStringLiteral("DataSet"), FDataSet, FDataSetName);
+    Filer.DefineProperty(
+        QStringLiteral("AutoFilter"), [this](TReader &R) { FAutoFilter = R.ReadBoolean(); },
+        [this](TWriter &W) { W.WriteBoolean(FAutoFilter); }, true);
+    DefineReference(Filer, QStringLiteral("QueryPanel"), FQueryPanel, FQueryPanelName);
+}
+
+void TYFilterProvider::Loaded() {
+    TComponent::Loaded();
+    if (!FDataSetName.isEmpty())
+        SetDataSet(ResolveReference<TDataSet>(*this, FDataSetName));
+    if (!FQueryPanelName.isEmpty())
+        SetQueryPanel(ResolveReference<TYQueryPanel>(*this, FQueryPanelName));
 }
 
 void TYFilterProvider::PanelChanged(TObject *Sender) {

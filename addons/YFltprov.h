@@ -42,6 +42,10 @@ public:
     bool ActivateFilter();
 
     void Notification(QObject *AComponent, TOperation Operation) override;
+    // DataSet, AutoFilter (always written) and QueryPanel; the references by name, resolved in
+    // Loaded.
+    void DefineProperties(TFiler &Filer) override;
+    void Loaded() override;
 
 private:
     bool PanelEmpty() const;
@@ -55,6 +59,7 @@ private:
     TNotifyEvent FPrevOnChange;
     TNotifyEvent FBeforeFilterBuild;
     TNotifyEvent FAfterFilterBuild;
+    QString FDataSetName, FQueryPanelName; // read from the stream, found in Loaded
 };
 
 } // namespace zv

@@ -99,6 +99,8 @@ void TYDatasetStructure::UpdateExOperators() {
 
 void TYDatasetStructure::Loaded() {
     TYCustomDBStructure::Loaded();
+    if (!FDataSetRef.isEmpty())
+        SetDataSet(ResolveReference<TDataSet>(*this, FDataSetRef));
     if (FActive)
         FillStructure();
 }
@@ -123,6 +125,7 @@ void TYDatasetStructure::DefineProperties(TFiler &Filer) {
         },
         [this](TWriter &W) { W.WriteIdent(QLatin1String(FilterSyntaxNames[FFilterSyntax])); },
         FFilterSyntax != fsStandard);
+    DefineReference(Filer, QStringLiteral("DataSet"), FDataSet, FDataSetRef);
     Filer.DefineString(
         QStringLiteral("DataSetName"), [this] { return FDataSetName; },
         [this](const QString &V) { FDataSetName = V; });

@@ -74,8 +74,8 @@ public:
     void UpdateExOperators() override;
     void Loaded() override;
     void Notification(QObject *AComponent, TOperation Operation) override;
-    // The published properties Active, FilterSyntax, DataSetName, DefOperators and
-    // ExOperators.
+    // The published properties Active, FilterSyntax, DataSet (by name, resolved in Loaded),
+    // DataSetName, SQLFormats, DefOperators and ExOperators.
     void DefineProperties(TFiler &Filer) override;
 
 private:
@@ -88,6 +88,7 @@ private:
     QString FDataSetName;
     QString FDatasetAlias;
     TFilterSyntax FFilterSyntax = fsStandard;
+    QString FDataSetRef; // the DataSet's name read from the stream, found in Loaded
 };
 
 ZV_EXPORT QString SDataSetNotSpecified();

@@ -1,5 +1,6 @@
 #include "addons/yqfbase.h"
 
+#include "platform/componentstream.h"
 #include "platform/strutils.h"
 #include "platform/textfile.h"
 #include "querybuilder/yquerpnl_qry.h"
@@ -67,6 +68,13 @@ void TYQueryFileBase::SetWorkDir(const QString &Value) {
 
 TYQueryFileItem *TYQueryFileBase::CurrentQuery() const {
     return dynamic_cast<TYQueryFileItem *>(TYQueryBase::CurrentQuery());
+}
+
+void TYQueryFileBase::DefineProperties(TFiler &Filer) {
+    TYQueryBase::DefineProperties(Filer);
+    Filer.DefineString(
+        QStringLiteral("WorkDir"), [this] { return FWorkDir; },
+        [this](const QString &V) { SetWorkDir(V); });
 }
 
 std::unique_ptr<TYQueryItem> TYQueryFileBase::NewQuery() {

@@ -42,6 +42,8 @@ public:
     TYQueryFileItem *CurrentQuery() const;
 
     std::unique_ptr<TYQueryItem> NewQuery() override;
+    // WorkDir, written when not empty.
+    void DefineProperties(TFiler &Filer) override;
     // Deletes the item's file when it names one (a failure is ignored), then the item.
     void DeleteQuery(int Index) override;
 

@@ -1,7 +1,9 @@
 #include "addons/yqrycomb.h"
 
+#include "platform/componentstream.h"
 #include "platform/uiservices.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace zv {
@@ -61,6 +63,15 @@ void TYQueryControl::SelectCurrentQuery() {
         Select(Store->ItemIndex());
 }
 
+void TYQueryControl::DefineQueryBase(TFiler &Filer) {
+    DefineReference(Filer, QStringLiteral("QueryBase"), QueryBase(), FQueryBaseName);
+}
+
+void TYQueryControl::ResolveQueryBase(const QObject &Control) {
+    if (!FQueryBaseName.isEmpty())
+        SetQueryBase(ResolveReference<TYQueryBase>(Control, FQueryBaseName));
+}
+
 void TYQueryControl::UserSelected() {
     const int Index = SelectedIndex();
     if (TYQueryBase *Store = QueryBase(); Store && Index >= 0)
@@ -84,6 +95,16 @@ TYQueryCombo::~TYQueryCombo() {
     SetQueryBase(nullptr);
 }
 
+void TYQueryCombo::DefineProperties(TFiler &Filer) {
+    TComponentT<QComboBox>::DefineProperties(Filer);
+    DefineQueryBase(Filer);
+}
+
+void TYQueryCombo::Loaded() {
+    TComponentT<QComboBox>::Loaded();
+    ResolveQueryBase(*this);
+}
+
 void TYQueryCombo::Select(int Index) {
     const QSignalBlocker Blocker(this);
     setCurrentIndex(Index < count() ? Index : -1);
@@ -105,16 +126,45 @@ void TYQueryCombo::SetItemText(int Index, const QString &Name) {
 TYQueryList::TYQueryList(QWidget *AOwner) : TComponentT<QListWidget>(AOwner) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     SetLink(std::make_unique<TYListBaseLink>(this));
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
-        Guarded([this] {
-            UserSelected();
-            Fire(FOnClick, this);
-        });
-    });
+    connect(this, &QListWidget::currentRowChanged, this, &TYQueryList::CurrentRowChanged);
 }
 
 TYQueryList::~TYQueryList() {
     SetQueryBase(nullptr);
+}
+
+void TYQueryList::DefineProperties(TFiler &Filer) {
+    TComponentT<QListWidget>::DefineProperties(Filer);
+    DefineQueryBase(Filer);
+}
+
+void TYQueryList::Loaded() {
+    TComponentT<QListWidget>::Loaded();
+    ResolveQueryBase(*this);
+}
+
+void TYQueryList::CurrentRowChanged() {
+    if (!FUserInput)
+        return;
+    Guarded([this] {
+        UserSelected();
+        Fire(FOnClick, this);
+    });
+}
+
+void TYQueryList::mousePressEvent(QMouseEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::mousePressEvent(Event);
+}
+
+void TYQueryList::mouseMoveEvent(QMouseEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::mouseMoveEvent(Event);
+}
+
+void TYQueryList::keyPressEvent(QKeyEvent *Event) {
+    const QScopedValueRollback<bool> User(FUserInput, true);
+    QListWidget::keyPressEvent(Event);
 }
 
 void TYQueryList::Select(int Index) {

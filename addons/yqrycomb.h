@@ -44,6 +44,10 @@ public:
     void SelectCurrentQuery();
 
 protected:
+    // QueryBase in the component stream, by name; the control's Loaded resolves it.
+    void DefineQueryBase(TFiler &Filer);
+    void ResolveQueryBase(const QObject &Control);
+
     void SetLink(std::unique_ptr<TYQueryControlLink> Link) { FLink = std::move(Link); }
     // A user's choice: the store follows.
     void UserSelected();
@@ -57,6 +61,7 @@ protected:
 
 private:
     std::unique_ptr<TYQueryControlLink> FLink;
+    QString FQueryBaseName; // read from the stream, found in Loaded
 };
 
 class TYQueryCombo;
@@ -83,6 +88,9 @@ public:
     const TNotifyEvent &OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
+    void DefineProperties(TFiler &Filer) override;
+    void Loaded() override;
+
 protected:
     int SelectedIndex() const override { return currentIndex(); }
     int ItemCount() const override { return count(); }
@@ -94,7 +102,8 @@ private:
     TNotifyEvent FOnChange;
 };
 
-// A single-selection list box of the store's queries.
+// A single-selection list box of the store's queries. Only a row the user picks with the mouse
+// or the keyboard moves the store; setCurrentRow by the application does not.
 class ZV_EXPORT TYQueryList : public TComponentT<QListWidget>, public TYQueryControl {
     Q_OBJECT
 public:
@@ -105,7 +114,14 @@ public:
     const TNotifyEvent &OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
 
+    void DefineProperties(TFiler &Filer) override;
+    void Loaded() override;
+
 protected:
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+
     int SelectedIndex() const override { return currentRow(); }
     int ItemCount() const override { return count(); }
     void Select(int Index) override;
@@ -113,7 +129,11 @@ protected:
     void SetItemText(int Index, const QString &Name) override;
 
 private:
+    void CurrentRowChanged();
+
     TNotifyEvent FOnClick;
+    // Set while the list handles the user's mouse or key input.
+    bool FUserInput = false;
 };
 
 } // namespace zv

@@ -426,6 +426,13 @@ void TFiler::DefineStrings(const QString &Name, std::function<QStringList()> Get
         [Value](TWriter &W) { W.WriteStrings(Value); }, !Value.isEmpty());
 }
 
+void DefineReference(TFiler &Filer, const QString &Name, const QObject *Value, QString &Pending) {
+    const QString Current = Value ? Value->objectName() : QString();
+    Filer.DefineProperty(
+        Name, [&Pending](TReader &R) { Pending = R.ReadIdent(); },
+        [Current](TWriter &W) { W.WriteIdent(Current); }, !Current.isEmpty());
+}
+
 // ---- Component text
 
 QString WriteComponentText(TComponentBase &Component) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -126,6 +127,28 @@ private:
     bool FReading;
     std::vector<TProperty> FProperties;
 };
+
+// A reference to another component of the same form, kept in the stream as that component's
+// name (not written for none or an unnamed one). Reading keeps the name in Pending, which must
+// outlive the filer; the component's Loaded finds the component with ResolveReference.
+ZV_EXPORT void DefineReference(TFiler &Filer, const QString &Name, const QObject *Value,
+                               QString &Pending);
+
+// The component of type T named Name among Component's form: its topmost owner and everything
+// that owner holds; nullptr when there is none. Name is cleared.
+template <class T> T *ResolveReference(const QObject &Component, QString &Name) {
+    QObject *Top = const_cast<QObject *>(&Component);
+    while (Top->parent())
+        Top = Top->parent();
+    const QString Wanted = std::exchange(Name, QString());
+    QObjectList Candidates = Top->findChildren<QObject *>(Wanted);
+    Candidates.prepend(Top);
+    for (QObject *Candidate : Candidates)
+        if (Candidate->objectName() == Wanted)
+            if (T *Found = dynamic_cast<T *>(Candidate))
+                return Found;
+    return nullptr;
+}
 
 // Writes the component's stream properties as text.
 ZV_EXPORT QString WriteComponentText(TComponentBase &Component);

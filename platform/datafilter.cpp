@@ -11,7 +11,7 @@ namespace zv {
 namespace {
 
 // How a field's values take a literal they are compared with.
-enum class TAffinity : std::uint8_t { None, Text, Numeric, Date };
+enum class TAffinity : std::uint8_t { None, Text, Numeric, Boolean, Date };
 
 TAffinity AffinityOf(TFieldType Type) {
     switch (Type) {
@@ -27,7 +27,6 @@ TAffinity AffinityOf(TFieldType Type) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
-    case ftBoolean:
     case ftFloat:
     case ftCurrency:
     case ftBCD:
@@ -40,6 +39,8 @@ TAffinity AffinityOf(TFieldType Type) {
     case ftExtended:
     case ftSingle:
         return TAffinity::Numeric;
+    case ftBoolean:
+        return TAffinity::Boolean;
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -155,6 +156,15 @@ std::optional<TValue> TextAsNumber(const QString &Text) {
     return std::nullopt;
 }
 
+// A Boolean field holds 1 and 0; a data model's words for them are 'true' and 'false'.
+std::optional<TValue> TextAsBoolean(const QString &Text) {
+    if (Text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return IntValue(1);
+    if (Text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return IntValue(0);
+    return TextAsNumber(Text);
+}
+
 std::optional<TValue> TextAsDate(const QString &Text) {
     if (Text.size() == 19) {
         const QDateTime D = QDateTime::fromString(Text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -194,7 +204,7 @@ struct TOperand {
     int FieldIndex = -1;
     TAffinity Affinity = TAffinity::None;
     TValue Literal;
-    std::optional<TValue> LiteralNumber, LiteralDate;
+    std::optional<TValue> LiteralNumber, LiteralBoolean, LiteralDate;
 };
 
 struct TSide {
@@ -211,6 +221,11 @@ void TakeAffinity(TSide &Side, TAffinity Other) {
         auto N = Side.Source.IsField ? TextAsNumber(V.Str) : Side.Source.LiteralNumber;
         if (N)
             V = *N;
+    } else if (Other == TAffinity::Boolean && Side.Affinity != TAffinity::Boolean &&
+               V.Kind == TValue::VText) {
+        auto B = Side.Source.IsField ? TextAsBoolean(V.Str) : Side.Source.LiteralBoolean;
+        if (B)
+            V = *B;
     } else if (Other == TAffinity::Text && Side.Affinity == TAffinity::None && V.IsNumber()) {
         V = AsText(V);
     } else if (Other == TAffinity::Date && Side.Affinity != TAffinity::Date &&
@@ -616,6 +631,7 @@ private:
         case TToken::Text:
             Op.Literal = TextValue(T.Str);
             Op.LiteralNumber = TextAsNumber(T.Str);
+            Op.LiteralBoolean = TextAsBoolean(T.Str);
             Op.LiteralDate = TextAsDate(T.Str);
             break;
         case TToken::Number: {

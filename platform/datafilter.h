@@ -23,8 +23,9 @@ struct TFilterNode;
 //
 // Values compare as SQLite compares them: numbers as numbers, texts as texts (letter case
 // counts), a number below any text; a text field turns a number into text and a numeric field
-// reads a text that looks like a number as one. A comparison with NULL is unknown, and a row
-// is accepted only when the whole expression is true.
+// reads a text that looks like a number as one. A Boolean field holds 1 and 0 and reads the
+// texts 'true' and 'false' (ASCII letter case ignored) as those. A comparison with NULL is unknown,
+// and a row is accepted only when the whole expression is true.
 class ZV_EXPORT TDataFilter {
 public:
     // Raises EDatabaseError naming the position (counted from 1) of what it cannot read.

@@ -1,7 +1,9 @@
 #include "dataset.h"
 
 #include "datafilter.h"
+#include "db.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -335,6 +337,54 @@ TFieldType SqlFieldType(QMetaType Type, const std::vector<std::vector<QVariant>>
     return ftString;
 }
 
+bool IsDateType(TFieldType Type) {
+    return Type == ftDate || Type == ftTime || Type == ftDateTime;
+}
+
+// SQLite's driver reports a column declared DATE, TIME, DATETIME or TIMESTAMP as text. The
+// declared type of the table column that a result column comes from says what it holds; a
+// computed or renamed column, or another type, keeps the driver's type.
+TFieldType SqliteDateType(const QSqlDatabase &Db, const QSqlField &Column,
+                          QHash<QString, TFieldDefs> &Tables) {
+    if (Db.driverName() != QLatin1String("QSQLITE") || Column.tableName().isEmpty() ||
+        Column.metaType().id() != QMetaType::QString)
+        return ftUnknown;
+    auto It = Tables.find(Column.tableName());
+    if (It == Tables.end()) {
+        TFieldDefs Defs;
+        try {
+            Defs = CatalogueFields(Db, Column.tableName());
+        } catch (const EDatabaseError &) {
+            // Not in the main schema's catalogue: the driver's type stands.
+        }
+        It = Tables.insert(Column.tableName(), Defs);
+    }
+    for (const TFieldDef &Def : *It)
+        if (Def.Name.compare(Column.name(), Qt::CaseInsensitive) == 0)
+            return IsDateType(Def.DataType) ? Def.DataType : ftUnknown;
+    return ftUnknown;
+}
+
+// A date or time as SQLite keeps it in text ("2024-01-05", "08:30:00", "2024-01-05 08:30:00");
+// a text that reads otherwise stays text.
+QVariant DateValue(const QVariant &Value, TFieldType Type) {
+    if (Value.isNull() || Value.metaType().id() != QMetaType::QString)
+        return Value;
+    const QString Text = Value.toString();
+    if (Type == ftDate) {
+        const QDate Day = QDate::fromString(Text, Qt::ISODate);
+        return Day.isValid() ? QVariant(Day) : Value;
+    }
+    if (Type == ftTime) {
+        const QTime Clock = QTime::fromString(Text, Qt::ISODateWithMs);
+        return Clock.isValid() ? QVariant(Clock) : Value;
+    }
+    QDateTime Moment = QDateTime::fromString(Text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!Moment.isValid())
+        Moment = QDateTime::fromString(Text, Qt::ISODateWithMs);
+    return Moment.isValid() ? QVariant(Moment) : Value;
+}
+
 } // namespace
 
 void TSqlDataSet::SetConnectionName(const QString &Value) {
@@ -372,9 +422,17 @@ void TSqlDataSet::InternalOpen() {
     if (Query.lastError().isValid())
         throw EDatabaseError(Query.lastError().text());
     ClearFields();
-    for (int I = 0; I < Record.count(); ++I)
-        AddFieldDef(Record.fieldName(I), SqlFieldType(Record.field(I).metaType(), Rows, I), 0,
-                    fkData);
+    QHash<QString, TFieldDefs> Tables;
+    for (int I = 0; I < Record.count(); ++I) {
+        TFieldType Type = SqliteDateType(Db, Record.field(I), Tables);
+        if (Type == ftUnknown)
+            Type = SqlFieldType(Record.field(I).metaType(), Rows, I);
+        else
+            for (auto &Row : Rows)
+                Row[static_cast<std::size_t>(I)] =
+                    DateValue(Row[static_cast<std::size_t>(I)], Type);
+        AddFieldDef(Record.fieldName(I), Type, 0, fkData);
+    }
     FRows = std::move(Rows);
 }
 

@@ -22,9 +22,12 @@ const QHash<QString, TFieldType> &DeclaredTypes() {
         {QStringLiteral("CHAR"), ftFixedChar},
         {QStringLiteral("CHARACTER"), ftFixedChar},
         {QStringLiteral("SMALLINT"), ftSmallint},
+        {QStringLiteral("INT2"), ftSmallint},
         {QStringLiteral("INT"), ftInteger},
         {QStringLiteral("INTEGER"), ftInteger},
+        {QStringLiteral("INT4"), ftInteger},
         {QStringLiteral("BIGINT"), ftLargeint},
+        {QStringLiteral("INT8"), ftLargeint},
         {QStringLiteral("NUMERIC"), ftBCD},
         {QStringLiteral("DECIMAL"), ftBCD},
         {QStringLiteral("REAL"), ftFloat},
@@ -32,13 +35,22 @@ const QHash<QString, TFieldType> &DeclaredTypes() {
         {QStringLiteral("DOUBLE PRECISION"), ftFloat},
         {QStringLiteral("FLOAT"), ftFloat},
         {QStringLiteral("BOOLEAN"), ftBoolean},
+        {QStringLiteral("BOOL"), ftBoolean},
         {QStringLiteral("DATE"), ftDate},
         {QStringLiteral("TIME"), ftTime},
         {QStringLiteral("TIME WITHOUT TIME ZONE"), ftTime},
+        {QStringLiteral("TIME WITH TIME ZONE"), ftTime},
+        {QStringLiteral("TIMETZ"), ftTime},
         {QStringLiteral("TIMESTAMP"), ftDateTime},
         {QStringLiteral("TIMESTAMP WITHOUT TIME ZONE"), ftDateTime},
+        {QStringLiteral("TIMESTAMP WITH TIME ZONE"), ftDateTime},
+        {QStringLiteral("TIMESTAMPTZ"), ftDateTime},
         {QStringLiteral("DATETIME"), ftDateTime},
+        {QStringLiteral("UUID"), ftString},
         {QStringLiteral("TEXT"), ftMemo},
+        {QStringLiteral("JSON"), ftMemo},
+        {QStringLiteral("JSONB"), ftMemo},
+        {QStringLiteral("XML"), ftMemo},
         {QStringLiteral("BLOB"), ftBlob},
         {QStringLiteral("BYTEA"), ftBlob},
     };
@@ -52,26 +64,95 @@ int TypeArgument(const QString &Arguments, int Index) {
     return Ok && Value > 0 ? Value : 0;
 }
 
+// A declared type split into the words that name it, upper case with single blanks, and the
+// arguments in its first bracket.
+struct TDeclaredType {
+    QString Words;
+    QString Arguments;
+};
+
+TDeclaredType SplitDeclared(const QString &Declared) {
+    const qsizetype Open = Declared.indexOf(u'(');
+    if (Open < 0)
+        return {Declared.simplified().toUpper(), QString()};
+    const qsizetype Close = Declared.indexOf(u')', Open);
+    const qsizetype End = Close < 0 ? Declared.size() : Close;
+    return {(Declared.left(Open) + u' ' + Declared.mid(End + 1)).simplified().toUpper(),
+            Declared.mid(Open + 1, End - Open - 1)};
+}
+
+// The size a type's arguments give: the length of a character type, the scale of a decimal.
+int TypeSize(TFieldType Type, const QString &Arguments) {
+    if (Type == ftString || Type == ftFixedChar)
+        return TypeArgument(Arguments, 0);
+    if (Type == ftBCD)
+        return TypeArgument(Arguments, 1);
+    return 0;
+}
+
+// SQLite's rules for the affinity of a declared type, in its order, each giving the field type
+// that holds such values.
+TFieldType SQLiteAffinityType(const QString &Words) {
+    const auto Has = [&Words](const char *Part) { return Words.contains(QLatin1String(Part)); };
+    if (Has("INT"))
+        return ftInteger;
+    if (Has("CLOB") || Has("TEXT"))
+        return ftMemo;
+    if (Has("CHAR"))
+        return ftString;
+    // A column without a type holds values as they come; text is what reads them all.
+    if (Words.isEmpty())
+        return ftString;
+    if (Has("BLOB"))
+        return ftBlob;
+    if (Has("REAL") || Has("FLOA") || Has("DOUB"))
+        return ftFloat;
+    return ftBCD;
+}
+
+// PostgreSQL's type categories (pg_type.typcategory) for the types the names do not cover.
+// The numeric ones left (money, oid, the reg... types) compare only with their own type, which a
+// quoted literal becomes, as do arrays, ranges, intervals, enumerations, network addresses and
+// the like: all these are text to the system.
+TFieldType PostgresCategoryType(QChar Category) {
+    switch (Category.unicode()) {
+    case u'B':
+        return ftBoolean;
+    case u'D':
+        return ftDateTime;
+    default:
+        return ftString;
+    }
+}
+
+// The type of a known name, else what Fallback makes of the words; Size from the arguments.
+template <class F> TFieldType TypeOf(const QString &Declared, int &Size, F Fallback) {
+    const TDeclaredType Split = SplitDeclared(Declared);
+    TFieldType Type = DeclaredTypes().value(Split.Words, ftUnknown);
+    if (Type == ftUnknown)
+        Type = Fallback(Split.Words);
+    Size = TypeSize(Type, Split.Arguments);
+    return Type;
+}
+
 } // namespace
 
 TFieldType DeclaredFieldType(const QString &Declared, int &Size) {
-    Size = 0;
-    // The words around the first bracket name the type; the bracket holds its arguments.
-    const qsizetype Open = Declared.indexOf(u'(');
-    const qsizetype Close = Open < 0 ? -1 : Declared.indexOf(u')', Open);
-    QString Words = Declared;
-    QString Arguments;
-    if (Open >= 0) {
-        const qsizetype End = Close < 0 ? Declared.size() : Close;
-        Arguments = Declared.mid(Open + 1, End - Open - 1);
-        Words = Declared.left(Open) + u' ' + Declared.mid(End + 1);
+    return TypeOf(Declared, Size, [](const QString &) { return ftUnknown; });
+}
+
+TFieldType SQLiteFieldType(const QString &Declared, int &Size) {
+    return TypeOf(Declared, Size, SQLiteAffinityType);
+}
+
+TFieldType PostgresFieldType(const QString &Declared, QChar Category, int &Size) {
+    // An array's text names its element type ("integer[]").
+    if (Category == u'A') {
+        Size = 0;
+        return ftString;
     }
-    const TFieldType Type = DeclaredTypes().value(Words.simplified().toUpper(), ftUnknown);
-    if (Type == ftString || Type == ftFixedChar)
-        Size = TypeArgument(Arguments, 0);
-    else if (Type == ftBCD)
-        Size = TypeArgument(Arguments, 1);
-    return Type;
+    return TypeOf(Declared, Size,
+                  [Category](const QString &) { return PostgresCategoryType(Category); });
 }
 
 // Catalogue readers
@@ -102,9 +183,10 @@ const char PostgresTables[] =
     "SELECT c.relname" ZV_PG_RELATIONS ZV_PG_REACHABLE " ORDER BY c.relname COLLATE \"C\"";
 // A table without columns gives one row of NULLs, a missing one none.
 const char PostgresFields[] =
-    "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)" ZV_PG_RELATIONS
-    " LEFT JOIN pg_catalog.pg_attribute a"
-    " ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped" ZV_PG_REACHABLE
+    "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
+    "t.typcategory" ZV_PG_RELATIONS " LEFT JOIN pg_catalog.pg_attribute a"
+    " ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+    " LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid" ZV_PG_REACHABLE
     " AND c.relname = ? ORDER BY a.attnum";
 #undef ZV_PG_RELATIONS
 #undef ZV_PG_REACHABLE
@@ -116,6 +198,15 @@ bool IsDriver(const QSqlDatabase &Db, const QString &Driver) {
 [[noreturn]] void NoCatalogue(const QSqlDatabase &Db) {
     throw EDatabaseError(
         QStringLiteral("The driver \"%1\" has no catalogue reader").arg(Db.driverName()));
+}
+
+// The type of the column on a row of the field query of SQLite or of PostgreSQL.
+TFieldType RowFieldType(const QSqlQuery &Query, bool SQLite, int &Size) {
+    const QString Declared = Query.value(1).toString();
+    if (SQLite)
+        return SQLiteFieldType(Declared, Size);
+    const QString Category = Query.value(2).toString();
+    return PostgresFieldType(Declared, Category.isEmpty() ? QChar() : Category.at(0), Size);
 }
 
 QSqlQuery RunCatalogue(const QSqlDatabase &Db, const char *SQL, const QString *Name) {
@@ -161,7 +252,7 @@ TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
                 continue;
             TFieldDef Field;
             Field.Name = Query.value(0).toString();
-            Field.DataType = DeclaredFieldType(Query.value(1).toString(), Field.Size);
+            Field.DataType = RowFieldType(Query, SQL == SQLiteFields, Field.Size);
             Fields.push_back(std::move(Field));
         }
     }

@@ -25,11 +25,19 @@ struct TFieldDef {
 };
 using TFieldDefs = std::vector<TFieldDef>;
 
-// The field type of a declared column type as SQLite keeps it or PostgreSQL formats it
-// ("VARCHAR(30)", "numeric(10,2)", "timestamp(3) without time zone"); Size gets the length of
-// a character type and the scale of a decimal one, else 0. Letter case and blanks do not
-// matter; a type it does not know is ftUnknown.
+// The field type of a declared column type named in SQL's or PostgreSQL's words, as SQLite
+// keeps it or PostgreSQL formats it ("VARCHAR(30)", "numeric(10,2)", "timestamp(3) with time
+// zone"); Size gets the length of a character type and the scale of a decimal one, else 0.
+// Letter case and blanks do not matter; a name it does not know is ftUnknown.
 ZV_EXPORT TFieldType DeclaredFieldType(const QString &Declared, int &Size);
+// A SQLite column's type: a known name as above, any other by SQLite's affinity rules: "INT"
+// integer; "CLOB", "TEXT" memo; "CHAR" string; no type string; "BLOB" blob; "REAL", "FLOA",
+// "DOUB" float; else decimal.
+ZV_EXPORT TFieldType SQLiteFieldType(const QString &Declared, int &Size);
+// A PostgreSQL column's type from format_type and the type's category (pg_type.typcategory): a
+// known name as above, any other by its category: Boolean, date-time, else string (arrays
+// always).
+ZV_EXPORT TFieldType PostgresFieldType(const QString &Declared, QChar Category, int &Size);
 
 // The tables and views an unqualified name reaches, system tables left out, sorted by the
 // bytes of their UTF-8 names.

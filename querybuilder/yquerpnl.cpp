@@ -162,11 +162,7 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
     Filer.DefineStrings(
         QStringLiteral("UserData.Strings"), [this] { return UserData(); },
         [this](const QStringList &V) { SetUserData(V); });
-    // A reference by name, found when loading ends.
-    Filer.DefineProperty(
-        QStringLiteral("Images"), [this](TReader &R) { FImagesName = R.ReadIdent(); },
-        [this](TWriter &W) { W.WriteIdent(FImages->objectName()); },
-        FImages && !FImages->objectName().isEmpty());
+    DefineReference(Filer, QStringLiteral("Images"), FImages, FImagesName);
     Filer.DefineProperty(
         QStringLiteral("RFields"), [this](TReader &R) { SetStreamedRFields(R.ReadStrings()); },
         [this](TWriter &W) {
@@ -192,13 +188,8 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
 
 void TYQueryPanel::Loaded() {
     TComponentT<QScrollArea>::Loaded();
-    if (!FImagesName.isEmpty()) {
-        QObject *Top = this;
-        while (Top->parent())
-            Top = Top->parent();
-        SetImages(Top->findChild<TImageList *>(FImagesName));
-        FImagesName.clear();
-    }
+    if (!FImagesName.isEmpty())
+        SetImages(ResolveReference<TImageList>(*this, FImagesName));
     RefreshMainTable();
 }
 

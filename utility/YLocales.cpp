@@ -10,8 +10,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -461,13 +464,29 @@ QByteArray AdjustLineBreaksUtf8(const QByteArray &Text) {
 }
 
 int GetSortKey(const QByteArray &Text, LCID Locale, QByteArray &Key) {
-    const QString Folded = StrToWideByLocale(Text, Locale).toCaseFolded();
     Key.clear();
-    Key.reserve(Folded.size() * 2);
-    for (const QChar C : Folded) {
-        Key += static_cast<char>(C.unicode() >> 8);
-        Key += static_cast<char>(C.unicode() & 0xFF);
-    }
+    const QString Wide = StrToWideByLocale(Text, Locale);
+    const TLocaleRow *Row = FindRow(Locale);
+    if (Wide.isEmpty() || !Row)
+        return 0;
+    // ICU names a locale with "_"; Spanish has a traditional sort of its own.
+    QByteArray Name = QByteArray(Row->Tag).replace('-', '_');
+    if (Locale == 1034)
+        Name += "@collation=traditional";
+    UErrorCode Status = U_ZERO_ERROR;
+    const std::unique_ptr<UCollator, decltype(&ucol_close)> Collator(
+        ucol_open(Name.constData(), &Status), &ucol_close);
+    if (U_FAILURE(Status))
+        return 0;
+    // The secondary strength weighs letters and accents, not letter case.
+    ucol_setStrength(Collator.get(), UCOL_SECONDARY);
+    const auto *Chars = reinterpret_cast<const UChar *>(Wide.utf16());
+    const auto Length = static_cast<int32_t>(Wide.size());
+    const int32_t Size = ucol_getSortKey(Collator.get(), Chars, Length, nullptr, 0);
+    Key.resize(Size);
+    ucol_getSortKey(Collator.get(), Chars, Length, reinterpret_cast<std::uint8_t *>(Key.data()),
+                    Size);
+    Key.chop(1); // ICU's terminating zero
     return static_cast<int>(Key.size());
 }
 

@@ -123,8 +123,10 @@ ZV_EXPORT QString ConvertWideStrByLocale(const QString &Text, LCID FromLocale, L
 // Line breaks made CR LF in UTF-8 text.
 ZV_EXPORT QByteArray AdjustLineBreaksUtf8(const QByteArray &Text);
 
-// An ordinal, case-insensitive key: the text in the locale's code page, case-folded, as UTF-16
-// big-endian bytes. Returns the key's length.
+// The locale's case-insensitive collation key of the text in the locale's code page: keys
+// compared byte by byte order texts as the locale's language sorts them (as QCollator does with
+// Qt::CaseInsensitive), letter case aside; equal keys for texts that differ in case only.
+// Returns the key's length; 0 and an empty key for empty text or a locale the table lacks.
 ZV_EXPORT int GetSortKey(const QByteArray &Text, LCID Locale, QByteArray &Key);
 // Whether the locale's code page holds right-to-left characters.
 ZV_EXPORT bool IsMiddleEast(LCID Locale);

@@ -1,6 +1,9 @@
 #include "adapterfixture.h"
 
 #include "datamodel/ydbstruc.h"
+#include "datamodel/zvglobal.h"
+#include "platform/values.h"
+#include "querybuilder/yquerpnl.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,121 @@ TEST(AdaptersOnSQLite, ValueQueryFailingAtTheThirdRowKeepsTwo) {
         EXPECT_EQ(Values, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         EXPECT_EQ(Captions, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     }
+}
+
+// One column of the table of declared types: the type, the field type it gives, one operator
+// the field takes, the value the row holds (an SQL literal) and the condition's value that finds
+// it.
+struct TTypeCase {
+    const char *Declared;
+    TFieldType Type;
+    const char *Operator;
+    const char *Stored;
+    QString Value;
+};
+
+QString Moment(int Year, int Month, int Day, int Hour = 0, int Minute = 0) {
+    return ZvDateTimeToStr(DateTimeFromQt(QDateTime(QDate(Year, Month, Day), QTime(Hour, Minute))));
+}
+
+// Makes a table of the cases' columns holding one row, reads it through the adapter into a
+// model and runs, for each column, the panel's condition with the case's operator on the
+// engine: each finds the row.
+void ExpectEveryTypeUsable(const TCatalogueEngine &Engine, const std::vector<TTypeCase> &Cases) {
+    TAdapterSetup Setup(akDbExpress, Engine);
+    QStringList Columns, Stored;
+    for (std::size_t i = 0; i < Cases.size(); ++i) {
+        Columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(Cases[i].Declared));
+        Stored << QLatin1String(Cases[i].Stored);
+    }
+    QSqlQuery Query(Setup.Database());
+    ASSERT_TRUE(Query.exec("CREATE TABLE every_type (" + Columns.join(", ") + ")"))
+        << Query.lastError().text().toStdString();
+    ASSERT_TRUE(Query.exec("INSERT INTO every_type VALUES (" + Stored.join(", ") + ")"))
+        << Query.lastError().text().toStdString();
+
+    TYDBStructure Model;
+    TSQLFormats &Formats = *Model.SQLFormats();
+    Formats.SetDate("yyyy-mm-dd");
+    Formats.SetTime("hh:nn:ss");
+    Formats.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    Formats.SetTrueValue("1");
+    Formats.SetFalseValue("0");
+    Model.SetDatabaseInfo(&Setup.Info());
+    Model.RetriveDataModelInfo();
+    TYQueryPanel Panel;
+    Panel.SetDbStruct(&Model);
+    Panel.SetActive(true);
+    for (std::size_t i = 0; i < Cases.size(); ++i) {
+        const TTypeCase &Case = Cases[i];
+        TDSField *Field = Model.FieldByName(fnFullName, QStringLiteral("every_type.c%1").arg(i));
+        ASSERT_NE(Field, nullptr) << Case.Declared;
+        EXPECT_EQ(Field->FieldType(), Case.Type) << Case.Declared;
+        TDSOperator *Op = Model.OperatorByName(QLatin1String(Case.Operator));
+        ASSERT_NE(Op, nullptr) << Case.Operator;
+        EXPECT_GE(Field->IndexOfOperator(Op), 0) << Case.Declared << " takes " << Case.Operator;
+        Panel.ClearAll();
+        TSimpleCond *Cond = Panel.AddCondition(Panel.Root(), Field);
+        Cond->SetOperator(Op);
+        Cond->SetValue(1, Case.Value);
+        Panel.BuildQuery();
+        const QString Where = Panel.QResult()->WhereClause().join(u' ');
+        QSqlQuery Count(Setup.Database());
+        ASSERT_TRUE(Count.exec("SELECT count(*) FROM every_type WHERE " + Where) && Count.next())
+            << Case.Declared << ": " << Where.toStdString() << " "
+            << Count.lastError().text().toStdString();
+        EXPECT_EQ(Count.value(0).toInt(), 1) << Case.Declared << ": " << Where.toStdString();
+    }
+    Model.SetDatabaseInfo(nullptr);
+}
+
+TEST(EveryColumnType, OnSQLite) {
+    TAdapterUI UI;
+    TServicesGuard Services(&UI);
+    ExpectEveryTypeUsable(TSqliteCatalogue(),
+                          {
+                              {"NVARCHAR(20)", ftString, "Equal", "'Ann'", "Ann"},
+                              {"NCHAR(4)", ftString, "StartsWith", "'abcd'", "ab"},
+                              {"VARCHAR2(12)", ftString, "Contains", "'hello'", "ell"},
+                              {"TINYINT", ftInteger, "Equal", "7", "7"},
+                              {"INT2", ftSmallint, "GreaterThan", "2", "1"},
+                              {"INT8", ftLargeint, "Equal", "9000000000", "9000000000"},
+                              {"CLOB", ftMemo, "Contains", "'long text'", "ng te"},
+                              {"BOOL", ftBoolean, "Equal", "1", "1"},
+                              {"", ftString, "Equal", "'any'", "any"},
+                              {"DATE", ftDate, "Equal", "'2024-01-05'", Moment(2024, 1, 5)},
+                              {"TIMESTAMP WITH TIME ZONE", ftDateTime, "Equal",
+                               "'2024-01-05 08:30:00'", Moment(2024, 1, 5, 8, 30)},
+                              {"MONEY", ftBCD, "Equal", "12.5", "12.5"},
+                              {"UUID", ftString, "Equal", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'",
+                               "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"},
+                              {"DECIMAL(8,3)", ftBCD, "LessThan", "1.5", "2"},
+                          });
+}
+
+TEST(EveryColumnType, OnPostgreSQL) {
+    TAdapterUI UI;
+    TServicesGuard Services(&UI);
+    ExpectEveryTypeUsable(
+        TPgCatalogue(),
+        {
+            {"timestamp with time zone", ftDateTime, "Equal", "'2024-01-05 08:30:00'",
+             Moment(2024, 1, 5, 8, 30)},
+            {"time with time zone", ftTime, "Equal", "'08:30:00'", Moment(1899, 12, 30, 8, 30)},
+            {"uuid", ftString, "Equal", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'",
+             "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"},
+            {"jsonb", ftMemo, "IsNull", "NULL", ""},
+            {"interval", ftString, "Equal", "'1 day'", "1 day"},
+            {"money", ftString, "GreaterThan", "12.5", "12.25"},
+            {"integer[]", ftString, "Equal", "'{1,2}'", "{1,2}"},
+            {"inet", ftString, "Equal", "'10.0.0.1'", "10.0.0.1"},
+            {"boolean", ftBoolean, "Equal", "TRUE", "1"},
+            {"date", ftDate, "Equal", "'2024-01-05'", Moment(2024, 1, 5)},
+            {"character varying(20)", ftString, "Contains", "'hello'", "ell"},
+            {"text", ftMemo, "StartsWith", "'long text'", "long"},
+            {"numeric(8,3)", ftBCD, "GreaterThan", "1.5", "1"},
+            {"bigint", ftLargeint, "Equal", "9000000000", "9000000000"},
+        });
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The filter provider with a real query panel over a model built in code, and datasets in
 // memory and over a SQLite file.
+#include "adapterfixture.h"
 #include "addons/YFltprov.h"
+#include "addons/ydsstruc.h"
+#include "datamodel/zvglobal.h"
 #include "platform/strutils.h"
+#include "platform/values.h"
 #include "querybuilder/sqlfixture.h"
 #include "querybuilder/widgettest.h"
 
@@ -178,5 +182,137 @@ TEST_F(TFilterProviderTest, SqlDataSetFiltersItsRowsInMemory) {
     }
     QSqlDatabase::removeDatabase(Connection);
 }
+
+// People with a Boolean and a date column, in memory, in a SQLite file and on the test
+// PostgreSQL server: Ann is active and joined 2024-01-05, Bob is not and joined 2023-12-31, Cid
+// has neither.
+enum TPeopleSource { psMemory, psSQLite, psPostgres };
+
+class TPeopleData {
+public:
+    explicit TPeopleData(TPeopleSource Source) {
+        if (Source == psMemory) {
+            auto Memory = std::make_unique<TMemDataSet>();
+            Memory->AddField("id", ftInteger);
+            Memory->AddField("name", ftString, 20);
+            Memory->AddField("active", ftBoolean);
+            Memory->AddField("joined", ftDate);
+            Memory->AppendRecord({1, "Ann", true, QDate(2024, 1, 5)});
+            Memory->AppendRecord({2, "Bob", false, QDate(2023, 12, 31)});
+            Memory->AppendRecord({3, "Cid", QVariant(), QVariant()});
+            FDataSet = std::move(Memory);
+        } else {
+            QSqlDatabase Db = Source == psSQLite ? SqliteDatabase() : PostgresDatabase();
+            QSqlQuery Query(Db);
+            EXPECT_TRUE(Query.exec("CREATE TABLE people (id INTEGER, name VARCHAR(20), "
+                                   "active BOOLEAN, joined DATE)"));
+            EXPECT_TRUE(Query.exec(
+                Source == psSQLite ? "INSERT INTO people VALUES (1, 'Ann', 1, '2024-01-05'), "
+                                     "(2, 'Bob', 0, '2023-12-31'), (3, 'Cid', NULL, NULL)"
+                                   : "INSERT INTO people VALUES (1, 'Ann', TRUE, '2024-01-05'), "
+                                     "(2, 'Bob', FALSE, '2023-12-31'), (3, 'Cid', NULL, NULL)"));
+            auto Sql = std::make_unique<TSqlDataSet>();
+            Sql->SetConnectionName(Db.connectionName());
+            Sql->SetSQL("SELECT * FROM people ORDER BY id");
+            FDataSet = std::move(Sql);
+        }
+        FDataSet->Open();
+    }
+    ~TPeopleData() {
+        FDataSet.reset();
+        if (!FSqliteConnection.isEmpty())
+            QSqlDatabase::removeDatabase(FSqliteConnection);
+    }
+    TDataSet &DataSet() { return *FDataSet; }
+
+private:
+    QSqlDatabase SqliteDatabase() {
+        FSqliteConnection = QStringLiteral("people-sqlite");
+        QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", FSqliteConnection);
+        Db.setDatabaseName(FDir.filePath("people.db"));
+        EXPECT_TRUE(Db.open());
+        return Db;
+    }
+    static QSqlDatabase PostgresDatabase() {
+        static int Made = 0;
+        const QString Name = QStringLiteral("people%1").arg(++Made);
+        PgServer().CreateDatabase(Name);
+        return PgServer().Open(Name);
+    }
+
+    QTemporaryDir FDir;
+    QString FSqliteConnection;
+    std::unique_ptr<TDataSet> FDataSet;
+};
+
+// The dataset model over the people, a panel on it and a provider filtering the people:
+// (source, filter syntax).
+class FilterByKind : public ::testing::TestWithParam<std::tuple<TPeopleSource, TFilterSyntax>> {
+protected:
+    void SetUp() override {
+        Model.SetDataSet(&People.DataSet());
+        Model.SetActive(true);
+        Model.SetFilterSyntax(std::get<1>(GetParam()));
+        Panel.SetDbStruct(&Model);
+        Panel.SetActive(true);
+        Provider.SetDataSet(&People.DataSet());
+        Provider.SetQueryPanel(&Panel);
+    }
+    TDSField *Field(const char *Name) {
+        TDSField *F = Model.FieldByName(fnFieldExpr, QLatin1String(Name));
+        EXPECT_NE(F, nullptr) << Name;
+        return F;
+    }
+    // Puts the one condition in place, filters and gives the names shown.
+    QStringList Filtered(const char *FieldName, const char *OpName, const QStringList &Values) {
+        Panel.ClearAll();
+        TSimpleCond *Cond = Panel.AddCondition(Panel.Root(), Field(FieldName));
+        Cond->SetOperator(Model.OperatorByName(QLatin1String(OpName)));
+        for (int i = 0; i < Values.size(); ++i)
+            Cond->SetValue(i + 1, Values[i]);
+        EXPECT_TRUE(Provider.ActivateFilter()) << Provider.FilterStr().toStdString();
+        QStringList Names;
+        TDataSet &Data = People.DataSet();
+        for (Data.First(); !Data.Eof(); Data.Next())
+            Names << Data.FieldByName("name").AsString();
+        return Names;
+    }
+    static QString Day(int Year, int Month, int Day) {
+        return ZvDateTimeToStr(DateTimeFromQt(QDateTime(QDate(Year, Month, Day), QTime(0, 0))));
+    }
+
+    TPeopleData People{std::get<0>(GetParam())};
+    TYDatasetStructure Model;
+    TYQueryPanel Panel;
+    TYFilterProvider Provider;
+};
+
+TEST_P(FilterByKind, BooleanWordsSelectTheRowsTheyName) {
+    EXPECT_EQ(Field("active")->FieldType(), ftBoolean);
+    const TSQLFormats &Formats = *Model.SQLFormats();
+    EXPECT_EQ(Filtered("active", "Equal", {Formats.TrueValue()}), QStringList{"Ann"});
+    EXPECT_EQ(Filtered("active", "Equal", {Formats.FalseValue()}), QStringList{"Bob"});
+    EXPECT_EQ(Filtered("active", "NotEqual", {Formats.TrueValue()}), QStringList{"Bob"});
+    EXPECT_EQ(Filtered("active", "IsNull", {}), QStringList{"Cid"});
+}
+
+TEST_P(FilterByKind, DatesCompareAsDates) {
+    EXPECT_EQ(Field("joined")->FieldType(), ftDate);
+    EXPECT_EQ(Filtered("joined", "Equal", {Day(2024, 1, 5)}), QStringList{"Ann"});
+    EXPECT_EQ(Filtered("joined", "LessThan", {Day(2024, 1, 1)}), QStringList{"Bob"});
+    EXPECT_EQ(Filtered("joined", "Between", {Day(2023, 12, 1), Day(2024, 1, 31)}),
+              (QStringList{"Ann", "Bob"}));
+}
+
+std::string KindName(const ::testing::TestParamInfo<FilterByKind::ParamType> &Info) {
+    static const char *const Sources[] = {"Memory", "SQLite", "PostgreSQL"};
+    return std::string(Sources[std::get<0>(Info.param)]) +
+           (std::get<1>(Info.param) == fsStandard ? "_Standard" : "_SQLLike");
+}
+
+INSTANTIATE_TEST_SUITE_P(Datasets, FilterByKind,
+                         ::testing::Combine(::testing::Values(psMemory, psSQLite, psPostgres),
+                                            ::testing::Values(fsStandard, fsSQLLike)),
+                         KindName);
 
 } // namespace

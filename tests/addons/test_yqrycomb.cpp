@@ -138,10 +138,19 @@ TEST_F(TQueryControlTest, UserChoiceMovesStoreAndOtherControlOnce) {
     // Code selects: neither the store nor the events move.
     Log.clear();
     Combo->setCurrentIndex(0);
+    List->setCurrentRow(1);
+    EXPECT_EQ(Store.ItemIndex(), 2);
+    EXPECT_EQ(Log, QStringList());
     Store.SetItemIndex(0);
     EXPECT_EQ(Log, (QStringList{"BeforeScroll", "AfterScroll"}));
     EXPECT_EQ(List->currentRow(), 0);
     EXPECT_EQ(Events.size(), 2);
+
+    // A step with the keyboard is the user's.
+    QTest::keyClick(List, Qt::Key_Down);
+    EXPECT_EQ(Store.ItemIndex(), 1);
+    EXPECT_EQ(Combo->currentIndex(), 1);
+    EXPECT_EQ(Events.last(), QStringLiteral("click 1"));
     EXPECT_EQ(UI.Errors, QStringList());
 }
 

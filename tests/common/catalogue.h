@@ -45,6 +45,6 @@ inline const std::vector<TExpectedField> &CatalogueTypes() {
         {"i", zv::ftInteger, 0}, {"bi", zv::ftLargeint, 0}, {"n", zv::ftBCD, 2},
         {"r", zv::ftFloat, 0},   {"d", zv::ftFloat, 0},     {"b", zv::ftBoolean, 0},
         {"dt", zv::ftDate, 0},   {"tm", zv::ftTime, 0},     {"ts", zv::ftDateTime, 0},
-        {"tx", zv::ftMemo, 0},   {"bl", zv::ftBlob, 0},     {"u", zv::ftUnknown, 0}};
+        {"tx", zv::ftMemo, 0},   {"bl", zv::ftBlob, 0},     {"u", zv::ftString, 0}};
     return Fields;
 }

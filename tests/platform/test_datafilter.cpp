@@ -247,4 +247,41 @@ TEST(MemFilter, DateAndTimeFieldsReadTextAsDates) {
     }
 }
 
+// A model's Boolean words reach the filter as texts; a Boolean field reads them as 1 and 0.
+TEST(MemFilter, BooleanFieldsReadTrueAndFalse) {
+    TMemDataSet DataSet;
+    DataSet.AddField(QStringLiteral("id"), ftInteger);
+    DataSet.AddField(QStringLiteral("flag"), ftBoolean);
+    DataSet.AddField(QStringLiteral("word"), ftString, 10);
+    DataSet.AppendRecord({1, true, QStringLiteral("true")});
+    DataSet.AppendRecord({2, false, QStringLiteral("TRUE")});
+    DataSet.AppendRecord({3, QVariant(), QStringLiteral("1")});
+    DataSet.Open();
+    const struct {
+        const char *Filter;
+        TIds Ids;
+    } Cases[] = {
+        {"flag = 'true'", {1}},
+        {"flag = 'True'", {1}},
+        {"flag = 'false'", {2}},
+        {"flag <> 'true'", {2}},
+        {"flag IN ('true', 'x')", {1}},
+        {"NOT (flag IN ('false'))", {1}},
+        {"flag = 1", {1}},
+        {"flag = '0'", {2}},
+        {"flag = 'yes'", {}},
+        {"flag = word", {1}},
+        {"word = 'true'", {1}},
+        {"word = 1", {3}},
+    };
+    DataSet.SetFiltered(true);
+    for (const auto &C : Cases) {
+        DataSet.SetFilter(QString::fromUtf8(C.Filter));
+        TIds Ids;
+        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
+            Ids.push_back(DataSet.Fields(0).Value().toLongLong());
+        EXPECT_EQ(Ids, C.Ids) << C.Filter;
+    }
+}
+
 } // namespace

@@ -348,4 +348,41 @@ TEST_F(SqlDataSet, ReportsWhatTheDatabaseRefuses) {
     }
 }
 
+// Date and time columns come as text from SQLite's driver; their declared types decide.
+TEST_F(SqlDataSet, SqliteDateColumnsHoldDates) {
+    QSqlQuery Query(QSqlDatabase::database(Connection));
+    ASSERT_TRUE(Query.exec(QStringLiteral(
+        "CREATE TABLE visit (day DATE, at DATETIME, stamp TIMESTAMP, clock TIME, note TEXT)")));
+    ASSERT_TRUE(Query.exec(QStringLiteral(
+        "INSERT INTO visit VALUES ('2024-01-05', '2024-01-05 08:30:00', '2024-01-05T08:30:00', "
+        "'08:30:00', 'x'), ('soon', NULL, NULL, NULL, NULL)")));
+    DataSet.SetSQL(QStringLiteral(
+        "SELECT day, at, stamp, clock, note, day AS renamed, date(day) AS computed FROM visit"));
+    DataSet.Open();
+    const struct {
+        const char *Name;
+        TFieldType Type;
+        QVariant First;
+    } Fields[] = {
+        {"day", ftDate, QDate(2024, 1, 5)},
+        {"at", ftDateTime, QDateTime(QDate(2024, 1, 5), QTime(8, 30))},
+        {"stamp", ftDateTime, QDateTime(QDate(2024, 1, 5), QTime(8, 30))},
+        {"clock", ftTime, QTime(8, 30)},
+        {"note", ftString, QStringLiteral("x")},
+        {"renamed", ftString, QStringLiteral("2024-01-05")},
+        {"computed", ftString, QStringLiteral("2024-01-05")},
+    };
+    ASSERT_EQ(DataSet.FieldCount(), 7);
+    for (int I = 0; I < 7; ++I) {
+        EXPECT_EQ(DataSet.Fields(I).DataType(), Fields[I].Type) << Fields[I].Name;
+        EXPECT_EQ(DataSet.Fields(I).Value(), Fields[I].First) << Fields[I].Name;
+    }
+    DataSet.Next(); // a text that is no date stays text
+    EXPECT_EQ(DataSet.FieldByName(QStringLiteral("day")).Value(), QVariant(QStringLiteral("soon")));
+    EXPECT_TRUE(DataSet.FieldByName(QStringLiteral("at")).IsNull());
+    DataSet.SetFilter(QStringLiteral("day < '2024-02-01'"));
+    DataSet.SetFiltered(true);
+    EXPECT_EQ(DataSet.RecordCount(), 1);
+}
+
 } // namespace

@@ -50,8 +50,12 @@ TEST(DeclaredFieldType, MapsSQLiteAndPostgresSpellings) {
         {"TEXT", ftMemo, 0},
         {"BLOB", ftBlob, 0},
         {"bytea", ftBlob, 0},
-        {"timestamp with time zone", ftUnknown, 0},
-        {"UUID", ftUnknown, 0},
+        {"timestamp with time zone", ftDateTime, 0},
+        {"time(2) with time zone", ftTime, 0},
+        {"UUID", ftString, 0},
+        {"jsonb", ftMemo, 0},
+        {"money", ftUnknown, 0},
+        {"NVARCHAR(20)", ftUnknown, 0},
         {"", ftUnknown, 0},
         {"VARCHAR(-3)", ftString, 0},
         {"VARCHAR(99999999999)", ftString, 0},
@@ -63,6 +67,84 @@ TEST(DeclaredFieldType, MapsSQLiteAndPostgresSpellings) {
     for (const TCase &Case : Cases) {
         int Size = -1;
         EXPECT_EQ(DeclaredFieldType(QString::fromUtf8(Case.Declared), Size), Case.Type)
+            << Case.Declared;
+        EXPECT_EQ(Size, Case.Size) << Case.Declared;
+    }
+}
+
+// Names it does not know go by SQLite's affinity rules, in SQLite's order.
+TEST(SQLiteFieldType, UnknownNamesGoByAffinity) {
+    struct TCase {
+        const char *Declared;
+        TFieldType Type;
+        int Size;
+    };
+    const TCase Cases[] = {
+        {"VARCHAR(30)", ftString, 30},
+        {"NVARCHAR(20)", ftString, 20},
+        {"NCHAR(4)", ftString, 4},
+        {"VARCHAR2(12)", ftString, 12},
+        {"native character", ftString, 0},
+        {"TINYINT", ftInteger, 0},
+        {"INT2", ftSmallint, 0},
+        {"INT8", ftLargeint, 0},
+        {"MEDIUMINT", ftInteger, 0},
+        {"UNSIGNED BIG INT", ftInteger, 0},
+        {"FLOATING POINT", ftInteger, 0},
+        {"CHARINT", ftInteger, 0},
+        {"CLOB", ftMemo, 0},
+        {"LONGTEXT", ftMemo, 0},
+        {"", ftString, 0},
+        {"  ", ftString, 0},
+        {"LONGBLOB", ftBlob, 0},
+        {"FLOAT8", ftFloat, 0},
+        {"DOUBLE(10,2)", ftFloat, 0},
+        {"BOOL", ftBoolean, 0},
+        {"DECIMAL(8,3)", ftBCD, 3},
+        {"MONEY", ftBCD, 0},
+        {"NUMBER(6,2)", ftBCD, 2},
+        {"DATE", ftDate, 0},
+        {"timestamptz", ftDateTime, 0},
+    };
+    for (const TCase &Case : Cases) {
+        int Size = -1;
+        EXPECT_EQ(SQLiteFieldType(QString::fromUtf8(Case.Declared), Size), Case.Type)
+            << Case.Declared;
+        EXPECT_EQ(Size, Case.Size) << Case.Declared;
+    }
+}
+
+// Names it does not know go by PostgreSQL's type category; arrays are text.
+TEST(PostgresFieldType, UnknownNamesGoByCategory) {
+    struct TCase {
+        const char *Declared;
+        char Category;
+        TFieldType Type;
+        int Size;
+    };
+    const TCase Cases[] = {
+        {"character varying(20)", 'S', ftString, 20},
+        {"integer[]", 'A', ftString, 0},
+        {"character varying(20)[]", 'A', ftString, 0},
+        {"interval", 'T', ftString, 0},
+        {"mood", 'E', ftString, 0},
+        {"inet", 'I', ftString, 0},
+        {"int4range", 'R', ftString, 0},
+        {"citext", 'S', ftString, 0},
+        {"money", 'N', ftString, 0},
+        {"regclass", 'N', ftString, 0},
+        {"yesno", 'B', ftBoolean, 0},
+        {"abstime", 'D', ftDateTime, 0},
+        {"timestamp(3) with time zone", 'D', ftDateTime, 0},
+        {"uuid", 'U', ftString, 0},
+        {"bytea", 'U', ftBlob, 0},
+        {"numeric(9,4)", 'N', ftBCD, 4},
+    };
+    for (const TCase &Case : Cases) {
+        int Size = -1;
+        EXPECT_EQ(PostgresFieldType(QString::fromUtf8(Case.Declared),
+                                    QChar::fromLatin1(Case.Category), Size),
+                  Case.Type)
             << Case.Declared;
         EXPECT_EQ(Size, Case.Size) << Case.Declared;
     }

@@ -2,6 +2,7 @@
 #include "testutil.h"
 #include "utility/YLocales.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSet>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace zv;
@@ -374,12 +376,44 @@ TEST(CodePages, ByLocaleAndCharacterSets) {
     EXPECT_EQ(AdjustLineBreaksUtf8(Bytes("a\nb\rc\r\nd")), Bytes("a\r\nb\r\nc\r\nd"));
 }
 
-TEST(LocaleServices, SortKeysLayoutsAndStrings) {
-    QByteArray Key;
-    EXPECT_EQ(GetSortKey(Bytes("Ab\xC9"), 1033, Key), 6);
-    EXPECT_EQ(Key, QByteArray("\0a\0b\0\xE9", 6));
-    EXPECT_EQ(GetSortKey(QByteArray(), 1033, Key), 0);
-    EXPECT_TRUE(Key.isEmpty());
+// Keys compared as bytes sort as the language does, as QCollator sorts ignoring case.
+TEST(LocaleServices, SortKeysFollowTheLanguage) {
+    const auto Key = [](const char *Utf8, LCID Locale) {
+        QByteArray Result;
+        const int Length =
+            GetSortKey(WideToStrByLocale(QString::fromUtf8(Utf8), Locale), Locale, Result);
+        EXPECT_EQ(Length, Result.size()) << Utf8;
+        return Result;
+    };
+    const struct {
+        LCID Locale;
+        const char *Tag;
+    } Languages[] = {{1031, "de_DE"}, {1053, "sv_SE"}, {1033, "en_US"}};
+    const QStringList Words = {"Zebra", "äpfel", "Apfel", "Bär", "baer", "Öl", "Ofen", "zoo"};
+    for (const auto &Language : Languages) {
+        QStringList ByKey = Words;
+        std::sort(ByKey.begin(), ByKey.end(), [&](const QString &A, const QString &B) {
+            return Key(A.toUtf8(), Language.Locale) < Key(B.toUtf8(), Language.Locale);
+        });
+        QCollator Collator{QLocale(QString::fromLatin1(Language.Tag))};
+        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList ByCollator = Words;
+        std::sort(ByCollator.begin(), ByCollator.end(), Collator);
+        EXPECT_EQ(ByKey, ByCollator) << Language.Tag;
+    }
+    EXPECT_LT(Key("Öl", 1031), Key("Zebra", 1031)); // German: Ö by O
+    EXPECT_GT(Key("Öl", 1053), Key("Zebra", 1053)); // Swedish: Ö after Z
+    EXPECT_EQ(Key("ABC", 1033), Key("abc", 1033));
+    EXPECT_NE(Key("e", 1033), Key("é", 1033));
+    EXPECT_LT(Key("chico", 3082), Key("cuento", 3082));
+    EXPECT_GT(Key("chico", 1034), Key("cuento", 1034)); // traditional: ch after c
+    QByteArray Stale("stale");
+    EXPECT_EQ(GetSortKey(QByteArray(), 1033, Stale), 0);
+    EXPECT_TRUE(Stale.isEmpty());
+    EXPECT_EQ(GetSortKey(QByteArrayLiteral("a"), 999999, Stale), 0);
+}
+
+TEST(LocaleServices, LayoutsAndStrings) {
     EXPECT_EQ(GetKLByLocale(1033), 1033u);
     char16_t Buffer[4] = {u'x', u'x', u'x', u'x'};
     EXPECT_EQ(Win9x_LoadStringW(nullptr, 5, Buffer, 4), 0);
