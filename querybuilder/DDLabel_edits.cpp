@@ -133,7 +133,9 @@ void TDropDownCustomEdit::AdjustPosition() {
 }
 
 void TDropDownCustomEdit::CheckValueText(const QString &Text) const {
-    if (!IsNumberListText(Text, FValueType, UserDecimalSeparator()))
+    const QChar Sep = UserDecimalSeparator();
+    if (!(ListValue() ? IsNumberListText(Text, FValueType, Sep)
+                      : IsNumberText(Text, FValueType, Sep)))
         throw EConvertError(Format(SNotANumber(), {Text}));
 }
 

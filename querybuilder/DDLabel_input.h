@@ -28,6 +28,8 @@ ZV_EXPORT bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar De
 // items are each a number (integers: an optional '-' and decimal digits; floats: the float
 // conversion with DecimalSep). Text of a string editor always passes.
 ZV_EXPORT bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSep);
+// The same for the value of a numeric editor that takes one number: empty, or one number.
+ZV_EXPORT bool IsNumberText(const QString &Text, TValueType ValueType, QChar DecimalSep);
 
 // An edit mask "mask;saveLiterals;blank" translated into a Qt input mask.
 //

@@ -212,6 +212,7 @@ void TFilterCond::InitializeValueWord(TRowWord &AWord, int Index) const {
     AWord.Underline = AWord.IsDropDown();
     AWord.Enabled = Enabled();
     AWord.ValueIndex = static_cast<std::uint8_t>(Index);
+    AWord.ListValue = GetValueKind(Index) == vkList;
 }
 
 std::unique_ptr<TRowWord> TFilterCond::CreateAutoWord(int Index) const {

@@ -89,6 +89,8 @@ struct ZV_EXPORT TRowWord {
     bool UseForm = false;
     // The word edits value 1 or 2 of a condition (0: not a value word).
     std::uint8_t ValueIndex = 0;
+    // The value is comma text of several values (a list operator's), else one value.
+    bool ListValue = false;
     unsigned Generation = 0;
     // A control an application made for the word (OnElementCreate): the row's view takes it
     // over in place of the control of Kind.
