@@ -90,6 +90,21 @@ QStringList MaskFields(const QString &Mask) {
 
 } // namespace
 
+QString UserShortDateFormat() {
+    return UserLocale().dateFormat(QLocale::ShortFormat);
+}
+
+QString UserLongTimeFormat() {
+    QString Result;
+    bool Quoted = false;
+    for (const QChar C : UserLocale().timeFormat(QLocale::LongFormat)) {
+        Quoted ^= C == u'\'';
+        if (Quoted || C != u't')
+            Result += C;
+    }
+    return Result.trimmed();
+}
+
 bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep) {
     if (ValueType == vtString)
         return true;

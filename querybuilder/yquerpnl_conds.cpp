@@ -165,11 +165,31 @@ void TFilterCond::DoConditionChange(int WhatChanged) {
         FQueryPanel->InsideHandler([&] { Handler(this, WhatChanged); });
 }
 
+bool TFilterCond::ShowsDate(int Index) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    return W && W->Kind == wkDateTimeEdit;
+}
+
+// The picker of a time edits a time of day; any other picker a date, whatever the field holds.
+QString TFilterCond::DateCaption(int Index, const QString &Value) const {
+    const TFieldType Type = GetValueType(Index);
+    const TFieldType Shown = Word(SlotOf(Index))->TimeKind    ? ftTime
+                             : ZVDateTimeTypes.Contains(Type) ? Type
+                                                              : ftDate;
+    try {
+        return FQueryPanel->ProcessDateValue(Shown, Value, false);
+    } catch (const EConvertError &) {
+        return Value; // no serial number: shown as it stands
+    }
+}
+
 void TFilterCond::DoValueChange(int Index, const QString &Value) {
     TRowWord *W = Word(SlotOf(Index));
     if (!W)
         return;
     W->SetValue(Value);
+    if (ShowsDate(Index) && !Value.isEmpty())
+        W->Caption = DateCaption(Index, Value);
     QString Caption = GetValueCaption(Index);
     if (const auto &Handler = FQueryPanel->OnSetValue()) {
         const auto Alive = Liveness();

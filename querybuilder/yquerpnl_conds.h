@@ -34,6 +34,9 @@ public:
     QString GetCaption(int Index) const;
     void SetCaption(int Index, const QString &ACaption);
     QString GetHint(int Index) const;
+    // The word of value Index picks dates or times: its caption is the value as the user reads
+    // a date or time (its stored value stays the serial number).
+    bool ShowsDate(int Index) const;
     void SetHint(int Index, const QString &Value);
     TSQLParam *GetParam(int Index) const { return Index == 1 ? FParam1 : FParam2; }
     void SetParam(int Index, TSQLParam *Value);
@@ -77,6 +80,7 @@ public:
 
 protected:
     static int SlotOf(int Index) { return Index == 1 ? wdValue1 : wdValue2; }
+    QString DateCaption(int Index, const QString &Value) const;
     // Caption and hint of an accepted sub-query: the caption title, the hint by SubQueryHint.
     void SubQueryAccepted(const QString &SQLText, const QString &QueryText);
     // The automatic value word for the value's type.
