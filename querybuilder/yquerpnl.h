@@ -107,10 +107,11 @@ public:
     bool ShowResultFieldsDlgAsync(int MaxRFieldCount, TRFDOptions Options);
     bool EditQResult() { return ShowResultFieldsDlg(0, {rfdShowSorting}); }
     void FreeResultFieldsDlg();
-    // Runs the sub-query dialog on the stored form of a nested query. On OK the inner query's
-    // options, stored form, SQL text (lines joined by CR LF) and readable text are handed back,
-    // only once all of them were made; true on OK. The inner panel continues this panel's
-    // parameter numbering and passes its changes on to this panel.
+    // Runs the sub-query dialog on the stored form of a nested query; a stored one opens with
+    // its Options, a new one with this panel's. On OK the inner query's options, stored form,
+    // SQL text (lines joined by CR LF) and readable text are handed back, only once all of them
+    // were made; true on OK. The inner panel continues this panel's parameter numbering; its
+    // changes fire no change event here (the row that takes the result does).
     bool EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
                       TSQLOptions &Options) override;
     // nullptr before the first request.

@@ -312,7 +312,6 @@ public:
     // The stored form and the readable text of a sub-query, read by a panel of its own.
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
-    void SubQueryChanged(TObject *) { QueryChanged(); }
     // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
     // The dialog comes with the result fields editor: until then nothing is edited.
     virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }
