@@ -289,9 +289,15 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
 }
 
 void TSimpleCond::FillFieldList() {
-    TRowWord &W = *Word(wdField);
-    FQueryPanel->FillFieldsList(ParentBracket(), W);
+    const TFilterBracket *B = ParentBracket();
+    FFieldsKind = B->IndexOf(this) >= 0 ? B->GetBracketKind() : B->KindForNewRow();
+    FQueryPanel->FillFieldsList(FFieldsKind, *Word(wdField));
     WordChanged(wdField);
+}
+
+void TSimpleCond::FollowBracketKind() {
+    if (ParentBracket()->GetBracketKind() != FFieldsKind)
+        FillFieldList();
 }
 
 TDSField *TSimpleCond::UsableField(TDSField *Value) const {
@@ -342,6 +348,8 @@ void TSimpleCond::SetField(TDSField *Value) {
     }
     if (Alive.expired())
         return;
+    if (ParentBracket()->IndexOf(this) >= 0)
+        KindsChanged();
     PlaceRow();
     Repaint();
     DoConditionChange(1);

@@ -112,8 +112,10 @@ public:
     const QStringList *CustomData() const;
     void RecreateValueEditor();
     void RefreshValueEditor();
-    // The field list from the bracket's kind (the panel fills it).
+    // The field list from the bracket's kind (the panel fills it); before the row joins its
+    // bracket, from the kind it will have then.
     void FillFieldList();
+    void FollowBracketKind() override;
 
     void SetValue(int Index, const QString &AValue) override;
     QString GetValueName(int Index) const override;
@@ -146,6 +148,7 @@ private:
 
     TDSField *FField = nullptr;
     TDSOperator *FOperator = nullptr;
+    int FFieldsKind = -1; // the bracket kind the field list was filled for
 };
 
 // A predefined condition of the model with its values.

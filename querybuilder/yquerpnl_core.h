@@ -216,8 +216,9 @@ public:
     QString QueryText() const;
 
     QChar GetQuoteSymbol(int Index) const;
-    // The fields a condition in Bracket may offer, each with its identifier as value.
-    void FillFieldsList(const TFilterBracket *Bracket, TRowWord &AList) const;
+    // The fields a condition in a bracket of Kind (TFilterBracket::GetBracketKind) may offer,
+    // each with its identifier as value.
+    void FillFieldsList(int Kind, TRowWord &AList) const;
     TDSField *FieldByID(const QString &ID) const;
 
     void AddLink(TYQueryPanelLink *Link);

@@ -385,6 +385,12 @@ TEST_F(TInputTest, AddRowPopupList) {
     Panel->SetCurrentRow(B->GetRow(1));
     EXPECT_EQ(Choose(QStringLiteral("Name")), QStringList({"Name", "Qty"}));
     EXPECT_EQ(B->RowCount(), 3);
+    // Next to a single total only totals are offered.
+    TFilterBracket *Totals = Panel->AddBracket(Root());
+    static_cast<TSimpleCond *>(Totals->GetRow(0))->SetField(M.Total);
+    Panel->SetCurrentRow(Totals->GetRow(0));
+    EXPECT_EQ(Choose(QStringLiteral("Total")), QStringList({"Total"}));
+    EXPECT_EQ(static_cast<TSimpleCond *>(Totals->GetRow(1))->Field(), M.Total);
 }
 
 TEST_F(TInputTest, AddRowLabelPlace) {
