@@ -3,6 +3,7 @@
 #include "component.h"
 #include "strutils.h"
 #include "sysutils.h"
+#include "tcolor.h"
 #include "tset.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -166,5 +168,44 @@ void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *
         },
         HasData);
 }
+
+// An enumeration property in the stream's identifier form: Names lists the members' names by
+// ordinal and must outlive the filer.
+template <class E, std::size_t M>
+void DefineEnum(TFiler &Filer, const QString &Name, const std::array<const char *, M> &Names,
+                E Value, std::type_identity_t<std::function<void(E)>> Set, bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set, &Names](TReader &R) { Set(static_cast<E>(NameIndex(R, Names, R.ReadIdent()))); },
+        [Value, &Names](TWriter &W) {
+            W.WriteIdent(QLatin1String(Names[static_cast<std::size_t>(Value)]));
+        },
+        HasData);
+}
+
+// A colour as its name ("clBlue") where it has one, else as a number.
+ZV_EXPORT void DefineColor(TFiler &Filer, const QString &Name, TColor Value,
+                           std::function<void(TColor)> Set, bool HasData);
+
+// A reference to another component, kept in the stream as that component's name. The named
+// component may be read after the one that refers to it, so the name waits for Loaded.
+class ZV_EXPORT TComponentReference {
+public:
+    // Writes Value's name when Stored and Value has one; reading keeps the name.
+    void Define(TFiler &Filer, const QString &Name, const QObject *Value, bool Stored = true);
+    // Whether the stream named a component that Resolve has not looked up yet.
+    bool Named() const { return !FName.isEmpty(); }
+    // The component of class T with the name read, among the objects owned (at any depth) by
+    // the top owner of From; nullptr when there is none. The name is forgotten.
+    template <class T> T *Resolve(QObject *From) {
+        QObject *Top = From;
+        while (Top->parent())
+            Top = Top->parent();
+        return Top->findChild<T *>(std::exchange(FName, QString()));
+    }
+
+private:
+    QString FName;
+};
 
 } // namespace zv

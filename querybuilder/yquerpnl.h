@@ -14,6 +14,7 @@
 #include "DDLabel.h"
 #include "YRndBtn.h"
 #include "platform/component.h"
+#include "platform/componentstream.h"
 #include "platform/imagelist.h"
 #include "rfldedit.h"
 
@@ -118,7 +119,8 @@ public:
     TdlgRFieldsEditor *ResultFieldsDlg() const { return FRFieldsDlg.get(); }
 
     void DefineProperties(TFiler &Filer) override;
-    // Finds the image list named in the stream and the main table again.
+    // Finds the model, the query store and the image list named in the stream, and the main
+    // table again.
     void Loaded() override;
     void Notification(QObject *AComponent, TOperation Operation) override;
 
@@ -189,7 +191,10 @@ private:
     std::vector<QWidget *> FBands; // children of the canvas
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
-    QString FImagesName; // read from the stream, found in Loaded
+    // Components named in the stream, found in Loaded.
+    TComponentReference FDbStructRef;
+    TComponentReference FQueryBaseRef;
+    TComponentReference FImagesRef;
     QFont FSubQueryFont;
     int FContentRight = 0; // the rightmost edge of the placed rows
     TNotifyEvent FOnRFEHelpClick;
