@@ -5,6 +5,7 @@
 #include "platform/uiservices.h"
 #include "querybuilder/DDLabel.h"
 #include "querybuilder/titledit.h"
+#include "querybuilder/titledit_merge.h"
 #include "querybuilder/yqrybase.h"
 
 #include <QEvent>
@@ -132,16 +133,8 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
     Filer.DefineStrings(
         QStringLiteral("Description.Strings"), [this] { return Description(); },
         [this](const QStringList &V) { SetDescription(V); });
-    // Titles that say what the defaults say are not written.
     Filer.DefineStrings(
-        QStringLiteral("Titles.Strings"),
-        [this] {
-            const auto Lines = [](QStringList L) {
-                L.removeIf([](const QString &Line) { return Line.trimmed().isEmpty(); });
-                return L;
-            };
-            return Lines(Titles()) == Lines(DefTitles()) ? QStringList() : Titles();
-        },
+        QStringLiteral("Titles.Strings"), [this] { return StreamedTitles(Titles(), DefTitles()); },
         [this](const QStringList &V) { SetStreamedTitles(V); });
     Flag("SaveTitles", &TYQueryPanel::SaveTitles, &TYQueryPanel::SetSaveTitles, true);
     Int("RowSpace", &TYQueryPanel::RowSpace, &TYQueryPanel::SetRowSpace, 3);
