@@ -600,7 +600,7 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-// With Count rows, of which the first one held stands first.
+// The kind with Count rows, the first row held standing first.
 int TFilterBracket::KindOfRows(int Count) const {
     if (IsRoot())
         return 0;
