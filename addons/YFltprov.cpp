@@ -53,19 +53,19 @@ void TYFilterProvider::Notification(QObject *AComponent, TOperation Operation) {
 
 void TYFilterProvider::DefineProperties(TFiler &Filer) {
     TComponent::DefineProperties(Filer);
-    DefineReference(Filer, QStringLiteral("DataSet"), FDataSet, FDataSetName);
+    FDataSetRef.Define(Filer, QStringLiteral("DataSet"), FDataSet);
     Filer.DefineProperty(
         QStringLiteral("AutoFilter"), [this](TReader &R) { FAutoFilter = R.ReadBoolean(); },
         [this](TWriter &W) { W.WriteBoolean(FAutoFilter); }, true);
-    DefineReference(Filer, QStringLiteral("QueryPanel"), FQueryPanel, FQueryPanelName);
+    FQueryPanelRef.Define(Filer, QStringLiteral("QueryPanel"), FQueryPanel);
 }
 
 void TYFilterProvider::Loaded() {
     TComponent::Loaded();
-    if (!FDataSetName.isEmpty())
-        SetDataSet(ResolveReference<TDataSet>(*this, FDataSetName));
-    if (!FQueryPanelName.isEmpty())
-        SetQueryPanel(ResolveReference<TYQueryPanel>(*this, FQueryPanelName));
+    if (FDataSetRef.Named())
+        SetDataSet(FDataSetRef.Resolve<TDataSet>(this));
+    if (FQueryPanelRef.Named())
+        SetQueryPanel(FQueryPanelRef.Resolve<TYQueryPanel>(this));
 }
 
 void TYFilterProvider::PanelChanged(TObject *Sender) {

@@ -2,6 +2,7 @@
 
 // Applies a query panel's conditions to a dataset as the dataset's filter.
 #include "platform/component.h"
+#include "platform/componentstream.h"
 #include "platform/dataset.h"
 #include "querybuilder/yquerpnl.h"
 
@@ -59,7 +60,7 @@ private:
     TNotifyEvent FPrevOnChange;
     TNotifyEvent FBeforeFilterBuild;
     TNotifyEvent FAfterFilterBuild;
-    QString FDataSetName, FQueryPanelName; // read from the stream, found in Loaded
+    TComponentReference FDataSetRef, FQueryPanelRef; // named in the stream, found in Loaded
 };
 
 } // namespace zv

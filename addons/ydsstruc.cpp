@@ -99,8 +99,8 @@ void TYDatasetStructure::UpdateExOperators() {
 
 void TYDatasetStructure::Loaded() {
     TYCustomDBStructure::Loaded();
-    if (!FDataSetRef.isEmpty())
-        SetDataSet(ResolveReference<TDataSet>(*this, FDataSetRef));
+    if (FDataSetRef.Named())
+        SetDataSet(FDataSetRef.Resolve<TDataSet>(this));
     if (FActive)
         FillStructure();
 }
@@ -125,7 +125,7 @@ void TYDatasetStructure::DefineProperties(TFiler &Filer) {
         },
         [this](TWriter &W) { W.WriteIdent(QLatin1String(FilterSyntaxNames[FFilterSyntax])); },
         FFilterSyntax != fsStandard);
-    DefineReference(Filer, QStringLiteral("DataSet"), FDataSet, FDataSetRef);
+    FDataSetRef.Define(Filer, QStringLiteral("DataSet"), FDataSet);
     Filer.DefineString(
         QStringLiteral("DataSetName"), [this] { return FDataSetName; },
         [this](const QString &V) { FDataSetName = V; });

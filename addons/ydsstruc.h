@@ -6,6 +6,7 @@
 // the dataset.
 
 #include "datamodel/ydbstruc.h"
+#include "platform/componentstream.h"
 #include "platform/dataset.h"
 
 #include <QPointer>
@@ -88,7 +89,7 @@ private:
     QString FDataSetName;
     QString FDatasetAlias;
     TFilterSyntax FFilterSyntax = fsStandard;
-    QString FDataSetRef; // the DataSet's name read from the stream, found in Loaded
+    TComponentReference FDataSetRef; // the DataSet named in the stream, found in Loaded
 };
 
 ZV_EXPORT QString SDataSetNotSpecified();

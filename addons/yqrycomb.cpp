@@ -64,12 +64,12 @@ void TYQueryControl::SelectCurrentQuery() {
 }
 
 void TYQueryControl::DefineQueryBase(TFiler &Filer) {
-    DefineReference(Filer, QStringLiteral("QueryBase"), QueryBase(), FQueryBaseName);
+    FQueryBaseRef.Define(Filer, QStringLiteral("QueryBase"), QueryBase());
 }
 
 void TYQueryControl::ResolveQueryBase(const QObject &Control) {
-    if (!FQueryBaseName.isEmpty())
-        SetQueryBase(ResolveReference<TYQueryBase>(Control, FQueryBaseName));
+    if (FQueryBaseRef.Named())
+        SetQueryBase(FQueryBaseRef.Resolve<TYQueryBase>(&Control));
 }
 
 void TYQueryControl::UserSelected() {

@@ -3,6 +3,7 @@
 // A combo box and a list box that list a store's queries by name, in the store's order, and
 // make the query the user picks the store's current one.
 #include "platform/component.h"
+#include "platform/componentstream.h"
 #include "querybuilder/yqrybase.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ protected:
 
 private:
     std::unique_ptr<TYQueryControlLink> FLink;
-    QString FQueryBaseName; // read from the stream, found in Loaded
+    TComponentReference FQueryBaseRef; // the store named in the stream, found in Loaded
 };
 
 class TYQueryCombo;

@@ -426,11 +426,37 @@ void TFiler::DefineStrings(const QString &Name, std::function<QStringList()> Get
         [Value](TWriter &W) { W.WriteStrings(Value); }, !Value.isEmpty());
 }
 
-void DefineReference(TFiler &Filer, const QString &Name, const QObject *Value, QString &Pending) {
-    const QString Current = Value ? Value->objectName() : QString();
+void DefineColor(TFiler &Filer, const QString &Name, TColor Value, std::function<void(TColor)> Set,
+                 bool HasData) {
     Filer.DefineProperty(
-        Name, [&Pending](TReader &R) { Pending = R.ReadIdent(); },
-        [Current](TWriter &W) { W.WriteIdent(Current); }, !Current.isEmpty());
+        Name,
+        [Set](TReader &R) {
+            QString Text;
+            try {
+                Text = R.ReadIdent();
+            } catch (const EReadError &) {
+                Text = QString::number(R.ReadInteger());
+            }
+            TColor Color;
+            if (!StringToColor(Text, Color))
+                R.Error(QStringLiteral("Invalid property value"));
+            Set(Color);
+        },
+        [Value](TWriter &W) {
+            const QString Text = ColorToString(Value);
+            bool IsNumber = false;
+            const qint64 Number = Text.toLongLong(&IsNumber);
+            IsNumber ? W.WriteInteger(Number) : W.WriteIdent(Text);
+        },
+        HasData);
+}
+
+void TComponentReference::Define(TFiler &Filer, const QString &Name, const QObject *Value,
+                                 bool Stored) {
+    const QString Written = Value && Stored ? Value->objectName() : QString();
+    Filer.DefineProperty(
+        Name, [this](TReader &R) { FName = R.ReadIdent(); },
+        [Written](TWriter &W) { W.WriteIdent(Written); }, !Written.isEmpty());
 }
 
 // ---- Component text

@@ -3,6 +3,7 @@
 #include "component.h"
 #include "strutils.h"
 #include "sysutils.h"
+#include "tcolor.h"
 #include "tset.h"
 
 #include <QStringList>
@@ -128,28 +129,6 @@ private:
     std::vector<TProperty> FProperties;
 };
 
-// A reference to another component of the same form, kept in the stream as that component's
-// name (not written for none or an unnamed one). Reading keeps the name in Pending, which must
-// outlive the filer; the component's Loaded finds the component with ResolveReference.
-ZV_EXPORT void DefineReference(TFiler &Filer, const QString &Name, const QObject *Value,
-                               QString &Pending);
-
-// The component of type T named Name among Component's form: its topmost owner and everything
-// that owner holds; nullptr when there is none. Name is cleared.
-template <class T> T *ResolveReference(const QObject &Component, QString &Name) {
-    QObject *Top = const_cast<QObject *>(&Component);
-    while (Top->parent())
-        Top = Top->parent();
-    const QString Wanted = std::exchange(Name, QString());
-    QObjectList Candidates = Top->findChildren<QObject *>(Wanted);
-    Candidates.prepend(Top);
-    for (QObject *Candidate : Candidates)
-        if (Candidate->objectName() == Wanted)
-            if (T *Found = dynamic_cast<T *>(Candidate))
-                return Found;
-    return nullptr;
-}
-
 // Writes the component's stream properties as text.
 ZV_EXPORT QString WriteComponentText(TComponentBase &Component);
 // Reads text written by WriteComponentText into the component (its class must match), with
@@ -189,5 +168,51 @@ void DefineSet(TFiler &Filer, const QString &Name, const std::array<const char *
         },
         HasData);
 }
+
+// An enumeration property in the stream's identifier form: Names lists the members' names by
+// ordinal and must outlive the filer.
+template <class E, std::size_t M>
+void DefineEnum(TFiler &Filer, const QString &Name, const std::array<const char *, M> &Names,
+                E Value, std::type_identity_t<std::function<void(E)>> Set, bool HasData) {
+    Filer.DefineProperty(
+        Name,
+        [Set, &Names](TReader &R) { Set(static_cast<E>(NameIndex(R, Names, R.ReadIdent()))); },
+        [Value, &Names](TWriter &W) {
+            W.WriteIdent(QLatin1String(Names[static_cast<std::size_t>(Value)]));
+        },
+        HasData);
+}
+
+// A colour as its name ("clBlue") where it has one, else as a number.
+ZV_EXPORT void DefineColor(TFiler &Filer, const QString &Name, TColor Value,
+                           std::function<void(TColor)> Set, bool HasData);
+
+// A reference to another component, kept in the stream as that component's name. The named
+// component may be read after the one that refers to it, so the name waits for Loaded.
+class ZV_EXPORT TComponentReference {
+public:
+    // Writes Value's name when Stored and Value has one; reading keeps the name.
+    void Define(TFiler &Filer, const QString &Name, const QObject *Value, bool Stored = true);
+    // Whether the stream named a component that Resolve has not looked up yet.
+    bool Named() const { return !FName.isEmpty(); }
+    // The component of class T with the name read: the top owner of From or an object it owns
+    // (at any depth); nullptr when there is none. The name is forgotten.
+    template <class T> T *Resolve(const QObject *From) {
+        QObject *Top = const_cast<QObject *>(From);
+        while (Top->parent())
+            Top = Top->parent();
+        const QString Wanted = std::exchange(FName, QString());
+        QObjectList Candidates = Top->findChildren<QObject *>(Wanted);
+        Candidates.prepend(Top);
+        for (QObject *Candidate : Candidates)
+            if (Candidate->objectName() == Wanted)
+                if (T *Found = dynamic_cast<T *>(Candidate))
+                    return Found;
+        return nullptr;
+    }
+
+private:
+    QString FName;
+};
 
 } // namespace zv

@@ -219,6 +219,9 @@ public:
     void SetAutoUpperCase(bool Value) { SetOption(1, Value); }
     bool AutoLowerCase() const { return FOptions & 2; }
     void SetAutoLowerCase(bool Value) { SetOption(2, Value); }
+    // A numeric value may be comma text of several numbers (true at creation), else one number.
+    bool ListValue() const { return !(FOptions & 4); }
+    void SetListValue(bool Value) { SetOption(4, !Value); }
     // A double click in the editor: receives the editor's text and may change it.
     const TChangeValueEvent &OnEditDblClick() const { return FOnEditDblClick; }
     void SetOnEditDblClick(TChangeValueEvent Value) { FOnEditDblClick = std::move(Value); }
@@ -243,7 +246,7 @@ protected:
     void SetEditor(QWidget *Editor, bool WatchDblClick);
     // A new edit box on the word's parent, growing with its text, taken as the editor.
     TSilentEdit *MakeLineEdit();
-    // Raises EConvertError unless Text suits a numeric value type.
+    // Raises EConvertError unless Text suits a numeric value type (and ListValue).
     void CheckValueText(const QString &Text) const;
 
     bool ControlValid() const override;

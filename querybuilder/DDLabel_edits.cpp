@@ -16,22 +16,6 @@ namespace zv {
 
 namespace {
 
-QString ShortDateFormat() {
-    return UserLocale().dateFormat(QLocale::ShortFormat);
-}
-
-// The user's long time format without the time zone that it may end with.
-QString TimeFormat() {
-    QString Result;
-    bool Quoted = false;
-    for (const QChar C : UserLocale().timeFormat(QLocale::LongFormat)) {
-        Quoted ^= C == u'\'';
-        if (Quoted || C != u't')
-            Result += C;
-    }
-    return Result.trimmed();
-}
-
 // The separator of a date or time format: its first character that is no field letter.
 QChar FormatSeparator(const QString &Format, QChar Default) {
     for (const QChar C : Format)
@@ -133,7 +117,9 @@ void TDropDownCustomEdit::AdjustPosition() {
 }
 
 void TDropDownCustomEdit::CheckValueText(const QString &Text) const {
-    if (!IsNumberListText(Text, FValueType, UserDecimalSeparator()))
+    const QChar Sep = UserDecimalSeparator();
+    if (!(ListValue() ? IsNumberListText(Text, FValueType, Sep)
+                      : IsNumberText(Text, FValueType, Sep)))
         throw EConvertError(Format(SNotANumber(), {Text}));
 }
 
@@ -273,8 +259,8 @@ void TDropDownMaskEdit::CreateControl() {
 // The input of an earlier drop-down is not shown again: a word without value opens empty.
 void TDropDownMaskEdit::ShowEditControl() {
     QLineEdit *Box = Edit();
-    FMask = TranslateEditMask(FEditMask, FormatSeparator(ShortDateFormat(), u'/'),
-                              FormatSeparator(TimeFormat(), u':'));
+    FMask = TranslateEditMask(FEditMask, FormatSeparator(UserShortDateFormat(), u'/'),
+                              FormatSeparator(UserLongTimeFormat(), u':'));
     Box->setInputMask(FMask.InputMask);
     if (Caption() == EmptyCaption()) {
         Box->setText(QString());
@@ -330,7 +316,7 @@ void TDropDownDateTimeEdit::SetKind(TDateTimeEditKind Value) {
 }
 
 void TDropDownDateTimeEdit::ApplyKind() {
-    Picker()->setDisplayFormat(FKind == ekDate ? ShortDateFormat() : TimeFormat());
+    Picker()->setDisplayFormat(FKind == ekDate ? UserShortDateFormat() : UserLongTimeFormat());
 }
 
 void TDropDownDateTimeEdit::CreateControl() {
@@ -371,8 +357,8 @@ void TDropDownDateTimeEdit::AcceptInput() {
 QString TDropDownDateTimeEdit::GetEditText() const {
     if (!Picker())
         return QString();
-    return FKind == ekDate ? UserLocale().toString(Picker()->date(), ShortDateFormat())
-                           : UserLocale().toString(Picker()->time(), TimeFormat());
+    return FKind == ekDate ? UserLocale().toString(Picker()->date(), UserShortDateFormat())
+                           : UserLocale().toString(Picker()->time(), UserLongTimeFormat());
 }
 
 void TDropDownDateTimeEdit::SetEditText(const QString &Value) {
@@ -380,10 +366,10 @@ void TDropDownDateTimeEdit::SetEditText(const QString &Value) {
     if (!Box)
         return;
     if (FKind == ekDate) {
-        const QDate D = UserLocale().toDate(Value, ShortDateFormat());
+        const QDate D = UserLocale().toDate(Value, UserShortDateFormat());
         Box->setDate(D.isValid() ? D : DateTimeToQt(ZvStrToDateTime(Value)).date());
     } else {
-        const QTime T = UserLocale().toTime(Value, TimeFormat());
+        const QTime T = UserLocale().toTime(Value, UserLongTimeFormat());
         Box->setTime(T.isValid() ? T : DateTimeToQt(ZvStrToDateTime(Value)).time());
     }
 }

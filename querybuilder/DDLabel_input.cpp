@@ -23,6 +23,11 @@ bool IsIntegerText(const QString &Item) {
     return true;
 }
 
+bool IsNumberItem(const QString &Item, TValueType ValueType, QChar DecimalSep) {
+    double Unused = 0;
+    return ValueType == vtInteger ? IsIntegerText(Item) : TryStrToFloat(Item, Unused, DecimalSep);
+}
+
 // Characters that Qt's input masks read as mask characters.
 bool IsQtMaskChar(QChar C) {
     return QStringView(u"AaNnXx90DdHhBb#<>!\\[]{}").contains(C);
@@ -85,6 +90,21 @@ QStringList MaskFields(const QString &Mask) {
 
 } // namespace
 
+QString UserShortDateFormat() {
+    return UserLocale().dateFormat(QLocale::ShortFormat);
+}
+
+QString UserLongTimeFormat() {
+    QString Result;
+    bool Quoted = false;
+    for (const QChar C : UserLocale().timeFormat(QLocale::LongFormat)) {
+        Quoted ^= C == u'\'';
+        if (Quoted || C != u't')
+            Result += C;
+    }
+    return Result.trimmed();
+}
+
 bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep) {
     if (ValueType == vtString)
         return true;
@@ -106,14 +126,13 @@ bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSe
     const QStringList Items = SplitCommaText(Text);
     if (Items.isEmpty())
         return false;
-    for (const QString &Item : Items) {
-        double Unused = 0;
-        const bool IsNumber =
-            ValueType == vtInteger ? IsIntegerText(Item) : TryStrToFloat(Item, Unused, DecimalSep);
-        if (!IsNumber)
-            return false;
-    }
-    return true;
+    return std::all_of(Items.begin(), Items.end(), [&](const QString &Item) {
+        return IsNumberItem(Item, ValueType, DecimalSep);
+    });
+}
+
+bool IsNumberText(const QString &Text, TValueType ValueType, QChar DecimalSep) {
+    return ValueType == vtString || Text.isEmpty() || IsNumberItem(Text, ValueType, DecimalSep);
 }
 
 QString TEditMask::FormattedText(const QString &DisplayText) const {

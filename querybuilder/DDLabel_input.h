@@ -22,12 +22,19 @@ public:
 // Whether typed characters may enter an editor of the value type: numeric editors take the
 // digits 0 to 9, Backspace, '"', ',' and '-' (so comma lists of numbers can be typed), a float
 // editor also DecimalSep; a text editor takes everything. Whole characters are compared.
+// The user's short date format and long time format (without the time zone that it may end
+// with), in QLocale's letters: the date and time editors and the panel's date text use them.
+ZV_EXPORT QString UserShortDateFormat();
+ZV_EXPORT QString UserLongTimeFormat();
+
 ZV_EXPORT bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep);
 
 // Whether Text may be accepted as the value of a numeric editor: empty, or comma text whose
 // items are each a number (integers: an optional '-' and decimal digits; floats: the float
 // conversion with DecimalSep). Text of a string editor always passes.
 ZV_EXPORT bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSep);
+// The same for the value of a numeric editor that takes one number: empty, or one number.
+ZV_EXPORT bool IsNumberText(const QString &Text, TValueType ValueType, QChar DecimalSep);
 
 // An edit mask "mask;saveLiterals;blank" translated into a Qt input mask.
 //

@@ -364,6 +364,50 @@ void TYResultFieldsPanel::Deactivate() {
     FAddRowLabel->hide();
 }
 
+namespace {
+
+const std::array<const char *, 4> RFPOptionNames = {"aoFlatButtons", "aoRoundButtons",
+                                                    "aoPopupField", "aoShowGroupName"};
+
+} // namespace
+
+// The published properties in their order; each is written when it differs from its default.
+void TYResultFieldsPanel::DefineProperties(TFiler &Filer) {
+    TComponentT<QScrollArea>::DefineProperties(Filer);
+    FDBStructRef.Define(Filer, QStringLiteral("DBStruct"), FDBStruct);
+    // Read as they stand: Loaded reads them over the built-in titles.
+    Filer.DefineStrings(
+        QStringLiteral("Titles.Strings"), [this] { return StreamedTitles(FTitles, FDefTitles); },
+        [this](const QStringList &V) { FTitles = V; });
+    const TRFPAppearance Default;
+    TRFPAppearance &A = FAppearance;
+    for (const auto &[Name, Field] : {std::pair{"LeftMargin", &TRFPAppearance::LeftMargin},
+                                      std::pair{"TopMargin", &TRFPAppearance::TopMargin},
+                                      std::pair{"RowSpace", &TRFPAppearance::RowSpace},
+                                      std::pair{"ElemSpace", &TRFPAppearance::ElemSpace}})
+        Filer.DefineInteger(
+            QStringLiteral("Appearance.") + QLatin1String(Name), [&A, Field] { return A.*Field; },
+            [&A, Field](qint64 V) { A.*Field = static_cast<int>(V); }, Default.*Field);
+    for (const auto &[Name, Field] : {std::pair{"FieldColor", &TRFPAppearance::FieldColor},
+                                      std::pair{"SortColor", &TRFPAppearance::SortColor}})
+        DefineColor(
+            Filer, QStringLiteral("Appearance.") + QLatin1String(Name), A.*Field,
+            [&A, Field](TColor V) { A.*Field = V; }, A.*Field != Default.*Field);
+    DefineSet<TRFPAppearanceOption>(
+        Filer, QStringLiteral("Appearance.Options"), RFPOptionNames, A.Options,
+        [&A](TRFPAppearanceOptions V) { A.Options = V; }, A.Options != Default.Options);
+    Filer.DefineString(
+        QStringLiteral("Appearance.NameSeparator"), [&A] { return A.NameSeparator; },
+        [&A](const QString &V) { A.NameSeparator = V; }, Default.NameSeparator);
+}
+
+void TYResultFieldsPanel::Loaded() {
+    TComponentT<QScrollArea>::Loaded();
+    if (FDBStructRef.Named())
+        SetDBStruct(FDBStructRef.Resolve<TYCustomDBStructure>(this));
+    SetTitles(QStringList(FTitles));
+}
+
 void TYResultFieldsPanel::SetTitles(const QStringList &Value) {
     LoadTitlesFromStrings(FDefTitles, FTitles, Value);
 }

@@ -10,6 +10,7 @@
 #include "querybuilder/yquerpnl_rfields.h"
 
 #include "platform/component.h"
+#include "platform/componentstream.h"
 #include "platform/tcolor.h"
 #include "platform/tset.h"
 
@@ -216,6 +217,11 @@ public:
     // back in the event loop.
     void Dispose(QWidget *W);
 
+    // The model (by name), the titles and the appearance.
+    void DefineProperties(TFiler &Filer) override;
+    // Finds the model named in the stream; the titles it gave are read over the built-in ones.
+    void Loaded() override;
+
 protected:
     void changeEvent(QEvent *Event) override;
 
@@ -244,6 +250,7 @@ private:
     QWidget *FCanvas;
     TWordLabel *FAddRowLabel;
     QPointer<TYCustomDBStructure> FDBStruct;
+    TComponentReference FDBStructRef; // the model named in the stream, found in Loaded
     std::unique_ptr<TRFieldList> FResultFields;
     bool FInsideEventHandler = false;
     bool FInRowEvent = false; // a row's control is inside its own event

@@ -42,6 +42,14 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
 
 } // namespace
 
+QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitles) {
+    const auto Lines = [](QStringList L) {
+        L.removeIf([](const QString &Line) { return Line.trimmed().isEmpty(); });
+        return L;
+    };
+    return Lines(Titles) == Lines(DefTitles) ? QStringList() : Titles;
+}
+
 void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
     for (QString &Line : Source) {
         Line.replace(QLatin1String("[PanelTitles]"), QLatin1String("[Query Panel]"));

@@ -18,6 +18,10 @@ namespace zv {
 ZV_EXPORT void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles,
                                      QStringList Source);
 
+// The titles a component stream keeps: none when they say what the defaults say (blank lines
+// aside), else all of them.
+ZV_EXPORT QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitles);
+
 // The texts of "name=text" lines by name, ASCII case ignored, built in one pass; the first
 // line of a name counts, lines without "=" give none.
 class ZV_EXPORT TTitleIndex {

@@ -5,6 +5,8 @@
 #include "platform/uiservices.h"
 #include "querybuilder/DDLabel.h"
 #include "querybuilder/titledit.h"
+#include "querybuilder/titledit_merge.h"
+#include "querybuilder/yqrybase.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -62,6 +64,11 @@ void TYQueryPanel::Notification(QObject *AComponent, TOperation Operation) {
 namespace {
 
 const std::array<const char *, 3> SubQueryHintNames = {"sqhNone", "sqhText", "sqhSQL"};
+const std::array<const char *, 7> SQLOptionNames = {
+    "soASCIIRFields",      "soSelectDistinct", "soQuoteAliases", "soBracketJoins",
+    "soBracketConditions", "soSortByNames",    "soFilter"};
+const std::array<const char *, 5> SQLSyntaxNames = {"ssSQL1", "ssSQL2", "ssOracle", "ssAccess",
+                                                    "ssNexusDB"};
 const std::array<const char *, 4> FontStyleNames = {"fsBold", "fsItalic", "fsUnderline",
                                                     "fsStrikeOut"};
 
@@ -120,20 +127,14 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
     // Always stored: a default no value can equal.
     constexpr qint64 Always = std::numeric_limits<qint64>::min();
     Appearance()->DefineProperties(Filer, QStringLiteral("Appearance."));
+    FDbStructRef.Define(Filer, QStringLiteral("DbStruct"), DbStruct(), !IsActiveX());
+    FQueryBaseRef.Define(Filer, QStringLiteral("QueryBase"), QueryBase());
     Text("MainTableName", &TYQueryPanel::MainTableName, &TYQueryPanel::SetMainTableName);
     Filer.DefineStrings(
         QStringLiteral("Description.Strings"), [this] { return Description(); },
         [this](const QStringList &V) { SetDescription(V); });
-    // Titles that say what the defaults say are not written.
     Filer.DefineStrings(
-        QStringLiteral("Titles.Strings"),
-        [this] {
-            const auto Lines = [](QStringList L) {
-                L.removeIf([](const QString &Line) { return Line.trimmed().isEmpty(); });
-                return L;
-            };
-            return Lines(Titles()) == Lines(DefTitles()) ? QStringList() : Titles();
-        },
+        QStringLiteral("Titles.Strings"), [this] { return StreamedTitles(Titles(), DefTitles()); },
         [this](const QStringList &V) { SetStreamedTitles(V); });
     Flag("SaveTitles", &TYQueryPanel::SaveTitles, &TYQueryPanel::SetSaveTitles, true);
     Int("RowSpace", &TYQueryPanel::RowSpace, &TYQueryPanel::SetRowSpace, 3);
@@ -146,23 +147,24 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
         Always);
     Int("RFEHelpContext", &TYQueryPanel::RFEHelpContext, &TYQueryPanel::SetRFEHelpContext, Always);
     Text("QueryName", &TYQueryPanel::QueryName, &TYQueryPanel::SetQueryName);
+    DefineSet<TSQLOption>(
+        Filer, QStringLiteral("SQLOptions"), SQLOptionNames, SQLOptions(),
+        [this](TSQLOptions V) { SetSQLOptions(V); }, true);
+    DefineEnum<TSQLSyntax>(
+        Filer, QStringLiteral("SQLSyntax"), SQLSyntaxNames, SQLSyntax(),
+        [this](TSQLSyntax V) { SetSQLSyntax(V); }, true);
     Text("SQLTopClause", &TYQueryPanel::SQLTopClause, &TYQueryPanel::SetSQLTopClause);
     Text("SQLLimitClause", &TYQueryPanel::SQLLimitClause, &TYQueryPanel::SetSQLLimitClause);
     Flag("SaveSQLOptions", &TYQueryPanel::SaveSQLOptions, &TYQueryPanel::SetSaveSQLOptions, false);
     SubQueryAppearance()->DefineProperties(Filer, QStringLiteral("SubQueryAppearance."));
     DefineFont(Filer, QStringLiteral("SubQueryFont."), FSubQueryFont, QFont());
-    Filer.DefineProperty(
-        QStringLiteral("SubQueryHint"),
-        [this](TReader &R) {
-            SetSubQueryHint(
-                static_cast<TSubQueryHint>(NameIndex(R, SubQueryHintNames, R.ReadIdent())));
-        },
-        [this](TWriter &W) { W.WriteIdent(QLatin1String(SubQueryHintNames[SubQueryHint()])); },
-        SubQueryHint() != sqhSQL);
+    DefineEnum<TSubQueryHint>(
+        Filer, QStringLiteral("SubQueryHint"), SubQueryHintNames, SubQueryHint(),
+        [this](TSubQueryHint V) { SetSubQueryHint(V); }, SubQueryHint() != sqhSQL);
     Filer.DefineStrings(
         QStringLiteral("UserData.Strings"), [this] { return UserData(); },
         [this](const QStringList &V) { SetUserData(V); });
-    DefineReference(Filer, QStringLiteral("Images"), FImages, FImagesName);
+    FImagesRef.Define(Filer, QStringLiteral("Images"), FImages);
     Filer.DefineProperty(
         QStringLiteral("RFields"), [this](TReader &R) { SetStreamedRFields(R.ReadStrings()); },
         [this](TWriter &W) {
@@ -186,10 +188,15 @@ void TYQueryPanel::DefineProperties(TFiler &Filer) {
         nullptr, false);
 }
 
+// The model before the store: the store's current query loads on the model.
 void TYQueryPanel::Loaded() {
     TComponentT<QScrollArea>::Loaded();
-    if (!FImagesName.isEmpty())
-        SetImages(ResolveReference<TImageList>(*this, FImagesName));
+    if (FDbStructRef.Named())
+        SetDbStruct(FDbStructRef.Resolve<TYCustomDBStructure>(this));
+    if (FQueryBaseRef.Named())
+        SetQueryBase(FQueryBaseRef.Resolve<TYQueryBase>(this));
+    if (FImagesRef.Named())
+        SetImages(FImagesRef.Resolve<TImageList>(this));
     RefreshMainTable();
 }
 

@@ -14,6 +14,7 @@
 #include "DDLabel.h"
 #include "YRndBtn.h"
 #include "platform/component.h"
+#include "platform/componentstream.h"
 #include "platform/imagelist.h"
 #include "rfldedit.h"
 
@@ -107,17 +108,19 @@ public:
     bool ShowResultFieldsDlgAsync(int MaxRFieldCount, TRFDOptions Options);
     bool EditQResult() { return ShowResultFieldsDlg(0, {rfdShowSorting}); }
     void FreeResultFieldsDlg();
-    // Runs the sub-query dialog on the stored form of a nested query. On OK the inner query's
-    // options, stored form, SQL text (lines joined by CR LF) and readable text are handed back,
-    // only once all of them were made; true on OK. The inner panel continues this panel's
-    // parameter numbering and passes its changes on to this panel.
+    // Runs the sub-query dialog on the stored form of a nested query; a stored one opens with
+    // its Options, a new one with this panel's. On OK the inner query's options, stored form,
+    // SQL text (lines joined by CR LF) and readable text are handed back, only once all of them
+    // were made; true on OK. The inner panel continues this panel's parameter numbering; its
+    // changes fire no change event here (the row that takes the result does).
     bool EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
                       TSQLOptions &Options) override;
     // nullptr before the first request.
     TdlgRFieldsEditor *ResultFieldsDlg() const { return FRFieldsDlg.get(); }
 
     void DefineProperties(TFiler &Filer) override;
-    // Finds the image list named in the stream and the main table again.
+    // Finds the model, the query store and the image list named in the stream, and the main
+    // table again.
     void Loaded() override;
     void Notification(QObject *AComponent, TOperation Operation) override;
 
@@ -188,7 +191,10 @@ private:
     std::vector<QWidget *> FBands; // children of the canvas
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
-    QString FImagesName; // read from the stream, found in Loaded
+    // Components named in the stream, found in Loaded.
+    TComponentReference FDbStructRef;
+    TComponentReference FQueryBaseRef;
+    TComponentReference FImagesRef;
     QFont FSubQueryFont;
     int FContentRight = 0; // the rightmost edge of the placed rows
     TNotifyEvent FOnRFEHelpClick;

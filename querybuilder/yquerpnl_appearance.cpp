@@ -20,32 +20,6 @@ const std::array<const char *, 16> OptionNames = {
 const std::array<const char *, 4> LinkTypeNames = {"fltAll", "fltAny", "fltNone", "fltNotAll"};
 const std::array<const char *, 3> LogOpStyleNames = {"losHidden", "losBeforeCond", "losAfterCond"};
 
-// A colour as its name ("clBlue") where it has one, else as a number.
-void DefineColor(TFiler &Filer, const QString &Name, TColor Value, std::function<void(TColor)> Set,
-                 bool HasData) {
-    Filer.DefineProperty(
-        Name,
-        [Set](TReader &R) {
-            QString Text;
-            try {
-                Text = R.ReadIdent();
-            } catch (const EReadError &) {
-                Text = QString::number(R.ReadInteger());
-            }
-            TColor Color;
-            if (!StringToColor(Text, Color))
-                R.Error(QStringLiteral("Invalid property value"));
-            Set(Color);
-        },
-        [Value](TWriter &W) {
-            const QString Text = ColorToString(Value);
-            bool IsNumber = false;
-            const qint64 Number = Text.toLongLong(&IsNumber);
-            IsNumber ? W.WriteInteger(Number) : W.WriteIdent(Text);
-        },
-        HasData);
-}
-
 } // namespace
 
 TQPAppearanceOptions DefaultAppearanceOptions() {
@@ -246,14 +220,9 @@ void TQPAppearance::DefineProperties(TFiler &Filer, const QString &Prefix) {
     DefineSet<TQPAppearanceOption>(
         Filer, Prefix + QStringLiteral("Options"), OptionNames, FOptions,
         [this](TQPAppearanceOptions V) { SetOptions(V); }, true);
-    Filer.DefineProperty(
-        Prefix + QStringLiteral("LogOpStyle"),
-        [this](TReader &R) {
-            SetLogOpStyle(
-                static_cast<TLogicalOperatorStyle>(NameIndex(R, LogOpStyleNames, R.ReadIdent())));
-        },
-        [this](TWriter &W) { W.WriteIdent(QLatin1String(LogOpStyleNames[FLogOpStyle])); },
-        FLogOpStyle != losHidden);
+    DefineEnum<TLogicalOperatorStyle>(
+        Filer, Prefix + QStringLiteral("LogOpStyle"), LogOpStyleNames, FLogOpStyle,
+        [this](TLogicalOperatorStyle V) { SetLogOpStyle(V); }, FLogOpStyle != losHidden);
     Filer.DefineString(
         Prefix + QStringLiteral("NameSeparator"), [this] { return FNameSeparator; },
         [this](const QString &V) { SetNameSeparator(V); });

@@ -165,11 +165,31 @@ void TFilterCond::DoConditionChange(int WhatChanged) {
         FQueryPanel->InsideHandler([&] { Handler(this, WhatChanged); });
 }
 
+bool TFilterCond::ShowsDate(int Index) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    return W && W->Kind == wkDateTimeEdit;
+}
+
+// The picker of a time edits a time of day; any other picker a date, whatever the field holds.
+QString TFilterCond::DateCaption(int Index, const QString &Value) const {
+    const TFieldType Type = GetValueType(Index);
+    const TFieldType Shown = Word(SlotOf(Index))->TimeKind    ? ftTime
+                             : ZVDateTimeTypes.Contains(Type) ? Type
+                                                              : ftDate;
+    try {
+        return FQueryPanel->ProcessDateValue(Shown, Value, false);
+    } catch (const EConvertError &) {
+        return Value; // no serial number: shown as it stands
+    }
+}
+
 void TFilterCond::DoValueChange(int Index, const QString &Value) {
     TRowWord *W = Word(SlotOf(Index));
     if (!W)
         return;
     W->SetValue(Value);
+    if (ShowsDate(Index) && !Value.isEmpty())
+        W->Caption = DateCaption(Index, Value);
     QString Caption = GetValueCaption(Index);
     if (const auto &Handler = FQueryPanel->OnSetValue()) {
         const auto Alive = Liveness();
@@ -212,6 +232,7 @@ void TFilterCond::InitializeValueWord(TRowWord &AWord, int Index) const {
     AWord.Underline = AWord.IsDropDown();
     AWord.Enabled = Enabled();
     AWord.ValueIndex = static_cast<std::uint8_t>(Index);
+    AWord.ListValue = GetValueKind(Index) == vkList;
 }
 
 std::unique_ptr<TRowWord> TFilterCond::CreateAutoWord(int Index) const {
@@ -268,9 +289,15 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
 }
 
 void TSimpleCond::FillFieldList() {
-    TRowWord &W = *Word(wdField);
-    FQueryPanel->FillFieldsList(ParentBracket(), W);
+    const TFilterBracket *B = ParentBracket();
+    FFieldsKind = B->IndexOf(this) >= 0 ? B->GetBracketKind() : B->KindForNewRow();
+    FQueryPanel->FillFieldsList(FFieldsKind, *Word(wdField));
     WordChanged(wdField);
+}
+
+void TSimpleCond::FollowBracketKind() {
+    if (ParentBracket()->GetBracketKind() != FFieldsKind)
+        FillFieldList();
 }
 
 TDSField *TSimpleCond::UsableField(TDSField *Value) const {
@@ -321,6 +348,8 @@ void TSimpleCond::SetField(TDSField *Value) {
     }
     if (Alive.expired())
         return;
+    if (ParentBracket()->IndexOf(this) >= 0)
+        KindsChanged();
     PlaceRow();
     Repaint();
     DoConditionChange(1);

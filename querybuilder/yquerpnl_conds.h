@@ -34,6 +34,9 @@ public:
     QString GetCaption(int Index) const;
     void SetCaption(int Index, const QString &ACaption);
     QString GetHint(int Index) const;
+    // The word of value Index picks dates or times: its caption is the value as the user reads
+    // a date or time (its stored value stays the serial number).
+    bool ShowsDate(int Index) const;
     void SetHint(int Index, const QString &Value);
     TSQLParam *GetParam(int Index) const { return Index == 1 ? FParam1 : FParam2; }
     void SetParam(int Index, TSQLParam *Value);
@@ -77,6 +80,7 @@ public:
 
 protected:
     static int SlotOf(int Index) { return Index == 1 ? wdValue1 : wdValue2; }
+    QString DateCaption(int Index, const QString &Value) const;
     // Caption and hint of an accepted sub-query: the caption title, the hint by SubQueryHint.
     void SubQueryAccepted(const QString &SQLText, const QString &QueryText);
     // The automatic value word for the value's type.
@@ -108,8 +112,10 @@ public:
     const QStringList *CustomData() const;
     void RecreateValueEditor();
     void RefreshValueEditor();
-    // The field list from the bracket's kind (the panel fills it).
+    // The field list from the bracket's kind (the panel fills it); before the row joins its
+    // bracket, from the kind it will have then.
     void FillFieldList();
+    void FollowBracketKind() override;
 
     void SetValue(int Index, const QString &AValue) override;
     QString GetValueName(int Index) const override;
@@ -142,6 +148,7 @@ private:
 
     TDSField *FField = nullptr;
     TDSOperator *FOperator = nullptr;
+    int FFieldsKind = -1; // the bracket kind the field list was filled for
 };
 
 // A predefined condition of the model with its values.

@@ -645,11 +645,10 @@ QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
                       : FDbStruct->SQLFormats()->QuoteSymbol2();
 }
 
-void TQueryPanelCore::FillFieldsList(const TFilterBracket *Bracket, TRowWord &AList) const {
+void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
     AList.ClearItems();
     if (!FDbStruct)
         return;
-    const int Kind = Bracket ? Bracket->GetBracketKind() : 0;
     const auto AddGroup = [&](const TDSFieldGroup &Group) {
         for (const TDSField *F : Group) {
             if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||

@@ -216,8 +216,9 @@ public:
     QString QueryText() const;
 
     QChar GetQuoteSymbol(int Index) const;
-    // The fields a condition in Bracket may offer, each with its identifier as value.
-    void FillFieldsList(const TFilterBracket *Bracket, TRowWord &AList) const;
+    // The fields a condition in a bracket of Kind (TFilterBracket::GetBracketKind) may offer,
+    // each with its identifier as value.
+    void FillFieldsList(int Kind, TRowWord &AList) const;
     TDSField *FieldByID(const QString &ID) const;
 
     void AddLink(TYQueryPanelLink *Link);
@@ -312,7 +313,6 @@ public:
     // The stored form and the readable text of a sub-query, read by a panel of its own.
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
-    void SubQueryChanged(TObject *) { QueryChanged(); }
     // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
     // The dialog comes with the result fields editor: until then nothing is edited.
     virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }

@@ -271,7 +271,8 @@ void TYQueryPanel::CreateAddRowLabel() {
         List->SetBeforeDropDown([this, List](TObject *) {
             TFilterRow *Row = CurrentRow();
             TRowWord Fields;
-            FillFieldsList(!Row || Row->IsRoot() ? Root() : Row->ParentBracket(), Fields);
+            FillFieldsList((!Row || Row->IsRoot() ? Root() : Row->ParentBracket())->KindForNewRow(),
+                           Fields);
             FillDropDownList(*List, Fields);
         });
         List->SetAfterDropUp([this, List](TObject *, bool Accepted) {

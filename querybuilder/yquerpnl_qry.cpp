@@ -325,8 +325,8 @@ public:
         for (int I = 0; I < 2; ++I) {
             if (TSQLParam *Param = Cond->GetParam(I + 1))
                 Param->SetValueFormat(R.VFormat[I]);
-            else if (AtLeast(FVersion, 2.1))
-                Cond->SetCaption(I + 1, R.Caption[I]);
+            else if (AtLeast(FVersion, 2.1) && !Cond->ShowsDate(I + 1))
+                Cond->SetCaption(I + 1, R.Caption[I]); // a date's caption follows its value
         }
         Cond->SubQuery() = R.SubQuery;
         Cond->SetSubQueryOptions(IntToSQLOptions(R.SubQueryOptions));

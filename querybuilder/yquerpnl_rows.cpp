@@ -277,6 +277,7 @@ void TFilterRow::MoveUp() {
         auto &Rows = FParentBracket->FRows;
         std::swap(Rows[FIndex], Rows[FIndex - 1]);
         std::swap(Rows[FIndex]->FIndex, Rows[FIndex - 1]->FIndex);
+        KindsChanged();
     }
 }
 
@@ -294,6 +295,8 @@ void TFilterRow::MoveLeft() {
     G->InsertRow(P->FIndex + 1, std::move(Self));
     if (P->RowCount() == 0)
         G->InternalDeleteRow(P->FIndex);
+    else
+        P->KindsChanged();
 }
 
 void TFilterRow::MoveRight() {
@@ -307,6 +310,16 @@ void TFilterRow::MoveRight() {
         static_cast<TFilterBracket *>(Before)->AddRow(std::move(Self));
     else
         P->InsertNewBracket(I)->AddRow(std::move(Self));
+}
+
+void TFilterRow::KindsChanged() {
+    // Kinds start at the brackets right under the root; those within inherit theirs.
+    TFilterRow *Top = this;
+    while (Top->FParentBracket && !Top->FParentBracket->IsRoot())
+        Top = Top->FParentBracket;
+    Top->FollowBracketKind();
+    if (Top != this)
+        FollowBracketKind();
 }
 
 QString TFilterRow::RowText() const {
@@ -443,6 +456,7 @@ int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
         FRows[i]->FIndex = i;
     Row->SetRowID(RowID() + QString::number(Index + 1) + u'.');
     FQueryPanel->RowInserted(Row);
+    Row->KindsChanged();
     FQueryPanel->QueryChanged();
     return Index;
 }
@@ -515,6 +529,8 @@ void TFilterBracket::InternalDeleteRow(int Index) {
     if (Parent && FRows.empty() &&
         FQueryPanel->Appearance()->Options().Contains(aoNonEmptyBrackets))
         Parent->InternalDeleteRow(FIndex);
+    else
+        KindsChanged();
 }
 
 void TFilterBracket::DeleteRow(int Index) {
@@ -584,7 +600,8 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-int TFilterBracket::GetBracketKind() const {
+// The kind with Count rows, the first row held standing first.
+int TFilterBracket::KindOfRows(int Count) const {
     if (IsRoot())
         return 0;
     const int ParentKind = ParentBracket()->GetBracketKind();
@@ -592,9 +609,20 @@ int TFilterBracket::GetBracketKind() const {
         return ParentKind;
     if (RowLevel() > 1)
         return 1;
-    if (RowCount() > 1)
+    if (Count > 1 && !FRows.empty())
         return FRows.front()->IsHavingRow() ? 2 : 1;
     return 0;
+}
+
+// Only a bracket whose kind changed fills its rows' lists again, so a row added to a long
+// bracket costs the same as one added to a short one.
+void TFilterBracket::FollowBracketKind() {
+    const int Kind = GetBracketKind();
+    if (Kind == FFieldsKind)
+        return;
+    FFieldsKind = Kind;
+    for (const auto &Row : FRows)
+        Row->FollowBracketKind();
 }
 
 bool TFilterBracket::GetIsHavingRow() const {

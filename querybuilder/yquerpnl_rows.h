@@ -89,6 +89,8 @@ struct ZV_EXPORT TRowWord {
     bool UseForm = false;
     // The word edits value 1 or 2 of a condition (0: not a value word).
     std::uint8_t ValueIndex = 0;
+    // The value is comma text of several values (a list operator's), else one value.
+    bool ListValue = false;
     unsigned Generation = 0;
     // A control an application made for the word (OnElementCreate): the row's view takes it
     // over in place of the control of Kind.
@@ -208,6 +210,9 @@ public:
     virtual void EnabledChanged();
     virtual void UpdateLogOpLabel();
     virtual bool GetIsHavingRow() const { return false; }
+    // The field lists of the row (of a bracket: of its rows) offer the fields of its bracket's
+    // kind: filled again where that kind changed.
+    virtual void FollowBracketKind() {}
     virtual void MoveUp();
     virtual void MoveDown();
     virtual void MoveLeft();
@@ -243,6 +248,9 @@ protected:
     // Creates, replaces (AWord given) or frees (nullptr) word Slot and tells the view.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
     void WordChanged(int Slot);
+    // This row entered its bracket, changed its field or (a bracket) lost a row: the kinds of
+    // the brackets around it may have changed, and their field lists follow.
+    void KindsChanged();
     // The bracket whose link type the log-op word shows; nullptr: the word is hidden.
     TFilterBracket *LogOpBracket() const;
     virtual void WordChosen(int Slot, const QString &AValue, int ItemIndex) = 0;
@@ -310,7 +318,10 @@ public:
     int LastRowNum() const;
     void CheckIfAllDisabled();
     // 0 every field, 1 no aggregates, 2 only aggregates.
-    int GetBracketKind() const;
+    int GetBracketKind() const { return KindOfRows(RowCount()); }
+    // The kind the bracket has once a new row joins the rows it holds: theirs.
+    int KindForNewRow() const { return KindOfRows(RowCount() + 1); }
+    void FollowBracketKind() override;
     void RefreshValueEditors();
     void RefreshParamValueEditors(TFilterRow *Row, const QString &ParamName);
 
@@ -328,10 +339,12 @@ private:
     template <class T> T *InsertNew(int Index, std::unique_ptr<T> Row);
     void InternalDeleteRow(int Index);
     void FillLinkTypes();
+    int KindOfRows(int Count) const;
 
     TFilterLinkType FLinkType = fltAll;
     bool FEnabledChanging = false;
     bool FProcessChildren = true;
+    int FFieldsKind = -1; // the kind the field lists of the rows were last made to follow
     std::vector<std::unique_ptr<TFilterRow>> FRows;
 };
 

@@ -20,6 +20,26 @@ const QString FromIndent = QStringLiteral("     ");
     throw EYQueryPanelError(1, QStringLiteral("Not enough information for building query"));
 }
 
+[[noreturn]] void FitsNeither(const TFilterRow &Row) {
+    const QString ID = Row.RowID();
+    throw EYQueryPanelError(
+        0, QStringLiteral("Condition %s \"%s\" fits neither WHERE nor HAVING of its bracket"),
+        {ID.left(ID.size() - 1), Row.RowText().trimmed()});
+}
+
+// Row when it is an enabled condition, else the first enabled condition inside it.
+const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
+    if (!Row.Enabled())
+        return nullptr;
+    if (Row.RowType() != frtBracket)
+        return &Row;
+    const auto &B = static_cast<const TFilterBracket &>(Row);
+    for (int I = 0; I < B.RowCount(); ++I)
+        if (const TFilterRow *Found = FirstEnabledCondition(*B.GetRow(I)))
+            return Found;
+    return nullptr;
+}
+
 [[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
     throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
                             {From.TableAlias(), To.TableAlias()});
@@ -321,8 +341,14 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
     bool Taken = false;
     for (int I = 0; I < Br.RowCount(); ++I) {
         TFilterRow *Row = Br.GetRow(I);
-        if (!Row->Enabled() || Row->IsHavingRow() != Having)
+        if (!Row->Enabled())
             continue;
+        if (Row->IsHavingRow() != Having) {
+            // The other walk leaves this bracket out: such a row would be lost.
+            if (const TFilterRow *Lost = Br.IsRoot() ? nullptr : FirstEnabledCondition(*Row))
+                FitsNeither(*Lost);
+            continue;
+        }
         const qsizetype Lines = Where.size();
         const QString LastLine = Where.isEmpty() ? QString() : Where.last();
         const qsizetype HavingLength = HavingText.size();

@@ -18,9 +18,11 @@ bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString
     TQPAppearanceOptions Appearance = Inner.Appearance()->Options();
     Appearance.Exclude(aoAllowParams);
     Inner.Appearance()->SetOptions(Appearance);
-    Inner.SetSQLOptions(SQLOptions());
+    // A stored sub-query keeps the options the user chose for it.
+    Inner.SetSQLOptions(SubQuery.isEmpty() ? SQLOptions() : Options);
     Inner.SetSQLSyntax(SQLSyntax());
-    Inner.SetOnChange([this](TObject *Sender) { SubQueryChanged(Sender); });
+    // The edits stay inside the dialog: this panel changes once, when a row takes the result.
+    Inner.SetOnChange(nullptr);
     Inner.SetOnParamListChange(nullptr);
     Dlg.LoadQuery(SubQuery);
     if (UIServices().ExecDialog(Dlg) != QDialog::Accepted)

@@ -2,7 +2,9 @@
 #include "querybuilder/yquerpnl_build.h"
 
 #include "datamodel/ZVConsts.h"
+#include "platform/numtext.h"
 #include "platform/strutils.h"
+#include "querybuilder/DDLabel_input.h"
 #include "utility/YStrings.h"
 
 #include <QLocale>
@@ -103,13 +105,14 @@ QString TQueryPanelCore::ProcessDateValue(TFieldType FieldType, const QString &V
         CheckModel();
         return TSQLDialect(*FDbStruct->SQLFormats(), FSQLSyntax).DateLiteral(FieldType, Moment);
     }
-    // Text for the user, in the user's locale.
+    // Text for the user: the short date, the long time, or both (the time when it is set).
     const QDateTime Qt = DateTimeToQt(Moment);
-    const QLocale Locale;
-    QString Text = Locale.toString(Qt.date(), QLocale::ShortFormat);
-    if (Qt.time() != QTime(0, 0))
-        Text += u' ' + Locale.toString(Qt.time(), QLocale::LongFormat);
-    return Text;
+    const QLocale Locale = UserLocale();
+    const QString Date = Locale.toString(Qt.date(), UserShortDateFormat());
+    const QString Time = Locale.toString(Qt.time(), UserLongTimeFormat());
+    if (FieldType == ftDate || FieldType == ftTime)
+        return FieldType == ftDate ? Date : Time;
+    return Qt.time() == QTime(0, 0) ? Date : Date + u' ' + Time;
 }
 
 // The user types numbers in the own locale; SQL takes them with ".".

@@ -249,6 +249,7 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
         Edit->SetValueType(W.EditValueType == 1   ? vtInteger
                            : W.EditValueType == 2 ? vtFloat
                                                   : vtString);
+        Edit->SetListValue(W.ListValue);
         Edit->SetAutoUpperCase(W.AutoUpperCase);
         Edit->SetAutoLowerCase(W.AutoLowerCase);
         if (auto *Plain = qobject_cast<TDropDownEdit *>(Edit))

@@ -84,6 +84,23 @@ TEST(NumberText, CommaListsOfNumbersOnly) {
         EXPECT_EQ(IsNumberListText(C.Text, C.Type, C.Sep), C.Expected) << C.Text.toStdString();
 }
 
+// One number: what a list takes as two numbers is none.
+TEST(NumberText, OneNumber) {
+    const struct {
+        QString Text;
+        TValueType Type;
+        QChar Sep;
+        bool Expected;
+    } Cases[] = {
+        {"", vtInteger, u'.', true},     {"-3", vtInteger, u'.', true},
+        {"1,5", vtInteger, u'.', false}, {"\"1\"", vtInteger, u'.', false},
+        {"1,5", vtFloat, u',', true},    {"1,5", vtFloat, u'.', false},
+        {"1.5,2", vtFloat, u'.', false}, {"1,5", vtString, u'.', true},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(IsNumberText(C.Text, C.Type, C.Sep), C.Expected) << C.Text.toStdString();
+}
+
 TEST(EditMask, Translation) {
     const struct {
         QString Mask;

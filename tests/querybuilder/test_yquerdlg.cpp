@@ -89,8 +89,8 @@ TEST_F(TSubQueryTest, ConfirmReturnsFormSqlAndText) {
               "Choose records where all of the following apply\r\n   City is equal to Paris");
     EXPECT_FALSE(Stored.isEmpty());
     EXPECT_FALSE(Stored.contains("[Query Panel]"));
-    // The inner change reached the outer panel.
-    EXPECT_EQ(OuterChanges, 4);
+    // The outer panel is unchanged until a row takes the result.
+    EXPECT_EQ(OuterChanges, 0);
     // The stored form opens again with its condition.
     OnSubQuery = [](TdlgSubQuery &D) {
         EXPECT_EQ(D.QPanel()->Root()->RowCount(), 1);
@@ -193,6 +193,33 @@ TEST_F(TSubQueryTest, ModelWithoutFieldsRaisesAListError) {
     Stored.clear();
     EXPECT_THROW(Edit(), EListError);
     EXPECT_EQ(SQLText, "old sql");
+}
+
+// The sub-query dialog opens with the options the row keeps for its sub-query: Distinct
+// unchecked stays unchecked when the dialog opens again. Confirming fires one outer change.
+TEST_F(TSubQueryTest, DistinctSurvivesReopening) {
+    TDSOperator *InQuery =
+        M.Model.Operators(M.Model.AddOperator("InQuery", "is in query", "@f in (@1)", "", {}));
+    InQuery->SetValueKind(vkSubQuery);
+    M.CustID->AddOperator(InQuery);
+    Outer.SetActive(true);
+    TSimpleCond *Cond = Outer.AddSimpleCond(Outer.Root(), M.CustID, InQuery, {}, {});
+    const auto Open = [&](bool Checked) {
+        OnSubQuery = [&](TdlgSubQuery &D) {
+            EXPECT_EQ(D.DistinctBox()->isChecked(), Checked);
+            if (Checked)
+                D.DistinctBox()->click();
+            return int(QDialog::Accepted);
+        };
+        OuterChanges = 0;
+        Cond->View()->DropDown(wdValue1);
+        EXPECT_EQ(OuterChanges, 1);
+        EXPECT_EQ(Cond->SubQueryOptions().Contains(soSelectDistinct), false);
+        EXPECT_EQ(Cond->GetValue(1).startsWith(QStringLiteral("SELECT Customers.ID")), true)
+            << Cond->GetValue(1).toStdString();
+    };
+    Open(true);
+    Open(false);
 }
 
 } // namespace

@@ -385,6 +385,12 @@ TEST_F(TInputTest, AddRowPopupList) {
     Panel->SetCurrentRow(B->GetRow(1));
     EXPECT_EQ(Choose(QStringLiteral("Name")), QStringList({"Name", "Qty"}));
     EXPECT_EQ(B->RowCount(), 3);
+    // Next to a single total only totals are offered.
+    TFilterBracket *Totals = Panel->AddBracket(Root());
+    static_cast<TSimpleCond *>(Totals->GetRow(0))->SetField(M.Total);
+    Panel->SetCurrentRow(Totals->GetRow(0));
+    EXPECT_EQ(Choose(QStringLiteral("Total")), QStringList({"Total"}));
+    EXPECT_EQ(static_cast<TSimpleCond *>(Totals->GetRow(1))->Field(), M.Total);
 }
 
 TEST_F(TInputTest, AddRowLabelPlace) {
@@ -593,6 +599,30 @@ TEST_F(TInputTest, AFieldChosenInAnOpenEditorCountsAmongTheTables) {
     EXPECT_EQ(Panel->QResult()->WhereClause().value(1).startsWith(QStringLiteral("Orders.Amount")),
               true)
         << Panel->QResult()->WhereClause().join(u'\n').toStdString();
+}
+
+// A whole-number value takes one number: "1,5" is refused and the editor stays open; a list
+// operator's value takes the same text as two numbers.
+TEST_F(TInputTest, AWholeNumberWordTakesOneNumber) {
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Qty);
+    const auto Type = [&](const QString &Text) {
+        auto *Value = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
+        EXPECT_NE(Value, nullptr);
+        if (!Value)
+            return false;
+        Value->DropDown();
+        qobject_cast<QLineEdit *>(Value->EditControl())->setText(Text);
+        QTest::keyClick(Value->EditControl(), Qt::Key_Return);
+        return Value->EditMode();
+    };
+    EXPECT_TRUE(Type(QStringLiteral("1,5")));
+    EXPECT_EQ(UI.Errors, QStringList{"'1,5' is not a valid number"});
+    EXPECT_EQ(C->GetValue(1), QString());
+    Panel->CloseEdits(false);
+    C->SetOperator(M.InList);
+    EXPECT_FALSE(Type(QStringLiteral("1,5")));
+    EXPECT_EQ(C->GetValue(1), QStringLiteral("1,5"));
+    EXPECT_EQ(UI.Errors.size(), 1);
 }
 
 } // namespace

@@ -351,4 +351,50 @@ TEST_F(TQryTest, SubQueryHintsOnLoad) {
     }
 }
 
+// Date and time values read as dates wherever the panel shows them: the value word, the
+// readable text, a loaded query (also one stored with the serial number as caption) and the
+// readable text of a stored sub-query; the value itself stays the serial number.
+TEST_F(TQryTest, DatesAndTimesReadAsDates) {
+    TDSField *At = M.AddField("t.at", "At", ftTime, {M.Equal});
+    const QString Day = ZvDateTimeToStr(EncodeDate(2024, 3, 1));
+    const struct {
+        TDSField *Field;
+        QString Value, Caption;
+    } Cases[] = {
+        {M.Born, Day, "3/1/24"},
+        {M.Stamp, ZvDateTimeToStr(EncodeDate(2024, 3, 1) + 0.5), "3/1/24 12:00:00 PM"},
+        {M.Stamp, Day, "3/1/24"},
+        {At, "0.75", "6:00:00 PM"},
+        {M.Born, "soon", "soon"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ClearRows();
+        TSimpleCond *C = Panel.AddCondition(Panel.Root(), Case.Field);
+        C->SetValue(1, Case.Value);
+        EXPECT_EQ(C->GetValue(1), Case.Value);
+        EXPECT_EQ(C->GetCaption(1), Case.Caption) << Case.Value.toStdString();
+    }
+    Panel.ClearRows();
+    TSimpleCond *C = Panel.AddCondition(Panel.Root(), M.Born);
+    C->SetOperator(M.Between);
+    C->SetValue(1, Day);
+    C->SetValue(2, ZvDateTimeToStr(EncodeDate(2024, 3, 31)));
+    const QString Sentence = QStringLiteral("Born is between 3/1/24 and 3/31/24");
+    EXPECT_EQ(Panel.QueryText().section(QStringLiteral("\r\n"), 1).trimmed(), Sentence);
+    QStringList Form = StoredForm(Panel);
+    EXPECT_EQ(Form.contains(QStringLiteral("Caption1=3/1/24")), true)
+        << Form.join(u'\n').toStdString();
+    for (const QString &Stored : {QStringLiteral("3/1/24"), Day}) {
+        Form.replaceInStrings(QRegularExpression(QStringLiteral("^Caption1=.*")),
+                              QStringLiteral("Caption1=") + Stored);
+        TQueryPanelCore Copy;
+        Attach(Copy);
+        Copy.LoadFromStrings(Form);
+        EXPECT_EQ(static_cast<TFilterCond *>(Copy.Root()->GetRow(0))->GetCaption(1), "3/1/24")
+            << Stored.toStdString();
+        EXPECT_EQ(Panel.GetSubQueryText(Form).contains(Sentence), true)
+            << Panel.GetSubQueryText(Form).toStdString();
+    }
+}
+
 } // namespace

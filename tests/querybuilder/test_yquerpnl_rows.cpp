@@ -194,6 +194,46 @@ TEST_F(TRowTreeTest, BracketKinds) {
     EXPECT_EQ(Nested->GetBracketKind(), 1);
 }
 
+// A row's field list follows its bracket's kind as rows come and go: a new row takes a field of
+// the kind the bracket's rows have, and the rows already there no longer offer the other kind.
+TEST_F(TRowTreeTest, FieldListsFollowTheBracketsKind) {
+    const auto Ids = [](std::initializer_list<TDSField *> Fields) {
+        QStringList L;
+        for (const TDSField *F : Fields)
+            L << QString::number(F->ID());
+        return L;
+    };
+    const auto Offered = [](TFilterRow *Row) { return Row->Word(wdField)->Values; };
+    TFilterBracket *Totals = Panel.AddBracket(Root());
+    auto *First = static_cast<TSimpleCond *>(Totals->GetRow(0));
+    First->SetField(M.Total);
+    EXPECT_EQ(Offered(First), Ids({M.Name, M.Qty, M.Total})); // alone: every field
+    TSimpleCond *Second = Panel.AddCondition(Totals);
+    EXPECT_EQ(Second->Field(), M.Total);
+    EXPECT_EQ(Offered(First), Ids({M.Total}));
+    EXPECT_EQ(Offered(Second), Ids({M.Total}));
+    // A row put before the first takes the same kind.
+    TSimpleCond *Before = Panel.AddConditionNum(Totals, First->RowNum());
+    EXPECT_EQ(Totals->GetRow(0), Before);
+    EXPECT_EQ(Before->Field(), M.Total);
+
+    TFilterBracket *Plain = Panel.AddBracket(Root());
+    auto *Name = static_cast<TSimpleCond *>(Plain->GetRow(0));
+    Name->SetField(M.Name);
+    TSimpleCond *Other = Panel.AddCondition(Plain);
+    EXPECT_EQ(Other->Field()->IsAggregate(), false);
+    EXPECT_EQ(Offered(Name), Ids({M.Name, M.Qty}));
+    TFilterBracket *Nested = Panel.AddBracket(Plain);
+    EXPECT_EQ(Offered(Nested->GetRow(0)), Ids({M.Name, M.Qty}));
+    // Alone again, the first row offers every field; its field decides the kind anew.
+    Plain->DeleteRow(2);
+    Plain->DeleteRow(1);
+    EXPECT_EQ(Offered(Name), Ids({M.Name, M.Qty, M.Total}));
+    Name->SetField(M.Total);
+    EXPECT_EQ(Panel.AddCondition(Plain)->Field(), M.Total);
+    EXPECT_EQ(Offered(Name), Ids({M.Total}));
+}
+
 TEST_F(TRowTreeTest, PartialLinkTypesMapThroughATable) {
     Panel.Appearance()->SetLinkTypes({fltAny, fltNotAll});
     TFilterBracket *B = Panel.AddBracket(Root());

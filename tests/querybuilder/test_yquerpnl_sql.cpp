@@ -194,6 +194,51 @@ TEST_F(TSqlTest, EmptyAndDisabledBracketsWriteNothing) {
     EXPECT_EQ(Where(), QStringList());
 }
 
+// A condition in a bracket of the other kind would be left out of both clauses: the build names
+// it. Fields given by code or rows moved into such a bracket make one; the panel's own field
+// lists do not.
+TEST_F(TSqlTest, AConditionOfTheOtherKindInABracketIsNamed) {
+    TDSField *Total = M.AddVirtual("SUM(Items.Qty)", "Total", ftInteger);
+    Total->SetIsAggregate(true);
+    const auto Bracket = [&] {
+        Panel.ClearRows();
+        TFilterBracket *B = Panel.Root()->AddNewBracket();
+        Cond(Total, "Equal", "3", {}, B);
+        return B;
+    };
+    // Added by the panel, the second row is a total too and both rows reach HAVING.
+    TFilterBracket *B = Bracket();
+    Panel.AddCondition(B)->SetValue(1, QStringLiteral("4"));
+    Build();
+    EXPECT_EQ(Panel.QResult()->HavingClause(), "(( SUM(Items.Qty) = 3 OR SUM(Items.Qty) = 4 ) )");
+    const QString Named = "Condition %1 \"Product is equal to pen\" fits neither WHERE nor "
+                          "HAVING of its bracket";
+    B = Bracket();
+    Panel.AddCondition(B, M.Product)->SetValue(1, QStringLiteral("pen"));
+    try {
+        Build();
+        ADD_FAILURE() << "no exception";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), Named.arg("1.2"));
+    }
+    // A row moved into the bracket.
+    B = Bracket();
+    TSimpleCond *Pen = Cond(M.Product, "Equal", "pen");
+    Panel.SetCurrentRow(Pen);
+    Panel.MoveCurRowRight();
+    ASSERT_EQ(Pen->ParentBracket(), B);
+    try {
+        Build();
+        ADD_FAILURE() << "no exception";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), Named.arg("1.2"));
+    }
+    // Disabled, it is left out on purpose.
+    Pen->SetEnabled(false);
+    Build();
+    EXPECT_EQ(Panel.QResult()->HavingClause(), "(( SUM(Items.Qty) = 3 ) )");
+}
+
 TEST_F(TSqlTest, HavingRouting) {
     TDSField *Total = M.AddVirtual("SUM(Orders.Amount)", "Total", ftFloat);
     Total->SetIsAggregate(true);

@@ -2,6 +2,7 @@
 // word, Ctrl+click, double clicks, custom values and sub-queries.
 #include "panelwidgetfixture.h"
 
+#include <QDateTimeEdit>
 #include <QMouseEvent>
 
 using namespace zv;
@@ -342,6 +343,33 @@ TEST_F(TWordsTest, ImageIndexHandlersClearingThePanel) {
     EXPECT_GE(Clears, 1);
     EXPECT_EQ(Root()->RowCount(), 0);
     EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join(u'\n').toStdString();
+}
+
+// A date picked in the editor and dates and times set from code read as the user reads them,
+// on the words and in the readable text.
+TEST_F(TWordsTest, DatesAndTimesReadAsDates) {
+    TDSField *Born = M.AddField("t.born", "Born", ftDate, {M.Equal, M.Between});
+    TDSField *Stamp = M.AddField("t.stamp", "Stamp", ftDateTime, {M.Equal});
+    TDSField *At = M.AddField("t.at", "At", ftTime, {M.Equal});
+    TSimpleCond *C = Panel->AddCondition(Root(), Born);
+    C->SetOperator(M.Between);
+    auto *Value = qobject_cast<TDropDownDateTimeEdit *>(WordAt(C, wdValue1));
+    ASSERT_NE(Value, nullptr);
+    Value->DropDown();
+    Value->Picker()->setDate(QDate(2024, 3, 1));
+    QTest::keyClick(Value->Picker(), Qt::Key_Return);
+    EXPECT_EQ(C->GetValue(1), ZvDateTimeToStr(EncodeDate(2024, 3, 1)));
+    EXPECT_EQ(Value->Text(), QStringLiteral("3/1/24"));
+    C->SetValue(2, ZvDateTimeToStr(EncodeDate(2024, 3, 31)));
+    EXPECT_NE(WordAt(C, wdValue2), nullptr);
+    Panel->AddCondition(Root(), Stamp)
+        ->SetValue(1, ZvDateTimeToStr(EncodeDate(2024, 3, 1) + EncodeTime(13, 5, 9, 0)));
+    Panel->AddCondition(Root(), At)->SetValue(1, ZvDateTimeToStr(EncodeTime(18, 30, 0, 0)));
+    EXPECT_EQ(
+        Panel->QueryText().split(QStringLiteral("\r\n")).mid(1),
+        QStringList({"   Born is between 3/1/24 and 3/31/24",
+                     "   Stamp is equal to 3/1/24 1:05:09 PM", "   At is equal to 6:30:00 PM"}));
+    SavePicture(Panel, QStringLiteral("panel_dates"));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "sqlfixture.h"
 #include "widgettest.h"
 
+#include "platform/componentstream.h"
 #include "querybuilder/DDLabel.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -401,6 +403,43 @@ TEST_F(TRFPanelTest, TitlesAndAppearanceReachTheRows) {
     EXPECT_EQ(Row(0)->FieldLabel()->Caption(), M.CustName->GetCompoundName("/"));
     Row(0)->SetSorting(1);
     EXPECT_EQ(Row(0)->SortLabel()->Caption(), "Up & away");
+}
+
+// Written to the component stream and read back on the same form, the panel finds its model by
+// name and keeps its titles and its look; titles the stream gives are read over the built-in
+// ones. A panel as made writes nothing.
+TEST_F(TRFPanelTest, ReadBackFromTheComponentStream) {
+    M.Model.setParent(Window.get());
+    const auto Detach = qScopeGuard([this] { M.Model.setParent(nullptr); });
+    M.Model.SetName(QStringLiteral("Shop"));
+    Panel->SetName(QStringLiteral("RFPanel1"));
+    Panel->SetTitle(QStringLiteral("ttlClickToAdd"), QStringLiteral("Add one"));
+    TRFPAppearance A = Panel->Appearance();
+    A.LeftMargin = 9;
+    A.SortColor = clNavy;
+    A.Options.Include(TRFPAppearanceOption::aoShowGroupName);
+    A.NameSeparator = QStringLiteral("/");
+    Panel->SetAppearance(A);
+    auto *Copy = new TYResultFieldsPanel(Window.get());
+    ReadComponentText(*Copy, WriteComponentText(*Panel));
+    EXPECT_EQ(Copy->DBStruct(), &M.Model);
+    EXPECT_EQ(Copy->Titles(), Panel->Titles());
+    EXPECT_EQ(Copy->Appearance().LeftMargin, 9);
+    EXPECT_EQ(Copy->Appearance().SortColor, clNavy);
+    EXPECT_EQ(Copy->Appearance().Options, A.Options);
+    EXPECT_EQ(Copy->Appearance().NameSeparator, QStringLiteral("/"));
+    Copy->SetActive(true);
+    EXPECT_EQ(Copy->AddRowLabel()->Text(), QStringLiteral("< Add one >"));
+
+    TYResultFieldsPanel Plain;
+    Plain.SetName(QStringLiteral("RFPanel2"));
+    const QString Head = QStringLiteral("object RFPanel2: TYResultFieldsPanel\n");
+    EXPECT_EQ(WriteComponentText(Plain), Head + QStringLiteral("end\n"));
+    ReadComponentText(Plain, Head + QStringLiteral("  Titles.Strings = (\n    'ttlMoveUp=Higher')\n"
+                                                   "  Appearance.FieldColor = clNavy\nend\n"));
+    EXPECT_EQ(Plain.GetTitle(QStringLiteral("ttlMoveUp")), QStringLiteral("Higher"));
+    EXPECT_EQ(Plain.GetTitle(QStringLiteral("ttlMoveDown")), QStringLiteral("Move Down"));
+    EXPECT_EQ(Plain.Appearance().FieldColor, clNavy);
 }
 
 } // namespace
