@@ -21,6 +21,27 @@ TItemGroup *TItemGroupList::GetItem(int Index) const {
     return FGroups[Index].get();
 }
 
+std::unique_ptr<TItemGroup> TItemGroupList::SetItem(int Index, std::unique_ptr<TItemGroup> Value) {
+    GetItem(Index);
+    if (!Value)
+        throw EListError(QStringLiteral("No group given"));
+    std::swap(FGroups[Index], Value);
+    IndexName(Value->GroupName());
+    IndexName(FGroups[Index]->GroupName());
+    return Value;
+}
+
+void TItemGroupList::IndexName(const QString &Name) {
+    const QString Key = Name.toCaseFolded();
+    const auto First = std::find_if(FGroups.begin(), FGroups.end(), [&Key](const auto &G) {
+        return G->GroupName().toCaseFolded() == Key;
+    });
+    if (First == FGroups.end())
+        FFirstByName.remove(Key);
+    else
+        FFirstByName.insert(Key, static_cast<int>(First - FGroups.begin()));
+}
+
 int TItemGroupList::AddGroup(const QString &GroupName, int FirstItem) {
     FGroups.push_back(std::make_unique<TItemGroup>(GroupName));
     FGroups.back()->Add(FirstItem);

@@ -43,6 +43,9 @@ public:
     int Count() const { return static_cast<int>(FGroups.size()); }
     // Raises EListError outside the list.
     TItemGroup *GetItem(int Index) const;
+    // Puts Value in place of the group at Index and hands the replaced group back; raises
+    // EListError outside the list or without a group, changing nothing.
+    std::unique_ptr<TItemGroup> SetItem(int Index, std::unique_ptr<TItemGroup> Value);
     // Appends a group holding FirstItem; its index.
     int AddGroup(const QString &GroupName, int FirstItem);
     // The first group whose name equals S ignoring case; nullptr when none.
@@ -50,6 +53,9 @@ public:
     void Clear();
 
 private:
+    // Points Name, ignoring case, at the first group of that name again.
+    void IndexName(const QString &Name);
+
     std::vector<std::unique_ptr<TItemGroup>> FGroups;
     QHash<QString, int> FFirstByName; // case-folded name -> first group of that name
 };

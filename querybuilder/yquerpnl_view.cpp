@@ -60,6 +60,7 @@ public:
     void CloseEdit(bool Accept) override;
     void DropDown(int Slot) override;
     QRect WordRect(int Slot) const override;
+    QWidget *Control(int Slot) const override;
 
 private:
     void MakeWordWidget(int Slot, TRowWord &W);
@@ -377,8 +378,14 @@ void TRowWidgets::DropDown(int Slot) {
 }
 
 QRect TRowWidgets::WordRect(int Slot) const {
-    const QWidget *W = Slot == 0 ? static_cast<QWidget *>(FBtn.data()) : FWords[Slot].data();
+    const QWidget *W = Control(Slot);
     return W && !W->isHidden() ? FPanel.CanvasRect(W) : QRect();
+}
+
+QWidget *TRowWidgets::Control(int Slot) const {
+    if (Slot == 0)
+        return FBtn;
+    return Slot > 0 && Slot < wdCount ? FWords[Slot].data() : nullptr;
 }
 
 QRect TRowWidgets::RowRect() const {

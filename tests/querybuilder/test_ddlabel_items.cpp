@@ -22,6 +22,32 @@ TEST(ItemGroups, FoundIgnoringCaseFirstOfTheName) {
     EXPECT_EQ(Groups.FindByName("alpha"), nullptr);
 }
 
+TEST(ItemGroups, SetItemReplacesAndHandsTheOldGroupBack) {
+    TItemGroupList Groups;
+    Groups.AddGroup("Alpha", 0);
+    Groups.AddGroup("Beta", 1);
+    Groups.AddGroup("alpha", 2);
+    auto Gamma = std::make_unique<TItemGroup>("Gamma");
+    Gamma->Add(7);
+    TItemGroup *G = Gamma.get();
+    const std::unique_ptr<TItemGroup> Old = Groups.SetItem(0, std::move(Gamma));
+    EXPECT_EQ(Old->GroupName(), "Alpha");
+    EXPECT_EQ(Old->GetItem(0), 0);
+    EXPECT_EQ(Groups.GetItem(0), G);
+    EXPECT_EQ(Groups.FindByName("GAMMA"), G);
+    // The name now leads to the next group that has it, and to none once that goes too.
+    EXPECT_EQ(Groups.FindByName("Alpha"), Groups.GetItem(2));
+    Groups.SetItem(2, std::make_unique<TItemGroup>("beta"));
+    EXPECT_EQ(Groups.FindByName("alpha"), nullptr);
+    EXPECT_EQ(Groups.FindByName("BETA"), Groups.GetItem(1));
+    // Outside the list, or without a group: an error, and the list as it was.
+    EXPECT_THROW(Groups.SetItem(3, std::make_unique<TItemGroup>("Delta")), EListError);
+    EXPECT_THROW(Groups.SetItem(1, nullptr), EListError);
+    EXPECT_EQ(Groups.Count(), 3);
+    EXPECT_EQ(Groups.GetItem(1)->GroupName(), "Beta");
+    EXPECT_EQ(Groups.FindByName("Delta"), nullptr);
+}
+
 TEST(ListBoxPlacement, Table) {
     // A label 40 x 15 with items 16 high in a window 500 x 400, unless a case says otherwise.
     const auto Make = [](QRect Label, int Items) {

@@ -76,6 +76,37 @@ TEST_F(TPanelTest, LayoutRelations) {
     }
 }
 
+TEST_F(TPanelTest, RowBoundsFirstControlAndValueRects) {
+    BuildQuery();
+    auto *A = static_cast<TSimpleCond *>(Root()->GetRow(0));
+    auto *B = static_cast<TFilterBracket *>(Root()->GetRow(1));
+    auto *Between = static_cast<TSimpleCond *>(B->GetRow(0));
+    for (TFilterRow *R : std::initializer_list<TFilterRow *>{Root(), A, B, Between}) {
+        EXPECT_EQ(QRect(R->Left(), R->Top(), R->RowRect().width(), R->Height()), R->RowRect());
+        EXPECT_GT(R->Height(), 0);
+        EXPECT_EQ(R->FirstControl(), ButtonOf(R)) << R->RowID().toStdString();
+    }
+    EXPECT_LE(A->Top() + A->Height(), B->Top());
+    // The value words' bounds on the canvas, after the operator and inside the row.
+    EXPECT_EQ(A->GetValueRect(1), Panel->CanvasRect(WordAt(A, wdValue1)));
+    EXPECT_GT(A->GetValueRect(1).left(), Panel->CanvasRect(WordAt(A, wdOperator)).right());
+    EXPECT_TRUE(A->RowRect().contains(A->GetValueRect(1)));
+    EXPECT_TRUE(A->GetValueRect(2).isEmpty()); // "is equal to" takes one value
+    EXPECT_GT(Between->GetValueRect(2).left(), Between->GetValueRect(1).right());
+    // The hook is only kept.
+    const auto Hook = std::make_shared<int>(7);
+    A->SetOleObject(Hook);
+    EXPECT_EQ(A->OleObject(), Hook);
+    // Rows without a view have no control and no bounds.
+    TQueryPanelCore Core;
+    Core.SetDbStruct(&M.Model);
+    Core.SetActive(true);
+    TSimpleCond *Plain = Core.AddCondition(Core.Root(), M.Name);
+    EXPECT_EQ(Plain->FirstControl(), nullptr);
+    EXPECT_TRUE(Plain->GetValueRect(1).isEmpty());
+    EXPECT_EQ(Plain->Height(), 0);
+}
+
 TEST_F(TPanelTest, TitleStartingWithAt) {
     TFilterBracket *B = Panel->AddBracket(Root());
     QWidget *Link = WordAt(B, wdOperator);
