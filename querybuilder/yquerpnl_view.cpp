@@ -47,6 +47,13 @@ TWordLabel *MakeWord(TWordKind Kind, QWidget *Parent) {
     return new TWordLabel(Parent);
 }
 
+// A word reads in Dir, and so do its editor and list.
+void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
+    Label.setLayoutDirection(Dir);
+    if (auto *DD = qobject_cast<TDropDownLabel *>(&Label))
+        DD->SetBiDiMode(Dir);
+}
+
 class TRowWidgets final : public TRowView {
 public:
     TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow);
@@ -131,12 +138,11 @@ void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
         Label = MakeWord(W.Kind, FBtn->parentWidget());
     }
     Label->hide();
-    Label->setLayoutDirection(FPanel.layoutDirection());
+    ApplyDirection(*Label, FPanel.layoutDirection());
     FWords[Slot] = Label;
     FKinds[Slot] = W.Kind;
     FGenerations[Slot] = W.Generation;
     if (auto *DD = qobject_cast<TDropDownLabel *>(Label)) {
-        DD->SetBiDiMode(FPanel.layoutDirection());
         DD->SetImages(FPanel.Images());
         Wire(Slot, *DD);
     }
@@ -294,7 +300,11 @@ void TRowWidgets::StateChanged() {
         }
 }
 
+// Placing follows the panel's reading direction, and so do the words made before a switch.
 void TRowWidgets::Place() {
+    for (TWordLabel *W : FWords)
+        if (W)
+            ApplyDirection(*W, FPanel.layoutDirection());
     TRowPlaceInput In = FRow.PlaceInput();
     const QString ID = FRow.RowID();
     FBtn->SetCaption(ID.left(ID.size() - 1));

@@ -107,6 +107,49 @@ TEST_F(TPanelTest, RowBoundsFirstControlAndValueRects) {
     EXPECT_EQ(Plain->Height(), 0);
 }
 
+// Rows made left to right follow a switch: their words, the words' editors and lists, the
+// add-row word and the panel's menus read right to left.
+TEST_F(TPanelTest, RightToLeftSwitchMirrorsExistingRows) {
+    SetOption(aoFieldsMenuOnAdd, true);
+    BuildQuery();
+    auto *A = static_cast<TSimpleCond *>(Root()->GetRow(0));
+    const int LeftToRight = WordAt(A, wdOperator)->x() - WordAt(A, wdField)->x();
+    ASSERT_GT(LeftToRight, 0);
+    Panel->setLayoutDirection(Qt::RightToLeft);
+    for (const int Slot : {wdField, wdOperator, wdValue1}) {
+        auto *Word = qobject_cast<TDropDownLabel *>(WordAt(A, Slot));
+        ASSERT_TRUE(Word) << Slot;
+        EXPECT_EQ(Word->layoutDirection(), Qt::RightToLeft) << Slot;
+        EXPECT_EQ(Word->BiDiMode(), Qt::RightToLeft) << Slot;
+    }
+    EXPECT_LT(WordAt(A, wdOperator)->x(), WordAt(A, wdField)->x());
+    EXPECT_EQ(qobject_cast<TDropDownLabel *>(Panel->AddRowLabel())->BiDiMode(), Qt::RightToLeft);
+    for (QMenu *Menu : {Panel->MainPopup(), Panel->RowPopup(), Panel->ValuePopup()})
+        EXPECT_EQ(Menu->layoutDirection(), Qt::RightToLeft);
+    // The operator's menu opens right to left.
+    auto *Op = static_cast<TDropDownPopup *>(WordAt(A, wdOperator));
+    Qt::LayoutDirection MenuDirection = Qt::LeftToRight;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            MenuDirection = Popup->layoutDirection();
+            Popup->close();
+        });
+        Op->DropDown();
+    }
+    EXPECT_EQ(MenuDirection, Qt::RightToLeft);
+    // The value's editor reads right to left and ends at the word's right edge.
+    auto *Value = static_cast<TDropDownCustomEdit *>(WordAt(A, wdValue1));
+    const QRect Word = Value->geometry();
+    Value->DropDown();
+    QWidget *Editor = Value->EditControl();
+    ASSERT_TRUE(Editor);
+    EXPECT_EQ(Editor->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(Editor->geometry().right(), Word.right());
+    SavePicture(Panel, QStringLiteral("yquerpnl_rtl_after_switch_editing"));
+    Value->CloseEdit(false);
+    SavePicture(Panel, QStringLiteral("yquerpnl_rtl_after_switch"));
+}
+
 TEST_F(TPanelTest, TitleStartingWithAt) {
     TFilterBracket *B = Panel->AddBracket(Root());
     QWidget *Link = WordAt(B, wdOperator);
