@@ -62,6 +62,32 @@ void TItemGroupList::Clear() {
     FFirstByName.clear();
 }
 
+std::vector<int> FitColumnBreaks(int Count, int PerColumn, TYPopupSplitType Split) {
+    std::vector<int> Breaks;
+    if (PerColumn <= 0)
+        return Breaks;
+    const int Extra = Count / PerColumn;
+    if (Split == pstFillFirst) {
+        for (int i = 1; i <= Extra; ++i)
+            if (PerColumn * i != Count)
+                Breaks.push_back(PerColumn * i);
+        return Breaks;
+    }
+    const int Columns = Extra + 1;
+    const int Step = (Count + Columns - 1) / Columns;
+    for (int i = 1; i <= Extra; ++i)
+        Breaks.push_back(Step * i);
+    return Breaks;
+}
+
+bool TColumnCounter::Next() {
+    ++FCount;
+    if (FLimit <= 0 || FCount <= FLimit)
+        return false;
+    FCount = 1;
+    return true;
+}
+
 QRect PlaceListBox(const TListBoxPlacement &P) {
     int W = P.Width;
     const int X = P.RightToLeft ? P.Label.left() + P.Label.width() - W : P.Label.left();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,26 @@ private:
 
     std::vector<std::unique_ptr<TItemGroup>> FGroups;
     QHash<QString, int> FFirstByName; // case-folded name -> first group of that name
+};
+
+enum TMenuBreak : std::uint8_t { mbNone, mbBreak, mbBarBreak };
+enum TYPopupSplitType : std::uint8_t { pstBalanced, pstFillFirst };
+
+// The positions (from 0) of the items that begin a new column when a menu level of Count items
+// is fitted to columns of PerColumn items: filled to PerColumn from the first column on, or
+// spread evenly over Count div PerColumn + 1 columns.
+ZV_EXPORT std::vector<int> FitColumnBreaks(int Count, int PerColumn, TYPopupSplitType Split);
+
+// Counts items towards a column limit: Next tells whether the next item begins a new column
+// (beyond Limit items in the column so far; a limit of 0 never breaks).
+class ZV_EXPORT TColumnCounter {
+public:
+    explicit TColumnCounter(int ALimit) : FLimit(ALimit) {}
+    bool Next();
+
+private:
+    int FLimit;
+    int FCount = 0;
 };
 
 // What places a floating list box below (or above) its label, in the coordinates of the

@@ -48,6 +48,34 @@ TEST(ItemGroups, SetItemReplacesAndHandsTheOldGroupBack) {
     EXPECT_EQ(Groups.FindByName("Delta"), nullptr);
 }
 
+TEST(MenuColumns, FittedBreaksAndColumnLimit) {
+    const struct {
+        int Count, PerColumn;
+        TYPopupSplitType Split;
+        std::vector<int> Breaks;
+    } Cases[] = {
+        {10, 4, pstBalanced, {4, 8}},                               // columns of 4, 4, 2
+        {10, 4, pstFillFirst, {4, 8}}, {8, 4, pstBalanced, {3, 6}}, // 3, 3, 2
+        {8, 4, pstFillFirst, {4}},                                  // no break at the end
+        {3, 4, pstBalanced, {}},       {3, 4, pstFillFirst, {}},
+        {5, 0, pstBalanced, {}}, // no room: no columns
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(FitColumnBreaks(C.Count, C.PerColumn, C.Split), C.Breaks)
+            << C.Count << '/' << C.PerColumn << ' ' << int(C.Split);
+
+    // A limit of 5 breaks before the 6th and the 11th of twelve items: columns of 5, 5, 2.
+    TColumnCounter Five(5);
+    std::vector<int> Breaks;
+    for (int i = 0; i < 12; ++i)
+        if (Five.Next())
+            Breaks.push_back(i);
+    EXPECT_EQ(Breaks, (std::vector<int>{5, 10}));
+    TColumnCounter None(0);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(None.Next());
+}
+
 TEST(ListBoxPlacement, Table) {
     // A label 40 x 15 with items 16 high in a window 500 x 400, unless a case says otherwise.
     const auto Make = [](QRect Label, int Items) {

@@ -150,6 +150,39 @@ TEST_F(TPanelTest, RightToLeftSwitchMirrorsExistingRows) {
     SavePicture(Panel, QStringLiteral("yquerpnl_rtl_after_switch"));
 }
 
+TEST_F(TPanelTest, FieldPopupOfFortyItemsShowsColumns) {
+    for (int i = 4; i <= 40; ++i)
+        M.AddField(QStringLiteral("t.f%1").arg(i), QStringLiteral("Field %1").arg(i), ftString,
+                   {M.Equal});
+    SetOption(aoPopupField, true);
+    Panel->SetMaxPopupItemCount(10);
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
+    auto *Fields = qobject_cast<TDropDownPopup *>(WordAt(C, wdField));
+    ASSERT_NE(Fields, nullptr);
+    int Columns = 0;
+    QString Picked;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            auto *Shown = qobject_cast<TYColumnPopup *>(Popup);
+            ASSERT_NE(Shown, nullptr);
+            Columns = Shown->ColumnCount();
+            const QList<QAction *> Items = Shown->Menu()->actions();
+            ASSERT_EQ(Items.size(), 40);
+            // The 11th item heads the second column, level with the first.
+            EXPECT_EQ(Shown->ActionRect(Items[10]).top(), Shown->ActionRect(Items[0]).top());
+            EXPECT_GT(Shown->ActionRect(Items[10]).left(), Shown->ActionRect(Items[9]).right());
+            QTest::mouseMove(Shown, Shown->ActionRect(Items[25]).center());
+            SavePicture(Shown, QStringLiteral("yquerpnl_field_popup_columns"));
+            Picked = Items[25]->text();
+            QTest::mouseClick(Shown, Qt::LeftButton, Qt::NoModifier,
+                              Shown->ActionRect(Items[25]).center());
+        });
+        QTest::mouseClick(Fields, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    EXPECT_EQ(Columns, 4);
+    EXPECT_EQ(C->Field()->DisplayName(), Picked);
+}
+
 TEST_F(TPanelTest, TitleStartingWithAt) {
     TFilterBracket *B = Panel->AddBracket(Root());
     QWidget *Link = WordAt(B, wdOperator);
