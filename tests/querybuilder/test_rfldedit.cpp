@@ -373,6 +373,28 @@ TEST_F(TRFieldsEditorTest, Picture) {
     SavePicture(&Dlg, "rfldedit");
 }
 
+// What a user sees: the result field menu open over the dialog, then, after "Sort result field"
+// from it, the sort menu open on the sorted field. With ZV_TEST_PLATFORM=xcb under a virtual X
+// server the pictures are the screen's own.
+TEST_F(TRFieldsEditorTest, PicturesWithItsMenusOpen) {
+    Open({{stNoSort, 0}, {stNoSort, 0}});
+    QTableWidget *Grid = Dlg.RFieldsGrid();
+    emit Grid->customContextMenuRequested(Grid->visualItemRect(Grid->item(1, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dlg.RFieldMenu()->isVisible(); }));
+    EXPECT_EQ(Grid->currentRow(), 1);
+    SaveScreenPicture({&Dlg, Dlg.RFieldMenu()}, "rfldedit_field_menu");
+    Dlg.SortRFieldAction()->trigger();
+    Dlg.RFieldMenu()->close();
+    QTableWidget *Sorted = Dlg.SortGrid();
+    ASSERT_EQ(Sorted->rowCount(), 1);
+    EXPECT_EQ(Cell(Sorted, 0, 1), "City");
+    emit Sorted->customContextMenuRequested(Sorted->visualItemRect(Sorted->item(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dlg.SortMenu()->isVisible(); }));
+    EXPECT_TRUE(Dlg.AscendingAction()->isChecked());
+    SaveScreenPicture({&Dlg, Dlg.SortMenu()}, "rfldedit_sort_menu");
+    Dlg.SortMenu()->close();
+}
+
 // The query panel's side
 
 class TPanelRFieldsTest : public TDialogTest {
