@@ -432,6 +432,8 @@ public:
 
     // Shows the menu at the screen point until it closes: the chosen action, or nullptr.
     QAction *Popup(const QPoint &Pos);
+    // Closes what Popup shows, the menu or its column popup.
+    void ClosePopup();
 
 private:
     // Breaks every level of Menu into columns of PerColumn items.
@@ -440,6 +442,7 @@ private:
     TMenuBreak FBreakType = mbBarBreak;
     TYPopupSplitType FPopupSplitType = pstBalanced;
     bool FFitToScreen = true;
+    QPointer<QWidget> FColumns; // the column popup while it is shown
 };
 
 // A menu's items in columns, as their breaks ask, a submenu opening as another column popup

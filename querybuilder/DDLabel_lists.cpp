@@ -218,8 +218,8 @@ void TDropDownPopup::ShowControl() {
 }
 
 void TDropDownPopup::HideControl() {
-    if (FMenu && FMenu->isVisible())
-        FMenu->close();
+    if (FMenu)
+        FMenu->ClosePopup();
 }
 
 // TDropDownCustomListBox

@@ -70,7 +70,15 @@ QAction *TYPopupMenu::Popup(const QPoint &Pos) {
     if (!HasBreaks(this))
         return exec(Pos);
     TYColumnPopup Columns(this);
+    FColumns = &Columns;
     return Columns.Exec(Pos);
+}
+
+void TYPopupMenu::ClosePopup() {
+    if (FColumns)
+        FColumns->close();
+    if (isVisible())
+        close();
 }
 
 // TYColumnPopup

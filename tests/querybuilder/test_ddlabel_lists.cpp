@@ -237,6 +237,16 @@ TEST_F(Lists, PopupWithAColumnLimitShowsColumns) {
     EXPECT_EQ(Sub, "Inner");
     EXPECT_EQ(Label->Value(), "v11");
     EXPECT_EQ(DropUps, std::vector<bool>{true});
+    // Dropping the word up closes the column popup.
+    {
+        const TPopupDriver Driver([&](QWidget *) {
+            Label->DropUp(false);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    EXPECT_EQ(DropUps, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Label->Value(), "v11");
     // Without the limit the menu fits on the screen as one Qt menu.
     Label->SetMaxItemCount(0);
     bool Plain = false;
@@ -248,6 +258,7 @@ TEST_F(Lists, PopupWithAColumnLimitShowsColumns) {
         QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     }
     EXPECT_TRUE(Plain);
+    EXPECT_EQ(DropUps, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(Lists, ItemsSetDirectlyFormOneGroup) {
