@@ -455,7 +455,6 @@ class ZV_EXPORT TYColumnPopup : public QWidget {
 public:
     // Shows the items of Menu; a submenu's popup is a child of its parent's.
     explicit TYColumnPopup(QMenu *Menu, TYColumnPopup *ParentPopup = nullptr);
-    ~TYColumnPopup() override;
 
     QMenu *Menu() const { return FMenu; }
     int ColumnCount() const { return FColumnCount; }

@@ -64,7 +64,8 @@ QAction *TYPopupMenu::Popup(const QPoint &Pos) {
         const QScreen *Screen = QGuiApplication::screenAt(Pos);
         if (!Screen)
             Screen = QGuiApplication::primaryScreen();
-        const int Line = QFontMetrics(font()).boundingRect(QStringLiteral("I")).height() + 4;
+        // A line of the font, as the column popup's items stand.
+        const int Line = QFontMetrics(font()).height() + 4;
         FitLevel(this, std::max(Screen->geometry().height() / Line, 1));
     }
     if (!HasBreaks(this))
@@ -92,8 +93,6 @@ TYColumnPopup::TYColumnPopup(QMenu *Menu, TYColumnPopup *ParentPopup)
     setLayoutDirection(Menu->layoutDirection());
     Layout();
 }
-
-TYColumnPopup::~TYColumnPopup() = default;
 
 // Columns from left to right (mirrored right to left), each as wide as its widest item.
 void TYColumnPopup::Layout() {
@@ -125,8 +124,8 @@ void TYColumnPopup::Layout() {
         const int H = A->isSeparator() ? SeparatorHeight : ItemHeight;
         const int Column = int(Widths.size()) - 1;
         FItems.push_back({A, QRect(0, Y, 0, H), Column});
-        Widths.back() = std::max(
-            Widths.back(), Metrics.horizontalAdvance(QString(A->text()).remove(u'&')) + Extra);
+        Widths.back() =
+            std::max(Widths.back(), Metrics.size(Qt::TextShowMnemonic, A->text()).width() + Extra);
         Y += H;
         Bottom = std::max(Bottom, Y);
     }
