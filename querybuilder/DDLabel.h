@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QDateTimeEdit;
@@ -496,8 +497,10 @@ private:
     void OpenSub(bool ActivateFirst);
     void CloseSub();
     void ShowAt(const QPoint &Pos);
-    // The item under a mouse event anywhere in the chain of popups takes it.
+    // The popup of the chain (this one and its parents) at a screen point; nullptr outside.
     TYColumnPopup *PopupAt(const QPoint &GlobalPos);
+    // The popup of the chain under the mouse and its item there (-1 for none).
+    std::pair<TYColumnPopup *, int> ItemUnder(const QMouseEvent *Event);
     void Choose(QAction *Item);
     TYColumnPopup *Root();
 

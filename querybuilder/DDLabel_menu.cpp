@@ -260,6 +260,12 @@ TYColumnPopup *TYColumnPopup::PopupAt(const QPoint &GlobalPos) {
     return nullptr;
 }
 
+std::pair<TYColumnPopup *, int> TYColumnPopup::ItemUnder(const QMouseEvent *Event) {
+    const QPoint Global = Event->globalPosition().toPoint();
+    TYColumnPopup *Target = PopupAt(Global);
+    return {Target, Target ? Target->ItemAt(Target->mapFromGlobal(Global)) : -1};
+}
+
 void TYColumnPopup::Choose(QAction *Item) {
     TYColumnPopup *R = Root();
     R->FChosen = Item;
@@ -342,12 +348,8 @@ void TYColumnPopup::paintEvent(QPaintEvent *) {
 }
 
 void TYColumnPopup::mouseMoveEvent(QMouseEvent *Event) {
-    const QPoint Global = Event->globalPosition().toPoint();
-    TYColumnPopup *Target = PopupAt(Global);
-    if (!Target)
-        return;
-    const int Index = Target->ItemAt(Target->mapFromGlobal(Global));
-    if (Index < 0)
+    const auto [Target, Index] = ItemUnder(Event);
+    if (!Target || Index < 0)
         return;
     Target->SetActive(Index);
     Target->OpenSub(false);
@@ -360,12 +362,8 @@ void TYColumnPopup::mousePressEvent(QMouseEvent *Event) {
 }
 
 void TYColumnPopup::mouseReleaseEvent(QMouseEvent *Event) {
-    const QPoint Global = Event->globalPosition().toPoint();
-    TYColumnPopup *Target = PopupAt(Global);
-    if (!Target)
-        return;
-    const int Index = Target->ItemAt(Target->mapFromGlobal(Global));
-    if (!Target->Selectable(Index))
+    const auto [Target, Index] = ItemUnder(Event);
+    if (!Target || !Target->Selectable(Index))
         return;
     QAction *Item = Target->FItems[Index].Action;
     if (Item->isEnabled() && !Item->menu())
