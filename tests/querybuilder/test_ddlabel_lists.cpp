@@ -259,6 +259,22 @@ TEST_F(Lists, PopupWithAColumnLimitShowsColumns) {
     }
     EXPECT_TRUE(Plain);
     EXPECT_EQ(DropUps, (std::vector<bool>{true, false, false}));
+    // Right to left the first column stands rightmost, the popup's right edge at the word's.
+    Label->SetMaxItemCount(5);
+    Label->SetBiDiMode(Qt::RightToLeft);
+    Label->move(300, 20);
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            auto *Shown = qobject_cast<TYColumnPopup *>(Popup);
+            ASSERT_NE(Shown, nullptr);
+            const QList<QAction *> Items = Shown->Menu()->actions();
+            EXPECT_GT(Shown->ActionRect(Items[0]).left(), Shown->ActionRect(Items[5]).right());
+            EXPECT_EQ(Shown->geometry().right(),
+                      Label->mapToGlobal(QPoint(Label->width(), 0)).x() - 1);
+            Popup->close();
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
 }
 
 TEST_F(Lists, ItemsSetDirectlyFormOneGroup) {
