@@ -25,8 +25,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDateTimeEdit;
+class QEventLoop;
 
 namespace zv {
 
@@ -408,18 +411,22 @@ private:
     TItemGroup *FLastGroup = nullptr; // where the last AddItem went: items come in runs
 };
 
-enum TMenuBreak : std::uint8_t { mbNone, mbBreak, mbBarBreak };
-enum TYPopupSplitType : std::uint8_t { pstBalanced, pstFillFirst };
+// The column break that an item of a menu carries: the item begins a new column, with a line
+// before it for mbBarBreak.
+ZV_EXPORT TMenuBreak MenuBreak(const QAction *Item);
+ZV_EXPORT void SetMenuBreak(QAction *Item, TMenuBreak Value);
 
-// The popup menu of the drop-down words, in the shared menu font. A menu taller than the
-// screen wraps into columns by itself, which stands for fitting it to the screen; Qt menus take
-// no column breaks, so BreakType and PopupSplitType are kept as settings only.
+// The popup menu of the drop-down words, in the shared menu font. Fitted to the screen, every
+// level of items is broken into columns that fit its height (PopupSplitType); otherwise the
+// breaks its items carry stand. A menu with breaks shows as a TYColumnPopup, since QMenu
+// has no column breaks; one without shows as itself.
 class ZV_EXPORT TYPopupMenu : public QMenu {
     Q_OBJECT
 
 public:
     explicit TYPopupMenu(QWidget *Parent = nullptr);
 
+    // The break that fitting gives the first item of each new column.
     TMenuBreak BreakType() const { return FBreakType; }
     void SetBreakType(TMenuBreak Value) { FBreakType = Value; }
     TYPopupSplitType PopupSplitType() const { return FPopupSplitType; }
@@ -429,11 +436,87 @@ public:
 
     // Shows the menu at the screen point until it closes: the chosen action, or nullptr.
     QAction *Popup(const QPoint &Pos);
+    // Closes what Popup shows, the menu or its column popup.
+    void ClosePopup();
 
 private:
+    // Breaks every level of Menu into columns of PerColumn items.
+    void FitLevel(QMenu *Menu, int PerColumn);
+
     TMenuBreak FBreakType = mbBarBreak;
     TYPopupSplitType FPopupSplitType = pstBalanced;
     bool FFitToScreen = true;
+    QPointer<QWidget> FColumns; // the column popup while it is shown
+};
+
+// A menu's items in columns, as their breaks ask, a submenu opening as another column popup
+// beside its item. The mouse and the keys work as in a menu: a release on an item or Enter
+// chooses it, arrows move (left and right between columns and into and out of submenus),
+// Escape or a press outside closes.
+class ZV_EXPORT TYColumnPopup : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows the items of Menu; a submenu's popup is a child of its parent's.
+    explicit TYColumnPopup(QMenu *Menu, TYColumnPopup *ParentPopup = nullptr);
+
+    QMenu *Menu() const { return FMenu; }
+    int ColumnCount() const { return FColumnCount; }
+    // Where the item stands in the popup; empty when the popup does not show it.
+    QRect ActionRect(const QAction *Item) const;
+    QAction *ActiveAction() const;
+    // The popup of the open submenu; nullptr when none is open.
+    TYColumnPopup *SubPopup() const { return FSub; }
+
+    // Shows the popup at Pos (its top left, right to left its top right) and waits until it
+    // closes; the chosen action, triggered, or nullptr.
+    QAction *Exec(const QPoint &Pos);
+
+    QSize sizeHint() const override { return FSize; }
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+
+private:
+    struct TItem {
+        QAction *Action;
+        QRect Rect;
+        int Column;
+    };
+
+    void Layout();
+    int ItemAt(const QPoint &Pos) const;
+    bool Selectable(int Index) const;
+    void SetActive(int Index);
+    // Steps Delta selectable items on, round the popup.
+    void Step(int Delta);
+    // The item of the next or previous column nearest to the active item's height; -1 none.
+    int ItemBeside(int Direction) const;
+    void OpenSub(bool ActivateFirst);
+    void CloseSub();
+    void ShowAt(const QPoint &Pos);
+    // The popup of the chain (this one and its parents) at a screen point; nullptr outside.
+    TYColumnPopup *PopupAt(const QPoint &GlobalPos);
+    // The popup of the chain under the mouse and its item there (-1 for none).
+    std::pair<TYColumnPopup *, int> ItemUnder(const QMouseEvent *Event);
+    void Choose(QAction *Item);
+    TYColumnPopup *Root();
+
+    QPointer<QMenu> FMenu;
+    TYColumnPopup *FParentPopup;
+    std::vector<TItem> FItems;
+    std::vector<int> FBarLines; // x of the line before each column that asks for one
+    int FColumnCount = 0;
+    QSize FSize;
+    int FActive = -1;
+    QPointer<TYColumnPopup> FSub;
+    QPointer<QAction> FChosen;
+    QEventLoop *FLoop = nullptr;
 };
 
 // A list shown as a popup menu below the word: a submenu per named group, the unnamed group's
@@ -446,7 +529,8 @@ public:
     explicit TDropDownPopup(QWidget *AParent = nullptr);
     ~TDropDownPopup() override;
 
-    // Column limit of the original menus; Qt menus wrap by screen height only.
+    // At most this many items (named groups at the top) in a column; 0 fits the menu to the
+    // screen instead.
     int MaxItemCount() const { return FMaxItemCount; }
     void SetMaxItemCount(int Value) { FMaxItemCount = Value; }
     // The menu; nullptr before the first drop-down.

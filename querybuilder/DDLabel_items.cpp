@@ -21,6 +21,27 @@ TItemGroup *TItemGroupList::GetItem(int Index) const {
     return FGroups[Index].get();
 }
 
+std::unique_ptr<TItemGroup> TItemGroupList::SetItem(int Index, std::unique_ptr<TItemGroup> Value) {
+    GetItem(Index);
+    if (!Value)
+        throw EListError(QStringLiteral("No group given"));
+    std::swap(FGroups[Index], Value);
+    IndexName(Value->GroupName());
+    IndexName(FGroups[Index]->GroupName());
+    return Value;
+}
+
+void TItemGroupList::IndexName(const QString &Name) {
+    const QString Key = Name.toCaseFolded();
+    const auto First = std::find_if(FGroups.begin(), FGroups.end(), [&Key](const auto &G) {
+        return G->GroupName().toCaseFolded() == Key;
+    });
+    if (First == FGroups.end())
+        FFirstByName.remove(Key);
+    else
+        FFirstByName.insert(Key, static_cast<int>(First - FGroups.begin()));
+}
+
 int TItemGroupList::AddGroup(const QString &GroupName, int FirstItem) {
     FGroups.push_back(std::make_unique<TItemGroup>(GroupName));
     FGroups.back()->Add(FirstItem);
@@ -39,6 +60,32 @@ TItemGroup *TItemGroupList::FindByName(const QString &S) const {
 void TItemGroupList::Clear() {
     FGroups.clear();
     FFirstByName.clear();
+}
+
+std::vector<int> FitColumnBreaks(int Count, int PerColumn, TYPopupSplitType Split) {
+    std::vector<int> Breaks;
+    if (PerColumn <= 0)
+        return Breaks;
+    const int Extra = Count / PerColumn;
+    if (Split == pstFillFirst) {
+        for (int i = 1; i <= Extra; ++i)
+            if (PerColumn * i != Count)
+                Breaks.push_back(PerColumn * i);
+        return Breaks;
+    }
+    const int Columns = Extra + 1;
+    const int Step = (Count + Columns - 1) / Columns;
+    for (int i = 1; i <= Extra; ++i)
+        Breaks.push_back(Step * i);
+    return Breaks;
+}
+
+bool TColumnCounter::Next() {
+    ++FCount;
+    if (FLimit <= 0 || FCount <= FLimit)
+        return false;
+    FCount = 1;
+    return true;
 }
 
 QRect PlaceListBox(const TListBoxPlacement &P) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     int Count() const { return static_cast<int>(FGroups.size()); }
     // Raises EListError outside the list.
     TItemGroup *GetItem(int Index) const;
+    // Puts Value in place of the group at Index and hands the replaced group back; raises
+    // EListError outside the list or without a group, changing nothing.
+    std::unique_ptr<TItemGroup> SetItem(int Index, std::unique_ptr<TItemGroup> Value);
     // Appends a group holding FirstItem; its index.
     int AddGroup(const QString &GroupName, int FirstItem);
     // The first group whose name equals S ignoring case; nullptr when none.
@@ -50,8 +54,31 @@ public:
     void Clear();
 
 private:
+    // Points Name, ignoring case, at the first group of that name again.
+    void IndexName(const QString &Name);
+
     std::vector<std::unique_ptr<TItemGroup>> FGroups;
     QHash<QString, int> FFirstByName; // case-folded name -> first group of that name
+};
+
+enum TMenuBreak : std::uint8_t { mbNone, mbBreak, mbBarBreak };
+enum TYPopupSplitType : std::uint8_t { pstBalanced, pstFillFirst };
+
+// The positions (from 0) of the items that begin a new column when a menu level of Count items
+// is fitted to columns of PerColumn items: filled to PerColumn from the first column on, or
+// spread evenly over Count div PerColumn + 1 columns.
+ZV_EXPORT std::vector<int> FitColumnBreaks(int Count, int PerColumn, TYPopupSplitType Split);
+
+// Counts items towards a column limit: Next tells whether the next item begins a new column
+// (beyond Limit items in the column so far; a limit of 0 never breaks).
+class ZV_EXPORT TColumnCounter {
+public:
+    explicit TColumnCounter(int ALimit) : FLimit(ALimit) {}
+    bool Next();
+
+private:
+    int FLimit;
+    int FCount = 0;
 };
 
 // What places a floating list box below (or above) its label, in the coordinates of the

@@ -136,16 +136,6 @@ void TDropDownList::ShowControl() {
     TDropDownLabel::ShowControl();
 }
 
-// TYPopupMenu
-
-TYPopupMenu::TYPopupMenu(QWidget *Parent) : QMenu(Parent) {
-    setFont(SystemMetrics().MenuFont());
-}
-
-QAction *TYPopupMenu::Popup(const QPoint &Pos) {
-    return exec(Pos);
-}
-
 // TDropDownPopup
 
 TDropDownPopup::TDropDownPopup(QWidget *AParent) : TDropDownList(AParent) {}
@@ -158,7 +148,6 @@ TDropDownPopup::~TDropDownPopup() {
 void TDropDownPopup::CreateControl() {
     DisposeControl(FMenu);
     FMenu = new TYPopupMenu();
-    FMenu->SetFitToScreen(FMaxItemCount == 0);
 }
 
 void TDropDownPopup::FillMenu() {
@@ -166,29 +155,40 @@ void TDropDownPopup::FillMenu() {
     for (QMenu *Sub : FMenu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         delete Sub;
     FMenu->setLayoutDirection(BiDiMode());
+    FMenu->SetFitToScreen(FMaxItemCount == 0);
     int ImageIndex = -1;
+    // Named groups count towards the top level's columns, the items of each group towards
+    // those of the level they stand on.
+    TColumnCounter Groups(FMaxItemCount);
+    const auto Break = [](QAction *Item, TColumnCounter &Counter) {
+        if (Counter.Next())
+            SetMenuBreak(Item, mbBarBreak);
+    };
     for (int g = 0; g < FGroups.Count(); ++g) {
         const TItemGroup *Group = FGroups.GetItem(g);
         const QString &Name = Group->GroupName();
         QMenu *Parent = FMenu;
         if (Name == QLatin1String("-")) {
-            FMenu->addSeparator(); // a separator line has no items to show
+            Break(FMenu->addSeparator(), Groups); // a separator line has no items to show
             continue;
         }
         if (!Name.isEmpty()) {
             Parent = FMenu->addMenu(MenuText(Name));
+            Break(Parent->menuAction(), Groups);
             DoGetGroupImageIndex(Name, ImageIndex);
             if (Images())
                 Parent->setIcon(Images()->Icon(ImageIndex));
         }
+        TColumnCounter Items(FMaxItemCount);
         for (int k = 0; k < Group->Count(); ++k) {
             const int Item = Group->GetItem(k);
             const QString &Caption = ItemCaption(Item);
             if (Caption == QLatin1String("-")) {
-                Parent->addSeparator();
+                Break(Parent->addSeparator(), Items);
                 continue;
             }
             QAction *Action = Parent->addAction(MenuText(Caption));
+            Break(Action, Items);
             Action->setData(Item);
             DoGetItemImageIndex(Name, Caption, ImageIndex);
             if (Images())
@@ -218,8 +218,8 @@ void TDropDownPopup::ShowControl() {
 }
 
 void TDropDownPopup::HideControl() {
-    if (FMenu && FMenu->isVisible())
-        FMenu->close();
+    if (FMenu)
+        FMenu->ClosePopup();
 }
 
 // TDropDownCustomListBox

@@ -11,6 +11,8 @@ TYRndBtn::TYRndBtn(QWidget *AParent) : TComponentT<QAbstractButton>(AParent) {
     setGeometry(0, 0, 25, 18);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // Moves without a button held reach OnMouseMove too.
+    setMouseTracking(true);
     connect(this, &QAbstractButton::clicked, this,
             [this] { Guarded([this] { Fire(FOnClick, this); }); });
 }
@@ -163,21 +165,52 @@ void TYRndBtn::paintEvent(QPaintEvent *Event) {
     DrawShape(Outline);
 }
 
+void TYRndBtn::FireMouse(const TMouseEvent &Handler, const QMouseEvent *Event) {
+    if (!Handler)
+        return;
+    const QPoint P = Event->position().toPoint();
+    Guarded([&] { Handler(this, Event->button(), Event->modifiers(), P.x(), P.y()); });
+}
+
 void TYRndBtn::mousePressEvent(QMouseEvent *Event) {
+    const QPointer<TYRndBtn> Self(this);
+    FireMouse(FOnMouseDown, Event);
+    if (!Self)
+        return;
     QAbstractButton::mousePressEvent(Event);
     if (Event->button() == Qt::LeftButton && isEnabled())
         FDragging = true;
 }
 
 void TYRndBtn::mouseReleaseEvent(QMouseEvent *Event) {
+    const QPointer<TYRndBtn> Self(this);
+    FireMouse(FOnMouseUp, Event);
+    if (!Self)
+        return;
     if (Event->button() == Qt::LeftButton && FDragging) {
         FDragging = false;
         FMouseInControl = false;
     }
-    const QPointer<TYRndBtn> Self(this);
     QAbstractButton::mouseReleaseEvent(Event); // clicks when released over the button
     if (Self)
         UpdateHover();
+}
+
+void TYRndBtn::mouseMoveEvent(QMouseEvent *Event) {
+    if (FOnMouseMove) {
+        const QPointer<TYRndBtn> Self(this);
+        const QPoint P = Event->position().toPoint();
+        Guarded([&] { FOnMouseMove(this, Event->buttons(), Event->modifiers(), P.x(), P.y()); });
+        if (!Self)
+            return;
+    }
+    QAbstractButton::mouseMoveEvent(Event);
+}
+
+// The second press of a double click has come as a press already: this only tells.
+void TYRndBtn::mouseDoubleClickEvent(QMouseEvent *Event) {
+    Event->accept();
+    Guarded([this] { Fire(FOnDblClick, this); });
 }
 
 void TYRndBtn::enterEvent(QEnterEvent *Event) {

@@ -12,6 +12,13 @@
 
 namespace zv {
 
+// A mouse button pressed or released at (X, Y) of the control, with the keys held.
+using TMouseEvent = std::function<void(TObject *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, int X, int Y)>;
+// The mouse moved to (X, Y) of the control, with the buttons and keys held.
+using TMouseMoveEvent = std::function<void(TObject *Sender, Qt::MouseButtons Buttons,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
+
 // The fill is the button's colour (the parent's background while ParentColor holds), the
 // hover colour while the mouse is over it, the pressed colour while held down. The frame is a
 // gray line, or with AllowPress a 3-D frame (on a flat button only while hovered). The button
@@ -54,17 +61,31 @@ public:
 
     const TNotifyEvent &OnClick() const { return FOnClick; }
     void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
+    // A double click; its two presses and releases click as well.
+    const TNotifyEvent &OnDblClick() const { return FOnDblClick; }
+    void SetOnDblClick(TNotifyEvent Value) { FOnDblClick = std::move(Value); }
+    // Each runs before the button takes the press, move or release itself.
+    const TMouseEvent &OnMouseDown() const { return FOnMouseDown; }
+    void SetOnMouseDown(TMouseEvent Value) { FOnMouseDown = std::move(Value); }
+    const TMouseMoveEvent &OnMouseMove() const { return FOnMouseMove; }
+    void SetOnMouseMove(TMouseMoveEvent Value) { FOnMouseMove = std::move(Value); }
+    const TMouseEvent &OnMouseUp() const { return FOnMouseUp; }
+    void SetOnMouseUp(TMouseEvent Value) { FOnMouseUp = std::move(Value); }
 
 protected:
     bool hitButton(const QPoint &Pos) const override;
     void paintEvent(QPaintEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
     void changeEvent(QEvent *Event) override;
 
 private:
+    // Runs Handler with the event's button, keys and position.
+    void FireMouse(const TMouseEvent &Handler, const QMouseEvent *Event);
     void MouseEnter();
     void MouseLeave();
     // After a release or an enabled change, hover follows where the mouse is.
@@ -84,6 +105,10 @@ private:
     TColor FPressedColor = clBlack;
     TColor FOverColor = clSilver;
     TNotifyEvent FOnClick;
+    TNotifyEvent FOnDblClick;
+    TMouseEvent FOnMouseDown;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseEvent FOnMouseUp;
 };
 
 } // namespace zv

@@ -273,6 +273,8 @@ void TYQueryPanel::PlaceAddRowLabel() {
         Pal.setColor(QPalette::WindowText, Color);
     L.setPalette(Pal);
     L.setEnabled(isEnabled());
+    if (auto *List = qobject_cast<TDropDownLabel *>(&L))
+        List->SetBiDiMode(layoutDirection());
     L.resize(L.sizeHint());
     const TFilterRow *Last = GetLastRow();
     const bool Empty = Root()->RowCount() == 0 && Appearance()->Options().Contains(aoHideRootRow);
@@ -328,10 +330,20 @@ void TYQueryPanel::changeEvent(QEvent *Event) {
     Guarded([&] {
         if (Event->type() == QEvent::EnabledChange && FAddRowLabel)
             FAddRowLabel->setEnabled(isEnabled());
-        else if (Event->type() == QEvent::LayoutDirectionChange ||
-                 Event->type() == QEvent::FontChange)
+        else if (Event->type() == QEvent::LayoutDirectionChange)
+            DirectionChanged();
+        else if (Event->type() == QEvent::FontChange)
             PlaceAllRows();
     });
+}
+
+// Menus are windows of their own: the direction does not reach them by itself. The rows take
+// it when they are placed.
+void TYQueryPanel::DirectionChanged() {
+    for (QMenu *Menu : {FMainPopup, FRowPopup, FValuePopup, FMainCondMenu, FRowCondMenu})
+        if (Menu)
+            Menu->setLayoutDirection(layoutDirection());
+    PlaceAllRows();
 }
 
 bool TYQueryPanel::EditTitles() {

@@ -166,6 +166,7 @@ protected:
 
 private:
     void PlaceAddRowLabel();
+    void DirectionChanged();
     // Makes the add-row label of the kind the options ask for (a field list or a word).
     void CreateAddRowLabel();
     void BuildMenus();

@@ -227,6 +227,10 @@ void TFilterCond::ValueAltClick(int Slot) {
     Repaint();
 }
 
+QRect TFilterCond::GetValueRect(int Index) const {
+    return View() ? View()->WordRect(SlotOf(Index)) : QRect();
+}
+
 void TFilterCond::InitializeValueWord(TRowWord &AWord, int Index) const {
     AWord.Color = FQueryPanel->Appearance()->ValueColor();
     AWord.Underline = AWord.IsDropDown();
@@ -418,7 +422,7 @@ void TSimpleCond::RecreateValueEditor() {
             if (Alive.expired())
                 return;
         } else if (!GetValueIsParam(Index)) {
-            auto W = CreateValueWord(Index);
+            auto W = CreateValueLabel(Index, true);
             if (Alive.expired())
                 return;
             QString V = GetValue(Index);
@@ -445,7 +449,7 @@ void TSimpleCond::ReformatValue(const TDSOperator *OldOperator) {
         SetValue(1, Items.first());
 }
 
-std::unique_ptr<TRowWord> TSimpleCond::CreateValueWord(int Index) const {
+std::unique_ptr<TRowWord> TSimpleCond::CreateValueLabel(int Index, bool Initialize) const {
     const TQPAppearance &A = *FQueryPanel->Appearance();
     TValueControlInput In;
     In.OperatorKind = FOperator ? FOperator->ValueKind() : vkScalar;
@@ -479,7 +483,8 @@ std::unique_ptr<TRowWord> TSimpleCond::CreateValueWord(int Index) const {
         W->UseForm = Kind != wkPopup && FQueryPanel->IsActiveX();
         FillValueList(*W);
     }
-    InitializeValueWord(*W, Index);
+    if (Initialize)
+        InitializeValueWord(*W, Index);
     auto *Self = const_cast<TSimpleCond *>(this);
     FQueryPanel->ElementCreate(Self, Index, W);
     return W;
@@ -627,16 +632,20 @@ TCustomCond::TCustomCond(TQueryPanelCore *AQueryPanel, TFilterBracket *AParentBr
     Text->Caption =
         Count == 0 ? (FDSCondition ? FDSCondition->Caption() : QString()) : DSValue(1)->Text();
     SetWord(wdField, std::move(Text));
-    for (int Index = 1; Index <= std::min(Count, 2); ++Index) {
-        auto W = CreateAutoWord(Index);
-        InitializeValueWord(*W, Index);
-        SetWord(SlotOf(Index), std::move(W));
-    }
+    for (int Index = 1; Index <= std::min(Count, 2); ++Index)
+        SetWord(SlotOf(Index), CreateValueLabel(Index, true));
     if (Count >= 2) {
         auto Sep = std::make_unique<TRowWord>();
         Sep->Caption = DSValue(2)->Text();
         SetWord(wdSeparator, std::move(Sep));
     }
+}
+
+std::unique_ptr<TRowWord> TCustomCond::CreateValueLabel(int ValueIndex, bool Initialize) const {
+    auto W = CreateAutoWord(ValueIndex);
+    if (Initialize)
+        InitializeValueWord(*W, ValueIndex);
+    return W;
 }
 
 TDSValue *TCustomCond::DSValue(int Index) const {

@@ -59,6 +59,11 @@ public:
     virtual TSimpleDSTableList *GetTables() const { return nullptr; }
     virtual QString GetSQLExpr() const { return QString(); }
     virtual int GetValueCount() const { return 0; }
+    // A new word that edits value ValueIndex as this row would, made ready as a word of the
+    // row when Initialize holds; nullptr where the row has no value words.
+    virtual std::unique_ptr<TRowWord> CreateValueLabel(int, bool) const { return nullptr; }
+    // Where the value word of Index stands on the panel; empty when it is not shown.
+    QRect GetValueRect(int Index) const;
     void RefreshValues() {}
 
     void EnabledChanged() override;
@@ -127,6 +132,7 @@ public:
     TSimpleDSTableList *GetTables() const override;
     QString GetSQLExpr() const override;
     int GetValueCount() const override;
+    std::unique_ptr<TRowWord> CreateValueLabel(int ValueIndex, bool Initialize) const override;
     bool GetIsHavingRow() const override;
     // A field with a custom editor takes the sub-query from OnCustomValue.
     void RunSubQueryEditor(QString &Value, bool &Accept) override;
@@ -140,7 +146,6 @@ protected:
     void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;
 
 private:
-    std::unique_ptr<TRowWord> CreateValueWord(int Index) const;
     void ReformatValue(const TDSOperator *OldOperator);
     // Fills a list word from the field's list editor.
     void FillValueList(TRowWord &AWord) const;
@@ -166,6 +171,7 @@ public:
     TSimpleDSTableList *GetTables() const override;
     QString GetSQLExpr() const override;
     int GetValueCount() const override;
+    std::unique_ptr<TRowWord> CreateValueLabel(int ValueIndex, bool Initialize) const override;
 
 private:
     TDSValue *DSValue(int Index) const;

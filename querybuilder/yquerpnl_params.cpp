@@ -17,6 +17,10 @@ void TSQLParam::SetDisplayName(const QString &ACaption) {
         FCondition->SetCaption(FValueIndex, ACaption);
 }
 
+std::unique_ptr<TRowWord> TSQLParam::CreateValueLabel() const {
+    return FCondition ? FCondition->CreateValueLabel(FValueIndex, false) : nullptr;
+}
+
 QString TSQLParam::FullValue() const {
     QString S = FValueFormat;
     return S.replace(QStringLiteral("@v"), FValue);

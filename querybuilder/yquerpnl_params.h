@@ -18,6 +18,7 @@ namespace zv {
 
 class TFilterCond;
 class TQueryBuild;
+struct TRowWord;
 class TQueryPanelCore;
 
 // A condition value written as ":ParamN" in the SQL text.
@@ -39,6 +40,9 @@ public:
     void SetValueFormat(const QString &Value) { FValueFormat = Value; }
     QString FullValue() const;
     int ValueIndex() const { return FValueIndex; }
+    // A word that edits the parameter's value as its condition's value word would, not made
+    // ready as a word of the row (an application shows it where it asks for the value).
+    std::unique_ptr<TRowWord> CreateValueLabel() const;
 
 private:
     friend class TSQLParamList;

@@ -133,6 +133,13 @@ void TFilterRow::EnsureView() {
     FView->StateChanged();
 }
 
+QWidget *TFilterRow::FirstControl() const {
+    if (!FView)
+        return nullptr;
+    QWidget *Button = FView->Control(0);
+    return Button ? Button : FView->Control(wdField);
+}
+
 TRowWord *TFilterRow::Word(int Slot) const {
     return Slot > 0 && Slot < wdCount ? FWords[Slot].get() : nullptr;
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace zv {
 
 class TFilterBracket;
@@ -159,6 +161,8 @@ public:
     virtual void DropDown(int) {}
     // Where word Slot, or with 0 the button, stands (empty when it does not).
     virtual QRect WordRect(int) const { return {}; }
+    // The control of word Slot, or with 0 the button; nullptr when there is none.
+    virtual QWidget *Control(int) const { return nullptr; }
 };
 
 // A row of the tree: a bracket or a condition. Its words are data (Word); its view shows them.
@@ -202,6 +206,14 @@ public:
     // construction reach the screen once.
     void EnsureView();
     QRect RowRect() const { return FView ? FView->RowRect() : QRect(); }
+    int Left() const { return RowRect().left(); }
+    int Top() const { return RowRect().top(); }
+    int Height() const { return RowRect().height(); }
+    // The row's button, else its first word's control; nullptr while the row has no view.
+    QWidget *FirstControl() const;
+    // A hook for an outside wrapper: stored and returned, never used here.
+    const std::shared_ptr<void> &OleObject() const { return FOleObject; }
+    void SetOleObject(std::shared_ptr<void> Value) { FOleObject = std::move(Value); }
 
     // The geometry input of this row (without the word widths).
     TRowPlaceInput PlaceInput() const;
@@ -273,6 +285,7 @@ private:
     TRowState FRowState = rsNormal;
     int FIndex = 0; // position in the parent bracket
     std::shared_ptr<char> FAlive = std::make_shared<char>();
+    std::shared_ptr<void> FOleObject;
 };
 
 // A bracket: rows that apply all, any, none or not all.

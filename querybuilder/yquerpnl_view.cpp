@@ -47,6 +47,13 @@ TWordLabel *MakeWord(TWordKind Kind, QWidget *Parent) {
     return new TWordLabel(Parent);
 }
 
+// A word reads in Dir, and so do its editor and list.
+void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
+    Label.setLayoutDirection(Dir);
+    if (auto *DD = qobject_cast<TDropDownLabel *>(&Label))
+        DD->SetBiDiMode(Dir);
+}
+
 class TRowWidgets final : public TRowView {
 public:
     TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow);
@@ -60,6 +67,7 @@ public:
     void CloseEdit(bool Accept) override;
     void DropDown(int Slot) override;
     QRect WordRect(int Slot) const override;
+    QWidget *Control(int Slot) const override;
 
 private:
     void MakeWordWidget(int Slot, TRowWord &W);
@@ -130,12 +138,11 @@ void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
         Label = MakeWord(W.Kind, FBtn->parentWidget());
     }
     Label->hide();
-    Label->setLayoutDirection(FPanel.layoutDirection());
+    ApplyDirection(*Label, FPanel.layoutDirection());
     FWords[Slot] = Label;
     FKinds[Slot] = W.Kind;
     FGenerations[Slot] = W.Generation;
     if (auto *DD = qobject_cast<TDropDownLabel *>(Label)) {
-        DD->SetBiDiMode(FPanel.layoutDirection());
         DD->SetImages(FPanel.Images());
         Wire(Slot, *DD);
     }
@@ -294,7 +301,11 @@ void TRowWidgets::StateChanged() {
         }
 }
 
+// Placing follows the panel's reading direction, and so do the words made before a switch.
 void TRowWidgets::Place() {
+    for (TWordLabel *W : FWords)
+        if (W)
+            ApplyDirection(*W, FPanel.layoutDirection());
     TRowPlaceInput In = FRow.PlaceInput();
     const QString ID = FRow.RowID();
     FBtn->SetCaption(ID.left(ID.size() - 1));
@@ -378,8 +389,14 @@ void TRowWidgets::DropDown(int Slot) {
 }
 
 QRect TRowWidgets::WordRect(int Slot) const {
-    const QWidget *W = Slot == 0 ? static_cast<QWidget *>(FBtn.data()) : FWords[Slot].data();
+    const QWidget *W = Control(Slot);
     return W && !W->isHidden() ? FPanel.CanvasRect(W) : QRect();
+}
+
+QWidget *TRowWidgets::Control(int Slot) const {
+    if (Slot == 0)
+        return FBtn;
+    return Slot > 0 && Slot < wdCount ? FWords[Slot].data() : nullptr;
 }
 
 QRect TRowWidgets::RowRect() const {

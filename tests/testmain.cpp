@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ZV_TEST_PLATFORM runs the widget tests on another platform (xcb under a virtual X
+    // server, for pictures of what a screen shows).
+    const QByteArray Platform = qgetenv("ZV_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", Platform.isEmpty() ? QByteArray("offscreen") : Platform);
     QTemporaryDir ConfigHome;
     qputenv("XDG_CONFIG_HOME", ConfigHome.path().toUtf8());
     QApplication App(argc, argv);

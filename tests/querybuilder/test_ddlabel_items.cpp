@@ -22,6 +22,60 @@ TEST(ItemGroups, FoundIgnoringCaseFirstOfTheName) {
     EXPECT_EQ(Groups.FindByName("alpha"), nullptr);
 }
 
+TEST(ItemGroups, SetItemReplacesAndHandsTheOldGroupBack) {
+    TItemGroupList Groups;
+    Groups.AddGroup("Alpha", 0);
+    Groups.AddGroup("Beta", 1);
+    Groups.AddGroup("alpha", 2);
+    auto Gamma = std::make_unique<TItemGroup>("Gamma");
+    Gamma->Add(7);
+    TItemGroup *G = Gamma.get();
+    const std::unique_ptr<TItemGroup> Old = Groups.SetItem(0, std::move(Gamma));
+    EXPECT_EQ(Old->GroupName(), "Alpha");
+    EXPECT_EQ(Old->GetItem(0), 0);
+    EXPECT_EQ(Groups.GetItem(0), G);
+    EXPECT_EQ(Groups.FindByName("GAMMA"), G);
+    // The name now leads to the next group that has it, and to none once that goes too.
+    EXPECT_EQ(Groups.FindByName("Alpha"), Groups.GetItem(2));
+    Groups.SetItem(2, std::make_unique<TItemGroup>("beta"));
+    EXPECT_EQ(Groups.FindByName("alpha"), nullptr);
+    EXPECT_EQ(Groups.FindByName("BETA"), Groups.GetItem(1));
+    // Outside the list, or without a group: an error, and the list as it was.
+    EXPECT_THROW(Groups.SetItem(3, std::make_unique<TItemGroup>("Delta")), EListError);
+    EXPECT_THROW(Groups.SetItem(1, nullptr), EListError);
+    EXPECT_EQ(Groups.Count(), 3);
+    EXPECT_EQ(Groups.GetItem(1)->GroupName(), "Beta");
+    EXPECT_EQ(Groups.FindByName("Delta"), nullptr);
+}
+
+TEST(MenuColumns, FittedBreaksAndColumnLimit) {
+    const struct {
+        int Count, PerColumn;
+        TYPopupSplitType Split;
+        std::vector<int> Breaks;
+    } Cases[] = {
+        {10, 4, pstBalanced, {4, 8}},                               // columns of 4, 4, 2
+        {10, 4, pstFillFirst, {4, 8}}, {8, 4, pstBalanced, {3, 6}}, // 3, 3, 2
+        {8, 4, pstFillFirst, {4}},                                  // no break at the end
+        {3, 4, pstBalanced, {}},       {3, 4, pstFillFirst, {}},
+        {5, 0, pstBalanced, {}}, // no room: no columns
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(FitColumnBreaks(C.Count, C.PerColumn, C.Split), C.Breaks)
+            << C.Count << '/' << C.PerColumn << ' ' << int(C.Split);
+
+    // A limit of 5 breaks before the 6th and the 11th of twelve items: columns of 5, 5, 2.
+    TColumnCounter Five(5);
+    std::vector<int> Breaks;
+    for (int i = 0; i < 12; ++i)
+        if (Five.Next())
+            Breaks.push_back(i);
+    EXPECT_EQ(Breaks, (std::vector<int>{5, 10}));
+    TColumnCounter None(0);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(None.Next());
+}
+
 TEST(ListBoxPlacement, Table) {
     // A label 40 x 15 with items 16 high in a window 500 x 400, unless a case says otherwise.
     const auto Make = [](QRect Label, int Items) {

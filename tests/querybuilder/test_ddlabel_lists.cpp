@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <map>
 #include <vector>
 
 using namespace zv;
@@ -190,6 +191,90 @@ TEST_F(Lists, PopupGroupsSeparatorsAndImages) {
     EXPECT_TRUE(Top[3]->icon().isNull());
     EXPECT_EQ(Top[3]->menu()->actions().front()->data().toInt(), 3);
     EXPECT_EQ(DropUps, std::vector<bool>{false});
+}
+
+// A column limit shows the menu in columns of its own popup; the mouse and keys choose in it.
+TEST_F(Lists, PopupWithAColumnLimitShowsColumns) {
+    auto *Label = Make<TDropDownPopup>(12);
+    Label->SetMaxItemCount(5);
+    Label->AddItem("Group", "g", "Inner");
+    std::vector<std::vector<QString>> Columns;
+    QString Sub;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            auto *Shown = qobject_cast<TYColumnPopup *>(Popup);
+            ASSERT_NE(Shown, nullptr);
+            ASSERT_EQ(Shown->ColumnCount(), 3);
+            // Columns by their left edge, top to bottom.
+            std::map<int, std::vector<QString>> ByLeft;
+            for (QAction *A : Shown->Menu()->actions())
+                ByLeft[Shown->ActionRect(A).left()].push_back(A->text());
+            for (const auto &[Left, Texts] : ByLeft)
+                Columns.push_back(Texts);
+            // Right from c7 (second column) reaches c12's column: the nearest, the group.
+            for (int i = 0; i < 8; ++i)
+                QTest::keyClick(Shown, Qt::Key_Down);
+            EXPECT_EQ(Shown->ActiveAction()->text(), "c7");
+            QTest::keyClick(Shown, Qt::Key_Right);
+            EXPECT_EQ(Shown->ActiveAction()->text(), "Group");
+            QTest::keyClick(Shown, Qt::Key_Right); // into the group's submenu
+            ASSERT_NE(Shown->SubPopup(), nullptr);
+            Sub = Shown->SubPopup()->ActiveAction()->text();
+            QTest::keyClick(Shown->SubPopup(), Qt::Key_Left);
+            EXPECT_EQ(Shown->SubPopup(), nullptr);
+            // A click on c11 chooses it.
+            QAction *C11 = Shown->Menu()->actions()[11];
+            QTest::mouseMove(Shown, Shown->ActionRect(C11).center());
+            QTest::mouseClick(Shown, Qt::LeftButton, Qt::NoModifier,
+                              Shown->ActionRect(C11).center());
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    // Items and the named group count apart: the group begins no column of its own.
+    EXPECT_EQ(Columns, (std::vector<std::vector<QString>>{{"c0", "c1", "c2", "c3", "c4"},
+                                                          {"c5", "c6", "c7", "c8", "c9"},
+                                                          {"c10", "c11", "Group"}}));
+    EXPECT_EQ(Sub, "Inner");
+    EXPECT_EQ(Label->Value(), "v11");
+    EXPECT_EQ(DropUps, std::vector<bool>{true});
+    // Dropping the word up closes the column popup.
+    {
+        const TPopupDriver Driver([&](QWidget *) {
+            Label->DropUp(false);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    EXPECT_EQ(DropUps, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Label->Value(), "v11");
+    // Without the limit the menu fits on the screen as one Qt menu.
+    Label->SetMaxItemCount(0);
+    bool Plain = false;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            Plain = qobject_cast<TYPopupMenu *>(Popup) != nullptr;
+            Popup->close();
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    EXPECT_TRUE(Plain);
+    EXPECT_EQ(DropUps, (std::vector<bool>{true, false, false}));
+    // Right to left the first column stands rightmost, the popup's right edge at the word's.
+    Label->SetMaxItemCount(5);
+    Label->SetBiDiMode(Qt::RightToLeft);
+    Label->move(300, 20);
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            auto *Shown = qobject_cast<TYColumnPopup *>(Popup);
+            ASSERT_NE(Shown, nullptr);
+            const QList<QAction *> Items = Shown->Menu()->actions();
+            EXPECT_GT(Shown->ActionRect(Items[0]).left(), Shown->ActionRect(Items[5]).right());
+            EXPECT_EQ(Shown->geometry().right(),
+                      Label->mapToGlobal(QPoint(Label->width(), 0)).x() - 1);
+            Popup->close();
+        });
+        QTest::mouseClick(Label, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
 }
 
 TEST_F(Lists, ItemsSetDirectlyFormOneGroup) {

@@ -1,6 +1,7 @@
 // Result fields dialog: additions, enabling, sorting, editing, deleting, help, and the query
 // panel's side of it.
 #include "datamodel/ydbstruc_widgets.h"
+#include "querybuilder/YQuerDlg.h"
 #include "querybuilder/rfldedit.h"
 #include "querybuilder/yquerpnl.h"
 #include "rfdlgfixture.h"
@@ -373,6 +374,28 @@ TEST_F(TRFieldsEditorTest, Picture) {
     SavePicture(&Dlg, "rfldedit");
 }
 
+// What a user sees: the result field menu open over the dialog, then, after "Sort result field"
+// from it, the sort menu open on the sorted field. With ZV_TEST_PLATFORM=xcb under a virtual X
+// server the pictures are the screen's own.
+TEST_F(TRFieldsEditorTest, PicturesWithItsMenusOpen) {
+    Open({{stNoSort, 0}, {stNoSort, 0}});
+    QTableWidget *Grid = Dlg.RFieldsGrid();
+    emit Grid->customContextMenuRequested(Grid->visualItemRect(Grid->item(1, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dlg.RFieldMenu()->isVisible(); }));
+    EXPECT_EQ(Grid->currentRow(), 1);
+    SaveScreenPicture({&Dlg, Dlg.RFieldMenu()}, "rfldedit_field_menu");
+    Dlg.SortRFieldAction()->trigger();
+    Dlg.RFieldMenu()->close();
+    QTableWidget *Sorted = Dlg.SortGrid();
+    ASSERT_EQ(Sorted->rowCount(), 1);
+    EXPECT_EQ(Cell(Sorted, 0, 1), "City");
+    emit Sorted->customContextMenuRequested(Sorted->visualItemRect(Sorted->item(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dlg.SortMenu()->isVisible(); }));
+    EXPECT_TRUE(Dlg.AscendingAction()->isChecked());
+    SaveScreenPicture({&Dlg, Dlg.SortMenu()}, "rfldedit_sort_menu");
+    Dlg.SortMenu()->close();
+}
+
 // The query panel's side
 
 class TPanelRFieldsTest : public TDialogTest {
@@ -417,6 +440,35 @@ TEST_F(TPanelRFieldsTest, ModalDialogSavesOnOkOnly) {
     EXPECT_EQ(List.RField(1)->Caption(), "Amount");
     EXPECT_FALSE(List.JustSorting());
     EXPECT_EQ(Changes, 1);
+}
+
+// The result fields dialog over the sub-query dialog that opened it, with its result field menu
+// open. With ZV_TEST_PLATFORM=xcb the picture is the X screen's: every window shows painted.
+TEST_F(TPanelRFieldsTest, PictureOverTheSubQueryDialog) {
+    QWidget *SubQuery = nullptr;
+    UI.OnExec = [&](QDialog &D) {
+        if (auto *Sub = qobject_cast<TdlgSubQuery *>(&D)) {
+            SubQuery = Sub;
+            Sub->ResultFieldLabel()->DropDown();
+            return int(QDialog::Rejected);
+        }
+        auto &R = static_cast<TdlgRFieldsEditor &>(D);
+        // Part of the sub-query dialog shows beside it.
+        R.move(SubQuery->geometry().topLeft() + QPoint(160, 120));
+        QTableWidget *Grid = R.RFieldsGrid();
+        emit Grid->customContextMenuRequested(Grid->visualItemRect(Grid->item(0, 1)).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return R.RFieldMenu()->isVisible(); }));
+        SaveScreenPicture({SubQuery, &R, R.RFieldMenu()}, "yquerdlg_rfields_menu");
+        R.RFieldMenu()->close();
+        return int(QDialog::Rejected);
+    };
+    QStringList Stored;
+    QString SQLText;
+    QString QueryText;
+    TSQLOptions Options;
+    EXPECT_FALSE(Panel.EditSubQuery(Stored, SQLText, QueryText, Options));
+    ASSERT_NE(SubQuery, nullptr);
+    EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join('\n').toStdString();
 }
 
 TEST_F(TPanelRFieldsTest, StayOnTopDialogSavesWhenClosedWithOk) {

@@ -76,6 +76,113 @@ TEST_F(TPanelTest, LayoutRelations) {
     }
 }
 
+TEST_F(TPanelTest, RowBoundsFirstControlAndValueRects) {
+    BuildQuery();
+    auto *A = static_cast<TSimpleCond *>(Root()->GetRow(0));
+    auto *B = static_cast<TFilterBracket *>(Root()->GetRow(1));
+    auto *Between = static_cast<TSimpleCond *>(B->GetRow(0));
+    for (TFilterRow *R : std::initializer_list<TFilterRow *>{Root(), A, B, Between}) {
+        EXPECT_EQ(QRect(R->Left(), R->Top(), R->RowRect().width(), R->Height()), R->RowRect());
+        EXPECT_GT(R->Height(), 0);
+        EXPECT_EQ(R->FirstControl(), ButtonOf(R)) << R->RowID().toStdString();
+    }
+    EXPECT_LE(A->Top() + A->Height(), B->Top());
+    // The value words' bounds on the canvas, after the operator and inside the row.
+    EXPECT_EQ(A->GetValueRect(1), Panel->CanvasRect(WordAt(A, wdValue1)));
+    EXPECT_GT(A->GetValueRect(1).left(), Panel->CanvasRect(WordAt(A, wdOperator)).right());
+    EXPECT_TRUE(A->RowRect().contains(A->GetValueRect(1)));
+    EXPECT_TRUE(A->GetValueRect(2).isEmpty()); // "is equal to" takes one value
+    EXPECT_GT(Between->GetValueRect(2).left(), Between->GetValueRect(1).right());
+    // The hook is only kept.
+    const auto Hook = std::make_shared<int>(7);
+    A->SetOleObject(Hook);
+    EXPECT_EQ(A->OleObject(), Hook);
+    // Rows without a view have no control and no bounds.
+    TQueryPanelCore Core;
+    Core.SetDbStruct(&M.Model);
+    Core.SetActive(true);
+    TSimpleCond *Plain = Core.AddCondition(Core.Root(), M.Name);
+    EXPECT_EQ(Plain->FirstControl(), nullptr);
+    EXPECT_TRUE(Plain->GetValueRect(1).isEmpty());
+    EXPECT_EQ(Plain->Height(), 0);
+}
+
+// Rows made left to right follow a switch: their words, the words' editors and lists, the
+// add-row word and the panel's menus read right to left.
+TEST_F(TPanelTest, RightToLeftSwitchMirrorsExistingRows) {
+    SetOption(aoFieldsMenuOnAdd, true);
+    BuildQuery();
+    auto *A = static_cast<TSimpleCond *>(Root()->GetRow(0));
+    const int LeftToRight = WordAt(A, wdOperator)->x() - WordAt(A, wdField)->x();
+    ASSERT_GT(LeftToRight, 0);
+    Panel->setLayoutDirection(Qt::RightToLeft);
+    for (const int Slot : {wdField, wdOperator, wdValue1}) {
+        auto *Word = qobject_cast<TDropDownLabel *>(WordAt(A, Slot));
+        ASSERT_TRUE(Word) << Slot;
+        EXPECT_EQ(Word->layoutDirection(), Qt::RightToLeft) << Slot;
+        EXPECT_EQ(Word->BiDiMode(), Qt::RightToLeft) << Slot;
+    }
+    EXPECT_LT(WordAt(A, wdOperator)->x(), WordAt(A, wdField)->x());
+    EXPECT_EQ(qobject_cast<TDropDownLabel *>(Panel->AddRowLabel())->BiDiMode(), Qt::RightToLeft);
+    for (QMenu *Menu : {Panel->MainPopup(), Panel->RowPopup(), Panel->ValuePopup()})
+        EXPECT_EQ(Menu->layoutDirection(), Qt::RightToLeft);
+    // The operator's menu opens right to left.
+    auto *Op = static_cast<TDropDownPopup *>(WordAt(A, wdOperator));
+    Qt::LayoutDirection MenuDirection = Qt::LeftToRight;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            MenuDirection = Popup->layoutDirection();
+            Popup->close();
+        });
+        Op->DropDown();
+    }
+    EXPECT_EQ(MenuDirection, Qt::RightToLeft);
+    // The value's editor reads right to left and ends at the word's right edge.
+    auto *Value = static_cast<TDropDownCustomEdit *>(WordAt(A, wdValue1));
+    const QRect Word = Value->geometry();
+    Value->DropDown();
+    QWidget *Editor = Value->EditControl();
+    ASSERT_TRUE(Editor);
+    EXPECT_EQ(Editor->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(Editor->geometry().right(), Word.right());
+    SavePicture(Panel, QStringLiteral("yquerpnl_rtl_after_switch_editing"));
+    Value->CloseEdit(false);
+    SavePicture(Panel, QStringLiteral("yquerpnl_rtl_after_switch"));
+}
+
+TEST_F(TPanelTest, FieldPopupOfFortyItemsShowsColumns) {
+    for (int i = 4; i <= 40; ++i)
+        M.AddField(QStringLiteral("t.f%1").arg(i), QStringLiteral("Field %1").arg(i), ftString,
+                   {M.Equal});
+    SetOption(aoPopupField, true);
+    Panel->SetMaxPopupItemCount(10);
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
+    auto *Fields = qobject_cast<TDropDownPopup *>(WordAt(C, wdField));
+    ASSERT_NE(Fields, nullptr);
+    int Columns = 0;
+    QString Picked;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            auto *Shown = qobject_cast<TYColumnPopup *>(Popup);
+            ASSERT_NE(Shown, nullptr);
+            Columns = Shown->ColumnCount();
+            const QList<QAction *> Items = Shown->Menu()->actions();
+            ASSERT_EQ(Items.size(), 40);
+            // The 11th item heads the second column, level with the first.
+            EXPECT_EQ(Shown->ActionRect(Items[10]).top(), Shown->ActionRect(Items[0]).top());
+            EXPECT_GT(Shown->ActionRect(Items[10]).left(), Shown->ActionRect(Items[9]).right());
+            QTest::mouseMove(Shown, Shown->ActionRect(Items[25]).center());
+            SavePicture(Shown, QStringLiteral("yquerpnl_field_popup_columns"));
+            Picked = Items[25]->text();
+            QTest::mouseClick(Shown, Qt::LeftButton, Qt::NoModifier,
+                              Shown->ActionRect(Items[25]).center());
+        });
+        QTest::mouseClick(Fields, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    }
+    EXPECT_EQ(Columns, 4);
+    EXPECT_EQ(C->Field()->DisplayName(), Picked);
+}
+
 TEST_F(TPanelTest, TitleStartingWithAt) {
     TFilterBracket *B = Panel->AddBracket(Root());
     QWidget *Link = WordAt(B, wdOperator);

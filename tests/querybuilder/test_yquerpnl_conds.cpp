@@ -149,6 +149,42 @@ TEST_F(TCondTest, Parameters) {
     EXPECT_EQ(Panel.QResult()->ParamCount(), 0);
 }
 
+TEST_F(TCondTest, ParameterMakesAnEditorOfItsValue) {
+    M.Name->SetEditType(etList);
+    auto *List = static_cast<TDSListEditor *>(M.Name->ValueEditor());
+    List->Values = QStringList{"p", "i"};
+    List->Items = QStringList{"pen", "ink"};
+    TSimpleCond *A = Add(M.Qty);
+    TSimpleCond *B = Add(M.Name);
+    A->SetValueIsParam(1, true);
+    B->SetValueIsParam(1, true);
+    struct {
+        TSimpleCond *Cond;
+        TWordKind Kind;
+        std::uint8_t EditValueType;
+        QStringList Items;
+    } Cases[] = {{A, wkEdit, 1, {}}, {B, wkPopup, 0, {"pen", "ink"}}};
+    for (const auto &C : Cases) {
+        const std::unique_ptr<TRowWord> W = C.Cond->GetParam(1)->CreateValueLabel();
+        ASSERT_TRUE(W);
+        EXPECT_EQ(W->Kind, C.Kind);
+        EXPECT_EQ(W->EditValueType, C.EditValueType);
+        EXPECT_EQ(W->Items, C.Items);
+        // Not made ready as a word of the row: no value index, colour or underline.
+        EXPECT_EQ(W->ValueIndex, 0);
+        EXPECT_EQ(W->Color, clNone);
+        EXPECT_FALSE(W->Underline);
+        // The row keeps its own word, the parameter's.
+        EXPECT_TRUE(C.Cond->Word(wdValue1)->Fixed);
+        EXPECT_EQ(C.Cond->GetCaption(1), C.Cond->GetParam(1)->DisplayName());
+    }
+    // Made ready, the same word is the row's value word.
+    const std::unique_ptr<TRowWord> Ready = B->CreateValueLabel(1, true);
+    EXPECT_EQ(Ready->ValueIndex, 1);
+    EXPECT_EQ(Ready->Color, Panel.Appearance()->ValueColor());
+    EXPECT_TRUE(Ready->Underline);
+}
+
 TEST_F(TCondTest, ParentParamCountContinuesNames) {
     Panel.QResult()->SetParentParamCount(2);
     TSimpleCond *A = Add(M.Qty);

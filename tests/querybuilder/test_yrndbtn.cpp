@@ -112,6 +112,51 @@ TEST_F(RndBtn, PressDragOutAndInRelease) {
     EXPECT_EQ(Clicks, 1);
 }
 
+TEST_F(RndBtn, MouseEventsAndDoubleClick) {
+    QStringList Log;
+    const auto Keys = [](Qt::KeyboardModifiers Shift) {
+        return Shift.testFlag(Qt::ShiftModifier) ? QStringLiteral("+shift") : QString();
+    };
+    const auto Where = [](int X, int Y) { return QStringLiteral(" %1,%2").arg(X).arg(Y); };
+    Btn->SetOnMouseDown([&](TObject *Sender, Qt::MouseButton B, Qt::KeyboardModifiers S, int X,
+                            int Y) {
+        EXPECT_EQ(Sender, static_cast<TComponentBase *>(Btn));
+        Log << QStringLiteral("down") + (B == Qt::RightButton ? "R" : "") + Keys(S) + Where(X, Y);
+    });
+    Btn->SetOnMouseUp([&](TObject *, Qt::MouseButton, Qt::KeyboardModifiers S, int X, int Y) {
+        Log << QStringLiteral("up") + Keys(S) + Where(X, Y);
+    });
+    Btn->SetOnMouseMove([&](TObject *, Qt::MouseButtons B, Qt::KeyboardModifiers, int X, int Y) {
+        Log << QStringLiteral("move") + (B ? "+held" : "") + Where(X, Y);
+    });
+    Btn->SetOnDblClick([&](TObject *) { Log << QStringLiteral("dbl"); });
+    Btn->SetOnClick([&](TObject *) { Log << QStringLiteral("click"); });
+    const auto Send = [this](QEvent::Type Type, QPoint Pos, Qt::MouseButton Button,
+                             Qt::MouseButtons Held, Qt::KeyboardModifiers Shift) {
+        QMouseEvent Event(Type, Pos, Btn->mapToGlobal(Pos), Button, Held, Shift);
+        QApplication::sendEvent(Btn, &Event);
+    };
+    // A move without a button held, a right click (no click), a shifted left click.
+    Send(QEvent::MouseMove, {3, 4}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonPress, {5, 6}, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonRelease, {5, 6}, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseMove, {7, 6}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonRelease, {7, 6}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(Log, QStringList({"move 3,4", "downR 5,6", "up 5,6", "down+shift 5,6",
+                                "move+held 7,6", "up+shift 7,6", "click"}));
+    // A double click comes as press, release, press, double click, release.
+    Log.clear();
+    for (const QEvent::Type Type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        Send(Type, {5, 5}, Qt::LeftButton,
+             Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Log,
+              QStringList({"down 5,5", "up 5,5", "click", "down 5,5", "dbl", "up 5,5", "click"}));
+    EXPECT_EQ(Btn->State(), bsUp);
+}
+
 TEST_F(RndBtn, ColourProbes) {
     Btn->SetAllowPress(true);
     Btn->SetFlat(false);

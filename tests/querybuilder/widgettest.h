@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -63,6 +65,33 @@ inline QString SavePicture(QWidget *Widget, const QString &Name) {
     QDir().mkpath(Dir);
     const QString Path = Dir + '/' + Name + ".png";
     EXPECT_TRUE(Widget->grab().save(Path)) << Path.toStdString();
+    return Path;
+}
+
+// Saves what the screen shows of the windows as pictures/<Name>.png, later windows over earlier
+// ones. On a display (ZV_TEST_PLATFORM=xcb under a virtual X server) it is the screen's own
+// image; offscreen, the windows' paintings put together.
+inline QString SaveScreenPicture(const QList<QWidget *> &Windows, const QString &Name) {
+    QRect Area;
+    for (QWidget *W : Windows)
+        Area |= W->frameGeometry();
+    QPixmap Shot(Area.size());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        for (QWidget *W : Windows)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(W));
+        QTest::qWait(500); // the X server shows what was drawn
+        Shot = QGuiApplication::primaryScreen()->grabWindow(0, Area.x(), Area.y(), Area.width(),
+                                                            Area.height());
+    } else {
+        Shot.fill(Qt::black);
+        QPainter Painter(&Shot);
+        for (QWidget *W : Windows)
+            Painter.drawPixmap(W->geometry().topLeft() - Area.topLeft(), W->grab());
+    }
+    const QString Dir = QCoreApplication::applicationDirPath() + "/pictures";
+    QDir().mkpath(Dir);
+    const QString Path = Dir + '/' + Name + ".png";
+    EXPECT_TRUE(Shot.save(Path)) << Path.toStdString();
     return Path;
 }
 
