@@ -206,8 +206,9 @@ QString TResultField::Expression() const {
     return ReplaceFields([](const TDSField &F) { return u'{' + F.DisplayName() + u'}'; });
 }
 
+// Without soQuoteAliases an alias is quoted only where an engine would not read it bare.
 QString TResultField::SQLAlias() const {
-    if (!FRFList->QuoteAliases())
+    if (!FRFList->QuoteAliases() && (FAlias.isEmpty() || !TSQLDialect::NeedsQuotes(FAlias)))
         return FAlias;
     const TYCustomDBStructure *Model = DBStruct();
     const TSQLFormats *F = Model ? Model->SQLFormats() : nullptr;

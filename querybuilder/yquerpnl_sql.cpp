@@ -279,6 +279,8 @@ void TQueryBuild::BuildOrder() {
     TRFieldList &Fields = *FResult.RFields();
     Fields.GenerateNumbers();
     Fields.RegenerateAliases();
+    // ORDER BY names the aliases that SELECT will write.
+    FResult.ReplaceNonAsciiAliases();
     const bool ByName = Fields.JustSorting() || FResult.SQLOptions().Contains(soSortByNames);
     std::vector<std::pair<int, QString>> Order;
     bool Aggregates = false;
@@ -486,15 +488,19 @@ void TQueryResult::GetResFieldCaptions(QStringList &ACaptions) const {
         ACaptions << F->Caption();
 }
 
-QString TQueryResult::SelectClause() {
-    if (FSQLOptions.Contains(soASCIIRFields)) {
-        for (int I = 0; I < FRFields->Count(); ++I) {
-            TResultField *F = FRFields->RField(I);
-            if (std::any_of(F->Alias().begin(), F->Alias().end(),
-                            [](QChar C) { return C.unicode() > 127; }))
-                F->SetAlias(u'C' + QString::number(I + 1));
-        }
+void TQueryResult::ReplaceNonAsciiAliases() {
+    if (!FSQLOptions.Contains(soASCIIRFields))
+        return;
+    for (int I = 0; I < FRFields->Count(); ++I) {
+        TResultField *F = FRFields->RField(I);
+        if (std::any_of(F->Alias().begin(), F->Alias().end(),
+                        [](QChar C) { return C.unicode() > 127; }))
+            F->SetAlias(u'C' + QString::number(I + 1));
     }
+}
+
+QString TQueryResult::SelectClause() {
+    ReplaceNonAsciiAliases();
     QString S = FSQLOptions.Contains(soSelectDistinct) ? QStringLiteral("SELECT DISTINCT ")
                                                        : QStringLiteral("SELECT ");
     if (FQueryPanel && !FQueryPanel->SQLTopClause().isEmpty())

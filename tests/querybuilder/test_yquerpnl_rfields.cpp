@@ -35,7 +35,10 @@ TEST_F(TRFieldsTest, AliasesFollowTheOptions) {
         {"12 Months", false, false, "_Months", "_Months"},
         {"Name 2", true, false, "Name2", "Name2"},
         {"Größe-%", true, false, "Gre", "Gre"},
-        {"Größe-%", false, false, "Größe__", "Größe__"},
+        {"Größe-%", false, false, "Größe__", "\"Größe__\""},
+        {"Order", true, false, "Order", "\"Order\""},
+        {"group", false, false, "group", "\"group\""},
+        {"Orders", true, false, "Orders", "Orders"},
         {"123", true, false, "", ""},
     };
     for (const auto &C : Cases) {

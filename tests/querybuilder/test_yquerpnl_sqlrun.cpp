@@ -211,6 +211,41 @@ TEST_F(TSqlRunTest, BackslashInALikePattern) {
     EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
 }
 
+// Captions that are reserved words or no plain names, typed by a user or taken from the model's
+// display name, give aliases both engines run, in SELECT and in ORDER BY.
+TEST_F(TSqlRunTest, EveryAliasRuns) {
+    const char *const Captions[] = {"Order", "Group",      "Limit",       "Select",
+                                    "From",  "User",       "Total price", "O'Brien",
+                                    "Größe", "Say \"hi\"", "order2",      "_x"};
+    const QStringList Ids = Engines[0]->Run({"SELECT ID FROM Customers"});
+    for (const bool Quote : {false, true}) {
+        for (const bool Ascii : {false, true}) {
+            TSQLOptions Options{soSelectDistinct, soSortByNames};
+            if (Quote)
+                Options.Include(soQuoteAliases);
+            if (Ascii)
+                Options.Include(soASCIIRFields);
+            Panel.SetSQLOptions(Options);
+            for (const char *Caption : Captions) {
+                for (const bool FromModel : {false, true}) {
+                    Fields().Clear();
+                    M.CustID->SetDisplayName(FromModel ? QString::fromUtf8(Caption)
+                                                       : QStringLiteral("Customer ID"));
+                    Fields()
+                        .Add("@1", {M.CustID}, FromModel ? QString() : QString::fromUtf8(Caption))
+                        ->SetSorting(stAscending);
+                    const QStringList SQL = Build();
+                    for (auto &E : Engines)
+                        EXPECT_EQ(E->Run(SQL), Ids)
+                            << Caption << " quote " << Quote << " ascii " << Ascii << " model "
+                            << FromModel << " on " << E->Name() << "\n"
+                            << SQL.join("\n").toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
     Fields().Add("@1", {M.CustID}, "ID");
     for (int I = 0; I < Names.size(); ++I) {
