@@ -165,6 +165,21 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
+    try {
+        Build();
+    } catch (...) {
+        // A failed build leaves no part of a statement behind.
+        FResult.FWhereClause.clear();
+        FResult.FHavingClause.clear();
+        FResult.FOrderClause.clear();
+        FResult.FGroupClause.clear();
+        FResult.FRTables->Clear();
+        FPanel.TableFilters()->Clear();
+        throw;
+    }
+}
+
+void TQueryBuild::Build() {
     // An accepted editor may still change a row's field, and so the tables used.
     if (FPanel.Active())
         FPanel.CloseEdits(true);
