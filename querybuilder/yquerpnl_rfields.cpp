@@ -308,6 +308,8 @@ void TResultField::ProcessSQLExpr(const QString &ASQLExpr) {
 
 // Dest's panel hears of one change, after the whole field was copied.
 void TResultField::AssignTo(TResultField &Dest) const {
+    if (&Dest == this)
+        return;
     TUpdateScope<TQueryPanelCore> Update(Dest.QueryPanel());
     Dest.FDSFields->Clear();
     for (TDSField *F : *FDSFields)
@@ -348,6 +350,8 @@ int TRFieldList::SortCount() const {
 
 // Dest's panel hears of one change, after the whole list was copied.
 void TRFieldList::AssignTo(TRFieldList &Dest) const {
+    if (&Dest == this)
+        return;
     TUpdateScope<TQueryPanelCore> PanelUpdate(Dest.QueryPanel());
     TUpdateScope<TRFieldList> Update(&Dest);
     Dest.SetJustSorting(FJustSorting);

@@ -231,6 +231,22 @@ TEST_F(TRFieldsTest, SectionsRoundTrip) {
     EXPECT_EQ(Copy.RField(1)->SortOrder(), 2);
 }
 
+// A list or a field assigned to itself, as SetResultFields(*ResultFields()) does, stays as it was.
+TEST_F(TRFieldsTest, AssigningToItselfKeepsTheFields) {
+    TQueryPanelCore Panel;
+    Panel.SetDbStruct(&M.Model);
+    TRFieldList &Fields = *Panel.QResult()->RFields();
+    Fields.Add("SUM(@1)", {M.Amount}, "Total")->SetSorting(stDescending);
+    Fields.Add("@1 || @2", {M.CustName, M.City}, "Who, where");
+    QStringList Before;
+    Fields.SaveToStrings(Before);
+    Panel.QResult()->SetResultFields(*Panel.QResult()->RFields());
+    Fields.RField(1)->Assign(*Fields.RField(1));
+    QStringList After;
+    Fields.SaveToStrings(After);
+    EXPECT_EQ(After, Before);
+}
+
 TEST_F(TRFieldsTest, OldVersionsNameFieldsOtherwise) {
     struct {
         const char *Version, *AliasKey, *Fields;
