@@ -1,7 +1,6 @@
 // The generated SQL runs: queries built by a panel, executed through QtSql on a SQLite database
 // and on a PostgreSQL server of the test's own, each giving its expected rows; hostile values
 // select exactly their rows and leave the tables intact.
-#include "common/pgserver.h"
 #include "querybuilder/yquerpnl_core.h"
 #include "shopdb.h"
 #include "sqlfixture.h"
@@ -22,21 +21,6 @@ using namespace zv;
 
 namespace {
 
-class TPgEngine : public TEngine {
-public:
-    TPgEngine() {
-        FServer.CreateDatabase("shop");
-        FDb = FServer.Open("shop");
-    }
-    ~TPgEngine() override { FDb = QSqlDatabase(); }
-    QSqlDatabase Db() override { return FDb; }
-    const char *Name() const override { return "PostgreSQL"; }
-
-private:
-    TPgTestServer FServer;
-    QSqlDatabase FDb;
-};
-
 // The model as the engines need it: ISO date text, Booleans "1" and "0".
 class TSqlRunTest : public TShopPanelTest {
 public:
@@ -49,12 +33,7 @@ public:
     static void TearDownTestSuite() { Engines.clear(); }
 
     TSqlRunTest() {
-        TSQLFormats &F = *M.Model.SQLFormats();
-        F.SetDate("yyyy-mm-dd");
-        F.SetTime("hh:nn:ss");
-        F.SetDateTime("yyyy-mm-dd hh:nn:ss");
-        F.SetTrueValue("1");
-        F.SetFalseValue("0");
+        SetEngineFormats(*M.Model.SQLFormats());
         Panel.SetSQLOptions({soSelectDistinct});
     }
     void ExpectIntact() {
