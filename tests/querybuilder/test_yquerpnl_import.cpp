@@ -254,6 +254,21 @@ TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
     EXPECT_EQ(Panel.GetSubQueryText(Row->SubQuery()), Sub.QueryText());
 }
 
+// A sub-query (and so a custom value's text) reads its values as the outer statement does.
+TEST_F(TImportTest, SubQueryValuesReadAsTheOuterOnes) {
+    QStringList Strings;
+    QString Text;
+    Panel.ProcessSubQuery(QStringLiteral("select qty from t where name like '%O''Brien%' or "
+                                         "name like ' a%' or qty = qty or name = ':p'"),
+                          Strings, Text);
+    TQueryPanelCore Sub;
+    Sub.SetDbStruct(&M.Model);
+    Sub.LoadFromStrings(Strings);
+    EXPECT_EQ(
+        DescribeRows(Sub.Root(), M.Model),
+        QStringLiteral("any(Name Contains O'Brien; Name StartsWith  a; Qty ? ; Name Equal :p)"));
+}
+
 // The statement's parameter would be one the application never sees to bind.
 TEST_F(TImportTest, SubQueryWithParametersIsRefused) {
     for (const char *SQL :
