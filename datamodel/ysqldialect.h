@@ -35,6 +35,11 @@ public:
     // The same between the given symbols (the normal form of a name is in double quotes
     // whatever the model's symbols are).
     static QString QuotedName(const QString &Name, QChar Open, QChar Close);
+    // Whether Name is a reserved word of standard SQL, SQLite or PostgreSQL, in any case.
+    static bool IsReservedWord(const QString &Name);
+    // Whether Name must stand between quote symbols to be read as itself: a reserved word, or no
+    // plain identifier (ASCII letters, digits and "_", no digit first).
+    static bool NeedsQuotes(const QString &Name);
     // Text in single quotes with inner quotes doubled. A NUL raises EConvertError: engines stop
     // reading the statement there.
     static QString StringLiteral(const QString &Text);

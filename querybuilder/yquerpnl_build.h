@@ -32,9 +32,11 @@ QString LowerText(const TSQLFormats &Formats, const QString &SQL);
 class TQueryBuild {
 public:
     explicit TQueryBuild(TQueryPanelCore &Panel);
+    // Builds the statement; after a failure the query result holds none.
     void Run();
 
 private:
+    void Build();
     void AddTables(const TSimpleDSTableList *Tables);
     void AddTable(TDSTable *T, std::vector<TDSTable *> &Visited);
     std::vector<TDSTable *> BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited);

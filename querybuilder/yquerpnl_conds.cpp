@@ -57,7 +57,7 @@ TWordKind ChooseValueControl(const TValueControlInput &In) {
 
 TFilterCond::TFilterCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                          TFilterRowType AType)
-    : TFilterRow(AQuerPnl, AParentBracket, AType) {}
+    : TFilterRow(AQuerPnl, AParentBracket, AType), FSubQueryOptions(AQuerPnl->SQLOptions()) {}
 
 TFilterCond::~TFilterCond() {
     FParam1 = nullptr;

@@ -46,7 +46,7 @@ public:
     // The parameter list is cleared: the row forgets its parameter of Index silently.
     void ForgetParam(int Index);
     QStringList &SubQuery() { return FSubQuery; }
-    // The SQL options of the nested query.
+    // The SQL options of the nested query; the panel's options when the row was made.
     TSQLOptions SubQueryOptions() const { return FSubQueryOptions; }
     void SetSubQueryOptions(TSQLOptions Value) { FSubQueryOptions = Value; }
 

@@ -11,8 +11,10 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace zv {
 
@@ -52,15 +54,8 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
     int Depth = 0;
     for (; Pos < Text.size(); ++Pos) {
         const QChar C = Text[Pos];
-        if (Depth == 0 && !Terminator.isNull() && C == Terminator &&
-            (Open.isNull() || Terminator == Open)) {
-            // A doubled quote inside a quoted placeholder is one quote of the value.
-            if (!Open.isNull() || !IsQuote(C) || Pos + 1 >= Text.size() || Text[Pos + 1] != C)
-                break;
-            Value += C;
-            ++Pos;
-            continue;
-        }
+        if (Depth == 0 && Open.isNull() && !Terminator.isNull() && C == Terminator)
+            break;
         if (IsQuote(C)) {
             if (Open.isNull())
                 Open = C;
@@ -80,6 +75,109 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
     return Value;
 }
 
+// The end of the string literal that opens at Pos (the position after its closing quote), its
+// text with doubled quotes as one going into Content; -1 when it does not close.
+qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content) {
+    Content.clear();
+    for (qsizetype I = Pos + 1; I < Text.size(); ++I) {
+        if (Text[I] != u'\'')
+            Content += Text[I];
+        else if (I + 1 < Text.size() && Text[I + 1] == u'\'')
+            Content += Text[I++];
+        else
+            return I + 1;
+    }
+    return -1;
+}
+
+// A string literal of a template: its text pieces and placeholders in order.
+struct TLiteralPiece {
+    bool Placeholder;
+    QString Text; // the placeholder's name, or the literal text
+};
+
+std::vector<TLiteralPiece> SplitLiteral(const QString &Content) {
+    std::vector<TLiteralPiece> Pieces;
+    for (qsizetype I = 0; I < Content.size();) {
+        if (Content[I] == u'@' && I + 1 < Content.size() && IsPlaceholderChar(Content[I + 1])) {
+            const qsizetype Start = I++;
+            while (I < Content.size() && IsPlaceholderChar(Content[I]))
+                ++I;
+            Pieces.push_back({true, Content.mid(Start, I - Start)});
+            continue;
+        }
+        if (Pieces.empty() || Pieces.back().Placeholder)
+            Pieces.push_back({false, QString()});
+        Pieces.back().Text += Content[I++];
+    }
+    return Pieces;
+}
+
+// Whether the text of a statement's string literal is the template literal's text with its
+// placeholders filled in. Template text compares exactly: inside a literal, case and blanks are
+// the value's. A placeholder takes the text up to the next text piece; the last one the text up
+// to what closes the literal, so "%@1%" reads "50%" from "%50%%".
+bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Content,
+                  QStringList &Values, QSet<QString> &Literals) {
+    qsizetype Pos = 0;
+    for (size_t I = 0; I < Pieces.size(); ++I) {
+        const TLiteralPiece &Piece = Pieces[I];
+        if (!Piece.Placeholder) {
+            if (!QStringView(Content).mid(Pos).startsWith(Piece.Text))
+                return false;
+            Pos += Piece.Text.size();
+            continue;
+        }
+        QString Suffix;
+        bool Last = true;
+        for (size_t J = I + 1; J < Pieces.size() && Last; ++J) {
+            Last = !Pieces[J].Placeholder;
+            Suffix += Pieces[J].Text;
+        }
+        qsizetype End;
+        if (Last) {
+            End = Content.size() - Suffix.size();
+            if (End < Pos || !Content.endsWith(Suffix))
+                return false;
+        } else {
+            End = Pieces[I + 1].Placeholder ? Pos : Content.indexOf(Pieces[I + 1].Text, Pos);
+            if (End < 0)
+                return false;
+        }
+        SetCapture(Values, Piece.Text, Content.mid(Pos, End - Pos));
+        Literals.insert(Piece.Text);
+        Pos = End;
+    }
+    return Pos == Content.size();
+}
+
+// Matches the string literal of Template at T against Text at S and moves both past it. A
+// literal that is one placeholder alone ('@1') also meets a value without quotes.
+bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &Text, qsizetype &S,
+                          QStringList &Values, QSet<QString> &Literals) {
+    QString Own;
+    const qsizetype OwnEnd = ReadStringLiteral(Template, T, Own);
+    if (OwnEnd < 0)
+        return false;
+    const std::vector<TLiteralPiece> Pieces = SplitLiteral(Own);
+    T = OwnEnd;
+    if (Text[S] == u'\'') {
+        QString Content;
+        const qsizetype End = ReadStringLiteral(Text, S, Content);
+        if (End < 0 || !MatchLiteral(Pieces, Content, Values, Literals))
+            return false;
+        S = End;
+        SkipBlanks(Template, T);
+        SkipBlanks(Text, S);
+        return true;
+    }
+    if (Pieces.size() != 1 || !Pieces[0].Placeholder)
+        return false;
+    const QChar Terminator = T < Template.size() ? Template[T] : QChar();
+    SetCapture(Values, Pieces[0].Text, ReadPlaceholderValue(Text, S, Terminator));
+    return true;
+}
+
 // The text without blanks, in lower case: the form predefined conditions compare in.
 QString ComparedText(const QString &SQL) {
     QString Result = SQL.toLower();
@@ -87,39 +185,32 @@ QString ComparedText(const QString &SQL) {
     return Result;
 }
 
-// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", the value's quotes doubled again.
+// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
+// value written without quotes (a number, a column, a parameter) stays as it was written.
 QString RewriteCondition(const QString &SQL) {
     for (const char *Template : {"@f != '@1'", "not(@f = '@1')"}) {
         QStringList Values;
-        if (MatchSQLTemplate(QString::fromLatin1(Template), SQL, Values))
-            return ListValue(Values, QStringLiteral("@f")) + QLatin1String(" <> ") +
-                   TSQLDialect::StringLiteral(ListValue(Values, QStringLiteral("@1")));
+        QSet<QString> Literals;
+        if (!MatchSQLTemplate(QString::fromLatin1(Template), SQL, Values, Literals))
+            continue;
+        const QString Value = ListValue(Values, QStringLiteral("@1"));
+        return ListValue(Values, QStringLiteral("@f")) + QLatin1String(" <> ") +
+               (Literals.contains(QStringLiteral("@1")) ? TSQLDialect::StringLiteral(Value)
+                                                        : Value);
     }
     return SQL;
 }
 
-// The text of a single string literal ('O''Brien'); Item itself when it is none.
-QString LiteralText(const QString &Item) {
-    if (Item.size() < 2 || !Item.startsWith(u'\'') || !Item.endsWith(u'\''))
-        return Item;
-    const QString Inner = Item.mid(1, Item.size() - 2);
-    for (qsizetype I = 0; I < Inner.size(); ++I)
-        if (Inner[I] == u'\'' && (++I == Inner.size() || Inner[I] != u'\''))
-            return Item; // a literal ends before the last quote
-    return QString(Inner).replace(QLatin1String("''"), QLatin1String("'"));
+// Whether Item is one string literal ('O''Brien'), its text going into Text.
+bool ReadLiteral(const QString &Item, QString &Text) {
+    return Item.startsWith(u'\'') && ReadStringLiteral(Item, 0, Text) == Item.size();
 }
 
-// The items of an SQL list ('a', 'O''Brien', 5) as comma text; dates of the list as row text.
-// Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
-QString SQLListToCommaText(const QString &List, TFieldType Type, const TSQLFormats &Formats) {
-    QStringList Items;
-    for (qsizetype Pos = 0;; ++Pos) {
-        const QString Item = ReadPlaceholderValue(List, Pos, u',').trimmed();
-        Items << ProcessSQLDateValue(Type, LiteralText(Item), &Formats);
-        if (Pos >= List.size())
-            break;
-    }
-    return CommaText(Items);
+bool IsBooleanText(const QString &Text, const TSQLFormats &Formats) {
+    for (const QString &Value : {Formats.FalseValue(), Formats.TrueValue()})
+        if (!Value.isEmpty() && SameTextAscii(Text, Value))
+            return true;
+    return false;
 }
 
 bool ReadByFormats(std::initializer_list<const char *> Formats, const QString &Text,
@@ -152,9 +243,29 @@ QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
     return Text;
 }
 
+// The row's text of a value that a statement writes without a template's quotes around it: a
+// string literal's text, a number, a date literal of a date type, a Boolean text of the model.
+// Anything else (a column, an expression) is no value a row can hold: nullopt.
+std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
+                                     const TSQLFormats &Formats) {
+    static const QRegularExpression Number(
+        QStringLiteral(R"(^[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$)"));
+    QString Text;
+    if (ReadLiteral(Item, Text))
+        return Text;
+    TDateLiteral Kind = dlNone;
+    if (ZVDateTimeTypes.Contains(Type))
+        DateLiteralText(Item, Kind);
+    if (Number.match(Item).hasMatch() || Kind != dlNone ||
+        (Type == ftBoolean && IsBooleanText(Item, Formats)))
+        return Item;
+    return std::nullopt;
+}
+
 } // namespace
 
-bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
+bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values,
+                      QSet<QString> &Literals) {
     qsizetype T = 0;
     qsizetype S = 0;
     for (;;) {
@@ -162,30 +273,35 @@ bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList 
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
             return TemplateEnd && TextEnd;
+        if (Template[T] == u'\'') {
+            if (!MatchTemplateLiteral(Template, T, Text, S, Values, Literals))
+                return false;
+            continue;
+        }
         // A placeholder goes first: a value may begin with "@" itself.
         const bool AtPlaceholder =
             Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
-        if (!AtPlaceholder && Template[T].toLower() == Text[S].toLower()) {
+        if (!AtPlaceholder) {
+            if (Template[T].toLower() != Text[S].toLower())
+                return false;
             ++T;
             ++S;
             SkipBlanks(Template, T);
             SkipBlanks(Text, S);
             continue;
         }
-        const bool Quoted = Template[T] == u'\'';
-        if (Quoted)
-            ++T;
-        if (T >= Template.size() || Template[T] != u'@')
-            return false;
         const qsizetype NameStart = T++;
         while (T < Template.size() && IsPlaceholderChar(Template[T]))
             ++T;
-        const QString Name = Template.mid(NameStart, T - NameStart);
-        if (Quoted && T < Template.size())
-            ++T;
         const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-        SetCapture(Values, Name, ReadPlaceholderValue(Text, S, Terminator));
+        SetCapture(Values, Template.mid(NameStart, T - NameStart),
+                   ReadPlaceholderValue(Text, S, Terminator));
     }
+}
+
+bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
+    QSet<QString> Literals;
+    return MatchSQLTemplate(Template, Text, Values, Literals);
 }
 
 QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
@@ -231,34 +347,75 @@ TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) co
     return FConditions.value(ComparedText(Condition.SQLExpr()));
 }
 
-TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, QString &Value1,
-                                           QString &Value2, QStringList &SubQuery) {
-    Value1.clear();
-    Value2.clear();
+// Only a bare ":name" is a parameter: a quoted one is a string.
+std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, bool Literal,
+                                                    TValueKind Kind, TFieldType Type) const {
+    const TSQLFormats &Formats = *FModel->SQLFormats();
+    if (Literal)
+        return TImportedValue{ProcessSQLDateValue(Type, Captured, &Formats), false};
+    const QString Bare = Captured.trimmed();
+    static const QRegularExpression Param(QStringLiteral("^:[A-Za-z_][A-Za-z0-9_]*$"));
+    if (Param.match(Bare).hasMatch())
+        return TImportedValue{QString(), true};
+    if (Kind == vkSubQuery)
+        return TImportedValue{Captured, false};
+    if (Kind != vkList) {
+        const std::optional<QString> Text = BareValueText(Bare, Type, Formats);
+        if (!Text)
+            return std::nullopt;
+        return TImportedValue{ProcessSQLDateValue(Type, *Text, &Formats), false};
+    }
+    // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
+    QStringList Items;
+    for (qsizetype Pos = 0;; ++Pos) {
+        const QString Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
+        const std::optional<QString> Text = BareValueText(Item, Type, Formats);
+        if (!Text)
+            return std::nullopt;
+        Items << ProcessSQLDateValue(Type, *Text, &Formats);
+        if (Pos >= Bare.size())
+            break;
+    }
+    return TImportedValue{CommaText(Items), false};
+}
+
+bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
+                            const QStringList &Captured, const QSet<QString> &Literals,
+                            TImportedValue (&Values)[2]) const {
+    const TFieldType Type =
+        Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
+    TImportedValue Read[2];
+    for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
+        const QString Name = u'@' + QString::number(I + 1);
+        const std::optional<TImportedValue> Value = ReadValue(
+            ListValue(Captured, Name), Literals.contains(Name), Operator.ValueKind(), Type);
+        if (!Value)
+            return false;
+        Read[I] = *Value;
+    }
+    std::copy(std::begin(Read), std::end(Read), std::begin(Values));
+    return true;
+}
+
+TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
+                                           TImportedValue (&Values)[2], QStringList &SubQuery) {
     const QString SQL = RewriteCondition(Condition.SQLExpr());
     for (TDSOperator *Operator : FOperators) {
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
-        QStringList Values;
-        if (!MatchSQLTemplate(Operator->SQLExpr(), SQL, Values) ||
-            !EqualToSpaces(ListValue(Values, QStringLiteral("@f")), Condition.LeftExpr()))
+        QStringList Captured;
+        QSet<QString> Literals;
+        if (!MatchSQLTemplate(Operator->SQLExpr(), SQL, Captured, Literals) ||
+            !EqualToSpaces(ListValue(Captured, QStringLiteral("@f")), Condition.LeftExpr()) ||
+            !ReadValues(*Operator, Field, Captured, Literals, Values))
             continue;
-        Value1 = ListValue(Values, QStringLiteral("@1"));
-        Value2 = ListValue(Values, QStringLiteral("@2"));
-        if (Operator->ValueKind() == vkSubQuery) {
+        if (Operator->ValueKind() == vkSubQuery && !Values[0].Param) {
             QString QueryText;
-            FPanel.ProcessSubQuery(Value1, SubQuery, QueryText);
+            FPanel.ProcessSubQuery(Values[0].Text, SubQuery, QueryText);
         }
         return Operator;
     }
-    if (Condition.Operation() != QLatin1String("like"))
-        return nullptr;
-    TDSOperator *Like = FModel->OperatorByName(QStringLiteral("contains"));
-    if (!Like)
-        Like = FModel->OperatorByName(QStringLiteral("startswith"));
-    if (Like)
-        Value1 = Condition.RightExpr();
-    return Like;
+    return nullptr;
 }
 
 void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
@@ -293,32 +450,17 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
         return;
     }
     TSimpleCond *Row = Bracket->AddCond();
-    QString Values[2];
+    TDSField *Field = FieldOf(Condition, Tables);
+    TImportedValue Values[2];
     QStringList SubQuery;
-    TDSOperator *Operator = OperatorBySQLCond(Condition, Values[0], Values[1], SubQuery);
-    Row->SetField(FieldOf(Condition, Tables));
+    TDSOperator *Operator = OperatorBySQLCond(Condition, *Field, Values, SubQuery);
+    Row->SetField(Field);
     Row->SetOperator(Operator ? Operator : FModel->NullOperator());
-    bool IsParam[2];
     for (int I = 0; I < 2; ++I) {
-        IsParam[I] = Values[I].startsWith(u':');
-        if (IsParam[I])
+        if (Values[I].Param)
             Row->SetValueIsParam(I + 1, true);
-    }
-    const TDSOperator *RowOperator = Row->DSOperator();
-    const TFieldType Type = Row->ExprType();
-    const bool IsDate = ZVDateTimeTypes.Contains(Type);
-    const TSQLFormats &Formats = *FModel->SQLFormats();
-    for (int I = 0; I < 2; ++I) {
-        if (IsParam[I])
-            continue;
-        const TFieldType ValueType = Row->GetValueType(I + 1);
-        if (IsDate && RowOperator->ParamCount() <= I)
-            Values[I].clear();
-        else if (I == 0 && RowOperator->ValueKind() == vkList)
-            Values[I] = SQLListToCommaText(Values[I], ValueType, Formats);
-        else if (IsDate)
-            Values[I] = ProcessSQLDateValue(ValueType, Values[I], &Formats);
-        Row->SetValue(I + 1, Values[I]);
+        else
+            Row->SetValue(I + 1, Values[I].Text);
     }
     Row->SubQuery() = SubQuery;
 }
@@ -357,6 +499,10 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
     Sub.SetSQLOptions(SQLOptions());
     Sub.SetSQLSyntax(SQLSyntax());
     Sub.ParseSQL(SplitListText(SQL));
+    // The statement would hold parameters that the application cannot see to bind.
+    if (Sub.QResult()->ParamCount() > 0)
+        throw EYQueryPanelError(
+            0, QStringLiteral("A sub-query with parameters cannot be imported: %s"), {SQL});
     Sub.SaveToStrings(Strings);
     QueryText = Sub.QueryText();
 }

@@ -5,8 +5,10 @@
 #include "querybuilder/yquerpnl_conds.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -18,11 +20,15 @@ class TSQLFormats;
 class TSQLTableList;
 
 // Whether Text is Template with its placeholders ("@" and a run of 0-9, F, f) filled in. Each
-// placeholder's text goes into Values as a "name=value" line. Characters compare ignoring case,
-// and blanks after each equal pair are skipped on both sides. A value reads up to the character
-// that follows the placeholder in Template, outside quotes and brackets of its own; a quoted
-// placeholder ('@1') also meets a value without quotes, and inside one a doubled quote stands for
-// one quote.
+// placeholder's text goes into Values as a "name=value" line. Outside string literals,
+// characters compare ignoring case and blanks after each equal pair are skipped on both sides;
+// a value reads up to the character that follows the placeholder in Template, outside quotes and
+// brackets of its own. A string literal of Template meets a string literal of Text whose text
+// is the template's with its placeholders filled in, exactly: the value is that text, a doubled
+// quote being one quote, and its name goes into Literals. A literal that is one placeholder
+// alone ('@1') also meets a value without quotes, which reads as outside literals.
+ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values,
+                                QSet<QString> &Literals);
 ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values);
 
 // A date or time constant of a statement as a row's date text (the serial number): dates, date
@@ -33,6 +39,12 @@ ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QS
 ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
                                       const TSQLFormats *Formats = nullptr);
 
+// A value of an imported row: its text, or a parameter.
+struct TImportedValue {
+    QString Text;
+    bool Param = false;
+};
+
 // One import into a panel: the operators in template order and the predefined conditions'
 // compared texts are prepared once, so each condition costs the same however many came before.
 class ZV_EXPORT TSQLImport {
@@ -42,11 +54,12 @@ public:
     // Fills Bracket from SQLBracket: link type, nested brackets, predefined and simple rows.
     void ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
                            const TSQLTableList &Tables);
-    // The operator whose template matches the condition and its values; a sub-query's stored
-    // form goes into SubQuery. nullptr when none matches ("like" falls back to Contains, then
-    // StartsWith, with the right side as value).
-    TDSOperator *OperatorBySQLCond(const TSQLCondition &Condition, QString &Value1, QString &Value2,
-                                   QStringList &SubQuery);
+    // The operator whose template matches the condition with values that a row of Field can
+    // hold, and those values; a sub-query's stored form goes into SubQuery. nullptr when none
+    // matches: the import never guesses, so that a row it cannot represent is refused by the
+    // build.
+    TDSOperator *OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
+                                   TImportedValue (&Values)[2], QStringList &SubQuery);
     // The first predefined condition whose SQL equals the condition's, case and blanks aside.
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
@@ -54,6 +67,13 @@ private:
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) const;
+    // The row's value for the text captured for a placeholder (Literal: a string literal's text);
+    // nullopt when the text is no value of that kind and type.
+    std::optional<TImportedValue> ReadValue(const QString &Captured, bool Literal, TValueKind Kind,
+                                            TFieldType Type) const;
+    // The values of the operator's placeholders; false when one of them is no value.
+    bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const QStringList &Captured,
+                    const QSet<QString> &Literals, TImportedValue (&Values)[2]) const;
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;

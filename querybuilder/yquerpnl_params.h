@@ -143,6 +143,8 @@ private:
     friend class TQueryBuild;
 
     QString JoinText(TResultTable &R, const QString &Indent, bool Written);
+    // Under soASCIIRFields an alias with other characters becomes "C" and the field's number.
+    void ReplaceNonAsciiAliases();
     TSQLDialect Dialect() const;
     const TSQLFormats &Formats() const;
 

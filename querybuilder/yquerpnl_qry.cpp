@@ -135,7 +135,7 @@ struct TStoredRow {
     QString Caption[2];
     QStringList SubQuery;
     QString SubQuerySQL;
-    int SubQueryOptions = 0;
+    std::optional<int> SubQueryOptions; // none: a new condition's options
 };
 
 // A stored query as read.
@@ -274,7 +274,8 @@ private:
                 R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
-        R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
+        if (IndexOfName(Lines, QStringLiteral("SubQueryOptions")) >= 0)
+            R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
         // The SQL hint of a sub-query value has its line breaks back.
         if (!R.SubQuery.isEmpty())
             R.SubQuerySQL =
@@ -329,7 +330,8 @@ public:
                 Cond->SetCaption(I + 1, R.Caption[I]); // a date's caption follows its value
         }
         Cond->SubQuery() = R.SubQuery;
-        Cond->SetSubQueryOptions(IntToSQLOptions(R.SubQueryOptions));
+        if (R.SubQueryOptions)
+            Cond->SetSubQueryOptions(IntToSQLOptions(*R.SubQueryOptions));
         if (!R.SubQuery.isEmpty())
             Cond->SetHint(1, SubQueryHintText(R));
     }
@@ -377,9 +379,11 @@ private:
 
 // Fills the cleared panel; the result fields are read from Strings, the text of Q.
 void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStringList &Strings) {
-    // The result fields read under the version of the text; an empty text keeps the version.
-    if (!Strings.isEmpty())
-        Panel.SetFormVersion(Q.Version);
+    // An empty text clears the panel and leaves everything else as it was.
+    if (Strings.isEmpty())
+        return;
+    // The result fields read under the version of the text.
+    Panel.SetFormVersion(Q.Version);
     Panel.QResult()->RFields()->LoadFromStrings(Strings);
     if (Q.Titles)
         Panel.Titles() = *Q.Titles;

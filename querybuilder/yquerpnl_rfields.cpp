@@ -206,8 +206,9 @@ QString TResultField::Expression() const {
     return ReplaceFields([](const TDSField &F) { return u'{' + F.DisplayName() + u'}'; });
 }
 
+// Without soQuoteAliases an alias is quoted only where an engine would not read it bare.
 QString TResultField::SQLAlias() const {
-    if (!FRFList->QuoteAliases())
+    if (!FRFList->QuoteAliases() && (FAlias.isEmpty() || !TSQLDialect::NeedsQuotes(FAlias)))
         return FAlias;
     const TYCustomDBStructure *Model = DBStruct();
     const TSQLFormats *F = Model ? Model->SQLFormats() : nullptr;
@@ -307,6 +308,8 @@ void TResultField::ProcessSQLExpr(const QString &ASQLExpr) {
 
 // Dest's panel hears of one change, after the whole field was copied.
 void TResultField::AssignTo(TResultField &Dest) const {
+    if (&Dest == this)
+        return;
     TUpdateScope<TQueryPanelCore> Update(Dest.QueryPanel());
     Dest.FDSFields->Clear();
     for (TDSField *F : *FDSFields)
@@ -347,6 +350,8 @@ int TRFieldList::SortCount() const {
 
 // Dest's panel hears of one change, after the whole list was copied.
 void TRFieldList::AssignTo(TRFieldList &Dest) const {
+    if (&Dest == this)
+        return;
     TUpdateScope<TQueryPanelCore> PanelUpdate(Dest.QueryPanel());
     TUpdateScope<TRFieldList> Update(&Dest);
     Dest.SetJustSorting(FJustSorting);

@@ -71,7 +71,8 @@ public:
     QString SQLExpr() const;
     QString NormalSQLExpr() const;
     QString Expression() const;
-    // The alias as SQL writes it: between the model's quote symbols under QuoteAliases.
+    // The alias as SQL writes it: between the model's quote symbols under QuoteAliases, or when
+    // it is a reserved word or no plain identifier.
     QString SQLAlias() const;
     // SQLExpr, with " as " and the alias unless the alias merely names the single field.
     QString SelectExpr() const;

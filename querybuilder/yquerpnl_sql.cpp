@@ -185,6 +185,21 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
+    try {
+        Build();
+    } catch (...) {
+        // A failed build leaves no part of a statement behind.
+        FResult.FWhereClause.clear();
+        FResult.FHavingClause.clear();
+        FResult.FOrderClause.clear();
+        FResult.FGroupClause.clear();
+        FResult.FRTables->Clear();
+        FPanel.TableFilters()->Clear();
+        throw;
+    }
+}
+
+void TQueryBuild::Build() {
     // An accepted editor may still change a row's field, and so the tables used.
     if (FPanel.Active())
         FPanel.CloseEdits(true);
@@ -299,6 +314,8 @@ void TQueryBuild::BuildOrder() {
     TRFieldList &Fields = *FResult.RFields();
     Fields.GenerateNumbers();
     Fields.RegenerateAliases();
+    // ORDER BY names the aliases that SELECT will write.
+    FResult.ReplaceNonAsciiAliases();
     const bool ByName = Fields.JustSorting() || FResult.SQLOptions().Contains(soSortByNames);
     std::vector<std::pair<int, QString>> Order;
     bool Aggregates = false;
@@ -512,15 +529,19 @@ void TQueryResult::GetResFieldCaptions(QStringList &ACaptions) const {
         ACaptions << F->Caption();
 }
 
-QString TQueryResult::SelectClause() {
-    if (FSQLOptions.Contains(soASCIIRFields)) {
-        for (int I = 0; I < FRFields->Count(); ++I) {
-            TResultField *F = FRFields->RField(I);
-            if (std::any_of(F->Alias().begin(), F->Alias().end(),
-                            [](QChar C) { return C.unicode() > 127; }))
-                F->SetAlias(u'C' + QString::number(I + 1));
-        }
+void TQueryResult::ReplaceNonAsciiAliases() {
+    if (!FSQLOptions.Contains(soASCIIRFields))
+        return;
+    for (int I = 0; I < FRFields->Count(); ++I) {
+        TResultField *F = FRFields->RField(I);
+        if (std::any_of(F->Alias().begin(), F->Alias().end(),
+                        [](QChar C) { return C.unicode() > 127; }))
+            F->SetAlias(u'C' + QString::number(I + 1));
     }
+}
+
+QString TQueryResult::SelectClause() {
+    ReplaceNonAsciiAliases();
     QString S = FSQLOptions.Contains(soSelectDistinct) ? QStringLiteral("SELECT DISTINCT ")
                                                        : QStringLiteral("SELECT ");
     if (FQueryPanel && !FQueryPanel->SQLTopClause().isEmpty())

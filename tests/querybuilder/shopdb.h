@@ -1,7 +1,11 @@
 #pragma once
 
-// The shop database of the SQL tests, made by a script on an engine, and the rows a statement
-// gives there.
+// The shop database of the SQL tests, made by a script on an engine (SQLite, or a PostgreSQL
+// server of the test's own), and the rows a statement gives there.
+#include "common/pgserver.h"
+
+#include "datamodel/ydbstruc.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -105,5 +109,29 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+class TPgEngine : public TEngine {
+public:
+    TPgEngine() {
+        FServer.CreateDatabase("shop");
+        FDb = FServer.Open("shop");
+    }
+    ~TPgEngine() override { FDb = QSqlDatabase(); }
+    QSqlDatabase Db() override { return FDb; }
+    const char *Name() const override { return "PostgreSQL"; }
+
+private:
+    TPgTestServer FServer;
+    QSqlDatabase FDb;
+};
+
+// The model's formats as both engines read them: ISO date text, Booleans "1" and "0".
+inline void SetEngineFormats(zv::TSQLFormats &F) {
+    F.SetDate("yyyy-mm-dd");
+    F.SetTime("hh:nn:ss");
+    F.SetDateTime("yyyy-mm-dd hh:nn:ss");
+    F.SetTrueValue("1");
+    F.SetFalseValue("0");
+}
 
 } // namespace

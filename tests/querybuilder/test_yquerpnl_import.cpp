@@ -42,6 +42,18 @@ TEST(MatchSQLTemplate, CapturesPlaceholders) {
         {"@f between '@1' and '@2'", "Qty BETWEEN 1 AND 5", "@f=Qty;@1=1;@2=5"},
         {"not(@f like '%@1%')", "NOT(name like '%ab%')", "@f=name;@1=ab"},
         {"@f like '%@1%'", "name like 'a%b'", "-"},
+        // Inside a template's literal the value is the literal's text: quotes undone, blanks and
+        // wildcards kept.
+        {"@f like '%@1%'", "name like '%O''Brien%'", "@f=name;@1=O'Brien"},
+        {"@f like '@1%'", "name like ' alp%'", "@f=name;@1= alp"},
+        {"@f like '%@1%'", "name like '%50%%'", "@f=name;@1=50%"},
+        {"@f like '%@1'", "name like '%x '", "@f=name;@1=x "},
+        {"@f = '@1'", "name = ' a  b '", "@f=name;@1= a  b "},
+        {"@f like '%@1%'", "name like '% ab %'", "@f=name;@1= ab "},
+        {"@f like '%@1%'", "name like 'ab'", "-"},
+        {"@f like '%@1%'", "name like '%ab%' escape '!'", "-"},
+        {"@f like '@1%'", "name like 'ab'", "-"},
+        {"@f = 'x@1y@2z'", "name = 'x1y2z'", "@f=name;@1=1;@2=2"},
         {"@f = '@1'", "name <> 'x'", "-"},
         {"@f is null", "name is null", "@f=name"},
         {"@f is null", "name is null or", "-"},
@@ -101,7 +113,28 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name != 'x'", "all(Name NotEqual x)"},
         {"select * from t where not (name = 'x')", "all(Name NotEqual x)"},
         {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
-        {"select * from t where name like 'a%b'", "all(Name Contains 'a%b')"},
+        {"select * from t where name like 'a%b'", "all(Name ? )"},
+        {"select * from t where name like '%O''Brien%'", "all(Name Contains O'Brien)"},
+        {"select * from t where name like ' alp%'", "all(Name StartsWith  alp)"},
+        {"select * from t where name not like 'Steve'", "all(Name ? )"},
+        {"select * from t where name like 'Steve'", "all(Name ? )"},
+        // A column is no value: the row is refused by the build rather than comparing text.
+        {"select * from t where qty = qty", "all(Qty ? )"},
+        {"select * from t where qty <> qty", "all(Qty ? )"},
+        {"select * from t where not (qty = name)", "all(Qty ? )"},
+        {"select * from t where qty between qty and 5", "all(Qty ? )"},
+        {"select * from t where qty between 1 and qty", "all(Qty ? )"},
+        {"select * from t where name in ('Test', name)", "all(Name ? )"},
+        {"select * from t where qty in (1, 2 + 3)", "all(Qty ? )"},
+        {"select * from t where qty = 2 * 3", "all(Qty ? )"},
+        {"select * from t where not (qty = 5)", "all(Qty NotEqual 5)"},
+        {"select * from t where qty != -5", "all(Qty NotEqual -5)"},
+        // Only a bare ":name" is a parameter.
+        {"select * from t where name = ':p1'", "all(Name Equal :p1)"},
+        {"select * from t where name = :p1", "all(Name Equal :)"},
+        {"select * from t where name in (':a', ':b')", "all(Name InList :a,:b)"},
+        {"select * from t where name in (:a)", "all(Name InList :)"},
+        {"select * from t where name in (:a, 'b')", "all(Name ? )"},
         {"select * from t where name = 'O''Brien'", "all(Name Equal O'Brien)"},
         {"select * from t where name != 'O''Brien'", "all(Name NotEqual O'Brien)"},
         {"select * from t where not (name = 'O''Brien')", "all(Name NotEqual O'Brien)"},
@@ -190,11 +223,21 @@ TEST_F(TImportTest, ParametersOfImportedRows) {
     EXPECT_EQ(Panel.QResult()->Param(0)->ParamName(), QStringLiteral("Param1"));
 }
 
-TEST_F(TImportTest, LikeFallsBackToStartsWithWithoutContains) {
+// Without Contains a like pattern still imports where StartsWith gives it back exactly.
+TEST_F(TImportTest, LikeWithoutContains) {
     while (M.Model.OperatorByName(QStringLiteral("Contains")))
         M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
-    Panel.ParseSQL({QStringLiteral("select * from t where name like 'a%b%c'")});
-    EXPECT_EQ(Rows(), QStringLiteral("all(Name StartsWith 'a%b%c')"));
+    const struct {
+        const char *SQL;
+        const char *Rows;
+    } Cases[] = {
+        {"name like '%ab%'", "all(Name StartsWith %ab)"},
+        {"name like 'a%b%c'", "all(Name ? )"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QStringLiteral("select * from t where ") + QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
+    }
 }
 
 TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
@@ -209,6 +252,44 @@ TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
     Sub.LoadFromStrings(Row->SubQuery());
     EXPECT_EQ(DescribeRows(Sub.Root(), M.Model), QStringLiteral("all(Name Equal a)"));
     EXPECT_EQ(Panel.GetSubQueryText(Row->SubQuery()), Sub.QueryText());
+}
+
+// A sub-query (and so a custom value's text) reads its values as the outer statement does.
+TEST_F(TImportTest, SubQueryValuesReadAsTheOuterOnes) {
+    QStringList Strings;
+    QString Text;
+    Panel.ProcessSubQuery(QStringLiteral("select qty from t where name like '%O''Brien%' or "
+                                         "name like ' a%' or qty = qty or name = ':p'"),
+                          Strings, Text);
+    TQueryPanelCore Sub;
+    Sub.SetDbStruct(&M.Model);
+    Sub.LoadFromStrings(Strings);
+    EXPECT_EQ(
+        DescribeRows(Sub.Root(), M.Model),
+        QStringLiteral("any(Name Contains O'Brien; Name StartsWith  a; Qty ? ; Name Equal :p)"));
+}
+
+// The statement's parameter would be one the application never sees to bind.
+TEST_F(TImportTest, SubQueryWithParametersIsRefused) {
+    for (const char *SQL :
+         {"select * from t where qty in (select qty from t where qty > :Param1)",
+          "select * from t where qty in (select qty from t where qty in (select qty from t where "
+          "qty > :p))"}) {
+        try {
+            Panel.ParseSQL({QString::fromLatin1(SQL)});
+            ADD_FAILURE() << SQL;
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.Message().startsWith(
+                          QStringLiteral("A sub-query with parameters cannot be imported: ")),
+                      true)
+                << E.what();
+        }
+        EXPECT_EQ(Panel.Root()->RowCount(), 0) << SQL;
+    }
+    // A quoted ":x" is a string, no parameter.
+    Panel.ParseSQL(
+        {QStringLiteral("select * from t where qty in (select qty from t where name = ':p')")});
+    EXPECT_EQ(Panel.QResult()->ParamCount(), 0);
 }
 
 TEST_F(TImportTest, AFailedImportLeavesThePanelAsItWas) {

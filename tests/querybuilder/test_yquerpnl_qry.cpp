@@ -119,6 +119,45 @@ TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
     EXPECT_EQ(Copy.FormVersion(), 3.7);
 }
 
+// An empty text clears the rows and leaves the query's name, description and user data.
+TEST_F(TQryTest, AnEmptyTextClearsOnlyTheRows) {
+    BuildFullQuery();
+    const QStringList Description = Panel.Description();
+    Panel.LoadFromStrings({});
+    EXPECT_EQ(Rows(Panel), QStringLiteral("all()"));
+    EXPECT_EQ(Panel.QResult()->RFields()->Count(), 0);
+    EXPECT_EQ(Panel.QueryName(), QStringLiteral("Full [query]"));
+    EXPECT_EQ(Panel.Description(), Description);
+    EXPECT_EQ(Panel.UserData(), QStringList({"[Row]", "RowType=0"}));
+}
+
+// A row whose text stores no sub-query options has those of a new row: the panel's.
+TEST_F(TQryTest, MissingSubQueryOptionsAreANewRowsOptions) {
+    const TSQLOptions Options{soQuoteAliases, soBracketJoins, soSortByNames};
+    Panel.SetSQLOptions(Options);
+    const QString Row = QStringLiteral(
+        "[Row]\nRowType=1\nLinkType=1\nRowCount=1\n[Row1.]\nRowType=0\nFldName=t.name\n"
+        "Operator=Equal\nValue1=a\n");
+    const QString Row37 = QString(Row).replace(QStringLiteral("FldName=t.name"),
+                                               "FieldID=" + QString::number(M.Name->ID()));
+    const struct {
+        const char *Name;
+        QString Text;
+        TSQLOptions Expected;
+    } Cases[] = {
+        {"1.1", Row, Options},
+        {"3.7 without the line", QStringLiteral("[Main]\nVersion=3.7\n") + Row37, Options},
+        {"3.7 with none", QStringLiteral("[Main]\nVersion=3.7\n") + Row37 + "SubQueryOptions=0\n",
+         TSQLOptions()},
+    };
+    for (const auto &Case : Cases) {
+        Panel.LoadFromStrings(Case.Text.split(u'\n'));
+        const auto *Cond = static_cast<const TFilterCond *>(Panel.Root()->GetRow(0));
+        EXPECT_EQ(SQLOptionsToInt(Cond->SubQueryOptions()), SQLOptionsToInt(Case.Expected))
+            << Case.Name;
+    }
+}
+
 TEST_F(TQryTest, VersionThresholds) {
     const QString Rows11 = QStringLiteral(
         "[Row]\nRowType=1\nLinkType=1\nRowCount=1\n[Row1.]\nRowType=0\nFldName=t.name\n"

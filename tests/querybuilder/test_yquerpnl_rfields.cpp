@@ -35,7 +35,10 @@ TEST_F(TRFieldsTest, AliasesFollowTheOptions) {
         {"12 Months", false, false, "_Months", "_Months"},
         {"Name 2", true, false, "Name2", "Name2"},
         {"Größe-%", true, false, "Gre", "Gre"},
-        {"Größe-%", false, false, "Größe__", "Größe__"},
+        {"Größe-%", false, false, "Größe__", "\"Größe__\""},
+        {"Order", true, false, "Order", "\"Order\""},
+        {"group", false, false, "group", "\"group\""},
+        {"Orders", true, false, "Orders", "Orders"},
         {"123", true, false, "", ""},
     };
     for (const auto &C : Cases) {
@@ -226,6 +229,22 @@ TEST_F(TRFieldsTest, SectionsRoundTrip) {
     EXPECT_EQ(Again, Text);
     EXPECT_EQ(Copy.RField(2)->DSFields()->Items(1), M.City);
     EXPECT_EQ(Copy.RField(1)->SortOrder(), 2);
+}
+
+// A list or a field assigned to itself, as SetResultFields(*ResultFields()) does, stays as it was.
+TEST_F(TRFieldsTest, AssigningToItselfKeepsTheFields) {
+    TQueryPanelCore Panel;
+    Panel.SetDbStruct(&M.Model);
+    TRFieldList &Fields = *Panel.QResult()->RFields();
+    Fields.Add("SUM(@1)", {M.Amount}, "Total")->SetSorting(stDescending);
+    Fields.Add("@1 || @2", {M.CustName, M.City}, "Who, where");
+    QStringList Before;
+    Fields.SaveToStrings(Before);
+    Panel.QResult()->SetResultFields(*Panel.QResult()->RFields());
+    Fields.RField(1)->Assign(*Fields.RField(1));
+    QStringList After;
+    Fields.SaveToStrings(After);
+    EXPECT_EQ(After, Before);
 }
 
 TEST_F(TRFieldsTest, OldVersionsNameFieldsOtherwise) {

@@ -1,13 +1,18 @@
 // Built SQL imported again: panel -> SQL -> ParseSQL -> panel gives the same SQL and, on
-// SQLite, the same rows; the stored form of an import loads back to the same statement. The known
-// limits stand as rows with their outcome.
+// SQLite and PostgreSQL, the same rows; the stored form of an import loads back to the same
+// statement. The known limits stand as rows with their outcome.
 #include "shopdb.h"
 #include "sqlfixture.h"
 #include "testutil.h"
 
 #include "querybuilder/yquerpnl_qry.h"
 
+#include "platform/strutils.h"
+#include "utility/YDattime.h"
+#include "utility/YStrings.h"
+
 #include <functional>
+#include <memory>
 
 using namespace zv;
 
@@ -131,6 +136,169 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
         if (Case.Same) {
             EXPECT_EQ(Loaded.Build(), SQL) << Case.Name;
         }
+    }
+}
+
+// Whether a row of the bracket has the model's null field or operator: what the build refuses.
+bool HasUnrecognizedRow(const TFilterBracket &Bracket, const TYCustomDBStructure &Model) {
+    for (int I = 0; I < Bracket.RowCount(); ++I) {
+        const TFilterRow *Row = Bracket.GetRow(I);
+        if (Row->RowType() == frtBracket) {
+            if (HasUnrecognizedRow(static_cast<const TFilterBracket &>(*Row), Model))
+                return true;
+        } else if (Row->RowType() == frtSimpleCondition) {
+            const auto *C = static_cast<const TSimpleCond *>(Row);
+            if (C->Field() == Model.NullField() || C->DSOperator() == Model.NullOperator())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Customers whose names the hostile values of the table below select.
+const char *const MoreNames[] = {" Ann", "Ann ", "O''Brien", "50%", "500",  "a_b",
+                                 "axb",  ":x",   "%",        "_",   "City", "Customers.City"};
+
+// The same round trip on both engines, over every default operator and values that a careless
+// import changes: quotes, wildcards, blanks, ":x", column names.
+class TRoundTripRunTest : public TShopPanelTest {
+public:
+    static void SetUpTestSuite() {
+        Engines.push_back(std::make_unique<TSqliteEngine>());
+        Engines.push_back(std::make_unique<TPgEngine>());
+        for (auto &E : Engines) {
+            E->Fill();
+            QSqlQuery Q(E->Db());
+            int Id = Names.size();
+            for (const char *Name : MoreNames) {
+                ASSERT_TRUE(Q.prepare("INSERT INTO Customers VALUES (:id, :name, 'Oslo')"));
+                Q.bindValue(":id", ++Id);
+                Q.bindValue(":name", QString::fromUtf8(Name));
+                ASSERT_TRUE(Q.exec()) << Q.lastError().text().toStdString();
+            }
+        }
+    }
+    static void TearDownTestSuite() { Engines.clear(); }
+
+    TRoundTripRunTest() {
+        SetEngineFormats(*M.Model.SQLFormats());
+        // The default caption of an imported result field, and an alias SELECT leaves out.
+        M.CustID->SetDisplayName("ID");
+        Panel.SetSQLOptions({soSelectDistinct});
+        Copy.SetSQLOptions({soSelectDistinct});
+    }
+
+    // The rows of the statement on the engine, the panel's parameters bound to Value.
+    static QStringList Rows(TEngine &E, const QStringList &SQL, TQueryPanelCore &P,
+                            const QString &Value) {
+        QList<QPair<QString, QString>> Params;
+        for (int I = 0; I < P.QResult()->ParamCount(); ++I)
+            Params.append({u':' + P.QResult()->Param(I)->ParamName(), Value});
+        return E.Run(SQL, Params);
+    }
+
+    static std::vector<std::unique_ptr<TEngine>> Engines;
+    TShopPanel Copy{M};
+};
+
+std::vector<std::unique_ptr<TEngine>> TRoundTripRunTest::Engines;
+
+TEST_F(TRoundTripRunTest, ImportedStatementsSelectTheSameRowsOrAreRefused) {
+    const QStringList Values = {"O'Brien", "O''Brien", "'",    "50%", "%",    "a_b",
+                                "_",       " Ann",     "Ann ", ":x",  "City", "Customers.City",
+                                "back\\"};
+    struct TCase {
+        QString Name;
+        std::function<void()> Make;
+        QString Param = {}; // the value bound to the parameters
+        // A like pattern as a parameter ("like :Param1") fits no template: its row is marked.
+        bool Refused = false;
+    };
+    std::vector<TCase> Cases;
+    const char *const OneValue[] = {"Equal",       "NotEqual",       "LessThan",   "LessOrEqual",
+                                    "GreaterThan", "GreaterOrEqual", "StartsWith", "NotStartsWith",
+                                    "Contains",    "NotContains"};
+    for (const QString &V : Values) {
+        for (const char *Op : OneValue)
+            Cases.push_back(
+                {QString::fromLatin1(Op) + u' ' + V, [=, this] { Cond(M.CustName, Op, V); }});
+        for (const char *Op : {"InList", "NotInList"})
+            Cases.push_back({QString::fromLatin1(Op) + u' ' + V, [=, this] {
+                                 Cond(M.CustName, Op, DelimitedText({V, "Ann"}, u',', u'"'));
+                             }});
+        for (const char *Op : {"Between", "NotBetween"}) {
+            Cases.push_back(
+                {QString::fromLatin1(Op) + u' ' + V, [=, this] { Cond(M.CustName, Op, V, V); }});
+            Cases.push_back(
+                {QString::fromLatin1(Op) + " A " + V, [=, this] { Cond(M.CustName, Op, "A", V); }});
+        }
+        for (const char *Op : {"Equal", "Contains", "StartsWith"})
+            Cases.push_back(
+                {QString::fromLatin1(Op) + " parameter " + V,
+                 [=, this] { Cond(M.CustName, Op, "unused")->SetValueIsParam(1, true); }, V,
+                 QByteArray(Op) != "Equal"});
+    }
+    Cases.push_back({"IsNull", [&] { Cond(M.City, "IsNull"); }});
+    for (const char *Op : OneValue) {
+        if (QByteArray(Op).contains("Contains") || QByteArray(Op).contains("Starts"))
+            continue;
+        for (const char *V : {"5", "-1"})
+            Cases.push_back({QString::fromLatin1(Op) + " number " + V,
+                             [=, this] { Cond(M.CustID, Op, QString::fromLatin1(V)); }});
+    }
+    Cases.push_back({"Between numbers", [&] { Cond(M.CustID, "Between", "2", "5"); }});
+    Cases.push_back({"NotInList numbers", [&] { Cond(M.CustID, "NotInList", "1,3"); }});
+    Cases.push_back({"Equal date",
+                     [&] { Cond(M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1))); }});
+    Cases.push_back({"brackets", [&] {
+                         Panel.Root()->SetLinkType(fltAny);
+                         TFilterBracket *B = Panel.Root()->AddNewBracket();
+                         B->SetLinkType(fltNone);
+                         Cond(M.CustName, "Contains", "'", {}, B);
+                         Cond(M.CustName, "StartsWith", " ", {}, B);
+                         Cond(M.CustID, "LessThan", "3");
+                     }});
+    for (const TCase &Case : Cases) {
+        Panel.ClearAll();
+        Panel.Root()->SetLinkType(fltAll);
+        Fields().Add("@1", {M.CustID}, "ID");
+        Case.Make();
+        const QStringList SQL = Build();
+        Copy.ParseSQL(SQL);
+        QStringList Again;
+        try {
+            Again = Copy.Build();
+        } catch (const Exception &E) {
+            EXPECT_EQ(Case.Refused, true) << Case.Name.toStdString() << ": " << E.what();
+            EXPECT_EQ(HasUnrecognizedRow(*Copy.Root(), M.Model), true) << Case.Name.toStdString();
+            continue;
+        }
+        EXPECT_EQ(Case.Refused, false) << Case.Name.toStdString();
+        EXPECT_EQ(Again, SQL) << Case.Name.toStdString();
+        for (auto &E : Engines)
+            EXPECT_EQ(Rows(*E, Again, Copy, Case.Param), Rows(*E, SQL, Panel, Case.Param))
+                << Case.Name.toStdString() << " on " << E->Name() << "\n"
+                << SQL.join(u'\n').toStdString() << "\n--\n"
+                << Again.join(u'\n').toStdString();
+    }
+}
+
+// Column forms that only hand-written SQL holds: the import marks the row, the build refuses.
+TEST_F(TRoundTripRunTest, ColumnsComparedWithColumnsAreRefused) {
+    const char *const Conditions[] = {
+        "Customers.Name = Customers.City",           "Customers.Name = Customers.Name",
+        "Customers.Name <> Customers.City",          "not (Customers.Name = Customers.City)",
+        "Customers.ID between Customers.ID and 5",   "Customers.ID between 1 and Customers.ID",
+        "Customers.Name in ('Ann', Customers.City)", "Customers.Name like Customers.City",
+        "Customers.ID > Customers.ID - 1",
+    };
+    for (const char *Condition : Conditions) {
+        const QString SQL = "SELECT ID FROM Customers WHERE " + QString::fromLatin1(Condition);
+        for (auto &E : Engines)
+            EXPECT_NE(E->Run({SQL}), QStringList{"error"}) << Condition;
+        Copy.ParseSQL({SQL});
+        EXPECT_EQ(HasUnrecognizedRow(*Copy.Root(), M.Model), true) << Condition;
+        ExpectCode<EYQueryPanelError>([&] { Copy.BuildQuery(); }, 1);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "sqlfixture.h"
 #include "testutil.h"
 
+#include <functional>
+
 using namespace zv;
 
 namespace {
@@ -357,6 +359,37 @@ TEST_F(TSqlTest, UnknownObjectsStopTheBuild) {
     Panel.ClearRows();
     Panel.AddCustomCondition(Panel.Root(), M.Model.NullCondition());
     ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+}
+
+// A build that fails part-way (an unreadable value, an unknown field, in a bracket and in a table
+// filter build) leaves no half statement to read.
+TEST_F(TSqlTest, AFailedBuildLeavesNoStatement) {
+    const std::function<void()> Failing[] = {
+        [&] { Cond(M.Qty, "Equal", "1 OR 1=1"); },
+        [&] { Cond(M.CustName, "Equal", "a")->SetField(nullptr); },
+        [&] {
+            TFilterBracket *B = Panel.Root()->AddNewBracket();
+            Cond(M.CustName, "Equal", "a", {}, B);
+            Cond(M.Amount, "Equal", "many", {}, B);
+        },
+    };
+    for (const bool Filters : {false, true}) {
+        for (const auto &Make : Failing) {
+            Panel.ClearRows();
+            Cond(M.City, "Equal", "Rome");
+            Build();
+            Panel.BuildFilters();
+            Make();
+            EXPECT_ANY_THROW(Filters ? Panel.BuildFilters() : Panel.BuildQuery());
+            ExpectCode<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, 8);
+            EXPECT_EQ(Panel.QResult()->WhereClause(), QStringList());
+            EXPECT_EQ(Panel.TableFilters()->Count(), 0);
+        }
+    }
+    Panel.ClearRows();
+    Cond(M.City, "Equal", "Rome");
+    EXPECT_EQ(Build().join(u' '),
+              "SELECT DISTINCT * FROM       Customers WHERE ( Customers.City = 'Rome' )");
 }
 
 TEST_F(TSqlTest, DatesInEverySyntax) {

@@ -1,7 +1,6 @@
 // The generated SQL runs: queries built by a panel, executed through QtSql on a SQLite database
 // and on a PostgreSQL server of the test's own, each giving its expected rows; hostile values
 // select exactly their rows and leave the tables intact.
-#include "common/pgserver.h"
 #include "querybuilder/yquerpnl_core.h"
 #include "shopdb.h"
 #include "sqlfixture.h"
@@ -22,21 +21,6 @@ using namespace zv;
 
 namespace {
 
-class TPgEngine : public TEngine {
-public:
-    TPgEngine() {
-        FServer.CreateDatabase("shop");
-        FDb = FServer.Open("shop");
-    }
-    ~TPgEngine() override { FDb = QSqlDatabase(); }
-    QSqlDatabase Db() override { return FDb; }
-    const char *Name() const override { return "PostgreSQL"; }
-
-private:
-    TPgTestServer FServer;
-    QSqlDatabase FDb;
-};
-
 // The model as the engines need it: ISO date text, Booleans "1" and "0".
 class TSqlRunTest : public TShopPanelTest {
 public:
@@ -49,12 +33,7 @@ public:
     static void TearDownTestSuite() { Engines.clear(); }
 
     TSqlRunTest() {
-        TSQLFormats &F = *M.Model.SQLFormats();
-        F.SetDate("yyyy-mm-dd");
-        F.SetTime("hh:nn:ss");
-        F.SetDateTime("yyyy-mm-dd hh:nn:ss");
-        F.SetTrueValue("1");
-        F.SetFalseValue("0");
+        SetEngineFormats(*M.Model.SQLFormats());
         Panel.SetSQLOptions({soSelectDistinct});
     }
     void ExpectIntact() {
@@ -209,6 +188,41 @@ TEST_F(TSqlRunTest, BackslashInALikePattern) {
     const QStringList SQL = Build();
     EXPECT_EQ(Engines[0]->Run(SQL), QStringList{"6"});
     EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
+}
+
+// Captions that are reserved words or no plain names, typed by a user or taken from the model's
+// display name, give aliases both engines run, in SELECT and in ORDER BY.
+TEST_F(TSqlRunTest, EveryAliasRuns) {
+    const char *const Captions[] = {"Order", "Group",      "Limit",       "Select",
+                                    "From",  "User",       "Total price", "O'Brien",
+                                    "Größe", "Say \"hi\"", "order2",      "_x"};
+    const QStringList Ids = Engines[0]->Run({"SELECT ID FROM Customers"});
+    for (const bool Quote : {false, true}) {
+        for (const bool Ascii : {false, true}) {
+            TSQLOptions Options{soSelectDistinct, soSortByNames};
+            if (Quote)
+                Options.Include(soQuoteAliases);
+            if (Ascii)
+                Options.Include(soASCIIRFields);
+            Panel.SetSQLOptions(Options);
+            for (const char *Caption : Captions) {
+                for (const bool FromModel : {false, true}) {
+                    Fields().Clear();
+                    M.CustID->SetDisplayName(FromModel ? QString::fromUtf8(Caption)
+                                                       : QStringLiteral("Customer ID"));
+                    Fields()
+                        .Add("@1", {M.CustID}, FromModel ? QString() : QString::fromUtf8(Caption))
+                        ->SetSorting(stAscending);
+                    const QStringList SQL = Build();
+                    for (auto &E : Engines)
+                        EXPECT_EQ(E->Run(SQL), Ids)
+                            << Caption << " quote " << Quote << " ascii " << Ascii << " model "
+                            << FromModel << " on " << E->Name() << "\n"
+                            << SQL.join("\n").toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
