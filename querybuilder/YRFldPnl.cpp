@@ -381,18 +381,23 @@ void TYResultFieldsPanel::DefineProperties(TFiler &Filer) {
         [this](const QStringList &V) { FTitles = V; });
     const TRFPAppearance Default;
     TRFPAppearance &A = FAppearance;
-    for (const auto &[Name, Field] : {std::pair{"LeftMargin", &TRFPAppearance::LeftMargin},
-                                      std::pair{"TopMargin", &TRFPAppearance::TopMargin},
-                                      std::pair{"RowSpace", &TRFPAppearance::RowSpace},
-                                      std::pair{"ElemSpace", &TRFPAppearance::ElemSpace}})
+    for (const auto &[Name, Member] : {std::pair{"LeftMargin", &TRFPAppearance::LeftMargin},
+                                       std::pair{"TopMargin", &TRFPAppearance::TopMargin},
+                                       std::pair{"RowSpace", &TRFPAppearance::RowSpace},
+                                       std::pair{"ElemSpace", &TRFPAppearance::ElemSpace}}) {
+        // Structured bindings cannot be captured by every compiler we build with.
+        const auto Field = Member;
         Filer.DefineInteger(
             QStringLiteral("Appearance.") + QLatin1String(Name), [&A, Field] { return A.*Field; },
             [&A, Field](qint64 V) { A.*Field = static_cast<int>(V); }, Default.*Field);
-    for (const auto &[Name, Field] : {std::pair{"FieldColor", &TRFPAppearance::FieldColor},
-                                      std::pair{"SortColor", &TRFPAppearance::SortColor}})
+    }
+    for (const auto &[Name, Member] : {std::pair{"FieldColor", &TRFPAppearance::FieldColor},
+                                       std::pair{"SortColor", &TRFPAppearance::SortColor}}) {
+        const auto Field = Member;
         DefineColor(
             Filer, QStringLiteral("Appearance.") + QLatin1String(Name), A.*Field,
             [&A, Field](TColor V) { A.*Field = V; }, A.*Field != Default.*Field);
+    }
     DefineSet<TRFPAppearanceOption>(
         Filer, QStringLiteral("Appearance.Options"), RFPOptionNames, A.Options,
         [&A](TRFPAppearanceOptions V) { A.Options = V; }, A.Options != Default.Options);
