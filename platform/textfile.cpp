@@ -7,6 +7,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace zv {
 
 QString DecodeWindows1252(const QByteArray &Bytes) {
@@ -59,6 +65,26 @@ int LineOf(const QByteArray &Bytes, qsizetype Position) {
     return Line;
 }
 
+Exception CannotOpen(const QString &FileName, const QString &Reason) {
+    return Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+}
+
+// A handle of the file opened for reading, raising unless it is a regular file: it is opened
+// without blocking and checked before anything is read, as a FIFO or a device named as a text
+// file would block for ever or never end.
+int OpenRegularFile(const QString &FileName) {
+    const int Handle =
+        ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Handle < 0)
+        throw CannotOpen(FileName, qt_error_string(errno));
+    struct stat Status {};
+    if (::fstat(Handle, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+        ::close(Handle);
+        throw CannotOpen(FileName, QStringLiteral("It is not a regular file."));
+    }
+    return Handle;
+}
+
 } // namespace
 
 QString DecodeText(const QByteArray &Bytes) {
@@ -97,10 +123,12 @@ QString DecodeText(const QByteArray &Bytes) {
 }
 
 QString LoadTextFile(const QString &FileName) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
+    QFile File;
+    const int Handle = OpenRegularFile(FileName);
+    if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        throw CannotOpen(FileName, File.errorString());
+    }
     try {
         return DecodeText(File.readAll());
     } catch (Exception &E) {
