@@ -5,6 +5,7 @@
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 #include "utility/YUtils.h"
+#include "ydbstruc_unique.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -466,8 +468,8 @@ public:
         while (!FReader.atEnd()) {
             switch (FReader.readNext()) {
             case QXmlStreamReader::DTD:
-                if (!FReader.entityDeclarations().isEmpty() ||
-                    FReader.text().contains(QLatin1String("<!ENTITY")))
+                // Parameter entities and those a parameter entity declares are listed too.
+                if (!FReader.entityDeclarations().isEmpty())
                     Fail(SXMLEntityDeclared());
                 if (!FReader.dtdSystemId().isEmpty() || !FReader.dtdPublicId().isEmpty())
                     Fail(SXMLOutsideDTD());
@@ -552,6 +554,15 @@ QString Attribute(const TXmlElement &Element, const char *Name) {
                                  const QString &Problem) {
     throw EConvertError(Format(SXMLAttributeError(), {Problem, QLatin1String(Name), Element.Name,
                                                       Element.Line, Element.Column}));
+}
+
+// Add refuses an identifier read before; its error is placed at the attribute that holds it.
+template <class F> void AddUnique(const TXmlElement &Element, const char *Name, F &&Add) {
+    try {
+        std::forward<F>(Add)();
+    } catch (const EYDBStructError &E) {
+        AttributeError(Element, Name, E.Message());
+    }
 }
 
 QString RequiredAttribute(const TXmlElement &Element, const char *Name) {
@@ -663,6 +674,7 @@ private:
     TYCustomDBStructure &FModel;
     const TXmlElement &FRoot;
     std::optional<QString> FRootName;
+    TUniqueIdentifiers FUnique;
 };
 
 void TXmlModelReader::Read() {
@@ -732,6 +744,7 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
     Table->SetTableAlias(Attribute(Element, "ALIAS"));
     Table->SetDatabaseName(Attribute(Element, "DB"));
     Table->SetTableHints(Attribute(Element, "HINTS"));
+    AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(Table->TableAlias()); });
     FModel.AddTableRef(Table.get());
     Table.release();
 }
@@ -758,6 +771,7 @@ void TXmlModelReader::ReadLink(const TXmlElement &Element) {
         Link->Fields2() << Prefix(1) + Attribute(Condition, "EXPR2");
         Link->Operators() << Attribute(Condition, "OP");
     }
+    AddUnique(Element, "TABLE2", [&] { FUnique.AddLink(*Link); });
     FModel.AddLinkByRef(Link.get());
     Link.release();
 }
@@ -784,6 +798,7 @@ void TXmlModelReader::ReadField(TDSFieldGroup &Group, const TXmlElement &Element
     auto Field = std::make_unique<TDSField>(&FModel);
     Group.Add(Field.get());
     Field->SetID(IntAttribute(Element, "ID"));
+    AddUnique(Element, "ID", [&] { FUnique.AddFieldID(Field->ID()); });
     const bool Virtual = SameTextAscii(Attribute(Element, "KIND"), QLatin1String("Virtual"));
     Field->SetFieldKind(Virtual ? yfkVirtual : yfkData);
     Field->SetFieldExpr(Attribute(Element, "EXPR"));

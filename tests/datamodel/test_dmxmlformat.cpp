@@ -528,6 +528,14 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
     }
 }
 
+// Entities are refused by their declarations, so a document type that only mentions one is
+// read.
+TEST_F(TXmlReaderTest, ADocumentTypeWithoutEntitiesIsRead) {
+    Load(SplitListText("<!DOCTYPE M [<!-- no <!ENTITY here --><!ATTLIST M a CDATA #IMPLIED>]>"
+                       "<M><DESCRIPTION>x</DESCRIPTION></M>"));
+    EXPECT_EQ(Model.Description, "x");
+}
+
 TEST_F(TXmlReaderTest, ConditionOperandsFollowTheirLetters) {
     Load(Document("<TABLES><T NAME='a' ALIAS='a'/><T NAME='b' ALIAS='b'/></TABLES><LINKS>"
                   "<L TABLE1='a' TABLE2='B' TYPE='x'><C TYPE='FE' EXPR1='x' EXPR2='1' OP='='/>"
@@ -642,6 +650,12 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          0,
          "The document declares entities (line 1, column 54)",
          {}},
+        {"parameter entity",
+         SplitListText("<!DOCTYPE M [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><M/>"),
+         Doc,
+         0,
+         "The document declares entities (line 1, column 50)",
+         {}},
         {"outside DTD",
          SplitListText("<!DOCTYPE M SYSTEM \"model.dtd\"><M><DESCRIPTION>&x;</DESCRIPTION></M>"),
          Doc,
@@ -715,6 +729,28 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          Convert,
          0,
          "The attribute is missing (attribute \"UIR\" of \"F\", line 3, column 97)",
+         {}},
+        {"duplicate field ID",
+         Document(QString(Field).replace("</ENTITIES>", "<GROUP><F ID='5' KIND='Virtual' "
+                                                        "EXPR='1' SIZE='0' UIC='0' UIR='0'/>"
+                                                        "</GROUP></ENTITIES>")),
+         Convert,
+         0,
+         "Duplicate field ID 5 (attribute \"ID\" of \"F\", line 3, column 172)",
+         {}},
+        {"duplicate table alias",
+         Document(QString(Field).replace("</TABLES>", "<T NAME='U' ALIAS='t'/></TABLES>")),
+         Convert,
+         0,
+         "Duplicate table alias \"t\" (attribute \"ALIAS\" of \"T\", line 3, column 54)",
+         {}},
+        {"duplicate link",
+         Document("<TABLES><T NAME='A' ALIAS='A'/></TABLES><LINKS><L TABLE1='A' TABLE2='A'>"
+                  "<C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/></L><L TABLE1='A' TABLE2='A'>"
+                  "<C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/></L></LINKS>"),
+         Convert,
+         0,
+         "Duplicate link from \"A\" to \"A\" (attribute \"TABLE2\" of \"L\", line 3, column 142)",
          {}},
         {"no DatabaseInfo", Document(Field), Struct, dbseDbInfoNotSpecified,
          "DatabaseInfo is not specified", [&] { Model.SetDatabaseInfo(nullptr); }},
