@@ -300,6 +300,7 @@ void TXmlModelWriter::WriteDBParams() {
     if (TYDBInfo *Info = FModel.DatabaseInfo()) {
         QStringList Lines;
         Info->SaveInfo(Lines);
+        ClearPasswords(Lines);
         for (const QString &Line : Lines) {
             const QString Name = LineName(Line);
             if (!IsXmlName(Name))
@@ -314,7 +315,8 @@ void TXmlModelWriter::WriteCustomInfo() {
     FOut.Start(QStringLiteral("CustomInfo"));
     FOut.TextElement(QStringLiteral("DSN"), FModel.CustomInfo.DSN);
     FOut.TextElement(QStringLiteral("UserName"), FModel.CustomInfo.UserName);
-    FOut.TextElement(QStringLiteral("Password"), FModel.CustomInfo.Password);
+    // Model files hold no password; the user gives it again when connecting.
+    FOut.TextElement(QStringLiteral("Password"), QString());
     FOut.End();
 }
 
@@ -722,7 +724,7 @@ void TXmlModelReader::ReadSettings(const TXmlElement &Element) {
         if (Setting.Children.empty())
             Lines << LocalName(Setting.Name) + u'=' + ExpandEnvVars(Setting.Text);
     if (TYDBInfo *Info = FModel.DatabaseInfo())
-        Info->LoadInfo(Lines);
+        Info->LoadStoredInfo(Lines);
 }
 
 void TXmlModelReader::ReadOperator(const TXmlElement &Element) {

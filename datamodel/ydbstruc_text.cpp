@@ -825,6 +825,7 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
         Info.clear();
         FDBInfo->SaveInfo(Info);
     }
+    ClearPasswords(Info);
     if (!Info.isEmpty()) {
         Strings << QString();
         AddSLSection(Strings, QStringLiteral("DBSpecInfo"));

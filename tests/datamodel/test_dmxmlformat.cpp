@@ -220,6 +220,20 @@ TEST_F(TXmlModelTest, WriterLeavesOutWhatTheFormDoesNotCarry) {
                                "      <Types>Word,Word,Unknown</Types>"});
 }
 
+// Neither the settings nor the custom information put a password into the document; reading
+// it back keeps the password the database information holds.
+TEST_F(TXmlModelTest, PasswordsAreWrittenEmpty) {
+    Settings.Settings = QStringList{"Driver=QPSQL", "PASSWORD=s3cret"};
+    Model.CustomInfo.Password = QStringLiteral("s3cret");
+    const QStringList Written = XmlOf(Model);
+    EXPECT_FALSE(Written.join('\n').contains("s3cret"));
+    ExpectLinesInOrder(Written,
+                       {"    <Driver>QPSQL</Driver>", "    <PASSWORD/>", "    <Password/>"});
+    LoadDMFromXml(Model,
+                  SplitListText(QString(Written.join('\n')).replace("DBParams", "DBPARAMS")));
+    EXPECT_EQ(Settings.Loaded.back(), (QStringList{"Driver=QPSQL", "PASSWORD=s3cret"}));
+}
+
 TEST_F(TXmlModelTest, EmptyModelGivesTheSkeleton) {
     Model.ClearOperators();
     EXPECT_EQ(
@@ -329,8 +343,8 @@ TEST_F(TXmlModelTest, WriterRefusesBadNamesAndCharactersWithTheLinesUnchanged) {
          [&] { Model.Operators(0)->SetDisplayName(QString(QChar(0xFFFF))); },
          "The character U+FFFF in the attribute \"caption\" of \"Operator\" cannot be written in "
          "XML"},
-        {"lone surrogate", [&] { Model.CustomInfo.Password = QString(QChar(0xDC00)) + "x"; },
-         "The character U+DC00 in the element \"Password\" cannot be written in XML"},
+        {"lone surrogate", [&] { Model.CustomInfo.UserName = QString(QChar(0xDC00)) + "x"; },
+         "The character U+DC00 in the element \"UserName\" cannot be written in XML"},
         {"control in SQL",
          [&] {
              TDSField *Field = AddVirtualField("1");

@@ -656,6 +656,28 @@ TEST_F(TModelTextTest, DatabaseSettingsFollowStoreDBInfo) {
     EXPECT_EQ(SpecInfoLines(Model), QStringList());
 }
 
+// A model text never holds a password: it is written empty, and reading such a text back keeps
+// the password the database information holds, while a fresh one gets none.
+TEST_F(TModelTextTest, PasswordsAreWrittenEmptyAndKeptOnReadingBack) {
+    Settings.Settings = QStringList{"Driver=QPSQL", "pAsSwOrD=s3cret", "PasswordHint=kept"};
+    const QStringList Text = TextOf(Model);
+    EXPECT_EQ(SpecInfoLines(Model),
+              (QStringList{"Driver=QPSQL", "pAsSwOrD=", "PasswordHint=kept"}));
+    Model.LoadFromStrings(Text);
+    EXPECT_EQ(Settings.Loaded,
+              (QStringList{"Driver=QPSQL", "pAsSwOrD=s3cret", "PasswordHint=kept"}));
+
+    TYDBStructure Copy;
+    TSettingsDBInfo CopyInfo;
+    Copy.SetDatabaseInfo(&CopyInfo);
+    Load(Copy, Text);
+    EXPECT_EQ(CopyInfo.Loaded, (QStringList{"Driver=QPSQL", "pAsSwOrD=", "PasswordHint=kept"}));
+    // Settings kept without a database information are written without it too.
+    TYDBStructure Loose;
+    Load(Loose, Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nPassword=s3cret\n"));
+    EXPECT_EQ(SpecInfoLines(Loose), QStringList{"Password="});
+}
+
 TEST_F(TModelTextTest, SettingsWithoutDatabaseInfoAreKeptWrittenAndHandedOver) {
     const QStringList Text = Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nDriver=QPSQL\n");
     TYDBStructure Target;
