@@ -349,13 +349,22 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
     });
 }
 
+namespace {
+
+// A panel of its own that nobody shows, one level below Parent.
+void SetUpSubPanel(TQueryPanelCore &Sub, const TQueryPanelCore &Parent) {
+    Sub.SetSubQueryLevel(Parent.SubQueryLevel() + 1);
+    Sub.SetDbStruct(Parent.DbStruct());
+    Sub.SetSQLOptions(Parent.SQLOptions());
+    Sub.SetSQLSyntax(Parent.SQLSyntax());
+}
+
+} // namespace
+
 void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
                                       QString &QueryText) {
-    // A panel of its own that nobody shows.
     TQueryPanelCore Sub;
-    Sub.SetDbStruct(DbStruct());
-    Sub.SetSQLOptions(SQLOptions());
-    Sub.SetSQLSyntax(SQLSyntax());
+    SetUpSubPanel(Sub, *this);
     Sub.ParseSQL(SplitListText(SQL));
     Sub.SaveToStrings(Strings);
     QueryText = Sub.QueryText();
@@ -363,9 +372,7 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
 
 QString TQueryPanelCore::GetSubQueryText(const QStringList &Strings) {
     TQueryPanelCore Sub;
-    Sub.SetDbStruct(DbStruct());
-    Sub.SetSQLOptions(SQLOptions());
-    Sub.SetSQLSyntax(SQLSyntax());
+    SetUpSubPanel(Sub, *this);
     Sub.LoadFromStrings(Strings);
     return Sub.QueryText();
 }

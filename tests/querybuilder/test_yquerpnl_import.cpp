@@ -211,6 +211,38 @@ TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
     EXPECT_EQ(Panel.GetSubQueryText(Row->SubQuery()), Sub.QueryText());
 }
 
+// A statement whose WHERE holds Levels sub-queries, each inside the one before.
+QString NestedStatement(int Levels) {
+    QString SQL = QStringLiteral("select qty from t where name = 'O''Brien'");
+    for (int I = 1; I < Levels; ++I)
+        SQL = QStringLiteral("select qty from t where qty in (%1)").arg(SQL);
+    return QStringLiteral("select * from t where qty in (%1)").arg(SQL);
+}
+
+// Each level of a sub-query is one quoted value of its parent's stored form, so the form
+// doubles per level: the import refuses what would nest deeper than the limit, at once.
+TEST_F(TImportTest, SubQueriesNestOnlyToTheLimit) {
+    const int Max = TQueryPanelCore::MaxSubQueryLevel;
+    Panel.ParseSQL({NestedStatement(Max)});
+    const QStringList Form = StoredForm(Panel);
+    EXPECT_LT(Form.join(u'\n').size(), 100000);
+    TQueryPanelCore Copy;
+    Copy.SetDbStruct(&M.Model);
+    Copy.LoadFromStrings(Form);
+    EXPECT_EQ(StoredForm(Copy), Form);
+
+    for (const int Levels : {Max + 1, 20}) {
+        try {
+            Panel.ParseSQL({NestedStatement(Levels)});
+            ADD_FAILURE() << Levels << " levels imported";
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("Sub-queries nest deeper than %1 levels").arg(Max));
+        }
+        EXPECT_EQ(StoredForm(Panel), Form) << Levels;
+    }
+}
+
 TEST_F(TImportTest, AFailedImportLeavesThePanelAsItWas) {
     Panel.ParseSQL({QStringLiteral("select * from t where name = 'keep' and qty > :p")});
     Panel.SetModified(true);

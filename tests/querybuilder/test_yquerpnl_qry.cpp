@@ -210,6 +210,7 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
         {"malformed version", QStringLiteral("[Main]\nVersion=new\n")},
         {"condition as root", QStringLiteral("[Row]\nRowType=0\nFieldID=1\n")},
         {"huge RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=999999999\n")},
+        {"negative RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=-5\n")},
         {"deep nesting", Deep},
         {"LinkType out of range", QStringLiteral("[Row]\nRowType=1\nLinkType=4\nRowCount=0\n")},
         {"negative LinkType", QStringLiteral("[Row]\nRowType=1\nLinkType=-1\nRowCount=0\n")},
@@ -235,6 +236,46 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     } catch (const EYQueryPanelError &E) {
         EXPECT_EQ(E.ErrorCode(), 3);
     }
+}
+
+// A stored form whose sub-queries nest Levels deep: each level a condition whose sub-query is
+// the form of the level below.
+QStringList NestedForm(TQueryModel &M, int Levels) {
+    QStringList Form;
+    for (int I = 0; I <= Levels; ++I) {
+        TQueryPanelCore P;
+        P.SetDbStruct(&M.Model);
+        TSimpleCond *Cond = P.AddCondition(P.Root(), I == 0 ? M.Name : M.Qty);
+        Cond->SetOperator(I == 0 ? M.Equal : M.InQuery);
+        Cond->SetValue(1, QStringLiteral("O'Brien \"%1\"").arg(I));
+        Cond->SubQuery() = Form;
+        Form = StoredForm(P);
+    }
+    return Form;
+}
+
+// The reader checks the sub-queries' forms too: a form nested deeper than the limit is refused,
+// also when it is loaded as the sub-query of a panel that is itself one.
+TEST_F(TQryTest, StoredSubQueriesNestOnlyToTheLimit) {
+    const int Max = TQueryPanelCore::MaxSubQueryLevel;
+    const QString Refused = QStringLiteral("Sub-queries nest deeper than %1 levels").arg(Max);
+    const QStringList AtLimit = NestedForm(M, Max);
+    Panel.LoadFromStrings(AtLimit);
+    EXPECT_EQ(StoredForm(Panel), AtLimit);
+
+    TQueryPanelCore Inner;
+    Attach(Inner);
+    Inner.SetSubQueryLevel(1);
+    for (auto [Target, Form] : {std::pair{&Panel, NestedForm(M, Max + 1)}, {&Inner, AtLimit}}) {
+        try {
+            Target->LoadFromStrings(Form);
+            ADD_FAILURE() << "loaded";
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.Message(), Refused);
+        }
+    }
+    EXPECT_EQ(StoredForm(Panel), AtLimit);
+    EXPECT_THROW(Inner.SetSubQueryLevel(Max + 1), EYQueryPanelError);
 }
 
 TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {
