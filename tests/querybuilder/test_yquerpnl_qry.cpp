@@ -60,7 +60,8 @@ protected:
         Panel.SetDescription(
             QStringList{QStringLiteral("[RFields]"), QStringLiteral("  [Query Panel]"),
                         QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
-                        QStringLiteral("line\r\nbreak"), QString(), QStringLiteral("  ")});
+                        QStringLiteral("line\r\nbreak"), QStringLiteral("unit\x1F|separator"),
+                        QString(), QStringLiteral("  ")});
         Panel.SetUserData({QStringLiteral("[Row]"), QStringLiteral("RowType=0")});
         Panel.SetTitle(QStringLiteral("ttlAll"), QStringLiteral("every one"));
         Name->SetEnabled(false);
@@ -99,6 +100,33 @@ TEST_F(TQryTest, RoundTripGivesTheSameText) {
     // The texts that look like structure were escaped.
     EXPECT_EQ(First.contains(QStringLiteral("\\[RFields]")), true);
     EXPECT_EQ(First.contains(QStringLiteral("Value2=\\line\\r\\nbreak\\tand [bracket")), true);
+    EXPECT_EQ(First.contains(QStringLiteral("\\unit\\x1f|separator")), true);
+}
+
+// Brackets nest 256 levels deep in a stored form, and not one more.
+TEST_F(TQryTest, StoredBracketsNestToTheLimit) {
+    const auto Nested = [](int Brackets) {
+        QString Text = QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=1\n");
+        QString Name;
+        for (int I = 1; I < Brackets; ++I) {
+            Name += QStringLiteral("1.");
+            Text += QStringLiteral("[Row%1]\nRowType=1\nLinkType=0\nRowCount=1\n").arg(Name);
+        }
+        return Text.split(u'\n');
+    };
+    Panel.LoadFromStrings(Nested(256));
+    int Depth = 0;
+    for (const TFilterRow *Row = Panel.Root(); Row; ++Depth) {
+        const auto *B = static_cast<const TFilterBracket *>(Row);
+        Row = B->RowCount() > 0 ? B->GetRow(0) : nullptr;
+    }
+    EXPECT_EQ(Depth, 256);
+    try {
+        Panel.LoadFromStrings(Nested(257));
+        ADD_FAILURE() << "257 levels loaded";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Brackets of a stored query nest deeper than 256"));
+    }
 }
 
 TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
