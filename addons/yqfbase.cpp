@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -20,6 +21,12 @@ bool IsBareFileName(const QString &Name) {
     return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
            std::none_of(Name.begin(), Name.end(),
                         [](QChar C) { return C.unicode() < 32 || C == u'/' || C == u'\\'; });
+}
+
+// A symbolic link could lead outside the folder, and a FIFO or device blocks or never ends.
+bool IsLinkOrSpecial(const QString &Path) {
+    const QFileInfo Info(Path);
+    return Info.isSymLink() || (Info.exists() && !Info.isFile());
 }
 
 // The path without the extension that follows its last separator.
@@ -38,7 +45,11 @@ QString TYQueryFileItem::FilePath() const {
         throw EYQueryBaseError(1, QStringLiteral("Query base is not specified"));
     if (!IsBareFileName(FFileName))
         throw EYQueryBaseError(0, QStringLiteral("Invalid query file name \"%s\""), {FFileName});
-    return Store->WorkDir() + FFileName;
+    const QString Path = Store->WorkDir() + FFileName;
+    if (IsLinkOrSpecial(Path))
+        throw EYQueryBaseError(0, QStringLiteral("Query file \"%s\" is not a regular file"),
+                               {FFileName});
+    return Path;
 }
 
 void TYQueryFileItem::LoadContent(QStringList &Strings) {
@@ -85,7 +96,7 @@ void TYQueryFileBase::DeleteQuery(int Index) {
     // An item never saved names no file; a name outside the folder is never deleted.
     const auto *Item =
         Index >= 0 && Index < Count() ? dynamic_cast<TYQueryFileItem *>(Queries(Index)) : nullptr;
-    if (Item && IsBareFileName(Item->FileName()))
+    if (Item && IsBareFileName(Item->FileName()) && !IsLinkOrSpecial(FWorkDir + Item->FileName()))
         QFile::remove(FWorkDir + Item->FileName());
     TYQueryBase::DeleteQuery(Index);
 }
@@ -94,7 +105,7 @@ void TYQueryFileBase::ReadQueries() {
     QScopedValueRollback<bool> Updating(FBaseUpdating, true);
     const QDir Dir(FWorkDir.isEmpty() ? QStringLiteral(".") : FWorkDir);
     const QStringList Names =
-        Dir.entryList({QStringLiteral("*.qry")}, QDir::Files | QDir::Hidden | QDir::System,
+        Dir.entryList({QStringLiteral("*.qry")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                       QDir::Name | QDir::IgnoreCase);
     for (const QString &Name : Names) {
         // A name the items refuse could never be loaded, saved or deleted.

@@ -16,8 +16,9 @@ public:
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &Value) { FFileName = Value; }
     // WorkDir followed by FileName. Raises code 1 when the item is in no folder store, code 0
-    // when FileName is not a bare name (empty, "." or "..", a separator or a control code), so
-    // that nothing outside the folder is read, written or deleted.
+    // when FileName is not a bare name (empty, "." or "..", a separator or a control code) or
+    // names a symbolic link or a special file, so that nothing outside the folder is read,
+    // written or deleted and no FIFO or device is opened.
     QString FilePath() const;
 
     // An empty text when the file does not exist; a file that cannot be read raises.
@@ -44,12 +45,13 @@ public:
     std::unique_ptr<TYQueryItem> NewQuery() override;
     // WorkDir, written when not empty.
     void DefineProperties(TFiler &Filer) override;
-    // Deletes the item's file when it names one (a failure is ignored), then the item.
+    // Deletes the item's file when it names a regular file (a failure is ignored), then the item.
     void DeleteQuery(int Index) override;
 
 protected:
-    // Lists the regular files matching "*.qry" (any case) in name order ignoring case. A file
-    // that cannot be read is listed under its fallback name; loading it raises.
+    // Lists the regular files matching "*.qry" (any case), no symbolic link, in name order
+    // ignoring case. A file that cannot be read is listed under its fallback name; loading it
+    // raises.
     void ReadQueries() override;
 
 private:

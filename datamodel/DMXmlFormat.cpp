@@ -5,6 +5,7 @@
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 #include "utility/YUtils.h"
+#include "ydbstruc_unique.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -298,6 +300,7 @@ void TXmlModelWriter::WriteDBParams() {
     if (TYDBInfo *Info = FModel.DatabaseInfo()) {
         QStringList Lines;
         Info->SaveInfo(Lines);
+        ClearPasswords(Lines);
         for (const QString &Line : Lines) {
             const QString Name = LineName(Line);
             if (!IsXmlName(Name))
@@ -312,7 +315,8 @@ void TXmlModelWriter::WriteCustomInfo() {
     FOut.Start(QStringLiteral("CustomInfo"));
     FOut.TextElement(QStringLiteral("DSN"), FModel.CustomInfo.DSN);
     FOut.TextElement(QStringLiteral("UserName"), FModel.CustomInfo.UserName);
-    FOut.TextElement(QStringLiteral("Password"), FModel.CustomInfo.Password);
+    // Model files hold no password; the user gives it again when connecting.
+    FOut.TextElement(QStringLiteral("Password"), QString());
     FOut.End();
 }
 
@@ -466,8 +470,8 @@ public:
         while (!FReader.atEnd()) {
             switch (FReader.readNext()) {
             case QXmlStreamReader::DTD:
-                if (!FReader.entityDeclarations().isEmpty() ||
-                    FReader.text().contains(QLatin1String("<!ENTITY")))
+                // Parameter entities and those a parameter entity declares are listed too.
+                if (!FReader.entityDeclarations().isEmpty())
                     Fail(SXMLEntityDeclared());
                 if (!FReader.dtdSystemId().isEmpty() || !FReader.dtdPublicId().isEmpty())
                     Fail(SXMLOutsideDTD());
@@ -552,6 +556,15 @@ QString Attribute(const TXmlElement &Element, const char *Name) {
                                  const QString &Problem) {
     throw EConvertError(Format(SXMLAttributeError(), {Problem, QLatin1String(Name), Element.Name,
                                                       Element.Line, Element.Column}));
+}
+
+// Add refuses an identifier read before; its error is placed at the attribute that holds it.
+template <class F> void AddUnique(const TXmlElement &Element, const char *Name, F &&Add) {
+    try {
+        std::forward<F>(Add)();
+    } catch (const EYDBStructError &E) {
+        AttributeError(Element, Name, E.Message());
+    }
 }
 
 QString RequiredAttribute(const TXmlElement &Element, const char *Name) {
@@ -663,6 +676,7 @@ private:
     TYCustomDBStructure &FModel;
     const TXmlElement &FRoot;
     std::optional<QString> FRootName;
+    TUniqueIdentifiers FUnique;
 };
 
 void TXmlModelReader::Read() {
@@ -710,7 +724,7 @@ void TXmlModelReader::ReadSettings(const TXmlElement &Element) {
         if (Setting.Children.empty())
             Lines << LocalName(Setting.Name) + u'=' + ExpandEnvVars(Setting.Text);
     if (TYDBInfo *Info = FModel.DatabaseInfo())
-        Info->LoadInfo(Lines);
+        Info->LoadStoredInfo(Lines);
 }
 
 void TXmlModelReader::ReadOperator(const TXmlElement &Element) {
@@ -732,6 +746,7 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
     Table->SetTableAlias(Attribute(Element, "ALIAS"));
     Table->SetDatabaseName(Attribute(Element, "DB"));
     Table->SetTableHints(Attribute(Element, "HINTS"));
+    AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(Table->TableAlias()); });
     FModel.AddTableRef(Table.get());
     Table.release();
 }
@@ -758,6 +773,7 @@ void TXmlModelReader::ReadLink(const TXmlElement &Element) {
         Link->Fields2() << Prefix(1) + Attribute(Condition, "EXPR2");
         Link->Operators() << Attribute(Condition, "OP");
     }
+    AddUnique(Element, "TABLE2", [&] { FUnique.AddLink(*Link); });
     FModel.AddLinkByRef(Link.get());
     Link.release();
 }
@@ -784,6 +800,7 @@ void TXmlModelReader::ReadField(TDSFieldGroup &Group, const TXmlElement &Element
     auto Field = std::make_unique<TDSField>(&FModel);
     Group.Add(Field.get());
     Field->SetID(IntAttribute(Element, "ID"));
+    AddUnique(Element, "ID", [&] { FUnique.AddFieldID(Field->ID()); });
     const bool Virtual = SameTextAscii(Attribute(Element, "KIND"), QLatin1String("Virtual"));
     Field->SetFieldKind(Virtual ? yfkVirtual : yfkData);
     Field->SetFieldExpr(Attribute(Element, "EXPR"));

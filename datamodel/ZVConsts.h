@@ -72,6 +72,21 @@ inline QString SDBSECantFindTableForField() {
 inline QString SDBSEInvalidCount() {
     return QCoreApplication::translate("ZVConsts", "Invalid %s: %d");
 }
+inline QString SDBSEDuplicateFieldID() {
+    return QCoreApplication::translate("ZVConsts", "Duplicate field ID %d");
+}
+inline QString SDBSEDuplicateAlias() {
+    return QCoreApplication::translate("ZVConsts", "Duplicate table alias \"%s\"");
+}
+inline QString SDBSEDuplicateLink() {
+    return QCoreApplication::translate("ZVConsts", "Duplicate link from \"%s\" to \"%s\"");
+}
+inline QString SDBSEFieldInTwoGroups() {
+    return QCoreApplication::translate("ZVConsts", "Field %d is in two groups");
+}
+inline QString SDBSEDuplicateCondID() {
+    return QCoreApplication::translate("ZVConsts", "Duplicate condition ID %d");
+}
 inline QString SDBSEZeroChar() {
     return QCoreApplication::translate("ZVConsts", "Zero character in line %d of the model text");
 }

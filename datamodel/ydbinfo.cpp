@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace zv {
@@ -43,7 +44,17 @@ QString ItemKey(int Index, const char *Suffix) {
     return u'F' + QString::number(Index) + QLatin1String(Suffix);
 }
 
+bool IsPasswordLine(const QString &Line) {
+    return SameTextAscii(TrimCtl(LineName(Line)), QLatin1String("Password"));
+}
+
 } // namespace
+
+void ClearPasswords(QStringList &Info) {
+    for (QString &Line : Info)
+        if (IsPasswordLine(Line))
+            Line = LineName(Line) + u'=';
+}
 
 // TDBFieldInfo
 
@@ -164,6 +175,20 @@ void TYDBInfo::DoOnLinksRequest(QStringList &List) {
 
 void TYDBInfo::LoadInfo(QStringList &Info) {
     Info.clear();
+}
+
+void TYDBInfo::LoadStoredInfo(QStringList Info) {
+    std::optional<QStringList> Held;
+    for (QString &Line : Info) {
+        if (!IsPasswordLine(Line) || !LineValue(Line).isEmpty())
+            continue;
+        if (!Held)
+            SaveInfo(Held.emplace());
+        const QString Own = ListValue(*Held, LineName(Line));
+        if (!Own.isEmpty())
+            Line = LineName(Line) + u'=' + Own;
+    }
+    LoadInfo(Info);
 }
 
 void TYDBInfo::SaveInfo(QStringList &Info) {

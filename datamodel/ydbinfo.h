@@ -15,6 +15,10 @@
 
 namespace zv {
 
+// Empties the value of every settings line named "Password" (in any case): model texts and
+// files never hold a password; the user gives it again when connecting.
+ZV_EXPORT void ClearPasswords(QStringList &Info);
+
 // Raised by the database-information adapters (code 0).
 class ZV_EXPORT EYDBInfoError : public EYZelvoError {
 public:
@@ -116,6 +120,10 @@ public:
 
     // Applies the settings, "name=value" lines; the base clears Info.
     virtual void LoadInfo(QStringList &Info);
+    // LoadInfo with settings read from a model text, which holds no password (ClearPasswords):
+    // an empty password there keeps the one the component holds, so a model written and read
+    // back in memory (a copy, the model editor, the wizard) does not lose it.
+    void LoadStoredInfo(QStringList Info);
     // Adds the settings as "name=value" lines; the base adds nothing.
     virtual void SaveInfo(QStringList &Info);
 

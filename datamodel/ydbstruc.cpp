@@ -883,7 +883,7 @@ void TYCustomDBStructure::UpdateDatabaseInfo() {
     if (!FDBInfo)
         return;
     try {
-        FDBInfo->LoadInfo(FSpecInfo);
+        FDBInfo->LoadStoredInfo(FSpecInfo);
     } catch (...) {
         // Settings that the component cannot take are dropped, as a failed load of them is.
     }

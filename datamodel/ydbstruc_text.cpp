@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
 #include "utility/YStrings.h"
+#include "ydbstruc_unique.h"
 
 #include <QHash>
 #include <QLocale>
@@ -297,6 +298,7 @@ private:
     void AddOperators(TDSField &Field, const QString &Names);
     void ReadSQLText(TDSField &Field, const QString &SectionName);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
+    void IndexFieldID(TDSField &Field);
     void ReadGroups();
     int AddMembers(TDSFieldGroup &Group, const QString &Items, bool Root);
     TDSField *MemberField(const QString &Item);
@@ -329,6 +331,7 @@ private:
     QHash<QString, TDSTable *> FAliases;
     QHash<QString, TDSTable *> FTableNames;
     QHash<std::int32_t, TDSField *> FFieldIDs;
+    TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
 };
 
@@ -368,7 +371,7 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
 // A count cannot exceed the lines of the text; a larger one would only make empty objects.
 int TYCustomDBStructure::TTextReader::ReadCount(const QStringList &Main, const char *Key) const {
     const int Count = XStrToInt(Value(Main, Key));
-    if (Count > FSections.LineCount())
+    if (Count < 0 || Count > FSections.LineCount())
         throw EYDBStructError(0, SDBSEInvalidCount(), {QLatin1String(Key), Count});
     return Count;
 }
@@ -459,7 +462,10 @@ void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QString
 
 // The first table of each alias and of each name, ASCII case ignored.
 void TYCustomDBStructure::TTextReader::IndexTables() {
-    for (TDSTable *Table : *FModel.Tables()) {
+    for (int i = 0; i < FModel.TableCount(); ++i) {
+        TDSTable *Table = FModel.Tables()->Items(i);
+        FSection = FLinkTexts[static_cast<std::size_t>(i)].Section;
+        FUnique.AddTableAlias(Table->TableAlias());
         InsertFirst(FAliases, LowerAscii(Table->TableAlias()), Table);
         InsertFirst(FTableNames, LowerAscii(Table->TableName()), Table);
     }
@@ -504,6 +510,7 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
         Link->Operators() = SplitCommaText(Operators);
     Link->SetQuoteFields(XStrToInt(Value(Section, "QuoteFields")) != 0);
     Link->SetLinkType(LinkTypeFromName(Value(Section, "LinkType")));
+    FUnique.AddLink(*Link);
     FModel.AddLinkByRef(Link.get());
     Link.release();
 }
@@ -521,7 +528,13 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
         FinishField(Field, i, HasAggr);
+        IndexFieldID(Field);
     }
+}
+
+void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
+    FUnique.AddFieldID(Field.ID());
+    InsertFirst(FFieldIDs, Field.ID(), &Field);
 }
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
@@ -631,8 +644,6 @@ void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, 
 }
 
 void TYCustomDBStructure::TTextReader::ReadGroups() {
-    for (TDSField *Field : *FModel.Fields())
-        InsertFirst(FFieldIDs, Field->ID(), Field);
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
@@ -663,6 +674,9 @@ int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, const QSt
         TDSField *Field = MemberField(Item);
         if (!Field || Field->Group() == &Group || (Root && Field->Group()))
             continue;
+        // A field of two groups would silently end in the last one.
+        if (Field->Group())
+            throw EYDBStructError(0, SDBSEFieldInTwoGroups(), {Field->ID()});
         Group.Add(Field);
         ++Count;
     }
@@ -693,6 +707,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
         const QStringList Section = ReadSection(QStringLiteral("Cond:%1").arg(i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, "ID")));
+        FUnique.AddConditionID(Condition->ID());
         Condition->SetDisplayFormat(Value(Section, "DF"));
         Condition->SetSQLExpr(Value(Section, "SQLExpr"));
         const QStringList Types = SplitCommaText(Value(Section, "Values"));
@@ -756,6 +771,7 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
         TDSField &Field = *AddField();
         // These texts keep no IDs; groups of later versions refer to fields by ID.
         Field.SetID(++ID);
+        IndexFieldID(Field);
         Field.SetFieldExpr(Before(1.21) ? Name : Value(Section, "FieldName"));
         if (TDSTable *Table = Before(1.4) ? TableByName(Value(Section, "TableName"))
                                           : TableByAlias(Value(Section, "TableAlias")))
@@ -809,6 +825,7 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
         Info.clear();
         FDBInfo->SaveInfo(Info);
     }
+    ClearPasswords(Info);
     if (!Info.isEmpty()) {
         Strings << QString();
         AddSLSection(Strings, QStringLiteral("DBSpecInfo"));

@@ -48,7 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     static TFuzzModel M;
 
     const QByteArray Bytes(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
-    const QStringList Source = SplitListText(DecodeText(Bytes));
+    QStringList Source;
+    try {
+        Source = SplitListText(DecodeText(Bytes));
+    } catch (const EConvertError &) {
+        return 0;
+    }
 
     TRFieldList List(&M.Model);
     List.Add("@1", {M.Model.Fields()->Items(0)}, "Kept");

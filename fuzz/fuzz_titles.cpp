@@ -24,6 +24,16 @@ QStringList Names(const QStringList &Titles) {
     return Result;
 }
 
+// The lines of Bytes, or false when they are not text of any encoding the system reads.
+bool Decoded(const QByteArray &Bytes, QStringList &Lines) {
+    try {
+        Lines = SplitListText(DecodeText(Bytes));
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
 void Check(bool Condition) {
     if (!Condition)
         __builtin_trap();
@@ -33,7 +43,9 @@ void Check(bool Condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
     const QByteArray Bytes(reinterpret_cast<const char *>(Data), static_cast<qsizetype>(Size));
-    const QStringList Source = SplitListText(DecodeText(Bytes));
+    QStringList Source;
+    if (!Decoded(Bytes, Source))
+        return 0;
 
     QStringList Titles;
     LoadTitlesFromStrings(DefTitlesArray(), Titles, Source);
@@ -50,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         GetTitle(Titles, Key);
 
     const qsizetype Nul = Bytes.indexOf('\0');
-    if (Nul >= 0) {
-        const QStringList Defaults = SplitListText(DecodeText(Bytes.left(Nul)));
+    QStringList Defaults, OwnSource;
+    if (Nul >= 0 && Decoded(Bytes.left(Nul), Defaults) && Decoded(Bytes.mid(Nul + 1), OwnSource)) {
         QStringList Own;
-        LoadTitlesFromStrings(Defaults, Own, SplitListText(DecodeText(Bytes.mid(Nul + 1))));
+        LoadTitlesFromStrings(Defaults, Own, OwnSource);
         QStringList Twice;
         LoadTitlesFromStrings(Defaults, Twice, Own);
         Check(Names(Twice) == Names(Own));

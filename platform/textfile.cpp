@@ -7,6 +7,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace zv {
 
 QString DecodeWindows1252(const QByteArray &Bytes) {
@@ -23,6 +29,64 @@ QString DecodeWindows1252(const QByteArray &Bytes) {
     return Result;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence of two or more bytes at I, or 0 when there is none.
+qsizetype MultiByteLength(const QByteArray &Bytes, qsizetype I) {
+    const auto At = [&](qsizetype K) { return static_cast<unsigned char>(Bytes[K]); };
+    const unsigned char B = At(I);
+    qsizetype Length = 0;
+    unsigned char Low = 0x80, High = 0xBF; // range of the second byte
+    if (B >= 0xC2 && B <= 0xDF)
+        Length = 2;
+    else if (B >= 0xE0 && B <= 0xEF) {
+        Length = 3;
+        Low = B == 0xE0 ? 0xA0 : 0x80;
+        High = B == 0xED ? 0x9F : 0xBF;
+    } else if (B >= 0xF0 && B <= 0xF4) {
+        Length = 4;
+        Low = B == 0xF0 ? 0x90 : 0x80;
+        High = B == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (Length == 0 || I + Length > Bytes.size() || At(I + 1) < Low || At(I + 1) > High)
+        return 0;
+    for (qsizetype K = I + 2; K < I + Length; ++K)
+        if (At(K) < 0x80 || At(K) > 0xBF)
+            return 0;
+    return Length;
+}
+
+int LineOf(const QByteArray &Bytes, qsizetype Position) {
+    int Line = 1;
+    for (qsizetype I = 0; I < Position; ++I)
+        if (Bytes[I] == '\n' ||
+            (Bytes[I] == '\r' && (I + 1 >= Bytes.size() || Bytes[I + 1] != '\n')))
+            ++Line;
+    return Line;
+}
+
+Exception CannotOpen(const QString &FileName, const QString &Reason) {
+    return Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+}
+
+// A handle of the file opened for reading, raising unless it is a regular file: it is opened
+// without blocking and checked before anything is read, as a FIFO or a device named as a text
+// file would block for ever or never end.
+int OpenRegularFile(const QString &FileName) {
+    const int Handle =
+        ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Handle < 0)
+        throw CannotOpen(FileName, qt_error_string(errno));
+    struct stat Status {};
+    if (::fstat(Handle, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+        ::close(Handle);
+        throw CannotOpen(FileName, QStringLiteral("It is not a regular file."));
+    }
+    return Handle;
+}
+
+} // namespace
+
 QString DecodeText(const QByteArray &Bytes) {
     if (auto Encoding = QStringConverter::encodingForData(Bytes)) {
         // Only a byte-order mark is trusted here; data without one is checked as UTF-8 below.
@@ -35,19 +99,42 @@ QString DecodeText(const QByteArray &Bytes) {
             return Text;
         }
     }
-    QStringDecoder Utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString Text = Utf8.decode(Bytes);
-    if (!Utf8.hasError())
-        return Text;
-    return DecodeWindows1252(Bytes);
+    qsizetype FirstInvalid = -1;
+    bool HasMultiByte = false;
+    for (qsizetype I = 0; I < Bytes.size();) {
+        if (static_cast<unsigned char>(Bytes[I]) < 0x80) {
+            ++I;
+        } else if (const qsizetype Length = MultiByteLength(Bytes, I)) {
+            HasMultiByte = true;
+            I += Length;
+        } else {
+            if (FirstInvalid < 0)
+                FirstInvalid = I;
+            ++I;
+        }
+        // A file with both cannot be Windows-1252 text of an older installation nor UTF-8.
+        if (HasMultiByte && FirstInvalid >= 0)
+            throw EConvertError(
+                QStringLiteral("Invalid UTF-8 byte in line %1").arg(LineOf(Bytes, FirstInvalid)));
+    }
+    if (FirstInvalid >= 0)
+        return DecodeWindows1252(Bytes);
+    return QString::fromUtf8(Bytes);
 }
 
 QString LoadTextFile(const QString &FileName) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, File.errorString()));
-    return DecodeText(File.readAll());
+    QFile File;
+    const int Handle = OpenRegularFile(FileName);
+    if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        throw CannotOpen(FileName, File.errorString());
+    }
+    try {
+        return DecodeText(File.readAll());
+    } catch (Exception &E) {
+        E.AddFact(QStringLiteral("File"), FileName);
+        throw;
+    }
 }
 
 QStringList LoadTextLines(const QString &FileName) {

@@ -12,12 +12,14 @@
 namespace zv {
 
 // Text files: written as UTF-8 without a byte-order mark; read with a byte-order mark honoured,
-// else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252 (older installations).
+// else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252 when they hold no valid
+// UTF-8 multi-byte sequence (files of older installations). Bytes holding both valid multi-byte
+// sequences and invalid bytes raise EConvertError naming the line of the first invalid byte.
 
 ZV_EXPORT QString DecodeText(const QByteArray &Bytes);
 ZV_EXPORT QString DecodeWindows1252(const QByteArray &Bytes);
 
-// Reads a whole file; raises Exception naming the file when it cannot be read.
+// Reads a whole file; raises Exception naming the file when it cannot be read or decoded.
 ZV_EXPORT QString LoadTextFile(const QString &FileName);
 ZV_EXPORT QStringList LoadTextLines(const QString &FileName);
 

@@ -88,6 +88,17 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
         SetActive(true);
 }
 
+void TQueryPanelCore::CheckSubQueryLevel(int Level) {
+    if (Level > MaxSubQueryLevel)
+        throw EYQueryPanelError(
+            0, QStringLiteral("Sub-queries nest deeper than %1 levels").arg(MaxSubQueryLevel));
+}
+
+void TQueryPanelCore::SetSubQueryLevel(int Value) {
+    CheckSubQueryLevel(Value);
+    FSubQueryLevel = Value;
+}
+
 void TQueryPanelCore::SetMainTableName(const QString &Value) {
     FMainTableName = Value;
     FMainTable = nullptr;

@@ -307,6 +307,16 @@ public:
     void SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const;
     void LoadValues(const QString &Value1, const QString &Value2, TFilterCond *Cond);
 
+    // How deep this panel's query is nested in another's: 0 for a query of its own, 1 for a
+    // sub-query of it, and so on. Each level of a sub-query's stored form is one quoted value of
+    // its parent's form, so the form doubles in size per level: the import, the stored form
+    // and the sub-query dialog refuse a level beyond MaxSubQueryLevel (code 0).
+    static constexpr int MaxSubQueryLevel = 8;
+    int SubQueryLevel() const { return FSubQueryLevel; }
+    // Raises when Value exceeds MaxSubQueryLevel.
+    void SetSubQueryLevel(int Value);
+    static void CheckSubQueryLevel(int Level);
+
     // Import of a SELECT statement (yquerpnl_import.cpp): the panel changes only when the
     // whole statement imports.
     void ParseSQL(const QStringList &SQL);
@@ -396,6 +406,7 @@ private:
     bool FModified = false;
     TYBuilderState FState = stIdle;
     double FVersion = 3.6;
+    int FSubQueryLevel = 0;
     bool FInsideEventHandler = false;
     bool FDestroying = false;
     TFilterLinkType FDefaultLinkType = fltAny;

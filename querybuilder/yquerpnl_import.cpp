@@ -491,13 +491,22 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
     });
 }
 
+namespace {
+
+// A panel of its own that nobody shows, one level below Parent.
+void SetUpSubPanel(TQueryPanelCore &Sub, const TQueryPanelCore &Parent) {
+    Sub.SetSubQueryLevel(Parent.SubQueryLevel() + 1);
+    Sub.SetDbStruct(Parent.DbStruct());
+    Sub.SetSQLOptions(Parent.SQLOptions());
+    Sub.SetSQLSyntax(Parent.SQLSyntax());
+}
+
+} // namespace
+
 void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
                                       QString &QueryText) {
-    // A panel of its own that nobody shows.
     TQueryPanelCore Sub;
-    Sub.SetDbStruct(DbStruct());
-    Sub.SetSQLOptions(SQLOptions());
-    Sub.SetSQLSyntax(SQLSyntax());
+    SetUpSubPanel(Sub, *this);
     Sub.ParseSQL(SplitListText(SQL));
     // The statement would hold parameters that the application cannot see to bind.
     if (Sub.QResult()->ParamCount() > 0)
@@ -509,9 +518,7 @@ void TQueryPanelCore::ProcessSubQuery(const QString &SQL, QStringList &Strings,
 
 QString TQueryPanelCore::GetSubQueryText(const QStringList &Strings) {
     TQueryPanelCore Sub;
-    Sub.SetDbStruct(DbStruct());
-    Sub.SetSQLOptions(SQLOptions());
-    Sub.SetSQLSyntax(SQLSyntax());
+    SetUpSubPanel(Sub, *this);
     Sub.LoadFromStrings(Strings);
     return Sub.QueryText();
 }

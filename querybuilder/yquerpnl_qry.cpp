@@ -153,7 +153,7 @@ struct TStoredQuery {
 class TQryReader {
 public:
     TQryReader(const QStringList &Lines, TQueryPanelCore &Panel)
-        : FReader(Lines), FLines(Lines), FPanel(Panel), FRowBudget(Lines.size()) {}
+        : TQryReader(Lines, Panel, Panel.SubQueryLevel()) {}
 
     TStoredQuery Read() {
         TStoredQuery Q;
@@ -179,6 +179,17 @@ public:
     }
 
 private:
+    // Level: how deep the text is nested as a sub-query (TQueryPanelCore::SubQueryLevel).
+    TQryReader(const QStringList &Lines, TQueryPanelCore &Panel, int Level)
+        : FReader(Lines), FLines(Lines), FPanel(Panel), FRowBudget(Lines.size()), FLevel(Level) {}
+
+    // A sub-query's form is read too, so that its own sub-queries are checked: nested too deep,
+    // the forms would grow beyond any use.
+    void CheckSubQuery(const QStringList &Form) const {
+        TQueryPanelCore::CheckSubQueryLevel(FLevel + 1);
+        TQryReader(Form, FPanel, FLevel + 1).Read();
+    }
+
     QStringList ReadTitles() {
         QStringList Titles = FPanel.DefTitles();
         if (AtLeast(FVersion, 2.2)) {
@@ -239,8 +250,11 @@ private:
             throw EYQueryPanelError(
                 0, QStringLiteral("Brackets of a stored query nest deeper than %1").arg(MaxDepth));
         const int Count = Number(Lines, "RowCount");
+        if (Count < 0)
+            throw EConvertError(
+                QStringLiteral("RowCount %1 of section [%2] is negative").arg(Count).arg(Name));
         // Every row takes a line of its own: more rows than lines cannot be.
-        FRowBudget -= std::max(Count, 0);
+        FRowBudget -= Count;
         if (FRowBudget < 0)
             throw EConvertError(QStringLiteral("RowCount %1 of section [%2] exceeds the text")
                                     .arg(Count)
@@ -274,6 +288,8 @@ private:
                 R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        if (!R.SubQuery.isEmpty())
+            CheckSubQuery(R.SubQuery);
         if (IndexOfName(Lines, QStringLiteral("SubQueryOptions")) >= 0)
             R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
         // The SQL hint of a sub-query value has its line breaks back.
@@ -290,6 +306,7 @@ private:
     TQueryPanelCore &FPanel;
     qsizetype FRowBudget;
     double FVersion = 1.1;
+    int FLevel;
 };
 
 // Builds the rows of a stored query into a panel.

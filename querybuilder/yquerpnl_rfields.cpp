@@ -513,7 +513,7 @@ void TRFieldList::ReadFields(const QStringList &Strings) {
     const QStringList Head = Reader.ReadFirst(QStringLiteral("RFields"));
     const QString CountText = ListValue(Head, QStringLiteral("Count"));
     const int N = XStrToInt(CountText);
-    if (N > Strings.size())
+    if (N < 0 || N > Strings.size())
         BadSections(QStringLiteral("count"), CountText);
     FJustSorting = XStrToBool(ListValue(Head, QStringLiteral("JustSorting")));
     const TQueryPanelCore *Panel = FQueryPanel;

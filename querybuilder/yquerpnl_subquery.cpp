@@ -7,10 +7,12 @@ namespace zv {
 
 bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
                                 TSQLOptions &Options) {
+    CheckSubQueryLevel(SubQueryLevel() + 1);
     TdlgSubQuery Dlg;
     Dlg.setWindowTitle(GetTitle(QStringLiteral("ttlSubQueryCaption")));
     Dlg.SetParentQPanel(this);
     TYQueryPanel &Inner = *Dlg.QPanel();
+    Inner.SetSubQueryLevel(SubQueryLevel() + 1);
     Inner.QResult()->RFields()->SetUseAliases(false);
     Inner.QResult()->SetParentParamCount(QResult()->ParamCount());
     Dlg.setFont(SubQueryFont());

@@ -42,16 +42,23 @@ constexpr int BlockSize = 64 * 1024;
     throw EYCompressError(SWrongStreamFormat());
 }
 
-// Reads up to Size bytes; fewer only at the end of the device.
+// Reads up to Size bytes; fewer only at the end of the device. A sequential device (a process,
+// a socket) may have nothing yet without being at its end, so it is waited for until it has
+// more or reports its end; read again after its end, it may answer -1.
 qint64 ReadFull(QIODevice &Device, std::uint8_t *Data, qint64 Size) {
     qint64 Done = 0;
     while (Done < Size) {
         const qint64 Count = Device.read(reinterpret_cast<char *>(Data) + Done, Size - Done);
-        if (Count < 0)
+        if (Count > 0) {
+            Done += Count;
+            continue;
+        }
+        const bool Sequential = Device.isSequential();
+        if (Count == 0 && Sequential && Device.waitForReadyRead(-1))
+            continue;
+        if (Count < 0 && !(Sequential && Device.atEnd()))
             DeviceError(Device);
-        if (Count == 0)
-            break;
-        Done += Count;
+        break;
     }
     return Done;
 }

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +228,55 @@ TEST_F(TFileBaseTest, HostileFileNamesTouchNothing) {
         ADD_FAILURE() << "no error without a store";
     } catch (const EYQueryBaseError &E) {
         EXPECT_EQ(E.ErrorCode(), 1);
+    }
+}
+
+// A symbolic link may lead outside the folder and a FIFO blocks whoever opens it: neither is
+// listed, read, written or deleted, whatever name an item gives.
+TEST_F(TFileBaseTest, LinksAndSpecialFilesAreNeverTouched) {
+    QTemporaryDir Outside;
+    const QString Victim = Outside.filePath("victim.qry");
+    ASSERT_TRUE(QFile::link(Outside.filePath("missing.qry"), Dir + "dangling.qry"));
+    ASSERT_TRUE(QDir(Dir).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(Dir + "folder", Dir + "folderlink.qry"));
+    {
+        QFile File(Victim);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("[Main]\r\nQueryName=Outside\r\n");
+    }
+    ASSERT_TRUE(QFile::link(Victim, Dir + "link.qry"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(Dir + "pipe.qry").constData(), 0600), 0);
+    Write("ok.qry", "[Main]\r\nQueryName=Ok\r\n");
+    OpenIn(Temp.path()); // a listed FIFO would block here
+    EXPECT_EQ(Names(), QStringList{"Ok"});
+
+    Link.Supply = QStringList{"overwritten"};
+    for (const QString Name : {"link.qry", "pipe.qry", "dangling.qry", "folderlink.qry"}) {
+        Item(0)->SetFileName(Name);
+        QStringList Content;
+        for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
+                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); }}) {
+            try {
+                Use();
+                ADD_FAILURE() << "accepted " << Name.toStdString();
+            } catch (const EYQueryBaseError &E) {
+                EXPECT_EQ(E.Message(), "Query file \"" + Name + "\" is not a regular file");
+            }
+        }
+        Store.DeleteQuery(0);
+        Store.AddItem(Store.NewQuery());
+    }
+    EXPECT_EQ(LoadTextFile(Victim), QString("[Main]\r\nQueryName=Outside\r\n"));
+    for (const char *Name : {"link.qry", "pipe.qry", "dangling.qry", "folderlink.qry"})
+        EXPECT_TRUE(QFileInfo(Dir + Name).isSymLink() || QFileInfo(Dir + Name).exists()) << Name;
+
+    // Whoever reads a FIFO as a text file gets an error instead of waiting for a writer.
+    try {
+        LoadTextFile(Dir + "pipe.qry");
+        ADD_FAILURE() << "read a FIFO";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message(),
+                  "Cannot open file \"" + Dir + "pipe.qry\". It is not a regular file.");
     }
 }
 

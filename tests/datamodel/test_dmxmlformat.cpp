@@ -220,6 +220,20 @@ TEST_F(TXmlModelTest, WriterLeavesOutWhatTheFormDoesNotCarry) {
                                "      <Types>Word,Word,Unknown</Types>"});
 }
 
+// Neither the settings nor the custom information put a password into the document; reading
+// it back keeps the password the database information holds.
+TEST_F(TXmlModelTest, PasswordsAreWrittenEmpty) {
+    Settings.Settings = QStringList{"Driver=QPSQL", "PASSWORD=s3cret"};
+    Model.CustomInfo.Password = QStringLiteral("s3cret");
+    const QStringList Written = XmlOf(Model);
+    EXPECT_FALSE(Written.join('\n').contains("s3cret"));
+    ExpectLinesInOrder(Written,
+                       {"    <Driver>QPSQL</Driver>", "    <PASSWORD/>", "    <Password/>"});
+    LoadDMFromXml(Model,
+                  SplitListText(QString(Written.join('\n')).replace("DBParams", "DBPARAMS")));
+    EXPECT_EQ(Settings.Loaded.back(), (QStringList{"Driver=QPSQL", "PASSWORD=s3cret"}));
+}
+
 TEST_F(TXmlModelTest, EmptyModelGivesTheSkeleton) {
     Model.ClearOperators();
     EXPECT_EQ(
@@ -329,8 +343,8 @@ TEST_F(TXmlModelTest, WriterRefusesBadNamesAndCharactersWithTheLinesUnchanged) {
          [&] { Model.Operators(0)->SetDisplayName(QString(QChar(0xFFFF))); },
          "The character U+FFFF in the attribute \"caption\" of \"Operator\" cannot be written in "
          "XML"},
-        {"lone surrogate", [&] { Model.CustomInfo.Password = QString(QChar(0xDC00)) + "x"; },
-         "The character U+DC00 in the element \"Password\" cannot be written in XML"},
+        {"lone surrogate", [&] { Model.CustomInfo.UserName = QString(QChar(0xDC00)) + "x"; },
+         "The character U+DC00 in the element \"UserName\" cannot be written in XML"},
         {"control in SQL",
          [&] {
              TDSField *Field = AddVirtualField("1");
@@ -528,6 +542,14 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
     }
 }
 
+// Entities are refused by their declarations, so a document type that only mentions one is
+// read.
+TEST_F(TXmlReaderTest, ADocumentTypeWithoutEntitiesIsRead) {
+    Load(SplitListText("<!DOCTYPE M [<!-- no <!ENTITY here --><!ATTLIST M a CDATA #IMPLIED>]>"
+                       "<M><DESCRIPTION>x</DESCRIPTION></M>"));
+    EXPECT_EQ(Model.Description, "x");
+}
+
 TEST_F(TXmlReaderTest, ConditionOperandsFollowTheirLetters) {
     Load(Document("<TABLES><T NAME='a' ALIAS='a'/><T NAME='b' ALIAS='b'/></TABLES><LINKS>"
                   "<L TABLE1='a' TABLE2='B' TYPE='x'><C TYPE='FE' EXPR1='x' EXPR2='1' OP='='/>"
@@ -642,6 +664,12 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          0,
          "The document declares entities (line 1, column 54)",
          {}},
+        {"parameter entity",
+         SplitListText("<!DOCTYPE M [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><M/>"),
+         Doc,
+         0,
+         "The document declares entities (line 1, column 50)",
+         {}},
         {"outside DTD",
          SplitListText("<!DOCTYPE M SYSTEM \"model.dtd\"><M><DESCRIPTION>&x;</DESCRIPTION></M>"),
          Doc,
@@ -715,6 +743,28 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          Convert,
          0,
          "The attribute is missing (attribute \"UIR\" of \"F\", line 3, column 97)",
+         {}},
+        {"duplicate field ID",
+         Document(QString(Field).replace("</ENTITIES>", "<GROUP><F ID='5' KIND='Virtual' "
+                                                        "EXPR='1' SIZE='0' UIC='0' UIR='0'/>"
+                                                        "</GROUP></ENTITIES>")),
+         Convert,
+         0,
+         "Duplicate field ID 5 (attribute \"ID\" of \"F\", line 3, column 172)",
+         {}},
+        {"duplicate table alias",
+         Document(QString(Field).replace("</TABLES>", "<T NAME='U' ALIAS='t'/></TABLES>")),
+         Convert,
+         0,
+         "Duplicate table alias \"t\" (attribute \"ALIAS\" of \"T\", line 3, column 54)",
+         {}},
+        {"duplicate link",
+         Document("<TABLES><T NAME='A' ALIAS='A'/></TABLES><LINKS><L TABLE1='A' TABLE2='A'>"
+                  "<C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/></L><L TABLE1='A' TABLE2='A'>"
+                  "<C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/></L></LINKS>"),
+         Convert,
+         0,
+         "Duplicate link from \"A\" to \"A\" (attribute \"TABLE2\" of \"L\", line 3, column 142)",
          {}},
         {"no DatabaseInfo", Document(Field), Struct, dbseDbInfoNotSpecified,
          "DatabaseInfo is not specified", [&] { Model.SetDatabaseInfo(nullptr); }},

@@ -255,6 +255,12 @@ TEST_F(TModelTextTest, FailedLoadsLeaveTheModelAsItWas) {
          "Zero character in line 13 of the model text"},
         {"count beyond the text", QString(Head).replace("FieldCount=1", "FieldCount=99"), 0,
          "Invalid FieldCount: 99"},
+        {"negative count", QString(Head).replace("FieldCount=1", "FieldCount=-1"), 0,
+         "Invalid FieldCount: -1"},
+        {"duplicate field ID",
+         QString(Head).replace("FieldCount=1", "FieldCount=2") + Field +
+             QString(Field).replace("[Field:1]", "[Field:2]"),
+         0, "Duplicate field ID 7"},
     };
     BuildFullModel();
     const QStringList Before = TextOf(Model);
@@ -311,6 +317,28 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
          "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\nLinks=B\n[Link:A-B]\n"
          "QuoteFields=yes\n[Table:2]\nName=B\n",
          -1, "'yes' is not a valid integer value", "[Link:A-B]"},
+        {"negative count", "[Main]\nVersion=3.6\nFieldCount=-1\n", 0, "Invalid FieldCount: -1",
+         "[Main]"},
+        // Groups name fields by ID: the two would swap groups on the next load.
+        {"duplicate field ID",
+         "[Main]\nVersion=3.6\nFieldCount=2\n[Field:1]\nID=5\n[Field:2]\nID=5\n", 0,
+         "Duplicate field ID 5", "[Field:2]"},
+        {"duplicate table alias",
+         "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n[Table:2]\nName=B\nAlias=a\n", 0,
+         "Duplicate table alias \"a\"", "[Table:2]"},
+        // Two links of the same tables each have a section; a third entry reads the first again.
+        {"duplicate link",
+         "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\nLinks=B,B,B\n[Link:A-B]\n"
+         "FldName1=fld:x\nFldName2=fld:y\n[Link:A-B]\nFldName1=fld:z\nFldName2=fld:y\n"
+         "[Table:2]\nName=B\n",
+         0, "Duplicate link from \"A\" to \"B\"", "[Link:A-B]"},
+        {"field in two groups",
+         "[Main]\nVersion=3.6\nFieldCount=1\nFieldGroups=2\n[Field:1]\nID=4\n[FieldGroup1]\n"
+         "Fields=4\n[FieldGroup2]\nFields=4\n",
+         0, "Field 4 is in two groups", "[FieldGroup2]"},
+        {"duplicate condition ID",
+         "[Main]\nVersion=3.6\nCondCount=2\n[Cond:1]\nID=3\n[Cond:2]\nID=3\n", 0,
+         "Duplicate condition ID 3", "[Cond:2]"},
     };
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath("bad.dbs");
@@ -516,7 +544,7 @@ TEST_F(TModelTextTest, TableAndFieldKeysApplyLineByLineWithCase) {
     Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=3\nFieldCount=2\n"
                                 "[Operator:1]\nname=Equal\nAPPLIEDTYPES=ftString,ftMemo,\n"
                                 "[Table:1]\nName=T\nalias=ignored\n"
-                                "[Table:2]\nName=U\nAlias=T\n"
+                                "[Table:2]\nName=U\n"
                                 "[Field:1]\nTableAlias=t\nKind=yfkVirtual\nFieldExpr=U.x\n"
                                 "uir=0\noperators=Equal\nUIC=1\n"
                                 "[Field:2]\nFieldExpr=y\nUIC=1\n"));
@@ -583,11 +611,12 @@ TEST_F(TModelTextTest, LineBreaksInValuesBecomeBlanks) {
     EXPECT_EQ(Model.Tables()->Items(0)->DisplayName(), "two lines and more");
 }
 
-TEST_F(TModelTextTest, DataFieldWithoutTableAndDuplicateAliasesRoundTrip) {
+// A model may hold two tables of one alias, but its text names tables by alias: the load
+// refuses it instead of binding the second table's links and fields to the first.
+TEST_F(TModelTextTest, DataFieldWithoutTableRoundTripsAndDuplicateAliasesAreRefused) {
     TDSTable *A = AddTable(QStringLiteral("A"));
-    TDSTable *Twin = AddTable(QStringLiteral("B"));
-    Twin->SetTableAlias(QStringLiteral("A"));
-    AddLink(Twin, A);
+    TDSTable *B = AddTable(QStringLiteral("B"));
+    AddLink(B, A);
     AddLink(A, A);
     auto *Loose = new TDSField(&Model);
     Loose->SetFieldExpr(QStringLiteral("Loose"));
@@ -603,6 +632,10 @@ TEST_F(TModelTextTest, DataFieldWithoutTableAndDuplicateAliasesRoundTrip) {
     Load(Copy, Text);
     EXPECT_EQ(Copy.LinkCount(), 2);
     EXPECT_TRUE(Copy.Fields()->Items(0)->Tables()->IsEmpty());
+    EXPECT_EQ(TextOf(Copy), Text);
+
+    B->SetTableAlias(QStringLiteral("A"));
+    EXPECT_THROW(Copy.LoadFromStrings(TextOf(Model)), EYDBStructError);
     EXPECT_EQ(TextOf(Copy), Text);
 }
 
@@ -621,6 +654,28 @@ TEST_F(TModelTextTest, DatabaseSettingsFollowStoreDBInfo) {
     Model.LoadFromStrings(WithSettings);
     EXPECT_TRUE(Settings.Loaded.isEmpty());
     EXPECT_EQ(SpecInfoLines(Model), QStringList());
+}
+
+// A model text never holds a password: it is written empty, and reading such a text back keeps
+// the password the database information holds, while a fresh one gets none.
+TEST_F(TModelTextTest, PasswordsAreWrittenEmptyAndKeptOnReadingBack) {
+    Settings.Settings = QStringList{"Driver=QPSQL", "pAsSwOrD=s3cret", "PasswordHint=kept"};
+    const QStringList Text = TextOf(Model);
+    EXPECT_EQ(SpecInfoLines(Model),
+              (QStringList{"Driver=QPSQL", "pAsSwOrD=", "PasswordHint=kept"}));
+    Model.LoadFromStrings(Text);
+    EXPECT_EQ(Settings.Loaded,
+              (QStringList{"Driver=QPSQL", "pAsSwOrD=s3cret", "PasswordHint=kept"}));
+
+    TYDBStructure Copy;
+    TSettingsDBInfo CopyInfo;
+    Copy.SetDatabaseInfo(&CopyInfo);
+    Load(Copy, Text);
+    EXPECT_EQ(CopyInfo.Loaded, (QStringList{"Driver=QPSQL", "pAsSwOrD=", "PasswordHint=kept"}));
+    // Settings kept without a database information are written without it too.
+    TYDBStructure Loose;
+    Load(Loose, Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nPassword=s3cret\n"));
+    EXPECT_EQ(SpecInfoLines(Loose), QStringList{"Password="});
 }
 
 TEST_F(TModelTextTest, SettingsWithoutDatabaseInfoAreKeptWrittenAndHandedOver) {

@@ -31,7 +31,7 @@ protected:
                  "born TEXT, code TEXT, \"Full Name\" TEXT)",
                  "INSERT INTO t VALUES (1, 'apple', 10, 1.5, '2024-01-05', 'A1', 'O''Brien')",
                  "INSERT INTO t VALUES (2, 'Apple', 5, 2.25, '2023-12-31', 'a2', 'Smith')",
-                 "INSERT INTO t VALUES (3, 'banana', NULL, 0.5, '2024-02-29', NULL, 'Lee')",
+                 "INSERT INTO t VALUES (3, 'banana', NULL, 0.5, '2024-02-29', NULL, 'Zelvo')",
                  "INSERT INTO t VALUES (4, 'cherry pie', 20, 10, '2024-03-01', 'B10', 'Ann \"Q\"')",
                  "INSERT INTO t VALUES (5, NULL, 7, NULL, NULL, 'b2', NULL)",
                  "INSERT INTO t VALUES (6, '10', 100, 3, '2022-06-15', '_x%', 'van Dyke')",
@@ -121,6 +121,10 @@ TEST_F(SqliteFilter, RowsMatchWhatSqliteSelects) {
         {"\"Full Name\" = 'O''Brien'", nullptr, {1}},
         {"\"Full Name\" = 'Ann \"Q\"'", nullptr, {4}},
         {"\"Full Name\" IN ('Smith')", nullptr, {2, 7}},
+        {"\"Full Name\" LIKE '%z%'", nullptr, {3}},
+        {"\"Full Name\" LIKE 'zELVO'", nullptr, {3}},
+        {"\"Full Name\" = 'z*'", "\"Full Name\" GLOB 'z*'", {}},
+        {"\"Full Name\" = 'Z*'", "\"Full Name\" GLOB 'Z*'", {3}},
         {"((((qty = 7))))", nullptr, {5}},
     };
     for (const auto &C : Cases) {
@@ -174,6 +178,32 @@ TEST_F(SqliteFilter, RejectsWhatItCannotReadNamingThePosition) {
         EXPECT_EQ(DataSet.Filter(), QStringLiteral("qty = 10")) << C.Filter;
         EXPECT_TRUE(DataSet.Filtered()) << C.Filter;
         EXPECT_EQ(ShownIds(), TIds{1}) << C.Filter;
+    }
+}
+
+// Brackets and NOTs nest a hundred levels deep, and not one more.
+TEST_F(SqliteFilter, NestingStopsAtItsLimit) {
+    const auto Brackets = [](int N) {
+        return QString(N, u'(') + QStringLiteral("qty = 10") + QString(N, u')');
+    };
+    const auto Nots = [](int N) { return QStringLiteral("NOT ").repeated(N) + "qty = 10"; };
+    DataSet.SetFiltered(true);
+    for (const QString &Text : {Brackets(100), Nots(100)}) {
+        DataSet.SetFilter(Text);
+        EXPECT_EQ(ShownIds(), TIds{1}) << Text.toStdString();
+    }
+    const struct {
+        QString Text;
+        const char *Message;
+    } Over[] = {{Brackets(101), "Invalid filter at position 101: nested too deeply"},
+                {Nots(101), "Invalid filter at position 401: nested too deeply"}};
+    for (const auto &C : Over) {
+        try {
+            DataSet.SetFilter(C.Text);
+            ADD_FAILURE() << "accepted " << C.Text.toStdString();
+        } catch (const EDatabaseError &E) {
+            EXPECT_EQ(E.Message(), QString::fromLatin1(C.Message));
+        }
     }
 }
 

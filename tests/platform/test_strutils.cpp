@@ -91,6 +91,45 @@ TEST(TextFile, WritesUtf8AndReadsEveryEncoding) {
     EXPECT_THROW(SaveTextFile(Dir.filePath(QStringLiteral("no/such/dir/f")), "x"), Exception);
 }
 
+// Windows-1252 only for a file of no UTF-8 multi-byte sequence; a stray byte in UTF-8 text
+// is refused with its line instead of turning the whole file into other characters.
+TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {
+    EXPECT_EQ(DecodeText(QByteArray("Caf\xE9\r\n\x93q\x94")), QString::fromUtf8("Café\r\n“q”"));
+    EXPECT_EQ(DecodeText(QByteArray("\xF0\x9F\x98\x80")), QString::fromUtf8("😀"));
+    const struct {
+        const char *Bytes;
+        const char *Message;
+    } Refused[] = {
+        {"Caf\xC3\xA9\r\n\xFC"
+         "ber",
+         "Invalid UTF-8 byte in line 2"},
+        {"a\nb\rc\xFF\n\xC3\xA9", "Invalid UTF-8 byte in line 3"},
+        {"\xC3\xA9\xC3", "Invalid UTF-8 byte in line 1"},          // cut short at the end
+        {"\xC3\xA9 \xED\xA0\x80", "Invalid UTF-8 byte in line 1"}, // a surrogate
+    };
+    for (const auto &C : Refused) {
+        try {
+            DecodeText(QByteArray(C.Bytes));
+            ADD_FAILURE() << "no error for " << C.Bytes;
+        } catch (const EConvertError &E) {
+            EXPECT_EQ(E.Message(), QString::fromLatin1(C.Message));
+        }
+    }
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.dbs"));
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("[Main]\r\nName=Caf\xC3\xA9 \xFC\r\n");
+    F.close();
+    try {
+        LoadTextLines(Path);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Invalid UTF-8 byte in line 2"));
+        EXPECT_EQ(E.Facts(), QStringList{"File: " + Path});
+    }
+}
+
 // The file is named as a fact of what the load raises; an open error names it in its message.
 TEST(TextFile, LoadFromTextFileNamesTheFileInTheLoadsErrors) {
     QTemporaryDir Dir;

@@ -187,6 +187,29 @@ TEST_F(TSubQueryTest, InnerParametersContinueTheOuterNumbering) {
     EXPECT_TRUE(SQLText.contains(":Param3")) << SQLText.toStdString();
 }
 
+// The dialog's panel is one level below the caller's; a caller at the deepest level opens none.
+TEST_F(TSubQueryTest, NestsOnlyToTheLimit) {
+    Stored.clear();
+    int Shown = 0;
+    OnSubQuery = [&](TdlgSubQuery &D) {
+        ++Shown;
+        EXPECT_EQ(D.QPanel()->SubQueryLevel(), Outer.SubQueryLevel() + 1);
+        return int(QDialog::Rejected);
+    };
+    Outer.SetSubQueryLevel(TQueryPanelCore::MaxSubQueryLevel - 1);
+    EXPECT_FALSE(Edit());
+    Outer.SetSubQueryLevel(TQueryPanelCore::MaxSubQueryLevel);
+    try {
+        Edit();
+        ADD_FAILURE() << "no error";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Sub-queries nest deeper than %1 levels")
+                                   .arg(TQueryPanelCore::MaxSubQueryLevel));
+    }
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(SQLText, "old sql");
+}
+
 TEST_F(TSubQueryTest, ModelWithoutFieldsRaisesAListError) {
     TYDBStructure Empty;
     Outer.SetDbStruct(&Empty);

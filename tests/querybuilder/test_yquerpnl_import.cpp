@@ -144,6 +144,8 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where qty is null", "all(Qty IsNull)"},
         {"select * from t where qty in (1, 2)", "all(Qty InList 1,2)"},
         {"select * from t where name in ('O''Brien', 'a,b')", "all(Name InList O'Brien,\"a,b\")"},
+        {"select * from t where name = 'a)b' and qty = 1", "all(Name Equal a)b; Qty Equal 1)"},
+        {"select * from t where name in ('a)', 'b')", "all(Name InList a),b)"},
         {"select * from t where not (qty = 1 or qty = 2)", "none(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where not (qty = 1 and qty = 2)", "notall(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where qty = 1 and (name = 'a' or name = 'b')",
@@ -290,6 +292,38 @@ TEST_F(TImportTest, SubQueryWithParametersIsRefused) {
     Panel.ParseSQL(
         {QStringLiteral("select * from t where qty in (select qty from t where name = ':p')")});
     EXPECT_EQ(Panel.QResult()->ParamCount(), 0);
+}
+
+// A statement whose WHERE holds Levels sub-queries, each inside the one before.
+QString NestedStatement(int Levels) {
+    QString SQL = QStringLiteral("select qty from t where name = 'O''Brien'");
+    for (int I = 1; I < Levels; ++I)
+        SQL = QStringLiteral("select qty from t where qty in (%1)").arg(SQL);
+    return QStringLiteral("select * from t where qty in (%1)").arg(SQL);
+}
+
+// Each level of a sub-query is one quoted value of its parent's stored form, so the form
+// doubles per level: the import refuses what would nest deeper than the limit, at once.
+TEST_F(TImportTest, SubQueriesNestOnlyToTheLimit) {
+    const int Max = TQueryPanelCore::MaxSubQueryLevel;
+    Panel.ParseSQL({NestedStatement(Max)});
+    const QStringList Form = StoredForm(Panel);
+    EXPECT_LT(Form.join(u'\n').size(), 100000);
+    TQueryPanelCore Copy;
+    Copy.SetDbStruct(&M.Model);
+    Copy.LoadFromStrings(Form);
+    EXPECT_EQ(StoredForm(Copy), Form);
+
+    for (const int Levels : {Max + 1, 20}) {
+        try {
+            Panel.ParseSQL({NestedStatement(Levels)});
+            ADD_FAILURE() << Levels << " levels imported";
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("Sub-queries nest deeper than %1 levels").arg(Max));
+        }
+        EXPECT_EQ(StoredForm(Panel), Form) << Levels;
+    }
 }
 
 TEST_F(TImportTest, AFailedImportLeavesThePanelAsItWas) {

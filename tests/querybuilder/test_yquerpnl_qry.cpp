@@ -60,7 +60,8 @@ protected:
         Panel.SetDescription(
             QStringList{QStringLiteral("[RFields]"), QStringLiteral("  [Query Panel]"),
                         QStringLiteral("back\\slash"), QStringLiteral("tab\there"),
-                        QStringLiteral("line\r\nbreak"), QString(), QStringLiteral("  ")});
+                        QStringLiteral("line\r\nbreak"), QStringLiteral("unit\x1F|separator"),
+                        QString(), QStringLiteral("  ")});
         Panel.SetUserData({QStringLiteral("[Row]"), QStringLiteral("RowType=0")});
         Panel.SetTitle(QStringLiteral("ttlAll"), QStringLiteral("every one"));
         Name->SetEnabled(false);
@@ -99,6 +100,33 @@ TEST_F(TQryTest, RoundTripGivesTheSameText) {
     // The texts that look like structure were escaped.
     EXPECT_EQ(First.contains(QStringLiteral("\\[RFields]")), true);
     EXPECT_EQ(First.contains(QStringLiteral("Value2=\\line\\r\\nbreak\\tand [bracket")), true);
+    EXPECT_EQ(First.contains(QStringLiteral("\\unit\\x1f|separator")), true);
+}
+
+// Brackets nest 256 levels deep in a stored form, and not one more.
+TEST_F(TQryTest, StoredBracketsNestToTheLimit) {
+    const auto Nested = [](int Brackets) {
+        QString Text = QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=1\n");
+        QString Name;
+        for (int I = 1; I < Brackets; ++I) {
+            Name += QStringLiteral("1.");
+            Text += QStringLiteral("[Row%1]\nRowType=1\nLinkType=0\nRowCount=1\n").arg(Name);
+        }
+        return Text.split(u'\n');
+    };
+    Panel.LoadFromStrings(Nested(256));
+    int Depth = 0;
+    for (const TFilterRow *Row = Panel.Root(); Row; ++Depth) {
+        const auto *B = static_cast<const TFilterBracket *>(Row);
+        Row = B->RowCount() > 0 ? B->GetRow(0) : nullptr;
+    }
+    EXPECT_EQ(Depth, 256);
+    try {
+        Panel.LoadFromStrings(Nested(257));
+        ADD_FAILURE() << "257 levels loaded";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Brackets of a stored query nest deeper than 256"));
+    }
 }
 
 TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
@@ -249,6 +277,7 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
         {"malformed version", QStringLiteral("[Main]\nVersion=new\n")},
         {"condition as root", QStringLiteral("[Row]\nRowType=0\nFieldID=1\n")},
         {"huge RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=999999999\n")},
+        {"negative RowCount", QStringLiteral("[Row]\nRowType=1\nLinkType=0\nRowCount=-5\n")},
         {"deep nesting", Deep},
         {"LinkType out of range", QStringLiteral("[Row]\nRowType=1\nLinkType=4\nRowCount=0\n")},
         {"negative LinkType", QStringLiteral("[Row]\nRowType=1\nLinkType=-1\nRowCount=0\n")},
@@ -274,6 +303,46 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     } catch (const EYQueryPanelError &E) {
         EXPECT_EQ(E.ErrorCode(), 3);
     }
+}
+
+// A stored form whose sub-queries nest Levels deep: each level a condition whose sub-query is
+// the form of the level below.
+QStringList NestedForm(TQueryModel &M, int Levels) {
+    QStringList Form;
+    for (int I = 0; I <= Levels; ++I) {
+        TQueryPanelCore P;
+        P.SetDbStruct(&M.Model);
+        TSimpleCond *Cond = P.AddCondition(P.Root(), I == 0 ? M.Name : M.Qty);
+        Cond->SetOperator(I == 0 ? M.Equal : M.InQuery);
+        Cond->SetValue(1, QStringLiteral("O'Brien \"%1\"").arg(I));
+        Cond->SubQuery() = Form;
+        Form = StoredForm(P);
+    }
+    return Form;
+}
+
+// The reader checks the sub-queries' forms too: a form nested deeper than the limit is refused,
+// also when it is loaded as the sub-query of a panel that is itself one.
+TEST_F(TQryTest, StoredSubQueriesNestOnlyToTheLimit) {
+    const int Max = TQueryPanelCore::MaxSubQueryLevel;
+    const QString Refused = QStringLiteral("Sub-queries nest deeper than %1 levels").arg(Max);
+    const QStringList AtLimit = NestedForm(M, Max);
+    Panel.LoadFromStrings(AtLimit);
+    EXPECT_EQ(StoredForm(Panel), AtLimit);
+
+    TQueryPanelCore Inner;
+    Attach(Inner);
+    Inner.SetSubQueryLevel(1);
+    for (auto [Target, Form] : {std::pair{&Panel, NestedForm(M, Max + 1)}, {&Inner, AtLimit}}) {
+        try {
+            Target->LoadFromStrings(Form);
+            ADD_FAILURE() << "loaded";
+        } catch (const EYQueryPanelError &E) {
+            EXPECT_EQ(E.Message(), Refused);
+        }
+    }
+    EXPECT_EQ(StoredForm(Panel), AtLimit);
+    EXPECT_THROW(Inner.SetSubQueryLevel(Max + 1), EYQueryPanelError);
 }
 
 TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {

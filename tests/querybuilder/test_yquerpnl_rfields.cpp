@@ -310,6 +310,7 @@ TEST_F(TRFieldsTest, BadSectionsLeaveTheListAsItWas) {
         {"[RFields]", "Count=1", "[RField1]", "SortOrder=1.5"},
         {"[RFields]", "Count=1", "Version=2", "[RField1]", "Fields=abc"},
         {"[RFields]", "Count=99999"},
+        {"[RFields]", "Count=-1"},
         {"[RFields]", "Count=x"},
         {"[RFields]", "Count=1", "Version=new"},
     };

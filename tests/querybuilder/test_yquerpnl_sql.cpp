@@ -306,6 +306,11 @@ TEST_F(TSqlTest, ValueSubstitution) {
         ASSERT_EQ(Row->DSOperator(), C.Op);
         EXPECT_EQ(Where().value(1), C.Text) << C.Value;
     }
+    // Without a false text of the model an empty Boolean is 0, not the word "False".
+    M.Model.SQLFormats()->SetFalseValue("");
+    Panel.ClearRows();
+    Panel.AddSimpleCond(Panel.Root(), M.Paid, M.Model.OperatorByName("Equal"), "", "");
+    EXPECT_EQ(Where().value(1), "Orders.Paid = '0'");
 }
 
 // Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is not lowered.
@@ -346,6 +351,24 @@ TEST_F(TSqlTest, HostileNumbersNeverReachSQL) {
     Panel.ClearRows();
     Cond(M.CustName, "Equal", QString("a") + QChar(0) + "b");
     EXPECT_THROW(Panel.BuildQuery(), EConvertError);
+}
+
+// What a number parser may read as infinite or undefined is no number of any numeric type.
+TEST_F(TSqlTest, InfinityAndNaNAreNoNumbers) {
+    for (const TFieldType Type :
+         {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc, ftLargeint,
+          ftFMTBcd, ftLongWord, ftShortint, ftByte, ftExtended, ftSingle}) {
+        TDSField *Field = M.AddVirtual("Items.Qty", "Number", Type);
+        Panel.ClearRows();
+        Panel.AddSimpleCond(Panel.Root(), Field, M.Model.OperatorByName("Equal"), "5", "");
+        EXPECT_EQ(Where().value(1), "Items.Qty = 5") << FldTypeToStr(Type).toStdString();
+        for (const char *V : {"inf", "-INF", "Infinity", "nan", "NaN"}) {
+            Panel.ClearRows();
+            Panel.AddSimpleCond(Panel.Root(), Field, M.Model.OperatorByName("Equal"), V, "");
+            EXPECT_THROW(Panel.BuildQuery(), EConvertError)
+                << FldTypeToStr(Type).toStdString() << " " << V;
+        }
+    }
 }
 
 TEST_F(TSqlTest, UnknownObjectsStopTheBuild) {

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -231,6 +232,7 @@ const TDecodeCase DecodeCases[] = {
     {"TruncatedMatchWord", Header + Bytes({0x02, 'a', 0x03}), {}, WrongFormat},
     {"ShortLiteralRun", Header + Bytes({0x06, 'a', 'b'}), {}, WrongFormat},
     {"WrongSignature", QByteArray("LZX00\0\0\0\0\x02q", 11), {}, WrongFormat},
+    {"WrongFifthSignatureByte", QByteArray("LZY01\0\0\0\0\x02q", 11), {}, WrongFormat},
     {"HeaderCutInVersion", QByteArray("LZY00\0\0", 7), {}, WrongFormat},
     {"HeaderCutInSignature", "LZY", {}, WrongFormat},
     {"EmptySource", {}, {}, WrongFormat},
@@ -340,6 +342,36 @@ TEST(LZYRoundTrip, SequentialDevices) {
     Out.open(QIODevice::WriteOnly);
     LZYDecompressStream(&PackedIn, &Out); // the peek above consumed nothing
     EXPECT_EQ(FirstDifference(Out.data(), Data), -1);
+}
+
+// A process answers its first read with nothing: the streams are read until it ends.
+TEST(LZYRoundTrip, ProcessesThatAreSlowToWrite) {
+    QTemporaryDir Dir;
+    const QByteArray Data = Wordy(100000, 5);
+    const auto SlowCat = [&](const QByteArray &Bytes, QProcess &Process) {
+        const QString Path = Dir.filePath(QString::number(Bytes.size()));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        File.close();
+        Process.start("sh", {"-c", "sleep 0.3; cat \"$0\"", Path});
+        ASSERT_TRUE(Process.waitForStarted());
+    };
+    QProcess Src;
+    SlowCat(Data, Src);
+    QBuffer Packed;
+    Packed.open(QIODevice::WriteOnly);
+    LZYCompressStream(&Src, &Packed);
+    EXPECT_GT(Packed.size(), Header.size());
+
+    QProcess PackedIn;
+    SlowCat(Packed.data(), PackedIn);
+    QBuffer Out;
+    Out.open(QIODevice::WriteOnly);
+    LZYDecompressStream(&PackedIn, &Out);
+    EXPECT_EQ(FirstDifference(Out.data(), Data), -1);
+    Src.waitForFinished();
+    PackedIn.waitForFinished();
 }
 
 struct TSignatureCase {

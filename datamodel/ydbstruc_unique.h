@@ -1,0 +1,35 @@
+#pragma once
+
+// What a model reader has read so far, so that a text naming one object twice is refused:
+// fields, tables and conditions are found by these identifiers, so a second one would bind
+// what refers to it to the wrong object, silently.
+#include "ydbstruc.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <set>
+#include <tuple>
+
+namespace zv {
+
+class TUniqueIdentifiers {
+public:
+    // Each raises EYDBStructError when the identifier was added before. An ID of 0 is none: a
+    // field or condition without one.
+    void AddFieldID(std::int32_t ID);
+    // An empty alias names no table; aliases compare ignoring ASCII case.
+    void AddTableAlias(const QString &Alias);
+    // The same two tables joined on the same fields.
+    void AddLink(const TDSLink &Link);
+    void AddConditionID(std::int32_t ID);
+
+private:
+    QSet<std::int32_t> FFieldIDs;
+    QSet<QString> FAliases;
+    std::set<std::tuple<const TDSTable *, const TDSTable *, QStringList, QStringList, QStringList>>
+        FLinks;
+    QSet<std::int32_t> FConditionIDs;
+};
+
+} // namespace zv
