@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <dlfcn.h>
 
@@ -12,6 +13,7 @@ namespace zv {
 namespace {
 
 const QString SettingsKey = QStringLiteral("Software\\Yendal\\Modelwright");
+const QSize ProgramWindowSize(1060, 720);
 
 // The opaque instance handle a gate's dialog receives: the program's own.
 void *ProgramInstance() {
@@ -78,6 +80,10 @@ void StartModelwright() {
     QApplication::setApplicationDisplayName(QStringLiteral("Data Model Editor"));
     State.Dialog = std::make_unique<T_dlgDataModelEditor>();
     T_dlgDataModelEditor &Dialog = *State.Dialog;
+    // Room for the sample's diagram; a window position stored by the dialog wins.
+    const QScreen *Screen = QGuiApplication::primaryScreen();
+    Dialog.resize(Screen ? ProgramWindowSize.boundedTo(Screen->availableGeometry().size())
+                         : ProgramWindowSize);
     Dialog.SetSeparateApp(true);
     Dialog.Init(nullptr);
     Dialog.SetDefaultPath(State.WorkDir);

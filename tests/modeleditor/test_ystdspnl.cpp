@@ -651,9 +651,11 @@ TEST_F(Surface, AddedTablesGetBoxesAndTheirOwnAliases) {
               (QStringList{"Orders@", "Orders_2@shop", "orders_3@shop", "New_Table@shop"}));
     ASSERT_EQ(NewTables.Count(), 3);
     EXPECT_EQ(Panel->ActiveTable(), Panel->FindTblRepByDSTable(NewTables.Items(2)));
+    // New boxes are as wide as their titles: the third one no longer fits beside the second.
     EXPECT_EQ(Box(1)->pos(), QPoint(162, 10));
-    EXPECT_EQ(Box(2)->pos(), QPoint(312, 10));
-    EXPECT_EQ(Box(3)->pos(), QPoint(12, 190));
+    EXPECT_GT(Box(1)->width(), TTableRep::DefaultWidth);
+    EXPECT_EQ(Box(2)->pos(), QPoint(12, 190));
+    EXPECT_EQ(Box(3)->pos(), QPoint(12, 370));
 
     // The model text keeps the four tables apart.
     QStringList Text;

@@ -18,17 +18,25 @@ public:
         Asked << Text;
         return Answer;
     }
+    zv::TSaveChangesAnswer AskSaveChanges(const QString &, const QString &Text) override {
+        Asked << Text;
+        return SaveAnswer;
+    }
     void ShowMessage(const QString &Text) override { Messages << Text; }
-    QString OpenFileName(QWidget *, const QString &, const QString &Dir,
-                         const QString &Filter) override {
+    QString OpenFileName(QWidget *, const QString &, const QString &Dir, const QString &Filter,
+                         QString *Selected) override {
         OpenDirs << Dir;
         Filters << Filter;
+        if (Selected)
+            *Selected = OpenFilter;
         return OpenName;
     }
-    QString SaveFileName(QWidget *, const QString &, const QString &Dir,
-                         const QString &Filter) override {
+    QString SaveFileName(QWidget *, const QString &, const QString &Dir, const QString &Filter,
+                         QString *Selected) override {
         SaveDirs << Dir;
         Filters << Filter;
+        if (Selected)
+            *Selected = SaveFilter;
         return SaveName;
     }
     bool ShowHelp(const QString &FileName, quint32, quint32 Data) override {
@@ -37,8 +45,12 @@ public:
     }
 
     bool Answer = true;
+    zv::TSaveChangesAnswer SaveAnswer = zv::scaDiscard;
     QString OpenName;
     QString SaveName;
+    // The filters the choosers report as chosen; empty: none reported.
+    QString OpenFilter;
+    QString SaveFilter;
     QStringList Asked;
     QStringList Messages;
     QStringList OpenDirs;
