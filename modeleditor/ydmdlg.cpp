@@ -43,6 +43,7 @@ QPointer<T_dlgDataModelEditor> &NonModalEditor() {
 const bool EditorRegistered = (SetEditStructureHook(&ShowModalDataModelEditor), true);
 
 constexpr quint32 HelpContextCommand = 1;
+constexpr int MinPaneWidth = 400;
 
 // Makes Folder the process's current folder for its lifetime; an empty Folder changes nothing.
 class TCurrentFolder {
@@ -147,9 +148,10 @@ T_dlgDataModelEditor::T_dlgDataModelEditor(QWidget *AParent) : QDialog(AParent) 
 }
 
 void T_dlgDataModelEditor::SetPaneWidths(int Width) {
-    // One width for the three property panes, enough for the widest; the lists take what the
-    // window gains or loses.
+    // One width for the three property panes, enough for the widest (parts of the panes are
+    // hidden until something is shown); the lists take what the window gains or loses.
     const std::initializer_list<QSplitter *> Splitters{splEntities, splOperators, splConditions};
+    Width = std::max(Width, MinPaneWidth);
     for (QSplitter *Splitter : Splitters)
         Width = std::max(Width, Splitter->widget(1)->minimumSizeHint().width());
     for (QSplitter *Splitter : Splitters) {
