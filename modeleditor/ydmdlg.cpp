@@ -563,13 +563,14 @@ void T_dlgDataModelEditor::LoadModel() {
             else
                 FInternalStructure->LoadFromStrings(Strings);
         }
-        MarkUnmodified();
         DoConnect();
     } catch (...) {
         Refill();
         throw;
     }
     Refill();
+    // After the refill: boxes placed for tables without a stored place are no user's edit.
+    MarkUnmodified();
 }
 
 void T_dlgDataModelEditor::SaveModel() {

@@ -6,6 +6,7 @@
 #include "utility/YUtils.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -144,17 +145,22 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     CreateDatabase(Dir.filePath("shop.db"),
                    ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
-    const TCurrentDir InDir(Dir.path());
+    // The program runs from another folder than the sample's: its "Database=shop.db" is the
+    // model file's neighbour all the same.
+    ASSERT_NE(QDir::currentPath(), Dir.path());
 
     StartModelwright();
     T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
-    Dialog.resize(1000, 700);
+    // The program opens large enough for the sample's diagram.
+    const QSize Screen = Dialog.screen()->availableGeometry().size();
+    EXPECT_EQ(Dialog.size(), QSize(1060, 720).boundedTo(Screen));
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     Services.OpenName = Dir.filePath("shop.dbs");
     Control<QToolButton>(&Dialog, "sbLoad")->click();
     QApplication::processEvents();
     EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+    EXPECT_TRUE(Services.Messages.isEmpty()) << Services.Messages.join('\n').toStdString();
     EXPECT_TRUE(Modelwright().Gate->Connected());
 
     const TYStructDesignPanel *Panel = Dialog.DesignPanel();
@@ -169,6 +175,9 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
         Modelwright().Gate->GetFieldNamesByTable(Box->DSTable()->TableName(), Reported);
         EXPECT_EQ(Listed, Reported);
         EXPECT_FALSE(Listed.isEmpty());
+        // Every box lies inside the window as it opens.
+        EXPECT_TRUE(Panel->rect().contains(
+            QRect(Box->mapTo(Panel, QPoint(0, 0)), Box->size())));
     }
     EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright.png"))));
     Dialog.close();

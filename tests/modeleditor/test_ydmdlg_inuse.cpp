@@ -22,15 +22,6 @@ using namespace zv;
 
 namespace {
 
-// Runs Action on the modal dialog of class D once its loop runs.
-template <class D> void WhenModalDialog(std::function<void(D *)> Action) {
-    QTimer::singleShot(0, [Action] {
-        auto *Dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        ASSERT_NE(Dialog, nullptr);
-        Action(Dialog);
-    });
-}
-
 // Records the current folder whenever settings arrive.
 class TFolderDBInfo : public TMemoryDBInfo {
 public:
@@ -279,7 +270,7 @@ TEST_F(EditorInUse, ClearEmptiesTheModelAfterAsking) {
 
 TEST_F(EditorInUse, AddTableThroughTheTableChooser) {
     Load(ModelFile());
-    WhenModalDialog<TdlgListPnl>([](TdlgListPnl *Chooser) {
+    WhenModal<TdlgListPnl>([](TdlgListPnl *Chooser) {
         Chooser->cbGroups()->setCurrentText(QStringLiteral("shop"));
         Chooser->DatabaseChanged();
         const QList<QListWidgetItem *> Found =
@@ -324,7 +315,7 @@ TEST_F(EditorInUse, OperatorToAllAppropriateFieldsAndTheDefaultOperators) {
 TEST_F(EditorInUse, EditAndDeleteTheLinkFromTheTablesPage) {
     ASSERT_TRUE(ShowLoaded());
     ASSERT_NE(Dialog.DesignPanel()->ActiveLink(), nullptr);
-    WhenModalDialog<TdlgEditLink>([](TdlgEditLink *Editor) {
+    WhenModal<TdlgEditLink>([](TdlgEditLink *Editor) {
         Editor->pbClearClick();
         Editor->AddLink(QStringLiteral("NAME"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("<>"));
         Editor->CheckEnabled();
@@ -356,7 +347,7 @@ TEST_F(EditorInUse, DoubleClickOnALineOpensTheLinkEditor) {
     QWidget *Content = Dialog.DesignPanel()->DesignArea()->Content();
     SendMouse(Content, QEvent::MouseMove, Middle);
     QStringList Edited;
-    WhenModalDialog<TdlgEditLink>([&](TdlgEditLink *Editor) {
+    WhenModal<TdlgEditLink>([&](TdlgEditLink *Editor) {
         Edited << Editor->windowTitle();
         Editor->bbCancel()->click();
     });

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 // Answers prompts and file choosers as scripted and records what was asked.
 class TScriptedUIServices : public TRecordingUIServices {
@@ -81,10 +82,11 @@ inline void Click(const QObject *Parent, const char *Name) {
         Button->click();
 }
 
-// Runs Action on the modal dialog once its loop runs.
-inline void WhenModal(std::function<void(zv::T_dlgDataModelEditor *)> Action) {
+// Runs Action on the modal dialog (of class D) once its loop runs.
+template <class D = zv::T_dlgDataModelEditor>
+void WhenModal(std::type_identity_t<std::function<void(D *)>> Action) {
     QTimer::singleShot(0, [Action] {
-        auto *Dialog = qobject_cast<zv::T_dlgDataModelEditor *>(QApplication::activeModalWidget());
+        auto *Dialog = qobject_cast<D *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Action(Dialog);
     });
