@@ -13,7 +13,6 @@ namespace zv {
 namespace {
 
 const QString SettingsKey = QStringLiteral("Software\\Yendal\\Modelwright");
-const QSize ProgramWindowSize(1060, 720);
 
 // The opaque instance handle a gate's dialog receives: the program's own.
 void *ProgramInstance() {
@@ -44,6 +43,10 @@ void WriteSettings(const TModelwright &State) {
 }
 
 } // namespace
+
+QSize ProgramWindowSize() {
+    return {1240, 720};
+}
 
 TModelwright &Modelwright() {
     static TModelwright State;
@@ -80,10 +83,10 @@ void StartModelwright() {
     QApplication::setApplicationDisplayName(QStringLiteral("Data Model Editor"));
     State.Dialog = std::make_unique<T_dlgDataModelEditor>();
     T_dlgDataModelEditor &Dialog = *State.Dialog;
-    // Room for the sample's diagram; a window position stored by the dialog wins.
+    // A window position stored by the dialog wins when it is shown.
     const QScreen *Screen = QGuiApplication::primaryScreen();
-    Dialog.resize(Screen ? ProgramWindowSize.boundedTo(Screen->availableGeometry().size())
-                         : ProgramWindowSize);
+    Dialog.resize(Screen ? ProgramWindowSize().boundedTo(Screen->availableGeometry().size())
+                         : ProgramWindowSize());
     Dialog.SetSeparateApp(true);
     Dialog.Init(nullptr);
     Dialog.SetDefaultPath(State.WorkDir);

@@ -6,6 +6,7 @@
 #include "utility/YUtils.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,9 +152,10 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
 
     StartModelwright();
     T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
-    // The program opens large enough for the sample's diagram.
     const QSize Screen = Dialog.screen()->availableGeometry().size();
-    EXPECT_EQ(Dialog.size(), QSize(1060, 720).boundedTo(Screen));
+    EXPECT_EQ(Dialog.size(), ProgramWindowSize().boundedTo(Screen));
+    // As the program opens on a screen that has room for it.
+    Dialog.resize(ProgramWindowSize());
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     Services.OpenName = Dir.filePath("shop.dbs");
@@ -175,9 +177,12 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
         Modelwright().Gate->GetFieldNamesByTable(Box->DSTable()->TableName(), Reported);
         EXPECT_EQ(Listed, Reported);
         EXPECT_FALSE(Listed.isEmpty());
-        // Every box lies inside the window as it opens.
-        EXPECT_TRUE(Panel->rect().contains(
-            QRect(Box->mapTo(Panel, QPoint(0, 0)), Box->size())));
+        // The whole diagram shows, each title whole.
+        EXPECT_TRUE(Panel->rect().contains(QRect(Box->mapTo(Panel, QPoint(0, 0)), Box->size())))
+            << Box->Title().toStdString();
+        EXPECT_LT(Box->TitleBar()->fontMetrics().horizontalAdvance(Box->Title()),
+                  Box->TitleBar()->contentsRect().width() - Box->TitleBar()->indent())
+            << Box->Title().toStdString();
     }
     EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright.png"))));
     Dialog.close();
