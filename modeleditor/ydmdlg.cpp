@@ -515,8 +515,9 @@ void T_dlgDataModelEditor::ReportConnection(const QString &Error) {
     } else {
         QStringList Settings;
         Info->SaveInfo(Settings);
-        Text += Settings.isEmpty() ? QStringLiteral("\nNo database is chosen.")
-                                   : QStringLiteral("\nSettings: ") + Settings.join(QStringLiteral("; "));
+        Text += Settings.isEmpty()
+                    ? QStringLiteral("\nNo database is chosen.")
+                    : QStringLiteral("\nSettings: ") + Settings.join(QStringLiteral("; "));
     }
     UIServices().ShowMessage(Text);
 }
@@ -535,9 +536,8 @@ void T_dlgDataModelEditor::LoadModel() {
     QString Folder;
     if (!DoLoadModel(Strings)) {
         QString Selected;
-        const QString FileName =
-            UIServices().OpenFileName(this, QStringLiteral("Load Database Structure"),
-                                      FDefaultPath, FOpenFilter, &Selected);
+        const QString FileName = UIServices().OpenFileName(
+            this, QStringLiteral("Load Database Structure"), FDefaultPath, FOpenFilter, &Selected);
         if (FileName.isEmpty())
             return;
         Xml = ChosenModelFileType(FOpenFilter, Selected, FileName) == mftXml;

@@ -117,7 +117,8 @@ void T_dlgDataModelEditor::SaveCondition() {
 
 void T_dlgDataModelEditor::ShowConditionCaption() {
     // The list is in model order.
-    if (QListWidgetItem *Line = lbConditions->item(FInternalStructure->Conditions()->IndexOf(FCurCond)))
+    if (QListWidgetItem *Line =
+            lbConditions->item(FInternalStructure->Conditions()->IndexOf(FCurCond)))
         Line->setText(FCurCond->Caption());
 }
 

@@ -43,8 +43,7 @@ std::optional<QRect> KeyedBoxRect(const QRect &Box, int Key, Qt::KeyboardModifie
     }
     if (!(Modifiers & Qt::ShiftModifier))
         return Box.translated(Step);
-    return QRect(Box.topLeft(),
-                 (Box.size() + QSize(Step.x(), Step.y())).expandedTo(MinSize));
+    return QRect(Box.topLeft(), (Box.size() + QSize(Step.x(), Step.y())).expandedTo(MinSize));
 }
 
 std::vector<QPoint> ArrangeBoxes(const std::vector<QSize> &Sizes, int ClientWidth,

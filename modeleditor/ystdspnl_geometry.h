@@ -46,7 +46,7 @@ ZV_EXPORT TBoxHit BoxHitTest(int X, int Y, int W, int H, int B = BoxBorder, int 
 // left of or above 0: placing a box stops it there.
 constexpr int KeyStep = 8;
 ZV_EXPORT std::optional<QRect> KeyedBoxRect(const QRect &Box, int Key,
-                                           Qt::KeyboardModifiers Modifiers, QSize MinSize);
+                                            Qt::KeyboardModifiers Modifiers, QSize MinSize);
 
 // Start and gaps of an arrangement.
 struct TArrangeMetrics {

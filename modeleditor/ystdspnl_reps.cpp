@@ -5,8 +5,8 @@
 #include "datamodel/ZVConsts.h"
 #include "platform/uiservices.h"
 
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>

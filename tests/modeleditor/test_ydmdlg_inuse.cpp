@@ -317,7 +317,8 @@ TEST_F(EditorInUse, EditAndDeleteTheLinkFromTheTablesPage) {
     ASSERT_NE(Dialog.DesignPanel()->ActiveLink(), nullptr);
     WhenModal<TdlgEditLink>([](TdlgEditLink *Editor) {
         Editor->pbClearClick();
-        Editor->AddLink(QStringLiteral("NAME"), QStringLiteral("CUSTOMER_ID"), QStringLiteral("<>"));
+        Editor->AddLink(QStringLiteral("NAME"), QStringLiteral("CUSTOMER_ID"),
+                        QStringLiteral("<>"));
         Editor->CheckEnabled();
         Editor->bbOK()->click();
     });
@@ -329,8 +330,8 @@ TEST_F(EditorInUse, EditAndDeleteTheLinkFromTheTablesPage) {
               QStringList{Link->DisplayName()});
 
     Click(&Dialog, "sbDelLink");
-    EXPECT_EQ(UI.Asked,
-              QStringList{QStringLiteral("Delete Link between tables \"Customers\" and \"Orders\"?")});
+    EXPECT_EQ(UI.Asked, QStringList{QStringLiteral(
+                            "Delete Link between tables \"Customers\" and \"Orders\"?")});
     EXPECT_EQ(Model().LinkCount(), 0);
     EXPECT_EQ(Dialog.DesignPanel()->LinksRep().Count(), 0);
     EXPECT_EQ(Control<QListWidget>(&Dialog, "lbTableLinks")->count(), 0);

@@ -1,8 +1,8 @@
 // The wizard window over database information answering from memory: navigation, the tables
 // page, the search as the Next click runs it, the fields page.
 #include "datamodel/ydbstruc_widgets.h"
-#include "modeleditor/editorfixture.h"
 #include "modeleditor/YEditLnk.h"
+#include "modeleditor/editorfixture.h"
 #include "modeleditor/ystdspnl.h"
 #include "wizard/UMFCaptions.h"
 #include "wizard/UMFMainForm.h"
@@ -11,12 +11,12 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QPainter>
-#include <QStackedWidget>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -417,5 +417,6 @@ TEST_F(WizardForm, HeaderPicturesAreTheWizardsOwn) {
     for (int i = 0; i < Pictures.size(); ++i)
         Painter.drawImage(i * 50, 0, Pictures[i]);
     Painter.end();
-    EXPECT_TRUE(Sheet.scaled(Sheet.size() * 4).save(PicturePath(QStringLiteral("wizard-headers.png"))));
+    EXPECT_TRUE(
+        Sheet.scaled(Sheet.size() * 4).save(PicturePath(QStringLiteral("wizard-headers.png"))));
 }
