@@ -157,6 +157,11 @@ TEST_F(EditorInUse, ConnectShowsTheDatabaseAndAFailedConnectionSaysWhy) {
     const TTableRep *Orders = Dialog.DesignPanel()->TablesRep().Items(1);
     EXPECT_GT(Line->LinkNodes2().LinkNodes(0).Y, Orders->y() + 10);
     EXPECT_EQ(UI.Messages.size(), 1);
+    // A disconnect shows it as well.
+    Dialog.SetOnDisconnect([&](TObject *) { Info.IsConnected = false; });
+    EXPECT_TRUE(Dialog.DoDisconnect());
+    EXPECT_EQ(BoxLines(0), QStringList{QStringLiteral("<Not connected>")});
+    Info.IsConnected = true;
 
     Dialog.SetOnConnect([](TObject *) { throw Exception(QStringLiteral("no server")); });
     Click(&Dialog, "sbConnect");
