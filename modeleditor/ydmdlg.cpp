@@ -290,17 +290,14 @@ void T_dlgDataModelEditor::RefillPages() {
 QStringList T_dlgDataModelEditor::EditedText() const {
     // The database settings are no edit of the user's, and asking the database information
     // for them may load its library.
-    TDMOptions &Options = *FInternalStructure->DMOptions();
-    const bool Store = Options.StoreDBInfo();
-    Options.SetStoreDBInfo(false);
+    struct TWithoutSettings {
+        TDMOptions &Options;
+        const bool Store = Options.StoreDBInfo();
+        ~TWithoutSettings() { Options.SetStoreDBInfo(Store); }
+    } Guard{*FInternalStructure->DMOptions()};
+    Guard.Options.SetStoreDBInfo(false);
     QStringList Text;
-    try {
-        FInternalStructure->SaveToStrings(Text);
-    } catch (...) {
-        Options.SetStoreDBInfo(Store);
-        throw;
-    }
-    Options.SetStoreDBInfo(Store);
+    FInternalStructure->SaveToStrings(Text);
     return Text;
 }
 
