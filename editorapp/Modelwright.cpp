@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <dlfcn.h>
 
@@ -43,6 +44,10 @@ void WriteSettings(const TModelwright &State) {
 
 } // namespace
 
+QSize ProgramWindowSize() {
+    return {1240, 720};
+}
+
 TModelwright &Modelwright() {
     static TModelwright State;
     return State;
@@ -78,6 +83,10 @@ void StartModelwright() {
     QApplication::setApplicationDisplayName(QStringLiteral("Data Model Editor"));
     State.Dialog = std::make_unique<T_dlgDataModelEditor>();
     T_dlgDataModelEditor &Dialog = *State.Dialog;
+    // A window position stored by the dialog wins when it is shown.
+    const QScreen *Screen = QGuiApplication::primaryScreen();
+    Dialog.resize(Screen ? ProgramWindowSize().boundedTo(Screen->availableGeometry().size())
+                         : ProgramWindowSize());
     Dialog.SetSeparateApp(true);
     Dialog.Init(nullptr);
     Dialog.SetDefaultPath(State.WorkDir);

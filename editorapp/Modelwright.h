@@ -3,6 +3,7 @@
 #include "editorapp/YDBGate.h"
 #include "modeleditor/ydmdlg.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -17,6 +18,10 @@ struct TModelwright {
     std::unique_ptr<TYDBGate> Gate;
     std::unique_ptr<T_dlgDataModelEditor> Dialog;
 };
+
+// The size the program's window opens at where the screen allows: room for the sample's
+// diagram.
+QSize ProgramWindowSize();
 
 // The running program's state; empty outside start-up and shutdown.
 TModelwright &Modelwright();

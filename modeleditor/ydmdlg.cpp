@@ -1,6 +1,7 @@
 #include "modeleditor/ydmdlg.h"
 
 #include "datamodel/DMXmlFormat.h"
+#include "modeleditor/YListPnl_names.h"
 #include "modeleditor/ydmdlg_parts.h"
 #include "modeleditor/ydmdlg_rules.h"
 #include "modeleditor/ydmdlg_tree.h"
@@ -42,6 +43,26 @@ QPointer<T_dlgDataModelEditor> &NonModalEditor() {
 const bool EditorRegistered = (SetEditStructureHook(&ShowModalDataModelEditor), true);
 
 constexpr quint32 HelpContextCommand = 1;
+constexpr int MinPaneWidth = 400;
+
+// Makes Folder the process's current folder for its lifetime; an empty Folder changes nothing.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const QString &Folder) {
+        if (!Folder.isEmpty() && QDir::setCurrent(Folder))
+            FSaved = FPrevious;
+    }
+    ~TCurrentFolder() {
+        if (!FSaved.isEmpty())
+            QDir::setCurrent(FSaved);
+    }
+    TCurrentFolder(const TCurrentFolder &) = delete;
+    TCurrentFolder &operator=(const TCurrentFolder &) = delete;
+
+private:
+    const QString FPrevious = QDir::currentPath();
+    QString FSaved;
+};
 
 } // namespace
 
@@ -122,6 +143,22 @@ T_dlgDataModelEditor::T_dlgDataModelEditor(QWidget *AParent) : QDialog(AParent) 
     connect(pcMain, &QTabWidget::currentChanged, this,
             [this](int Index) { Guarded([&] { PageChanged(Index); }); });
     ResetCurrentObjects();
+    FOpenFilter = ModelFileFilter(false);
+    SetPaneWidths(0);
+}
+
+void T_dlgDataModelEditor::SetPaneWidths(int Width) {
+    // One width for the three property panes, enough for the widest (parts of the panes are
+    // hidden until something is shown); the lists take what the window gains or loses.
+    const std::initializer_list<QSplitter *> Splitters{splEntities, splOperators, splConditions};
+    Width = std::max(Width, MinPaneWidth);
+    for (QSplitter *Splitter : Splitters)
+        Width = std::max(Width, Splitter->widget(1)->minimumSizeHint().width());
+    for (QSplitter *Splitter : Splitters) {
+        Splitter->setStretchFactor(1, 0);
+        const int Total = std::max(Splitter->width(), Width + 200);
+        Splitter->setSizes({Total - Width, Width});
+    }
 }
 
 T_dlgDataModelEditor::~T_dlgDataModelEditor() {
@@ -196,6 +233,7 @@ void T_dlgDataModelEditor::Init(TYCustomDBStructure *DBStructure) {
         AdoptModel(Own.get());
         FOwnStructure = std::move(Own);
     }
+    MarkUnmodified();
     pcMain->setCurrentIndex(0);
     PageChanged(0);
 }
@@ -237,12 +275,55 @@ void T_dlgDataModelEditor::ScheduleRefill() {
     QTimer::singleShot(0, this, [this] {
         Guarded([&] {
             FRefillPending = false;
-            if (FInternalStructure) {
-                SaveAll();
-                ShowStructure();
-            }
+            RefillPages();
         });
     });
+}
+
+void T_dlgDataModelEditor::RefillPages() {
+    if (!FInternalStructure)
+        return;
+    SaveAll();
+    ShowStructure();
+}
+
+QStringList T_dlgDataModelEditor::EditedText() const {
+    // The database settings are no edit of the user's, and asking the database information
+    // for them may load its library.
+    struct TWithoutSettings {
+        TDMOptions &Options;
+        const bool Store = Options.StoreDBInfo();
+        ~TWithoutSettings() { Options.SetStoreDBInfo(Store); }
+    } Guard{*FInternalStructure->DMOptions()};
+    Guard.Options.SetStoreDBInfo(false);
+    QStringList Text;
+    FInternalStructure->SaveToStrings(Text);
+    return Text;
+}
+
+void T_dlgDataModelEditor::MarkUnmodified() {
+    FSavedText = EditedText();
+}
+
+bool T_dlgDataModelEditor::Modified() const {
+    return FInternalStructure && EditedText() != FSavedText;
+}
+
+bool T_dlgDataModelEditor::MayClose() {
+    if (!FSeparateApp || !Modified())
+        return true;
+    switch (UIServices().AskSaveChanges(windowTitle(),
+                                        QStringLiteral("The data model has been changed. Save "
+                                                       "the changes?"))) {
+    case scaSave:
+        SaveModel();
+        return !Modified();
+    case scaDiscard:
+        return true;
+    case scaCancel:
+        break;
+    }
+    return false;
 }
 
 void T_dlgDataModelEditor::ModelDestroyed() {
@@ -379,16 +460,20 @@ bool T_dlgDataModelEditor::DoSaveModel(QStringList &Strings) {
 
 namespace {
 
-bool RunWithInfo(const TNotifyEvent &Event, TObject *Sender, const QString &Text) {
-    if (!Event)
-        return false;
+// Runs Event with the information window showing Text; the message of what it raised, else
+// empty.
+QString RunWithInfo(const TNotifyEvent &Event, TObject *Sender, const QString &Text) {
     ShowInfo(Text);
+    QString Error;
     try {
         Event(Sender);
+    } catch (const std::exception &E) {
+        Error = ExceptionMessage(E);
     } catch (...) {
+        Error = QStringLiteral("Unknown exception");
     }
     HideInfo();
-    return true;
+    return Error;
 }
 
 bool RunExtFormat(const TExtModelFormatIOEvent &Event, TObject *Sender, TYCustomDBStructure *DM,
@@ -403,11 +488,35 @@ bool RunExtFormat(const TExtModelFormatIOEvent &Event, TObject *Sender, TYCustom
 } // namespace
 
 bool T_dlgDataModelEditor::DoConnect() {
-    return RunWithInfo(FOnConnect, this, QStringLiteral("Connecting to database..."));
+    if (!FOnConnect)
+        return false;
+    ReportConnection(RunWithInfo(FOnConnect, this, QStringLiteral("Connecting to database...")));
+    return true;
 }
 
 bool T_dlgDataModelEditor::DoDisconnect() {
-    return RunWithInfo(FOnDisconnect, this, QStringLiteral("Disconnecting from database..."));
+    if (!FOnDisconnect)
+        return false;
+    RunWithInfo(FOnDisconnect, this, QStringLiteral("Disconnecting from database..."));
+    RefillPages();
+    return true;
+}
+
+void T_dlgDataModelEditor::ReportConnection(const QString &Error) {
+    TYDBInfo *Info = FInternalStructure ? FInternalStructure->DatabaseInfo() : nullptr;
+    if (Error.isEmpty() && (!Info || Info->Connected()))
+        return;
+    QString Text = QStringLiteral("Could not connect to the database.");
+    if (!Error.isEmpty()) {
+        Text += u'\n' + Error;
+    } else {
+        QStringList Settings;
+        Info->SaveInfo(Settings);
+        Text += Settings.isEmpty()
+                    ? QStringLiteral("\nNo database is chosen.")
+                    : QStringLiteral("\nSettings: ") + Settings.join(QStringLiteral("; "));
+    }
+    UIServices().ShowMessage(Text);
 }
 
 bool T_dlgDataModelEditor::DoExtModelFormatLoad(TYCustomDBStructure *DM, QStringList &Strings) {
@@ -421,13 +530,16 @@ bool T_dlgDataModelEditor::DoExtModelFormatSave(TYCustomDBStructure *DM, QString
 void T_dlgDataModelEditor::LoadModel() {
     QStringList Strings;
     bool Xml = false;
+    QString Folder;
     if (!DoLoadModel(Strings)) {
+        QString Selected;
         const QString FileName = UIServices().OpenFileName(
-            this, QStringLiteral("Load Database Structure"), FDefaultPath, ModelFileFilter(true));
+            this, QStringLiteral("Load Database Structure"), FDefaultPath, FOpenFilter, &Selected);
         if (FileName.isEmpty())
             return;
-        Xml = ModelFileTypeOf(FileName) == mftXml;
-        FDefaultPath = QFileInfo(FileName).absolutePath();
+        Xml = ChosenModelFileType(FOpenFilter, Selected, FileName) == mftXml;
+        Folder = QFileInfo(FileName).absolutePath();
+        FDefaultPath = Folder;
         Strings = LoadTextLines(FileName);
     }
     // Nothing may point into the content the load replaces.
@@ -440,6 +552,8 @@ void T_dlgDataModelEditor::LoadModel() {
         ShowStructure();
     };
     try {
+        // Relative names in the model's database settings are the model file's neighbours.
+        const TCurrentFolder InFolder(Folder);
         if (!DoExtModelFormatLoad(FInternalStructure, Strings)) {
             if (Xml)
                 LoadDMFromXml(*FInternalStructure, Strings);
@@ -452,16 +566,20 @@ void T_dlgDataModelEditor::LoadModel() {
         throw;
     }
     Refill();
+    // After the refill: boxes placed for tables without a stored place are no user's edit.
+    MarkUnmodified();
 }
 
 void T_dlgDataModelEditor::SaveModel() {
     QStringList Strings;
     SaveAll();
+    const QString Filter = ModelFileFilter(true);
+    QString Selected;
     QString FileName = UIServices().SaveFileName(this, QStringLiteral("Save Database structure"),
-                                                 FDefaultPath, ModelFileFilter(true));
+                                                 FDefaultPath, Filter, &Selected);
     if (FileName.isEmpty())
         return;
-    const TModelFileType Type = ModelFileTypeOf(FileName);
+    const TModelFileType Type = ChosenModelFileType(Filter, Selected, FileName);
     FileName = WithModelSuffix(FileName, Type);
     if (!DoExtModelFormatSave(FInternalStructure, Strings)) {
         if (Type == mftXml)
@@ -473,6 +591,7 @@ void T_dlgDataModelEditor::SaveModel() {
         SaveTextLines(FileName, Strings);
         FDefaultPath = QFileInfo(FileName).absolutePath();
     }
+    MarkUnmodified();
 }
 
 void T_dlgDataModelEditor::ClearModel() {
@@ -488,8 +607,8 @@ void T_dlgDataModelEditor::ClearModel() {
 void T_dlgDataModelEditor::ConnectClick() {
     Fire(FOnConnectClick, this);
     DoConnect();
-    UpdateConnectButton();
-    EnableTablesControls();
+    // The boxes list the fields of the database now connected.
+    RefillPages();
 }
 
 void T_dlgDataModelEditor::HelpClick() {
@@ -517,13 +636,10 @@ void T_dlgDataModelEditor::ReadSettings() {
     const QRect Screen = screen() ? screen()->availableGeometry() : QRect();
     if (const auto Form = ParsePositionText(ReadRegStr(Reg, QStringLiteral("Form"), QString())))
         setGeometry(Screen.isEmpty() ? *Form : KeepOnScreen(*Form, Screen));
+    // The panes are the splitters' second parts; only the stored width applies.
     if (const auto Pane =
             ParsePositionText(ReadRegStr(Reg, QStringLiteral("FieldProps"), QString())))
-        for (QSplitter *Splitter : {splEntities, splOperators, splConditions}) {
-            // The pane is the splitter's second part; only its width applies.
-            const int Total = std::max(Splitter->width(), Pane->width() + 50);
-            Splitter->setSizes({Total - Pane->width(), Pane->width()});
-        }
+        SetPaneWidths(Pane->width());
 }
 
 void T_dlgDataModelEditor::WriteSettings() {
@@ -567,6 +683,8 @@ void T_dlgDataModelEditor::done(int Result) {
         // A cancelled modal editor discards its copy: nothing to write, nothing to fail.
         if (!(FModalMode && Result == QDialog::Rejected))
             SaveAll();
+        if (!MayClose())
+            return;
         WriteSettings();
         QDialog::done(Result);
     });

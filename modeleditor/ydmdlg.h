@@ -68,6 +68,9 @@ public:
     void SaveAll();
     // Fills the pages from the model.
     void ShowStructure();
+    // Whether the model differs from what was last loaded or saved (call SaveAll first to
+    // count the controls' edits); database settings do not count.
+    bool Modified() const;
 
     TYCustomDBStructure *Model() const { return FInternalStructure; }
     bool ModalMode() const { return FModalMode; }
@@ -75,6 +78,10 @@ public:
 
     const QString &RegKeyPath() const { return FRegKeyPath; }
     void SetRegKeyPath(const QString &Value) { FRegKeyPath = Value; }
+    // The open dialog's filters (Qt's form): ".dbs" alone by default; a second filter, when an
+    // application adds one, is read as XML.
+    const QString &OpenFilter() const { return FOpenFilter; }
+    void SetOpenFilter(const QString &Value) { FOpenFilter = Value; }
     const QString &DefaultPath() const { return FDefaultPath; }
     void SetDefaultPath(const QString &Value) { FDefaultPath = Value; }
     TYStructDesignPanel *DesignPanel() const { return FDesignPanel; }
@@ -218,12 +225,25 @@ private:
     void ClearPageLists();
     void UpdateConnectButton();
     void ReadSettings();
+    // Gives the three property panes one width, at least Width.
+    void SetPaneWidths(int Width);
     void WriteSettings();
     QString SettingsKey() const;
     void AdoptModel(TYCustomDBStructure *Model);
     void ObjectRemoving(TObject *AObject);
     void ModelDestroyed();
     void ScheduleRefill();
+    // Writes the pages back and fills them again.
+    void RefillPages();
+    // The model's text without database settings, and its state at the last load or save.
+    QStringList EditedText() const;
+    void MarkUnmodified();
+    // In stand-alone mode unsaved changes are saved or dropped at the user's word; false
+    // keeps the window open.
+    bool MayClose();
+    // Tells the user why a connection failed: Error (what the handler raised), else what the
+    // database information reports.
+    void ReportConnection(const QString &Error);
     // Re-binds an open editor to another model.
     void Rebind(TYCustomDBStructure *Struct);
     // Writes the current table's controls back.
@@ -233,6 +253,8 @@ private:
     void EdTblAliasExit();
     void SaveOperator();
     void SaveCondition();
+    // The current condition's line shows its caption, which follows the display format.
+    void ShowConditionCaption();
     void SaveField();
     void FillFieldOperators();
     void EnableFieldsControls();
@@ -264,8 +286,10 @@ private:
     int FCurCondValueIndex = -1;
     bool FCondDFModified = false;
     bool FRefillPending = false;
+    QStringList FSavedText;
     QString FRegKeyPath = QStringLiteral("Software\\Yendal");
     QString FDefaultPath;
+    QString FOpenFilter;
     QString FHelpFileName;
     std::int32_t FSEHelpContext = 0;
     bool FSeparateApp = false;

@@ -108,10 +108,18 @@ void T_dlgDataModelEditor::SaveCondition() {
         return;
     SaveCurCondValue();
     FCurCond->SetDisplayFormat(edDisplayFormat->text());
+    ShowConditionCaption();
     FCurCond->SetSQLExpr(edCondSQLExpr->text());
     TDSValueList &Values = *FCurCond->Values();
     for (int i = 0; i < Values.Count() && i < FInternalValues.Count(); ++i)
         Values.Items(i)->Assign(*FInternalValues.Items(i));
+}
+
+void T_dlgDataModelEditor::ShowConditionCaption() {
+    // The list is in model order.
+    if (QListWidgetItem *Line =
+            lbConditions->item(FInternalStructure->Conditions()->IndexOf(FCurCond)))
+        Line->setText(FCurCond->Caption());
 }
 
 void T_dlgDataModelEditor::ShowCondition() {
@@ -189,6 +197,7 @@ void T_dlgDataModelEditor::ChangeValueList() {
     SaveCurCondValue();
     const int Kept = FCurCondValueIndex;
     FCurCond->SetDisplayFormat(edDisplayFormat->text());
+    ShowConditionCaption();
     TDSValueList &Values = *FCurCond->Values();
     for (int i = 0; i < Values.Count() && i < FInternalValues.Count(); ++i) {
         Values.Items(i)->SetDataType(FInternalValues.Items(i)->DataType());

@@ -48,6 +48,17 @@ public:
         : QTreeWidget(Parent), FEditor(Editor), FMenu(Menu) {}
 
 protected:
+    bool event(QEvent *Event) override {
+        // The tree's own keys win over the menu's shortcuts attached to it.
+        if (Event->type() == QEvent::ShortcutOverride) {
+            const auto *Key = static_cast<QKeyEvent *>(Event);
+            if (FieldTreeKeyAction(Key->key(), Key->modifiers(), currentItem()) != fkaNone) {
+                Event->accept();
+                return true;
+            }
+        }
+        return QTreeWidget::event(Event);
+    }
     void dragMoveEvent(QDragMoveEvent *Event) override {
         QTreeWidget::dragMoveEvent(Event);
         if (Event->source() != this ||
@@ -351,12 +362,14 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     pnlGroupProps->hide();
     pcFieldProps->hide();
 
-    // The popup menu; its keys are the tree's own (EntitiesKey), shown here as hints only.
+    // The popup menu; its shortcuts act in the tree, where the tree's own keys (EntitiesKey)
+    // come first.
     const auto AddItem = [this](const QString &Caption, QKeySequence Key,
                                 void (T_dlgDataModelEditor::*Action)()) {
         QAction *Item = pmEntities->addAction(Caption);
         Item->setShortcut(Key);
         Item->setShortcutContext(Qt::WidgetShortcut);
+        tvEntities->addAction(Item);
         connect(Item, &QAction::triggered, this,
                 [this, Action] { Guarded([&] { (this->*Action)(); }); });
         return Item;

@@ -59,6 +59,15 @@ TModelFileType ModelFileTypeOf(const QString &FileName) {
     return FileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) ? mftXml : mftDbs;
 }
 
+TModelFileType ChosenModelFileType(const QString &Filter, const QString &Selected,
+                                   const QString &FileName) {
+    const QStringList Offered = Filter.split(QStringLiteral(";;"));
+    const qsizetype Index = Selected.isEmpty() ? -1 : Offered.indexOf(Selected);
+    if (Index >= 0)
+        return Index == mftXml - 1 ? mftXml : mftDbs;
+    return Offered.size() >= mftXml ? ModelFileTypeOf(FileName) : mftDbs;
+}
+
 QString WithModelSuffix(const QString &FileName, TModelFileType Type) {
     const qsizetype Slash = FileName.lastIndexOf(u'/');
     if (FileName.indexOf(u'.', Slash + 1) >= 0)

@@ -33,6 +33,10 @@ enum TModelFileType : int { mftDbs = 1, mftXml = 2 };
 ZV_EXPORT QString ModelFileFilter(bool WithXml);
 // The type a chosen file name stands for: ".xml" (case ignored) is XML, anything else ".dbs".
 ZV_EXPORT TModelFileType ModelFileTypeOf(const QString &FileName);
+// The type of the filter chosen among Filter's (the second stands for XML); when the chooser
+// reports none, the type the name's suffix gives among the types offered.
+ZV_EXPORT TModelFileType ChosenModelFileType(const QString &Filter, const QString &Selected,
+                                             const QString &FileName);
 // FileName with the type's suffix when it has none.
 ZV_EXPORT QString WithModelSuffix(const QString &FileName, TModelFileType Type);
 

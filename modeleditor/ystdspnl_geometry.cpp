@@ -20,6 +20,32 @@ TBoxHit BoxHitTest(int X, int Y, int W, int H, int B, int A) {
     return bhClient;
 }
 
+std::optional<QRect> KeyedBoxRect(const QRect &Box, int Key, Qt::KeyboardModifiers Modifiers,
+                                  QSize MinSize) {
+    if (!(Modifiers & Qt::ControlModifier))
+        return std::nullopt;
+    QPoint Step;
+    switch (Key) {
+    case Qt::Key_Left:
+        Step = {-KeyStep, 0};
+        break;
+    case Qt::Key_Right:
+        Step = {KeyStep, 0};
+        break;
+    case Qt::Key_Up:
+        Step = {0, -KeyStep};
+        break;
+    case Qt::Key_Down:
+        Step = {0, KeyStep};
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!(Modifiers & Qt::ShiftModifier))
+        return Box.translated(Step);
+    return QRect(Box.topLeft(), (Box.size() + QSize(Step.x(), Step.y())).expandedTo(MinSize));
+}
+
 std::vector<QPoint> ArrangeBoxes(const std::vector<QSize> &Sizes, int ClientWidth,
                                  const TArrangeMetrics &Metrics) {
     std::vector<QPoint> Places;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -39,6 +40,13 @@ constexpr int BoxCorner = 10;
 // and right border tested in this order; the left and top borders are B wide, the bottom and
 // right ones B + 1; A is the corner length.
 ZV_EXPORT TBoxHit BoxHitTest(int X, int Y, int W, int H, int B = BoxBorder, int A = BoxCorner);
+
+// The box rectangle after a key: Ctrl+arrow moves it by KeyStep, Ctrl+Shift+arrow moves its
+// right or bottom edge (never below MinSize); nothing for any other key. The result may lie
+// left of or above 0: placing a box stops it there.
+constexpr int KeyStep = 8;
+ZV_EXPORT std::optional<QRect> KeyedBoxRect(const QRect &Box, int Key,
+                                            Qt::KeyboardModifiers Modifiers, QSize MinSize);
 
 // Start and gaps of an arrangement.
 struct TArrangeMetrics {

@@ -5,11 +5,13 @@
 #include "datamodel/ZVConsts.h"
 #include "platform/uiservices.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -144,6 +146,13 @@ void TTableRepListBox::mouseMoveEvent(QMouseEvent *Event) {
     });
 }
 
+void TTableRepListBox::keyPressEvent(QKeyEvent *Event) {
+    bool Placed = false;
+    Guarded([&] { Placed = FBox->KeyPlace(Event->key(), Event->modifiers()); });
+    if (!Placed)
+        QListWidget::keyPressEvent(Event);
+}
+
 void TTableRepListBox::leaveEvent(QEvent *Event) {
     QListWidget::leaveEvent(Event);
     if (FAddLinkMode)
@@ -210,13 +219,27 @@ void TTableRep::SetDSTable(TDSTable *Value) {
         return;
     SetTitle(FDSTable->CompoundName());
     QRect Rect(FDSTable->DesignLeft(), FDSTable->DesignTop(), width(), height());
-    if (FDSTable->DesignWidth() > 0)
+    const bool StoredWidth = FDSTable->DesignWidth() > 0;
+    if (StoredWidth)
         Rect.setWidth(FDSTable->DesignWidth());
     if (FDSTable->DesignHeight() > 0)
         Rect.setHeight(FDSTable->DesignHeight());
-    SetBoxGeometry(Rect);
     if (parentWidget())
         FillFieldList();
+    if (!StoredWidth)
+        Rect.setWidth(FittingWidth());
+    SetBoxGeometry(Rect);
+}
+
+int TTableRep::FittingWidth() const {
+    // Room for the list's scroll bar and the rows' margins beside the text.
+    const int ListMargins =
+        FFieldsLB->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FFieldsLB) + 8;
+    int Text = FTitleBar->fontMetrics().horizontalAdvance(Title()) + 2 * FTitleBar->indent() + 4;
+    const QFontMetrics Metrics = FFieldsLB->fontMetrics();
+    for (int i = 0; i < FFieldsLB->count(); ++i)
+        Text = std::max(Text, Metrics.horizontalAdvance(FFieldsLB->item(i)->text()) + ListMargins);
+    return std::clamp(Text + 2 * BoxBorder, DefaultWidth, MaxFittingWidth);
 }
 
 void TTableRep::SetActive(bool Value) {
@@ -348,10 +371,8 @@ void TTableRep::mousePressEvent(QMouseEvent *Event) {
             QFrame::mousePressEvent(Event);
             return;
         }
-        FDrag = Hit;
-        FDragStart = Event->globalPosition();
-        FDragGeometry = geometry();
         raise();
+        BeginDrag(Hit, Event->globalPosition());
     });
 }
 
@@ -382,8 +403,46 @@ void TTableRep::mouseMoveEvent(QMouseEvent *Event) {
 }
 
 void TTableRep::mouseReleaseEvent(QMouseEvent *Event) {
-    FDrag = bhNowhere;
+    EndDrag();
     QFrame::mouseReleaseEvent(Event);
+}
+
+void TTableRep::BeginDrag(TBoxHit What, QPointF Start) {
+    FDrag = What;
+    FDragStart = Start;
+    FDragGeometry = geometry();
+    // Escape reaches the box wherever the focus is.
+    grabKeyboard();
+}
+
+void TTableRep::EndDrag() {
+    if (FDrag == bhNowhere)
+        return;
+    FDrag = bhNowhere;
+    releaseKeyboard();
+}
+
+void TTableRep::keyPressEvent(QKeyEvent *Event) {
+    Guarded([&] {
+        if (FDrag != bhNowhere && Event->key() == Qt::Key_Escape) {
+            // The box goes back where it was before the press.
+            const QRect Before = FDragGeometry;
+            EndDrag();
+            SetBoxGeometry(Before);
+        } else if (!KeyPlace(Event->key(), Event->modifiers())) {
+            QFrame::keyPressEvent(Event);
+        }
+    });
+}
+
+bool TTableRep::KeyPlace(int Key, Qt::KeyboardModifiers Modifiers) {
+    if (FDrag != bhNowhere)
+        return false;
+    const auto Rect = KeyedBoxRect(geometry(), Key, Modifiers, QSize(MinWidth, MinHeight));
+    if (!Rect)
+        return false;
+    SetBoxGeometry(*Rect);
+    return true;
 }
 
 bool TTableRep::eventFilter(QObject *Watched, QEvent *Event) {
@@ -404,9 +463,7 @@ void TTableRep::TitleMouse(QMouseEvent *Event) {
             return;
         raise();
         SetActive(true);
-        FDrag = bhClient;
-        FDragStart = Event->globalPosition();
-        FDragGeometry = geometry();
+        BeginDrag(bhClient, Event->globalPosition());
         return;
     case QEvent::MouseMove:
         if (FDrag == bhClient && (Event->buttons() & Qt::LeftButton))
@@ -414,7 +471,7 @@ void TTableRep::TitleMouse(QMouseEvent *Event) {
         ForwardMouseMove(FTitleBar, Event->position().toPoint());
         return;
     default:
-        FDrag = bhNowhere;
+        EndDrag();
     }
 }
 

@@ -45,6 +45,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
+    // Ctrl+arrows place the box rather than move the current row.
+    void keyPressEvent(QKeyEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
@@ -67,6 +69,8 @@ public:
     static constexpr int DefaultHeight = 160;
     static constexpr int MinWidth = 40;
     static constexpr int MinHeight = 50;
+    // The widest a box is made to fit its title and field lines.
+    static constexpr int MaxFittingWidth = 280;
 
     // A box of the surface's design area (AParent, the area's content widget).
     TTableRep(TYStructDesignPanel *APanel, QWidget *AParent);
@@ -96,6 +100,9 @@ public:
     void SetBoxGeometry(const QRect &Rect);
     // Lists the table's fields, or the reason why not.
     void FillFieldList();
+    // The width that shows the title and the listed lines whole: at least DefaultWidth, at
+    // most MaxFittingWidth. A table without a stored width gets it.
+    int FittingWidth() const;
 
     TTableRepListBox *FieldsLB() const { return FFieldsLB; }
     QLabel *TitleBar() const { return FTitleBar; }
@@ -103,6 +110,8 @@ public:
     const std::vector<TLinkRep *> &LinkReps() const { return FLinkReps; }
     // Passes a mouse move at Pos (in Source's coordinates) on to the surface.
     void ForwardMouseMove(QWidget *Source, QPoint Pos);
+    // Moves or sizes the box by a key (KeyedBoxRect); false for other keys and while dragging.
+    bool KeyPlace(int Key, Qt::KeyboardModifiers Modifiers);
 
 protected:
     void moveEvent(QMoveEvent *Event) override;
@@ -110,6 +119,8 @@ protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    // Escape during a drag puts the box back; Ctrl+arrows move and size it (KeyPlace).
+    void keyPressEvent(QKeyEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -120,6 +131,8 @@ private:
     void ArrangeChildren();
     void PaintTitle();
     void TitleMouse(QMouseEvent *Event);
+    void BeginDrag(TBoxHit What, QPointF Start);
+    void EndDrag();
     void Attach(TLinkRep *Line);
     void Detach(TLinkRep *Line);
 

@@ -41,6 +41,23 @@ bool TUIServices::AskYesNo(const QString &Caption, const QString &Text, bool Def
                          DefaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+TSaveChangesAnswer TUIServices::AskSaveChanges(const QString &Caption, const QString &Text) {
+    QMessageBox Box(QMessageBox::Warning, Caption, Text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    Box.setTextFormat(Qt::PlainText);
+    Box.setDefaultButton(QMessageBox::Save);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+    case QMessageBox::Save:
+        return scaSave;
+    case QMessageBox::Discard:
+        return scaDiscard;
+    default:
+        return scaCancel;
+    }
+}
+
 void TUIServices::ShowMessage(const QString &Text) {
     RunMessageBox(QMessageBox::Information, QApplication::applicationName(), Text, QMessageBox::Ok,
                   QMessageBox::Ok);
@@ -58,13 +75,13 @@ void TUIServices::ShowCaptionedError(const QString &Caption, const QString &Text
 }
 
 QString TUIServices::OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
-                                  const QString &Filter) {
-    return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter);
+                                  const QString &Filter, QString *SelectedFilter) {
+    return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter, SelectedFilter);
 }
 
 QString TUIServices::SaveFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
-                                  const QString &Filter) {
-    return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
+                                  const QString &Filter, QString *SelectedFilter) {
+    return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter, SelectedFilter);
 }
 
 // The cursor and the desktop exist only in a GUI application; a console program (a tool, a

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -13,6 +14,9 @@ class QDialog;
 class QWidget;
 
 namespace zv {
+
+// The answers to "save the changes?".
+enum TSaveChangesAnswer : std::uint8_t { scaSave, scaDiscard, scaCancel };
 
 // Everything the system asks of the user or the desktop goes through this object, so tests
 // can install one that answers without windows.
@@ -22,14 +26,18 @@ public:
 
     // Yes/No question; DefaultNo makes "No" the default button.
     virtual bool AskYesNo(const QString &Caption, const QString &Text, bool DefaultNo);
+    // Save / Discard / Cancel before unsaved changes would be lost; Escape cancels.
+    virtual TSaveChangesAnswer AskSaveChanges(const QString &Caption, const QString &Text);
     virtual void ShowMessage(const QString &Text);
     virtual void ShowError(const QString &Text);
     // An error box with a caption of its own, without owner window, OK only.
     virtual void ShowCaptionedError(const QString &Caption, const QString &Text);
+    // File choosers; SelectedFilter, when given, receives the filter the user chose (empty when
+    // the chooser cannot tell).
     virtual QString OpenFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
-                                 const QString &Filter);
+                                 const QString &Filter, QString *SelectedFilter = nullptr);
     virtual QString SaveFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
-                                 const QString &Filter);
+                                 const QString &Filter, QString *SelectedFilter = nullptr);
     virtual void BeginWait();
     virtual void EndWait();
     virtual bool OpenUrl(const QUrl &Url);

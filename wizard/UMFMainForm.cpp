@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -164,7 +163,7 @@ TMainForm::~TMainForm() {
     ysdRelationsPanel->SetDBStruct(nullptr);
 }
 
-QWidget *TMainForm::NewPage(const QString &Title, const QString &Text) {
+QWidget *TMainForm::NewPage(const QString &Title, const QString &Text, const QString &Picture) {
     auto *Page = new QWidget(pcPages);
     auto *Layout = new QVBoxLayout(Page);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -189,8 +188,9 @@ QWidget *TMainForm::NewPage(const QString &Title, const QString &Text) {
     Texts->addWidget(TextLabel);
     HeaderLayout->addLayout(Texts, 1);
     auto *Icon = new QLabel(Header);
+    Icon->setObjectName(QStringLiteral("imgHeader"));
     Icon->setFixedSize(46, 45);
-    Icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    Icon->setPixmap(QPixmap(QStringLiteral(":/wizard/header-%1.xpm").arg(Picture)));
     Icon->setAlignment(Qt::AlignCenter);
     HeaderLayout->addWidget(Icon);
     Layout->addWidget(Header);
@@ -235,7 +235,7 @@ QToolButton *TMainForm::NewButton(QWidget *Parent, const char *Name, const QStri
 }
 
 void TMainForm::CreateTablesPage() {
-    QWidget *Page = NewPage(SMainPage2(), SPage2());
+    QWidget *Page = NewPage(SMainPage2(), SPage2(), QStringLiteral("tables"));
     auto *Layout = static_cast<QVBoxLayout *>(Page->layout());
     pnlDatabase = new QWidget(Page);
     pnlDatabase->setObjectName(QStringLiteral("pnlDatabase"));
@@ -268,7 +268,7 @@ void TMainForm::CreateTablesPage() {
 }
 
 void TMainForm::CreateLinkModePage() {
-    QWidget *Page = NewPage(SMainPage2_1(), SPage2_1());
+    QWidget *Page = NewPage(SMainPage2_1(), SPage2_1(), QStringLiteral("linkmode"));
     auto *Layout = static_cast<QVBoxLayout *>(Page->layout());
     Layout->addWidget(NewLabel(Page, "lblPage2_1_text", SPage2_1_text()));
     rbAuto = new QRadioButton(SAutoMode(), Page);
@@ -282,7 +282,7 @@ void TMainForm::CreateLinkModePage() {
 }
 
 void TMainForm::CreateSearchPage() {
-    QWidget *Page = NewPage(SMainPage2_2(), SPage2_2());
+    QWidget *Page = NewPage(SMainPage2_2(), SPage2_2(), QStringLiteral("search"));
     auto *Layout = static_cast<QVBoxLayout *>(Page->layout());
     Layout->addStretch(1);
     Layout->addWidget(NewLabel(Page, "lblPage2_2_ProgressCaption", SProgressCaption()));
@@ -302,7 +302,7 @@ void TMainForm::CreateSearchPage() {
 }
 
 void TMainForm::CreateLinksPage() {
-    QWidget *Page = NewPage(SMainPage3(), SPage3());
+    QWidget *Page = NewPage(SMainPage3(), SPage3(), QStringLiteral("links"));
     auto *Layout = static_cast<QVBoxLayout *>(Page->layout());
     ysdRelationsPanel = new TYStructDesignPanel(Page);
     ysdRelationsPanel->setObjectName(QStringLiteral("ysdRelationsPanel"));
@@ -368,7 +368,7 @@ void TMainForm::CreateLinksPage() {
 }
 
 void TMainForm::CreateFieldsPage() {
-    QWidget *Page = NewPage(SMainPage4(), SPage4());
+    QWidget *Page = NewPage(SMainPage4(), SPage4(), QStringLiteral("fields"));
     auto *Layout = static_cast<QVBoxLayout *>(Page->layout());
     tvFields = new TWizardFieldsTree(Page, this);
     tvFields->setObjectName(QStringLiteral("tvFields"));

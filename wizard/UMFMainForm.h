@@ -86,7 +86,9 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
-    QWidget *NewPage(const QString &Title, const QString &Text);
+    // A page under a white header: title, text and the header picture named Picture
+    // (":/wizard/header-<Picture>.xpm").
+    QWidget *NewPage(const QString &Title, const QString &Text, const QString &Picture);
     QWidget *NewPicturePage(const QString &Picture, QLabel *&Title, QLabel *&Text);
     void CreateTablesPage();
     void CreateLinkModePage();

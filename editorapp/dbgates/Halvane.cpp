@@ -20,8 +20,15 @@ using namespace zv;
 const QString Connection = QStringLiteral("zv-halvane-gate");
 const QString DatabaseKey = QStringLiteral("Database");
 
-// The database file the settings name.
+// The database file as the settings name it, and the file it stands for: a relative name is
+// taken from the current folder when the settings arrive (the model editor makes the model's
+// folder current while it reads a model), so it keeps naming that file afterwards.
 QString DatabaseFile;
+QString DatabasePath;
+
+QString PathOf(const QString &File) {
+    return File.isEmpty() ? QString() : QFileInfo(File).absoluteFilePath();
+}
 
 QSqlDatabase Db() {
     return QSqlDatabase::database(Connection, false);
@@ -44,11 +51,11 @@ struct TConnectionGuard {
 } ConnectionGuard;
 
 void Open() {
-    if (IsConnected() || DatabaseFile.isEmpty())
+    if (IsConnected() || DatabasePath.isEmpty())
         return;
     Close();
     QSqlDatabase Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
-    Database.setDatabaseName(DatabaseFile);
+    Database.setDatabaseName(DatabasePath);
     Database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!Database.open()) {
         Database = QSqlDatabase();
@@ -155,12 +162,13 @@ GATE_EXPORT void dbconnectdlg(void *) {
     Safe([] {
         const QString File = UIServices().OpenFileName(
             QApplication::activeWindow(), QStringLiteral("SQLite database"),
-            QFileInfo(DatabaseFile).absolutePath(),
+            QFileInfo(DatabasePath).absolutePath(),
             QStringLiteral("SQLite databases (*.db *.sqlite *.sqlite3);;All files (*)"));
-        if (File.isEmpty() || File == DatabaseFile)
+        if (File.isEmpty() || PathOf(File) == DatabasePath)
             return;
         Close();
         DatabaseFile = File;
+        DatabasePath = PathOf(File);
     });
 }
 GATE_EXPORT std::uint8_t getconnected() {
@@ -179,10 +187,11 @@ GATE_EXPORT void loadinfo(char *Info) {
         if (Lines.isEmpty())
             return;
         const QString File = ListValue(Lines, DatabaseKey);
-        if (File == DatabaseFile)
+        if (File == DatabaseFile && PathOf(File) == DatabasePath)
             return;
         Close();
         DatabaseFile = File;
+        DatabasePath = PathOf(File);
     });
 }
 GATE_EXPORT void getdatabasenames(char **Result) {

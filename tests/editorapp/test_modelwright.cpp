@@ -6,6 +6,8 @@
 #include "utility/YUtils.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -144,17 +146,23 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     CreateDatabase(Dir.filePath("shop.db"),
                    ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
-    const TCurrentDir InDir(Dir.path());
+    // The program runs from another folder than the sample's: its "Database=shop.db" is the
+    // model file's neighbour all the same.
+    ASSERT_NE(QDir::currentPath(), Dir.path());
 
     StartModelwright();
     T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
-    Dialog.resize(1000, 700);
+    const QSize Screen = Dialog.screen()->availableGeometry().size();
+    EXPECT_EQ(Dialog.size(), ProgramWindowSize().boundedTo(Screen));
+    // As the program opens on a screen that has room for it.
+    Dialog.resize(ProgramWindowSize());
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     Services.OpenName = Dir.filePath("shop.dbs");
     Control<QToolButton>(&Dialog, "sbLoad")->click();
     QApplication::processEvents();
     EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+    EXPECT_TRUE(Services.Messages.isEmpty()) << Services.Messages.join('\n').toStdString();
     EXPECT_TRUE(Modelwright().Gate->Connected());
 
     const TYStructDesignPanel *Panel = Dialog.DesignPanel();
@@ -169,6 +177,12 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
         Modelwright().Gate->GetFieldNamesByTable(Box->DSTable()->TableName(), Reported);
         EXPECT_EQ(Listed, Reported);
         EXPECT_FALSE(Listed.isEmpty());
+        // The whole diagram shows, each title whole.
+        EXPECT_TRUE(Panel->rect().contains(QRect(Box->mapTo(Panel, QPoint(0, 0)), Box->size())))
+            << Box->Title().toStdString();
+        EXPECT_LT(Box->TitleBar()->fontMetrics().horizontalAdvance(Box->Title()),
+                  Box->TitleBar()->contentsRect().width() - Box->TitleBar()->indent())
+            << Box->Title().toStdString();
     }
     EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright.png"))));
     Dialog.close();

@@ -195,8 +195,8 @@ TEST_F(EditorDialog, LoadThroughTheHandlerOrTheFileChooser) {
                   Case.Processed ? QStringLiteral("FromHandler") : QStringLiteral("Only"));
         EXPECT_EQ(Dialog.DesignPanel()->TablesRep().Count(), 1);
     }
-    EXPECT_EQ(UI.Filters.last(),
-              QStringLiteral("Data Structure format (.dbs) (*.dbs);;Data model (.xml) (*.xml)"));
+    // The XML reader reads another dialect than the writer writes: ".dbs" alone is offered.
+    EXPECT_EQ(UI.Filters.last(), QStringLiteral("Data Structure format (.dbs) (*.dbs)"));
 }
 
 TEST_F(EditorDialog, FailingLoadRefillsFromTheModel) {

@@ -263,3 +263,25 @@ TEST(FieldTree, NewNodesDeletionAndOrder) {
     EXPECT_EQ(T.Model.FieldGroups()->Count(), 2);
     EXPECT_EQ(T.Model.Fields()->Count(), 5) << "the group's five fields went with it";
 }
+
+TEST(EditorRules, TheChosenFilterDecidesTheFileType) {
+    const QString Both = ModelFileFilter(true);
+    const QString Dbs = ModelFileFilter(false);
+    const QString XmlFilter = QStringLiteral("Data model (.xml) (*.xml)");
+    const struct {
+        QString Filter;
+        QString Selected;
+        QString Name;
+        TModelFileType Type;
+    } Cases[] = {
+        {Both, XmlFilter, QStringLiteral("/d/model"), mftXml},
+        {Both, XmlFilter, QStringLiteral("/d/model.dbs"), mftXml},
+        {Both, Dbs, QStringLiteral("/d/model.xml"), mftDbs},
+        // A chooser that reports no filter leaves the decision to the suffix.
+        {Both, QString(), QStringLiteral("/d/model.xml"), mftXml},
+        {Dbs, QString(), QStringLiteral("/d/model.xml"), mftDbs},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ChosenModelFileType(Case.Filter, Case.Selected, Case.Name), Case.Type)
+            << Case.Selected.toStdString() << " " << Case.Name.toStdString();
+}

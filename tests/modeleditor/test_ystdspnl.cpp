@@ -651,9 +651,11 @@ TEST_F(Surface, AddedTablesGetBoxesAndTheirOwnAliases) {
               (QStringList{"Orders@", "Orders_2@shop", "orders_3@shop", "New_Table@shop"}));
     ASSERT_EQ(NewTables.Count(), 3);
     EXPECT_EQ(Panel->ActiveTable(), Panel->FindTblRepByDSTable(NewTables.Items(2)));
+    // New boxes are as wide as their titles: the third one no longer fits beside the second.
     EXPECT_EQ(Box(1)->pos(), QPoint(162, 10));
-    EXPECT_EQ(Box(2)->pos(), QPoint(312, 10));
-    EXPECT_EQ(Box(3)->pos(), QPoint(12, 190));
+    EXPECT_GT(Box(1)->width(), TTableRep::DefaultWidth);
+    EXPECT_EQ(Box(2)->pos(), QPoint(12, 190));
+    EXPECT_EQ(Box(3)->pos(), QPoint(12, 370));
 
     // The model text keeps the four tables apart.
     QStringList Text;
@@ -744,4 +746,96 @@ TEST_F(Surface, DestroyingTheHostInFullScreenLeavesNoWindow) {
     EXPECT_TRUE(Gone.isNull());
     for (const QWidget *Window : QApplication::topLevelWidgets())
         EXPECT_NE(Window->objectName(), "MaxForm");
+}
+
+// ---- what a user sees first, and placing boxes by keyboard ----
+
+TEST_F(Surface, BoxesWithoutAStoredSizeFitTheirTitlesAndLines) {
+    const QString Long = QStringLiteral("CustomerOrders");
+    Table(Long, {}, {"ID", "A_RATHER_LONG_FIELD_NAME_INDEED"});
+    Table(QString(60, u'W'), {}, {"ID"});
+    TDSTable *Stored = Table(QStringLiteral("Kept"), {12, 10, 90, 100}, {"ID"});
+    Panel->Activate();
+    const auto Fits = [](const TTableRep *Box) {
+        const int Inner = Box->width() - 2 * BoxBorder;
+        bool Whole = Box->TitleBar()->fontMetrics().horizontalAdvance(Box->Title()) < Inner;
+        for (int i = 0; i < Box->FieldsLB()->count(); ++i)
+            Whole = Whole && Box->FieldsLB()->fontMetrics().horizontalAdvance(
+                                 Box->FieldsLB()->item(i)->text()) < Inner;
+        return Whole;
+    };
+    EXPECT_TRUE(Fits(Box(0)));
+    EXPECT_EQ(Box(0)->width(), Model.Tables()->Items(0)->DesignWidth());
+    // A very long title is cut at the widest a box is made; a stored width stays.
+    EXPECT_EQ(Box(1)->width(), TTableRep::MaxFittingWidth);
+    EXPECT_EQ(Box(Stored)->width(), 90);
+
+    // Without a connection the box is as wide as what it says.
+    Info.IsConnected = false;
+    Model.Tables()->Items(0)->SetDesignWidth(0);
+    Panel->Deactivate();
+    Panel->Activate();
+    ASSERT_EQ(Box(0)->FieldsLB()->item(0)->text(), QStringLiteral("<Not connected>"));
+    EXPECT_TRUE(Fits(Box(0)));
+}
+
+TEST_F(Surface, KeysMoveAndSizeTheActiveBox) {
+    TwoTables();
+    Panel->Activate();
+    ASSERT_TRUE(Show());
+    QWidget *List = Box(A)->FieldsLB();
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QRect Expected;
+    } Cases[] = {
+        {Qt::Key_Right, Qt::ControlModifier, {20, 40, 110, 160}},
+        {Qt::Key_Up, Qt::ControlModifier, {20, 32, 110, 160}},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, {20, 32, 110, 168}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {20, 32, 102, 168}},
+        {Qt::Key_Left, Qt::ControlModifier, {12, 32, 102, 168}},
+        {Qt::Key_Left, Qt::ControlModifier, {4, 32, 102, 168}},
+        // Never left of the content's origin.
+        {Qt::Key_Left, Qt::ControlModifier, {0, 32, 102, 168}},
+        // A plain arrow moves the list's current row, not the box.
+        {Qt::Key_Down, Qt::NoModifier, {0, 32, 102, 168}},
+    };
+    for (const auto &Case : Cases) {
+        QTest::keyClick(List, Case.Key, Case.Modifiers);
+        EXPECT_EQ(Box(A)->geometry(), Case.Expected);
+        EXPECT_EQ(A->DesignPositions(), QStringLiteral("%1,%2,%3,%4")
+                                            .arg(Case.Expected.x())
+                                            .arg(Case.Expected.y())
+                                            .arg(Case.Expected.width())
+                                            .arg(Case.Expected.height()));
+    }
+    EXPECT_EQ(Box(A)->FieldsLB()->currentRow(), 1);
+}
+
+TEST_F(Surface, EscapeCancelsADragOfTheTitleOrABorder) {
+    TwoTables();
+    Panel->Activate();
+    ASSERT_TRUE(Show());
+    const QRect Before = Box(A)->geometry();
+    const QString Stored = A->DesignPositions();
+    struct TCase {
+        QWidget *Widget;
+        QPoint Press;
+    };
+    for (const TCase &Case : {TCase{Box(A)->TitleBar(), {20, 5}},
+                              TCase{Box(A), {Box(A)->width() - 2, Box(A)->height() / 2}}}) {
+        SendMouse(Case.Widget, QEvent::MouseButtonPress, Case.Press, Qt::LeftButton,
+                  Qt::LeftButton);
+        SendMouse(Case.Widget, QEvent::MouseMove, Case.Press + QPoint(60, 30), Qt::LeftButton);
+        ASSERT_NE(Box(A)->geometry(), Before);
+        QTest::keyClick(Box(A), Qt::Key_Escape);
+        EXPECT_EQ(Box(A)->geometry(), Before);
+        EXPECT_EQ(A->DesignPositions(), Stored);
+        // The rest of the drag moves nothing.
+        SendMouse(Case.Widget, QEvent::MouseMove, Case.Press + QPoint(90, 40), Qt::LeftButton);
+        SendMouse(Case.Widget, QEvent::MouseButtonRelease, Case.Press + QPoint(90, 40),
+                  Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(Box(A)->geometry(), Before);
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    }
 }

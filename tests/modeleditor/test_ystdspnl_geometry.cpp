@@ -238,3 +238,15 @@ TEST(LinkBounds, HoldsEverySegmentWithTheTolerance) {
     EXPECT_EQ(LinkBounds({QLine(10, 20, 30, 20), QLine(30, 20, 30, 60)}), QRect(6, 16, 29, 49));
     EXPECT_TRUE(LinkBounds({}).isEmpty());
 }
+
+TEST(KeyedBoxRect, CtrlArrowsMoveAndShiftSizesDownToTheMinimum) {
+    const QRect Box(10, 10, 50, 60);
+    const QSize Min(45, 60);
+    EXPECT_EQ(KeyedBoxRect(Box, Qt::Key_Down, Qt::ControlModifier, Min), QRect(10, 18, 50, 60));
+    EXPECT_EQ(KeyedBoxRect(Box, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, Min),
+              QRect(10, 10, 45, 60));
+    EXPECT_EQ(KeyedBoxRect(Box, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, Min),
+              QRect(10, 10, 50, 60));
+    EXPECT_EQ(KeyedBoxRect(Box, Qt::Key_Left, Qt::NoModifier, Min), std::nullopt);
+    EXPECT_EQ(KeyedBoxRect(Box, Qt::Key_Home, Qt::ControlModifier, Min), std::nullopt);
+}

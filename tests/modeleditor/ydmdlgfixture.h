@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 // Answers prompts and file choosers as scripted and records what was asked.
 class TScriptedUIServices : public TRecordingUIServices {
@@ -18,17 +19,25 @@ public:
         Asked << Text;
         return Answer;
     }
+    zv::TSaveChangesAnswer AskSaveChanges(const QString &, const QString &Text) override {
+        Asked << Text;
+        return SaveAnswer;
+    }
     void ShowMessage(const QString &Text) override { Messages << Text; }
-    QString OpenFileName(QWidget *, const QString &, const QString &Dir,
-                         const QString &Filter) override {
+    QString OpenFileName(QWidget *, const QString &, const QString &Dir, const QString &Filter,
+                         QString *Selected) override {
         OpenDirs << Dir;
         Filters << Filter;
+        if (Selected)
+            *Selected = OpenFilter;
         return OpenName;
     }
-    QString SaveFileName(QWidget *, const QString &, const QString &Dir,
-                         const QString &Filter) override {
+    QString SaveFileName(QWidget *, const QString &, const QString &Dir, const QString &Filter,
+                         QString *Selected) override {
         SaveDirs << Dir;
         Filters << Filter;
+        if (Selected)
+            *Selected = SaveFilter;
         return SaveName;
     }
     bool ShowHelp(const QString &FileName, quint32, quint32 Data) override {
@@ -37,8 +46,12 @@ public:
     }
 
     bool Answer = true;
+    zv::TSaveChangesAnswer SaveAnswer = zv::scaDiscard;
     QString OpenName;
     QString SaveName;
+    // The filters the choosers report as chosen; empty: none reported.
+    QString OpenFilter;
+    QString SaveFilter;
     QStringList Asked;
     QStringList Messages;
     QStringList OpenDirs;
@@ -69,10 +82,11 @@ inline void Click(const QObject *Parent, const char *Name) {
         Button->click();
 }
 
-// Runs Action on the modal dialog once its loop runs.
-inline void WhenModal(std::function<void(zv::T_dlgDataModelEditor *)> Action) {
+// Runs Action on the modal dialog (of class D) once its loop runs.
+template <class D = zv::T_dlgDataModelEditor>
+void WhenModal(std::type_identity_t<std::function<void(D *)>> Action) {
     QTimer::singleShot(0, [Action] {
-        auto *Dialog = qobject_cast<zv::T_dlgDataModelEditor *>(QApplication::activeModalWidget());
+        auto *Dialog = qobject_cast<D *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Action(Dialog);
     });

@@ -53,10 +53,12 @@ class TFileNames : public TUIServices {
 public:
     QString Open;
     QString Save;
-    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override {
+    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &,
+                         QString *) override {
         return Open;
     }
-    QString SaveFileName(QWidget *, const QString &, const QString &, const QString &) override {
+    QString SaveFileName(QWidget *, const QString &, const QString &, const QString &,
+                         QString *) override {
         return Save;
     }
     void ShowError(const QString &Text) override { Errors << Text; }

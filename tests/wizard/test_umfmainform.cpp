@@ -1,6 +1,7 @@
 // The wizard window over database information answering from memory: navigation, the tables
 // page, the search as the Next click runs it, the fields page.
 #include "datamodel/ydbstruc_widgets.h"
+#include "modeleditor/YEditLnk.h"
 #include "modeleditor/editorfixture.h"
 #include "modeleditor/ystdspnl.h"
 #include "wizard/UMFCaptions.h"
@@ -9,10 +10,13 @@
 #include "wizardfixture.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -346,4 +350,73 @@ TEST_F(WizardForm, DeleteLinkAsksFirst) {
                           ": Delete Link between tables \"Customers\" and \"Orders\"?"});
     EXPECT_EQ(Model.LinkCount(), 0);
     EXPECT_FALSE(Control<QToolButton>(&Form(), "sbDelLink")->isEnabled());
+}
+
+TEST_F(WizardForm, AddAndEditLinkThroughTheLinkEditor) {
+    Press("btnNext");
+    Check(0);
+    Check(1);
+    Press("btnNext");
+    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    Press("btnNext");
+    ASSERT_EQ(Form().CurrentPage(), TMainForm::pgLinks);
+    Form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+    auto *Surface = Control<TYStructDesignPanel>(&Form(), "ysdRelationsPanel");
+    ASSERT_EQ(Surface->TablesRep().Count(), 2);
+    ASSERT_EQ(Surface->LinksRep().Count(), 0);
+    // A press on a field's row in a box, as the user chooses it.
+    const auto PressRow = [&](int Box, const QString &Field) {
+        TTableRepListBox *List = Surface->TablesRep().Items(Box)->FieldsLB();
+        const QPoint Row = List->visualItemRect(List->item(List->IndexOfField(Field))).center();
+        SendMouse(List->viewport(), QEvent::MouseMove, Row);
+        SendMouse(List->viewport(), QEvent::MouseButtonPress, Row, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(List->viewport(), QEvent::MouseButtonRelease, Row, Qt::NoButton, Qt::LeftButton);
+    };
+
+    Press("sbAddLink");
+    EXPECT_TRUE(Control<QToolButton>(&Form(), "sbAddLink")->isChecked());
+    PressRow(0, QStringLiteral("Id"));
+    WhenModal<TdlgEditLink>([](TdlgEditLink *Editor) { Editor->bbOK()->click(); });
+    PressRow(1, QStringLiteral("CustId"));
+    ASSERT_EQ(Model.LinkCount(), 1);
+    EXPECT_EQ(Model.Links(0)->Fields1(), QStringList{QStringLiteral("Id")});
+    EXPECT_EQ(Model.Links(0)->Fields2(), QStringList{QStringLiteral("CustId")});
+    EXPECT_FALSE(Control<QToolButton>(&Form(), "sbAddLink")->isChecked());
+    EXPECT_EQ(Surface->LinksRep().Count(), 1);
+
+    ASSERT_TRUE(Control<QToolButton>(&Form(), "sbEditLink")->isEnabled());
+    WhenModal<TdlgEditLink>([](TdlgEditLink *Editor) {
+        Editor->pbClearClick();
+        Editor->AddLink(QStringLiteral("Name"), QStringLiteral("CustId"), QStringLiteral("<>"));
+        Editor->CheckEnabled();
+        Editor->bbOK()->click();
+    });
+    Press("sbEditLink");
+    EXPECT_EQ(Model.Links(0)->Fields1(), QStringList{QStringLiteral("Name")});
+    EXPECT_EQ(Model.Links(0)->Operators(), QStringList{QStringLiteral("<>")});
+}
+
+TEST_F(WizardForm, HeaderPicturesAreTheWizardsOwn) {
+    // One picture per header page, each its own, at the header's size.
+    QList<QImage> Pictures;
+    for (int Page : {TMainForm::pgTables, TMainForm::pgLinkMode, TMainForm::pgSearch,
+                     TMainForm::pgLinks, TMainForm::pgFields}) {
+        const QLabel *Header = Control<QStackedWidget>(&Form(), "pcPages")
+                                   ->widget(Page)
+                                   ->findChild<QLabel *>(QStringLiteral("imgHeader"));
+        ASSERT_NE(Header, nullptr) << Page;
+        const QImage Picture = Header->pixmap().toImage();
+        EXPECT_EQ(Picture.size(), QSize(46, 45)) << Page;
+        EXPECT_FALSE(Pictures.contains(Picture)) << Page;
+        Pictures << Picture;
+    }
+    QImage Sheet(46 * 5 + 4 * 4, 45, QImage::Format_ARGB32);
+    Sheet.fill(Qt::white);
+    QPainter Painter(&Sheet);
+    for (int i = 0; i < Pictures.size(); ++i)
+        Painter.drawImage(i * 50, 0, Pictures[i]);
+    Painter.end();
+    EXPECT_TRUE(
+        Sheet.scaled(Sheet.size() * 4).save(PicturePath(QStringLiteral("wizard-headers.png"))));
 }
