@@ -677,6 +677,7 @@ private:
     const TXmlElement &FRoot;
     std::optional<QString> FRootName;
     TUniqueIdentifiers FUnique;
+    std::vector<TDSField *> FUnnumbered; // fields read without an ID
 };
 
 void TXmlModelReader::Read() {
@@ -699,6 +700,12 @@ void TXmlModelReader::Read() {
             FRootName = Attribute(*Entities, "NAME");
         ReadGroup(*FModel.RootGroup(), *Entities);
     }
+    // A field read without an ID took the next free one when it joined the model, which a
+    // field read after it may name too: they are numbered once every given ID is in place.
+    for (TDSField *Field : FUnnumbered)
+        Field->SetID(0);
+    for (TDSField *Field : FUnnumbered)
+        Field->SetID(FModel.NextFieldID());
 }
 
 // The root group object stays the model's, so its name is set once the content is in place.
@@ -828,6 +835,8 @@ void TXmlModelReader::ReadField(TDSFieldGroup &Group, const TXmlElement &Element
         throw EYDBStructError(0, SDBSECantFindTableForField(),
                               {Attribute(Element, "TABLE"), Field->ID()});
     }
+    if (Field->ID() == 0)
+        FUnnumbered.push_back(Field.get());
     FModel.AddFieldRef(Field.get());
     Field.release();
 }

@@ -920,6 +920,8 @@ public:
     void ClearFields();
     // The largest ID among the fields, 0 when there is none.
     std::int32_t GetLastFieldID() const;
+    // One above the largest field ID; raises when there is none left.
+    std::int32_t NextFieldID() const;
     TDSFieldGroupList *FieldGroups() const { return FFieldGroups.get(); }
     TDSFieldGroup *RootGroup() const { return FRootGroup.get(); }
     // Root group fields are listed before the entities.
@@ -1184,7 +1186,6 @@ private:
     void FireChanged(qsizetype Times);
     // The model's types and sizes for a new field; raises codes 10 and 11.
     void ReadFieldInfo(const TDSField &Field, TFieldType &AType, std::int32_t &ASize) const;
-    std::int32_t NextFieldID() const;
     // Raises unless Table is listed in this model's Tables.
     void CheckOwnTable(const TDSTable *Table) const;
     // The removal steps: announce, take out of every list of the model, free. They fire no

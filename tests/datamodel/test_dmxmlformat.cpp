@@ -584,6 +584,21 @@ TEST_F(TXmlReaderTest, BooleansAndSettings) {
               (std::vector<QStringList>{{"Path=expanded/%ZV_TEST_UNSET%", "Local=x", "c="}}));
 }
 
+// A field without an ID is numbered after the fields that name theirs, so none is named twice
+// and the model's own text reads back.
+TEST_F(TXmlReaderTest, FieldsWithoutAnIDTakeOneNoOtherFieldNames) {
+    Load(Document("<ENTITIES><F ID='0' KIND='Virtual' EXPR='1' SIZE='0' UIC='1' UIR='1'/>"
+                  "<F ID='1' KIND='Virtual' EXPR='2' SIZE='0' UIC='1' UIR='1'/></ENTITIES>"));
+    ASSERT_EQ(Model.Fields()->Count(), 2);
+    EXPECT_EQ(Model.FieldByID(1)->FieldExpr(), "2");
+    EXPECT_EQ(Model.FieldByID(2)->FieldExpr(), "1");
+    QStringList Text;
+    Model.SaveToStrings(Text);
+    TYDBStructure Copy;
+    Copy.SetDatabaseInfo(Model.DatabaseInfo());
+    EXPECT_NO_THROW(Copy.LoadFromStrings(Text));
+}
+
 TEST_F(TXmlReaderTest, DataFieldsTakeTypeAndSizeFromTheDatabase) {
     const QString Body = "<TABLES><T NAME='T' ALIAS='T'/></TABLES><ENTITIES>"
                          "<F ID='1' EXPR='a' TYPE='Int' SIZE='9' UIC='1' UIR='1' TABLE='T'/>"
