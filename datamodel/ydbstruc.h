@@ -549,8 +549,8 @@ private:
         TDSTable *FOwner;
     };
 
-    // Marks the name index of the table's model out of date.
-    void TextChanged();
+    // Keeps the name index of the table's model in step with a text that was Old.
+    void TextChanged(std::uint8_t What, const QString &Old);
 
     QString FDatabaseName;
     QString FTableName;
@@ -569,6 +569,8 @@ private:
     // Position in the model's link index while FIndexBuild names the current one.
     std::uint64_t FIndexBuild = 0;
     int FIndexPos = 0;
+    // Counted in the name index of FDBStruct, whose Tables list it.
+    bool FNameIndexed = false;
 };
 
 // Makes the table's database current through SwitchDatabase; a table without one leaves the
@@ -1204,6 +1206,17 @@ private:
     }
     TLinkIndex &LinkIndex();
     const TTableIndex &TableIndex(std::uint8_t What) const;
+    // Keep the name index and the link index in step with a change, or drop them where a
+    // change cannot be followed (ydbstruc.cpp, ydbstruc_links.cpp).
+    void DropIndexes();
+    void TableListed(TDSTable *Table, bool Appended);
+    void TableUnlisted(TDSTable *Table);
+    void TableTextChanged(TDSTable *Table, std::uint8_t What, const QString &Old);
+    void ForgetTableText(TDSTable *Table, std::uint8_t What, const QString &Text);
+    void LinksChanged(TDSTable *Table);
+    void LinkTableListed(TDSTable *Table);
+    void LinkTableUnlisted(TDSTable *Table);
+    bool ReadNeighbours(int Pos);
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
     // The content ReplaceContent builds (ydbstruc_content.cpp).
