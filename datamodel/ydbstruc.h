@@ -436,7 +436,7 @@ public:
     const QString &DisplayName() const { return FDisplayName; }
     void SetDisplayName(const QString &Value) { FDisplayName = Value; }
     const QString &SQLExpr() const { return FSQLExpr; }
-    void SetSQLExpr(const QString &Value) { FSQLExpr = Value; }
+    void SetSQLExpr(const QString &Value);
     // Text shown between the values of a multi-value operator.
     const QString &ValFormat() const { return FValFormat; }
     void SetValFormat(const QString &Value) { FValFormat = Value; }
@@ -451,7 +451,7 @@ public:
     const std::shared_ptr<void> &OleObject() const { return FOleObject; }
     void SetOleObject(std::shared_ptr<void> Value) { FOleObject = std::move(Value); }
     // The number of placeholders "@1", "@2", ... present without a gap.
-    int ParamCount() const;
+    int ParamCount() const { return FParamCount; }
 
     // The field types the operator is offered for.
     TAppliedTypes AppliedTypes;
@@ -460,6 +460,7 @@ private:
     QString FName;
     QString FDisplayName;
     QString FSQLExpr;
+    int FParamCount = 0; // of FSQLExpr
     QString FValFormat;
     TFieldType FExprType = ftUnknown;
     TValueKind FValueKind = vkScalar;
