@@ -345,22 +345,31 @@ std::int32_t TYScanner::LineEnd(int Line) const {
 
 QString TYScanner::ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
                                 bool Inclusive) const {
-    if (Bmrk1.LastTokenIndex < 0 || FSource.isEmpty())
+    if (Bmrk1.LastTokenIndex < 0)
         return {};
     const TYToken &First = Bmrk1.TokenQueue[0];
-    const int StartLine = First.TokLine;
-    int EndLine = static_cast<int>(FSource.size()) - 1;
-    std::int32_t EndPos = LineEnd(EndLine);
-    if (Bmrk2.LastTokenIndex >= 0) {
-        const TYToken &Last = Bmrk2.TokenQueue[Inclusive ? 0 : -1];
-        EndLine = Last.TokLine;
-        EndPos = Last.TokEnd;
-    }
-    if (StartLine < 0 || EndLine >= FSource.size() || EndLine < StartLine ||
-        (EndLine == StartLine && EndPos <= First.TokStart))
+    if (Bmrk2.LastTokenIndex < 0)
+        return ExtractText(First.TokLine, First.TokStart);
+    const TYToken &Last = Bmrk2.TokenQueue[Inclusive ? 0 : -1];
+    return ExtractText(First.TokLine, First.TokStart, Last.TokLine, Last.TokEnd);
+}
+
+QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start) const {
+    if (FSource.isEmpty())
         return {};
-    const qsizetype From = std::clamp<qsizetype>(First.TokStart - 1, 0, FSource[StartLine].size());
-    const qsizetype To = std::clamp<qsizetype>(EndPos - 1, 0, FSource[EndLine].size());
+    const auto EndLine = static_cast<std::int32_t>(FSource.size()) - 1;
+    return ExtractText(StartLine, Start, EndLine, LineEnd(EndLine));
+}
+
+QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start, std::int32_t EndLine,
+                               std::int32_t End) const {
+    if (FSource.isEmpty())
+        return {};
+    if (StartLine < 0 || EndLine >= FSource.size() || EndLine < StartLine ||
+        (EndLine == StartLine && End <= Start))
+        return {};
+    const qsizetype From = std::clamp<qsizetype>(Start - 1, 0, FSource[StartLine].size());
+    const qsizetype To = std::clamp<qsizetype>(End - 1, 0, FSource[EndLine].size());
     if (StartLine == EndLine)
         return TrimCtl(FSource[StartLine].mid(From, To - From));
     QString Piece = FSource[StartLine].mid(From);

@@ -140,6 +140,11 @@ public:
     // by CR LF, trimmed of codes up to 32.
     QString ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
                          bool Inclusive) const;
+    // The same for a piece from column Start of line StartLine to before column End of line
+    // EndLine (columns 1-based, as TokStart and TokEnd), or to the end of the source.
+    QString ExtractText(std::int32_t StartLine, std::int32_t Start, std::int32_t EndLine,
+                        std::int32_t End) const;
+    QString ExtractText(std::int32_t StartLine, std::int32_t Start) const;
 
 private:
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
