@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -249,8 +250,29 @@ void CheckNoZeroChar(const QStringList &Lines) {
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
 }
 
-bool Is(const QString &Key, const char *Name) {
+bool Is(QStringView Key, const char *Name) {
     return Key == QLatin1String(Name);
+}
+
+// Key equals Name ignoring ASCII case, as SameTextAscii compares.
+bool IsAscii(QStringView Key, const char *Name) {
+    const auto Lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
+    const QLatin1String Text(Name);
+    if (Key.size() != Text.size())
+        return false;
+    for (qsizetype i = 0; i < Key.size(); ++i)
+        if (Lower(Key[i].unicode()) != Lower(Text[i].unicode()))
+            return false;
+    return true;
+}
+
+// A line "key=value" split at its first "="; a line without one is all key. The key is a view
+// of the line.
+std::pair<QStringView, QString> KeyAndValue(const QString &Line) {
+    const qsizetype Sign = Line.indexOf(u'=');
+    if (Sign < 0)
+        return {Line, QString()};
+    return {QStringView(Line).left(Sign), Line.mid(Sign + 1)};
 }
 
 QString Value(const QStringList &Section, const char *Key) {
@@ -293,8 +315,9 @@ private:
     void ReadLink(TDSTable &Table, const QString &Entry, const QString &TableSection);
     void ReadFields();
     void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
-    void ApplyEditorKey(TDSField &Field, const QString &Key, const QString &Value);
+    void ApplyEditorKey(TDSField &Field, QStringView Key, const QString &Value);
     void AddOperators(TDSField &Field, const QString &Names);
+    TDSOperator *OperatorNamed(QStringView Name);
     void ReadSQLText(TDSField &Field, const QString &SectionName);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void ReadGroups();
@@ -330,6 +353,9 @@ private:
     QHash<QString, TDSTable *> FTableNames;
     QHash<std::int32_t, TDSField *> FFieldIDs;
     QHash<QString, TDSField *> FFieldExprs;
+    QHash<QString, TDSOperator *> FOperatorNames; // ASCII-lowered name to the first operator
+    // A name as written (a view of the operator's own name) to the same.
+    QHash<QStringView, TDSOperator *> FOperatorsAsWritten;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -433,8 +459,7 @@ void TYCustomDBStructure::TTextReader::ReadTables() {
 void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QStringList &Section,
                                                   QString &LinkText) {
     for (const QString &Line : Section) {
-        QString Key, Val;
-        GetNameAndValue(Line, Key, Val);
+        const auto [Key, Val] = KeyAndValue(Line);
         if (Is(Key, "DBName"))
             Table.SetDatabaseName(Val);
         else if (Is(Key, "Name"))
@@ -529,8 +554,7 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QStringList &Section,
                                                   bool &HasAggr) {
     for (const QString &Line : Section) {
-        QString Key, Val;
-        GetNameAndValue(Line, Key, Val);
+        const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
         if (Is(Key, "ID")) {
             Field.SetID(XStrToInt(Val));
@@ -558,8 +582,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
             Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
         } else if (Is(Key, "FieldSize")) {
             Field.SetFieldSize(StrToInt(Val));
-        } else if (SameTextAscii(Key, QLatin1String("UIR")) ||
-                   SameTextAscii(Key, QLatin1String("CondField"))) {
+        } else if (IsAscii(Key, "UIR") || IsAscii(Key, "CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
         } else if (Is(Key, "UIC")) {
@@ -567,8 +590,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
         } else if (Is(Key, "Aggr")) {
             Field.SetIsAggregate(XStrToBool(Val));
             HasAggr = true;
-        } else if (SameTextAscii(Key, QLatin1String("Operators")) ||
-                   SameTextAscii(Key, QLatin1String("Operats"))) {
+        } else if (IsAscii(Key, "Operators") || IsAscii(Key, "Operats")) {
             AddOperators(Field, Val);
         } else if (Is(Key, "UserData")) {
             Field.SetUserData(Val);
@@ -578,7 +600,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
     }
 }
 
-void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, const QString &Key,
+void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringView Key,
                                                       const QString &Val) {
     TDSValueEditor *Editor = Field.ValueEditor();
     if (auto *Text = dynamic_cast<TDSTextEditor *>(Editor); Text && Field.EditType() == etEdit) {
@@ -607,9 +629,41 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, const QSt
     }
 }
 
+// Names without quotes or blanks are the parts between the commas, as SplitCommaText reads them.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QString &Names) {
-    for (const QString &Name : SplitCommaText(Names))
-        Field.AddOperatorByName(Name);
+    const bool Plain = std::none_of(Names.begin(), Names.end(),
+                                    [](QChar C) { return C == u'"' || C.unicode() <= 32; });
+    if (!Plain) {
+        for (const QString &Name : SplitCommaText(Names))
+            Field.AddOperator(OperatorNamed(Name));
+    } else if (!Names.isEmpty()) {
+        for (qsizetype From = 0, Comma = 0; Comma >= 0; From = Comma + 1) {
+            Comma = Names.indexOf(u',', From);
+            const qsizetype To = Comma < 0 ? Names.size() : Comma;
+            Field.AddOperator(OperatorNamed(QStringView(Names).mid(From, To - From)));
+        }
+    }
+}
+
+// As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.
+// The names as written are looked up first, so most names need no lower-case copy.
+TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(QStringView Name) {
+    if (FOperatorNames.isEmpty()) {
+        for (int i = 0; i < FModel.OperatCount(); ++i)
+            if (TDSOperator *Operator = FModel.Operators(i))
+                InsertFirst(FOperatorNames, LowerAscii(Operator->Name()), Operator);
+        for (int i = 0; i < FModel.OperatCount(); ++i)
+            if (const TDSOperator *Operator = FModel.Operators(i))
+                InsertFirst(FOperatorsAsWritten, QStringView(Operator->Name()),
+                            FOperatorNames.value(LowerAscii(Operator->Name())));
+    }
+    const QStringView Written = Name == u"EqualTo" ? QStringView(u"Equal") : Name;
+    TDSOperator *Operator = FOperatorsAsWritten.value(Written);
+    if (!Operator)
+        Operator = FOperatorNames.value(LowerAscii(Written.toString()));
+    if (!Operator)
+        throw EYDBStructError(dbseOperatorNotFound, SDBSEOperatorNotFound(), {Name.toString()});
+    return Operator;
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
@@ -766,12 +820,12 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
         Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Value(Section, "FieldType"))));
         Field.SetFieldSize(StrToInt(Value(Section, "FieldSize")));
         for (const char *Key : {"Items", "Values"})
-            ApplyEditorKey(Field, QLatin1String(Key), Value(Section, Key));
+            ApplyEditorKey(Field, QString::fromLatin1(Key), Value(Section, Key));
         if (!Before(1.6)) {
             if (Field.EditType() == etSQL)
                 ReadSQLText(Field, QStringLiteral("Field:") + Name + QLatin1String(".SQL"));
-            ApplyEditorKey(Field, QStringLiteral("DefValue"), Value(Section, "DefaultValue"));
-            ApplyEditorKey(Field, QStringLiteral("EditMask"), Value(Section, "EditMask"));
+            ApplyEditorKey(Field, u"DefValue", Value(Section, "DefaultValue"));
+            ApplyEditorKey(Field, u"EditMask", Value(Section, "EditMask"));
         }
         AddOperators(Field, Value(Section, "Operats"));
         if (Field.OperatCount() == 0)

@@ -148,8 +148,35 @@ void AddSLSection(QStringList &Lines, const QString &Name) {
     Lines << HeaderOf(OneLineText(Name));
 }
 
+namespace {
+
+void AppendKey(QString &Line, QStringView Key) {
+    Line += Key;
+}
+
+void AppendKey(QString &Line, QLatin1StringView Key) {
+    Line += Key;
+}
+
+// Keys are mostly ASCII literals, which need no conversion.
+void AppendKey(QString &Line, QUtf8StringView Key) {
+    if (std::all_of(Key.begin(), Key.end(), [](auto C) { return static_cast<uchar>(C) < 0x80; }))
+        Line += QLatin1StringView(Key.data(), Key.size());
+    else
+        Line += QString::fromUtf8(Key.data(), Key.size());
+}
+
+} // namespace
+
+// The line is written into one string of the size it needs.
 void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
-    Lines << Key.toString() + u'=' + OneLineText(Value);
+    const QString Text = OneLineText(Value);
+    QString Line;
+    Line.reserve(Key.size() + 1 + Text.size());
+    Key.visit([&Line](auto View) { AppendKey(Line, View); });
+    Line += u'=';
+    Line += Text;
+    Lines << std::move(Line);
 }
 
 void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {
