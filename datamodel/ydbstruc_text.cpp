@@ -13,9 +13,9 @@
 #include <QHash>
 #include <QLocale>
 
-#include <algorithm>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -250,8 +250,8 @@ void CheckNoZeroChar(const QStringList &Lines) {
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
 }
 
-bool Is(QStringView Key, const char *Name) {
-    return Key == QLatin1String(Name);
+bool Is(QStringView Key, QStringView Name) {
+    return Key == Name;
 }
 
 // Key equals Name ignoring ASCII case, as SameTextAscii compares.
@@ -317,7 +317,7 @@ private:
     void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
     void ApplyEditorKey(TDSField &Field, QStringView Key, const QString &Value);
     void AddOperators(TDSField &Field, const QString &Names);
-    TDSOperator *OperatorNamed(QStringView Name);
+    TDSOperator *OperatorNamed(const QString &Name);
     void ReadSQLText(TDSField &Field, const QString &SectionName);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void ReadGroups();
@@ -354,8 +354,7 @@ private:
     QHash<std::int32_t, TDSField *> FFieldIDs;
     QHash<QString, TDSField *> FFieldExprs;
     QHash<QString, TDSOperator *> FOperatorNames; // ASCII-lowered name to the first operator
-    // A name as written (a view of the operator's own name) to the same.
-    QHash<QStringView, TDSOperator *> FOperatorsAsWritten;
+    QHash<QString, std::vector<TDSOperator *>> FOperatorLists; // "Operators" values resolved
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -460,21 +459,21 @@ void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QString
                                                   QString &LinkText) {
     for (const QString &Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
-        if (Is(Key, "DBName"))
+        if (Is(Key, u"DBName"))
             Table.SetDatabaseName(Val);
-        else if (Is(Key, "Name"))
+        else if (Is(Key, u"Name"))
             Table.SetTableName(Val);
-        else if (Is(Key, "DisplayName"))
+        else if (Is(Key, u"DisplayName"))
             Table.SetDisplayName(Val);
-        else if (Is(Key, "Alias"))
+        else if (Is(Key, u"Alias"))
             Table.SetTableAlias(Val);
-        else if (Is(Key, "Links"))
+        else if (Is(Key, u"Links"))
             LinkText = Val;
-        else if (Is(Key, "Quoted"))
+        else if (Is(Key, u"Quoted"))
             Table.SetQuoted(XStrToInt(Val) != 0);
-        else if (Is(Key, "Hints"))
+        else if (Is(Key, u"Hints"))
             Table.SetTableHints(Val);
-        else if (Is(Key, "DsgnPos"))
+        else if (Is(Key, u"DsgnPos"))
             Table.SetDesignPositions(Val);
     }
     TYDBInfo *Info = FModel.FDBInfo;
@@ -556,15 +555,15 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
     for (const QString &Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
-        if (Is(Key, "ID")) {
+        if (Is(Key, u"ID")) {
             Field.SetID(XStrToInt(Val));
-        } else if (Is(Key, "Kind")) {
+        } else if (Is(Key, u"Kind")) {
             Field.SetFieldKind(FieldKindFromName(Val));
-        } else if (Is(Key, "FieldExpr")) {
+        } else if (Is(Key, u"FieldExpr")) {
             Field.SetFieldExpr(Val);
-        } else if (Is(Key, "DisplayName")) {
+        } else if (Is(Key, u"DisplayName")) {
             Field.SetDisplayName(Val);
-        } else if (Is(Key, "TableAlias")) {
+        } else if (Is(Key, u"TableAlias")) {
             // An empty alias is a data field without a table.
             if (Data && !Val.isEmpty()) {
                 TDSTable *Table = TableByAlias(Val);
@@ -572,27 +571,27 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
                     throw EYDBStructError(0, SDBSECantFindTableForField(), {Val, Field.ID()});
                 Field.Tables()->Add(Table);
             }
-        } else if (Is(Key, "Quoted")) {
+        } else if (Is(Key, u"Quoted")) {
             if (Data)
                 Field.SetQuoted(XStrToInt(Val) != 0);
-        } else if (Is(Key, "EditType")) {
+        } else if (Is(Key, u"EditType")) {
             // Before 3.0 the text held the ordinal less one.
             Field.SetEditType(EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
-        } else if (Is(Key, "FieldType")) {
+        } else if (Is(Key, u"FieldType")) {
             Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
-        } else if (Is(Key, "FieldSize")) {
+        } else if (Is(Key, u"FieldSize")) {
             Field.SetFieldSize(StrToInt(Val));
         } else if (IsAscii(Key, "UIR") || IsAscii(Key, "CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
-        } else if (Is(Key, "UIC")) {
+        } else if (Is(Key, u"UIC")) {
             Field.FUseInConditions = NStrToBool(Val);
-        } else if (Is(Key, "Aggr")) {
+        } else if (Is(Key, u"Aggr")) {
             Field.SetIsAggregate(XStrToBool(Val));
             HasAggr = true;
         } else if (IsAscii(Key, "Operators") || IsAscii(Key, "Operats")) {
             AddOperators(Field, Val);
-        } else if (Is(Key, "UserData")) {
+        } else if (Is(Key, u"UserData")) {
             Field.SetUserData(Val);
         } else {
             ApplyEditorKey(Field, Key, Val);
@@ -604,65 +603,53 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
                                                       const QString &Val) {
     TDSValueEditor *Editor = Field.ValueEditor();
     if (auto *Text = dynamic_cast<TDSTextEditor *>(Editor); Text && Field.EditType() == etEdit) {
-        if (Is(Key, "DefValue"))
+        if (Is(Key, u"DefValue"))
             Text->DefaultValue = Val;
-        else if (Is(Key, "EditKind"))
+        else if (Is(Key, u"EditKind"))
             Text->Kind = TextEditorKindFromOrdinal(XStrToInt(Val));
-        else if (Is(Key, "EditMask"))
+        else if (Is(Key, u"EditMask"))
             Text->EditMask = Val;
-        else if (Is(Key, "FmtVal"))
+        else if (Is(Key, u"FmtVal"))
             Text->UseFormattedValue = XStrToInt(Val) != 0;
-        else if (Is(Key, "ValType"))
+        else if (Is(Key, u"ValType"))
             Text->ValueType = TextValueTypeFromOrdinal(XStrToInt(Val));
-        else if (Is(Key, "Options"))
+        else if (Is(Key, u"Options"))
             Text->SetOptions(static_cast<std::uint32_t>(XStrToInt(Val)));
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        if (Is(Key, "Items"))
+        if (Is(Key, u"Items"))
             List->Items = SplitCommaText(Val);
-        else if (Is(Key, "Values"))
+        else if (Is(Key, u"Values"))
             List->Values = SplitCommaText(Val);
     } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        if (Is(Key, "CustomData"))
+        if (Is(Key, u"CustomData"))
             Custom->SetData(SplitCommaText(Val));
     }
 }
 
-// Names without quotes or blanks are the parts between the commas, as SplitCommaText reads them.
+// Fields of a kind list the same operators, so each list is resolved once.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QString &Names) {
-    const bool Plain = std::none_of(Names.begin(), Names.end(),
-                                    [](QChar C) { return C == u'"' || C.unicode() <= 32; });
-    if (!Plain) {
+    auto Found = FOperatorLists.constFind(Names);
+    if (Found == FOperatorLists.cend()) {
+        std::vector<TDSOperator *> Operators;
         for (const QString &Name : SplitCommaText(Names))
-            Field.AddOperator(OperatorNamed(Name));
-    } else if (!Names.isEmpty()) {
-        for (qsizetype From = 0, Comma = 0; Comma >= 0; From = Comma + 1) {
-            Comma = Names.indexOf(u',', From);
-            const qsizetype To = Comma < 0 ? Names.size() : Comma;
-            Field.AddOperator(OperatorNamed(QStringView(Names).mid(From, To - From)));
-        }
+            Operators.push_back(OperatorNamed(Name));
+        Found = FOperatorLists.insert(Names, std::move(Operators));
     }
+    for (TDSOperator *Operator : *Found)
+        Field.AddOperator(Operator);
 }
 
 // As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.
-// The names as written are looked up first, so most names need no lower-case copy.
-TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(QStringView Name) {
-    if (FOperatorNames.isEmpty()) {
+TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name) {
+    if (FOperatorNames.isEmpty())
         for (int i = 0; i < FModel.OperatCount(); ++i)
             if (TDSOperator *Operator = FModel.Operators(i))
                 InsertFirst(FOperatorNames, LowerAscii(Operator->Name()), Operator);
-        for (int i = 0; i < FModel.OperatCount(); ++i)
-            if (const TDSOperator *Operator = FModel.Operators(i))
-                InsertFirst(FOperatorsAsWritten, QStringView(Operator->Name()),
-                            FOperatorNames.value(LowerAscii(Operator->Name())));
-    }
-    const QStringView Written = Name == u"EqualTo" ? QStringView(u"Equal") : Name;
-    TDSOperator *Operator = FOperatorsAsWritten.value(Written);
+    TDSOperator *Operator = FOperatorNames.value(LowerAscii(OperatorName(Name)));
     if (!Operator)
-        Operator = FOperatorNames.value(LowerAscii(Written.toString()));
-    if (!Operator)
-        throw EYDBStructError(dbseOperatorNotFound, SDBSEOperatorNotFound(), {Name.toString()});
+        throw EYDBStructError(dbseOperatorNotFound, SDBSEOperatorNotFound(), {Name});
     return Operator;
 }
 
