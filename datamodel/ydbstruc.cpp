@@ -821,7 +821,7 @@ void TYCustomDBStructure::TableListed(TDSTable *Table, bool Appended) {
     }
 }
 
-// A table of another model leaving may end the walks.
+// A table of another model leaving may let lookups use the index again: it is built anew.
 void TYCustomDBStructure::TableUnlisted(TDSTable *Table) {
     if (Table->FListedCount != 0) {
         DropIndexes();
