@@ -58,7 +58,8 @@ bool StartsName(const QString &Word) {
 // Lower set to LowerSameLength(Text), in the storage it has when it may keep it.
 void LowerInto(const QString &Text, QString &Lower) {
     const qsizetype Size = Text.size();
-    Lower.resize(Size);
+    if (Lower.size() != Size)
+        Lower.resize(Size);
     const QChar *In = Text.constData();
     QChar *Out = Lower.data();
     for (qsizetype I = 0; I < Size; ++I) {
@@ -73,7 +74,8 @@ void LowerInto(const QString &Text, QString &Lower) {
 
 // Dest set to Text, in the storage it has when it may keep it.
 void CopyInto(QStringView Text, QString &Dest) {
-    Dest.resize(Text.size());
+    if (Dest.size() != Text.size())
+        Dest.resize(Text.size());
     std::copy(Text.begin(), Text.end(), Dest.data());
 }
 
@@ -160,17 +162,6 @@ void TYScanner::UpdateCharClasses() {
         else
             FCharClass[Opener[0].unicode()] |= ccCommentStart;
     }
-}
-
-bool TYScanner::MayStartComment(QChar Ch) const {
-    return Ch.unicode() < 128 ? FCharClass[Ch.unicode()] & ccCommentStart : FWideComments;
-}
-
-// A blank or a separator ends a word.
-bool TYScanner::EndsWord(QChar Ch) const {
-    if (Ch.unicode() < 128)
-        return FCharClass[Ch.unicode()] & (ccBlank | ccSeparator);
-    return FWideSeps && FSeps.contains(Ch);
 }
 
 void TYScanner::SetSourceStyle(TSourceStyle Value) {
@@ -436,7 +427,7 @@ bool TYScanner::SkipToToken(qsizetype &Pos) {
             NextLine();
             Pos = 0;
         } else if (!MayStartComment(Line[Pos]) || !SkipBlockComment(Pos)) {
-            if (!IsSpace(Line[Pos]))
+            if (!IsBlank(Line[Pos]))
                 return true;
             ++Pos;
         }

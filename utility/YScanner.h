@@ -170,8 +170,18 @@ private:
     void FillQueue(int From);
 
     void UpdateCharClasses();
-    bool MayStartComment(QChar Ch) const;
-    bool EndsWord(QChar Ch) const;
+    bool IsBlank(QChar Ch) const {
+        return Ch.unicode() < 128 && FCharClass[Ch.unicode()] & ccBlank;
+    }
+    bool MayStartComment(QChar Ch) const {
+        return Ch.unicode() < 128 ? FCharClass[Ch.unicode()] & ccCommentStart : FWideComments;
+    }
+    // A blank or a separator ends a word.
+    bool EndsWord(QChar Ch) const {
+        if (Ch.unicode() < 128)
+            return FCharClass[Ch.unicode()] & (ccBlank | ccSeparator);
+        return FWideSeps && FSeps.contains(Ch);
+    }
     // Scans the next token into FScratch.
     bool ScanToken(bool AsTemplate);
     bool SkipToToken(qsizetype &Pos);
