@@ -91,14 +91,17 @@ public:
 
 protected:
     void Notify(TDSTable *Item, TPointerListAction Action) override {
-        if (Item)
-            Item->FListedCount += Action == plAdded ? 1 : -1;
-        Reordered();
+        if (!Item) {
+            Reordered();
+            return;
+        }
+        Item->FListedCount += Action == plAdded ? 1 : -1;
+        if (Action == plAdded)
+            FModel->TableListed(Item, Last() == Item);
+        else
+            FModel->TableUnlisted(Item);
     }
-    void Reordered() override {
-        FModel->FCaches->LinkIndexValid = false;
-        FModel->FCaches->TableIndexValid = false;
-    }
+    void Reordered() override { FModel->DropIndexes(); }
 
 private:
     TYCustomDBStructure *FModel;
@@ -226,25 +229,22 @@ TDSTable::~TDSTable() {
 }
 
 void TDSTable::SetTableName(const QString &Value) {
-    FTableName = Value;
-    TextChanged();
+    TextChanged(tnTableName, std::exchange(FTableName, Value));
     if (FAlias.isEmpty())
         SetTableAlias(Value);
 }
 
 void TDSTable::SetDisplayName(const QString &Value) {
-    FDisplayName = Value;
-    TextChanged();
+    TextChanged(tnDisplayName, std::exchange(FDisplayName, Value));
 }
 
 void TDSTable::SetTableAlias(const QString &Value) {
-    FAlias = BlanksToUnderscores(Value);
-    TextChanged();
+    TextChanged(tnTableAlias, std::exchange(FAlias, BlanksToUnderscores(Value)));
 }
 
-void TDSTable::TextChanged() {
-    if (FDBStruct)
-        FDBStruct->FCaches->TableIndexValid = false;
+void TDSTable::TextChanged(std::uint8_t What, const QString &Old) {
+    if (FDBStruct && FNameIndexed)
+        FDBStruct->TableTextChanged(this, What, Old);
 }
 
 TDSLink *TDSTable::Links(int Index) const {
@@ -769,26 +769,105 @@ QString FieldText(const TDSField &Field, std::uint8_t What) {
 const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uint8_t What) const {
     TTableIndex &Index = FCaches->TableIndex;
     if (!FCaches->TableIndexValid) {
-        Index.Foreign = std::any_of(FTables->begin(), FTables->end(), [this](const TDSTable *T) {
-            return T && T->FDBStruct != this;
-        });
+        Index.Foreign = false;
+        for (TDSTable *Table : *FTables) {
+            if (!Table)
+                continue;
+            Table->FNameIndexed = Table->FDBStruct == this;
+            Index.Foreign = Index.Foreign || !Table->FNameIndexed;
+        }
         Index.Built.fill(false);
         FCaches->TableIndexValid = true;
     }
     if (!Index.Built[What]) {
-        QHash<QString, TDSTable *> &First = Index.First[What];
+        QHash<QString, TTableIndex::TEntry> &First = Index.First[What];
         First.clear();
         First.reserve(FTables->Count());
         for (TDSTable *Table : *FTables) {
             if (!Table)
                 continue;
-            const QString Key = LowerAscii(TableText(*Table, What));
-            if (!First.contains(Key))
-                First.insert(Key, Table);
+            TTableIndex::TEntry &Entry = First[LowerAscii(TableText(*Table, What))];
+            if (Entry.Count++ == 0)
+                Entry.First = Table;
         }
         Index.Built[What] = true;
     }
     return Index;
+}
+
+void TYCustomDBStructure::DropIndexes() {
+    FCaches->LinkIndexValid = false;
+    FCaches->TableIndexValid = false;
+}
+
+// A table appended to Tables is the last of its texts; one put elsewhere, or listed twice,
+// drops the index.
+void TYCustomDBStructure::TableListed(TDSTable *Table, bool Appended) {
+    if (!Appended || Table->FListedCount != 1 || Table->FDBStruct != this) {
+        DropIndexes();
+        return;
+    }
+    LinkTableListed(Table);
+    if (!FCaches->TableIndexValid)
+        return;
+    TTableIndex &Index = FCaches->TableIndex;
+    Table->FNameIndexed = true;
+    for (std::uint8_t What = 0; What < IndexedTableTexts; ++What) {
+        if (!Index.Built[What])
+            continue;
+        TTableIndex::TEntry &Entry = Index.First[What][LowerAscii(TableText(*Table, What))];
+        if (Entry.Count++ == 0)
+            Entry.First = Table;
+    }
+}
+
+// A table of another model leaving may let lookups use the index again: it is built anew.
+void TYCustomDBStructure::TableUnlisted(TDSTable *Table) {
+    if (Table->FListedCount != 0) {
+        DropIndexes();
+        return;
+    }
+    LinkTableUnlisted(Table);
+    const bool Indexed = std::exchange(Table->FNameIndexed, false);
+    if (!FCaches->TableIndexValid)
+        return;
+    if (!Indexed) {
+        FCaches->TableIndexValid = false;
+        return;
+    }
+    for (std::uint8_t What = 0; What < IndexedTableTexts; ++What)
+        ForgetTableText(Table, What, TableText(*Table, What));
+}
+
+void TYCustomDBStructure::TableTextChanged(TDSTable *Table, std::uint8_t What, const QString &Old) {
+    if (What >= IndexedTableTexts || !FCaches->TableIndexValid)
+        return;
+    TTableIndex &Index = FCaches->TableIndex;
+    ForgetTableText(Table, What, Old);
+    if (!Index.Built[What])
+        return;
+    // Where other tables have the new text, the first of them in list order is not known.
+    TTableIndex::TEntry &Entry = Index.First[What][LowerAscii(TableText(*Table, What))];
+    if (Entry.Count++ == 0)
+        Entry.First = Table;
+    else
+        Index.Built[What] = false;
+}
+
+// Takes Table out of the tables whose text What is Text.
+void TYCustomDBStructure::ForgetTableText(TDSTable *Table, std::uint8_t What, const QString &Text) {
+    TTableIndex &Index = FCaches->TableIndex;
+    if (!Index.Built[What])
+        return;
+    const auto Entry = Index.First[What].find(LowerAscii(Text));
+    if (Entry == Index.First[What].end()) {
+        Index.Built[What] = false;
+        return;
+    }
+    if (--Entry->Count == 0)
+        Index.First[What].erase(Entry);
+    else if (Entry->First == Table)
+        Index.Built[What] = false;
 }
 
 TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &TblName) const {
@@ -797,7 +876,7 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
     if (What < IndexedTableTexts) {
         const TTableIndex &Index = TableIndex(What);
         if (!Index.Foreign)
-            return Index.First[What].value(LowerAscii(TblName));
+            return Index.First[What].value(LowerAscii(TblName)).First;
     }
     for (TDSTable *Table : *FTables)
         if (Table && SameTextAscii(TableText(*Table, What), TblName))

@@ -436,7 +436,7 @@ public:
     const QString &DisplayName() const { return FDisplayName; }
     void SetDisplayName(const QString &Value) { FDisplayName = Value; }
     const QString &SQLExpr() const { return FSQLExpr; }
-    void SetSQLExpr(const QString &Value) { FSQLExpr = Value; }
+    void SetSQLExpr(const QString &Value);
     // Text shown between the values of a multi-value operator.
     const QString &ValFormat() const { return FValFormat; }
     void SetValFormat(const QString &Value) { FValFormat = Value; }
@@ -451,7 +451,7 @@ public:
     const std::shared_ptr<void> &OleObject() const { return FOleObject; }
     void SetOleObject(std::shared_ptr<void> Value) { FOleObject = std::move(Value); }
     // The number of placeholders "@1", "@2", ... present without a gap.
-    int ParamCount() const;
+    int ParamCount() const { return FParamCount; }
 
     // The field types the operator is offered for.
     TAppliedTypes AppliedTypes;
@@ -460,6 +460,7 @@ private:
     QString FName;
     QString FDisplayName;
     QString FSQLExpr;
+    int FParamCount = 0; // of FSQLExpr
     QString FValFormat;
     TFieldType FExprType = ftUnknown;
     TValueKind FValueKind = vkScalar;
@@ -549,8 +550,8 @@ private:
         TDSTable *FOwner;
     };
 
-    // Marks the name index of the table's model out of date.
-    void TextChanged();
+    // Keeps the name index of the table's model in step with a text that was Old.
+    void TextChanged(std::uint8_t What, const QString &Old);
 
     QString FDatabaseName;
     QString FTableName;
@@ -569,6 +570,8 @@ private:
     // Position in the model's link index while FIndexBuild names the current one.
     std::uint64_t FIndexBuild = 0;
     int FIndexPos = 0;
+    // Counted in the name index of FDBStruct, whose Tables list it.
+    bool FNameIndexed = false;
 };
 
 // Makes the table's database current through SwitchDatabase; a table without one leaves the
@@ -1205,6 +1208,17 @@ private:
     }
     TLinkIndex &LinkIndex();
     const TTableIndex &TableIndex(std::uint8_t What) const;
+    // Keep the name index and the link index in step with a change, or drop them where a
+    // change cannot be followed (ydbstruc.cpp, ydbstruc_links.cpp).
+    void DropIndexes();
+    void TableListed(TDSTable *Table, bool Appended);
+    void TableUnlisted(TDSTable *Table);
+    void TableTextChanged(TDSTable *Table, std::uint8_t What, const QString &Old);
+    void ForgetTableText(TDSTable *Table, std::uint8_t What, const QString &Text);
+    void LinksChanged(TDSTable *Table);
+    void LinkTableListed(TDSTable *Table);
+    void LinkTableUnlisted(TDSTable *Table);
+    bool ReadNeighbours(int Pos);
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
     // The content ReplaceContent builds (ydbstruc_content.cpp).

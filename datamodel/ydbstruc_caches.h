@@ -12,14 +12,16 @@
 
 namespace zv {
 
-// The tables' neighbours in the order of each table's links (table i: Next[First[i]] to
-// Next[First[i + 1] - 1], -1 for a link without its other table), and the working lists of
-// the join path search.
+// The tables' neighbours: Next[i] lists, in the order of table i's links, the positions of
+// their other tables (-1 for a link without one). Positions of tables that left are kept in
+// Free for the next table; Dirty lists positions whose links changed since the last search.
+// Also the working lists of the join path search.
 struct TYCustomDBStructure::TLinkIndex {
     std::uint64_t Build = 0;
     std::vector<TDSTable *> Tables;
-    std::vector<int> First;
-    std::vector<int> Next;
+    std::vector<std::vector<int>> Next;
+    std::vector<int> Free;
+    std::vector<int> Dirty;
     std::uint64_t Search = 0;
     std::vector<std::uint64_t> Reached;
     std::vector<int> Parent;
@@ -28,19 +30,25 @@ struct TYCustomDBStructure::TLinkIndex {
 inline constexpr std::uint8_t IndexedTableTexts = 3;
 
 // TableByName for What 0 to 2 (the texts the setters of TDSTable set): the ASCII-lowered
-// text to its first table in list order. Foreign: a listed table of another model (or of
+// text to its first table in list order and the number of tables that have it. A text is
+// rebuilt (Built false) when its first table leaves it while others keep it, or when a
+// renamed table joins tables that have it. Foreign: a listed table of another model (or of
 // none), whose setters do not reach this one, so the index cannot be kept; lookups walk.
 struct TYCustomDBStructure::TTableIndex {
+    struct TEntry {
+        TDSTable *First = nullptr;
+        int Count = 0;
+    };
     bool Foreign = false;
-    std::array<QHash<QString, TDSTable *>, IndexedTableTexts> First;
+    std::array<QHash<QString, TEntry>, IndexedTableTexts> First;
     std::array<bool, IndexedTableTexts> Built{};
 };
 
 struct TYCustomDBStructure::TCaches {
-    // Rebuilt by the first join path search after the links or the tables changed.
+    // Built by the first join path search, then kept in step with the tables and links.
     TLinkIndex LinkIndex;
     bool LinkIndexValid = false;
-    // Rebuilt by the first lookup after the tables or their texts changed.
+    // Built by the first lookup, then kept in step with the tables and their texts.
     TTableIndex TableIndex;
     bool TableIndexValid = false;
     // GetLastFieldID, kept while valid.

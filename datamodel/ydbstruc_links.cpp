@@ -44,6 +44,10 @@ void TDSLink::SetTable(TDSTable *&Slot, TDSTable *Value) {
             Value->FLinks.Add(this);
     }
     Slot = Value;
+    // The table at the other end now reaches another table through this link.
+    TDSTable *Other = &Slot == &FTable1 ? FTable2 : FTable1;
+    if (FInTableLists && Other && Other->FDBStruct)
+        Other->FDBStruct->LinksChanged(Other);
 }
 
 void TDSLink::SetTable1(TDSTable *Value) {
@@ -209,22 +213,97 @@ void TYCustomDBStructure::SaveLinksToStrings(QStringList &Strings) const {
 void TDSTable::TLinkList::Notify(TDSLink *Item, TPointerListAction Action) {
     Q_UNUSED(Action);
     if (FOwner->FDBStruct)
-        FOwner->FDBStruct->FCaches->LinkIndexValid = false;
-    if (Item && Item->FModel)
+        FOwner->FDBStruct->LinksChanged(FOwner);
+    if (Item && Item->FModel && Item->FModel != FOwner->FDBStruct)
         Item->FModel->FCaches->LinkIndexValid = false;
 }
 
+// A listed table's neighbours are read again by the next search. One met only through links
+// may be on its way out, so the index is built anew.
+void TYCustomDBStructure::LinksChanged(TDSTable *Table) {
+    if (!FCaches->LinkIndexValid)
+        return;
+    TLinkIndex &Index = FCaches->LinkIndex;
+    if (Table->FIndexBuild == Index.Build && Table->FListedCount > 0)
+        Index.Dirty.push_back(Table->FIndexPos);
+    else
+        FCaches->LinkIndexValid = false;
+}
+
+void TYCustomDBStructure::LinkTableListed(TDSTable *Table) {
+    if (!FCaches->LinkIndexValid)
+        return;
+    TLinkIndex &Index = FCaches->LinkIndex;
+    if (Table->FIndexBuild == Index.Build) { // met as a linked table before it was listed
+        FCaches->LinkIndexValid = false;
+        return;
+    }
+    int Pos = static_cast<int>(Index.Tables.size());
+    if (Index.Free.empty()) {
+        Index.Tables.push_back(Table);
+        Index.Next.emplace_back();
+        Index.Reached.push_back(0);
+        Index.Parent.push_back(-1);
+    } else {
+        Pos = Index.Free.back();
+        Index.Free.pop_back();
+        Index.Tables[Pos] = Table;
+    }
+    Table->FIndexBuild = Index.Build;
+    Table->FIndexPos = Pos;
+    Index.Dirty.push_back(Pos);
+}
+
+// A table that leaves with links is still met through them: the index is built anew.
+void TYCustomDBStructure::LinkTableUnlisted(TDSTable *Table) {
+    if (!FCaches->LinkIndexValid)
+        return;
+    TLinkIndex &Index = FCaches->LinkIndex;
+    if (Table->FIndexBuild != Index.Build || !Table->FLinks.IsEmpty()) {
+        FCaches->LinkIndexValid = false;
+        return;
+    }
+    const int Pos = Table->FIndexPos;
+    Index.Tables[Pos] = nullptr;
+    Index.Next[Pos].clear();
+    Index.Free.push_back(Pos);
+    Table->FIndexBuild = 0;
+}
+
+// The neighbours of the table at Pos from its links; false when one of them is not indexed.
+bool TYCustomDBStructure::ReadNeighbours(int Pos) {
+    TLinkIndex &Index = FCaches->LinkIndex;
+    const TDSTable *Table = Index.Tables[Pos];
+    std::vector<int> &Next = Index.Next[Pos];
+    Next.clear();
+    if (!Table)
+        return true;
+    for (const TDSLink *Link : Table->FLinks) {
+        const TDSTable *Other = Link->FTable1 == Table ? Link->FTable2 : Link->FTable1;
+        if (Other && Other->FIndexBuild != Index.Build)
+            return false;
+        Next.push_back(Other ? Other->FIndexPos : -1);
+    }
+    return true;
+}
+
 TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
+    TLinkIndex &Index = FCaches->LinkIndex;
+    if (FCaches->LinkIndexValid) {
+        bool Read = true;
+        for (const int Pos : Index.Dirty)
+            Read = Read && ReadNeighbours(Pos);
+        Index.Dirty.clear();
+        if (Read)
+            return Index;
+    }
     // Build numbers are unique across models, so a table listed in two models never takes
     // the other model's position for one of this model's.
     static std::atomic<std::uint64_t> LastBuild{0};
-    TLinkIndex &Index = FCaches->LinkIndex;
-    if (FCaches->LinkIndexValid)
-        return Index;
     Index.Build = ++LastBuild;
     Index.Tables.clear();
-    Index.First.clear();
-    Index.Next.clear();
+    Index.Free.clear();
+    Index.Dirty.clear();
     const auto PosOf = [&Index](TDSTable *Table) {
         if (Table->FIndexBuild != Index.Build) {
             Table->FIndexBuild = Index.Build;
@@ -237,15 +316,16 @@ TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
         if (Table)
             PosOf(Table);
     // A linked table missing from Tables is indexed when it is met, as the search meets it.
+    Index.Next.clear();
     for (std::size_t i = 0; i < Index.Tables.size(); ++i) {
         TDSTable *Table = Index.Tables[i];
-        Index.First.push_back(static_cast<int>(Index.Next.size()));
+        std::vector<int> Next;
         for (const TDSLink *Link : Table->FLinks) {
             TDSTable *Other = Link->FTable1 == Table ? Link->FTable2 : Link->FTable1;
-            Index.Next.push_back(Other ? PosOf(Other) : -1);
+            Next.push_back(Other ? PosOf(Other) : -1);
         }
+        Index.Next.push_back(std::move(Next));
     }
-    Index.First.push_back(static_cast<int>(Index.Next.size()));
     Index.Reached.assign(Index.Tables.size(), 0);
     Index.Parent.assign(Index.Tables.size(), -1);
     FCaches->LinkIndexValid = true;
@@ -276,8 +356,7 @@ TDSPath *TYCustomDBStructure::GetPath(const QString &Tbl1Alias, const QString &T
     Index.Queue.assign(1, From);
     for (std::size_t Head = 0; Head < Index.Queue.size(); ++Head) {
         const int Table = Index.Queue[Head];
-        for (int i = Index.First[Table]; i < Index.First[Table + 1]; ++i) {
-            const int Other = Index.Next[i];
+        for (const int Other : Index.Next[Table]) {
             if (Other == To) {
                 std::vector<TDSTable *> Chain{Target};
                 for (int T = Table; T >= 0; T = Index.Parent[T])

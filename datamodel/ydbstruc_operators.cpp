@@ -75,11 +75,12 @@ QString DefaultLine(const TDefaultOperator &Op) {
 
 TDSOperator::TDSOperator() : AppliedTypes(ZVUsedTypes) {}
 
-int TDSOperator::ParamCount() const {
-    int Count = 0;
-    while (FSQLExpr.contains(u'@' + QString::number(Count + 1)))
-        ++Count;
-    return Count;
+// Conditions ask for the count at every build, so it is counted once here.
+void TDSOperator::SetSQLExpr(const QString &Value) {
+    FSQLExpr = Value;
+    FParamCount = 0;
+    while (FSQLExpr.contains(u'@' + QString::number(FParamCount + 1)))
+        ++FParamCount;
 }
 
 // Operators of a field

@@ -16,6 +16,7 @@
 
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -250,8 +251,29 @@ void CheckNoZeroChar(const QStringList &Lines) {
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
 }
 
-bool Is(const QString &Key, const char *Name) {
-    return Key == QLatin1String(Name);
+bool Is(QStringView Key, QStringView Name) {
+    return Key == Name;
+}
+
+// Key equals Name ignoring ASCII case, as SameTextAscii compares.
+bool IsAscii(QStringView Key, const char *Name) {
+    const auto Lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
+    const QLatin1String Text(Name);
+    if (Key.size() != Text.size())
+        return false;
+    for (qsizetype i = 0; i < Key.size(); ++i)
+        if (Lower(Key[i].unicode()) != Lower(Text[i].unicode()))
+            return false;
+    return true;
+}
+
+// A line "key=value" split at its first "="; a line without one is all key. The key is a view
+// of the line.
+std::pair<QStringView, QString> KeyAndValue(const QString &Line) {
+    const qsizetype Sign = Line.indexOf(u'=');
+    if (Sign < 0)
+        return {Line, QString()};
+    return {QStringView(Line).left(Sign), Line.mid(Sign + 1)};
 }
 
 QString Value(const QStringList &Section, const char *Key) {
@@ -294,8 +316,9 @@ private:
     void ReadLink(TDSTable &Table, const QString &Entry, const QString &TableSection);
     void ReadFields();
     void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
-    void ApplyEditorKey(TDSField &Field, const QString &Key, const QString &Value);
+    void ApplyEditorKey(TDSField &Field, QStringView Key, const QString &Value);
     void AddOperators(TDSField &Field, const QString &Names);
+    TDSOperator *OperatorNamed(const QString &Name);
     void ReadSQLText(TDSField &Field, const QString &SectionName);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
@@ -333,6 +356,8 @@ private:
     QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
+    QHash<QString, TDSOperator *> FOperatorNames; // ASCII-lowered name to the first operator
+    QHash<QString, std::vector<TDSOperator *>> FOperatorLists; // "Operators" values resolved
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -436,23 +461,22 @@ void TYCustomDBStructure::TTextReader::ReadTables() {
 void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QStringList &Section,
                                                   QString &LinkText) {
     for (const QString &Line : Section) {
-        QString Key, Val;
-        GetNameAndValue(Line, Key, Val);
-        if (Is(Key, "DBName"))
+        const auto [Key, Val] = KeyAndValue(Line);
+        if (Is(Key, u"DBName"))
             Table.SetDatabaseName(Val);
-        else if (Is(Key, "Name"))
+        else if (Is(Key, u"Name"))
             Table.SetTableName(Val);
-        else if (Is(Key, "DisplayName"))
+        else if (Is(Key, u"DisplayName"))
             Table.SetDisplayName(Val);
-        else if (Is(Key, "Alias"))
+        else if (Is(Key, u"Alias"))
             Table.SetTableAlias(Val);
-        else if (Is(Key, "Links"))
+        else if (Is(Key, u"Links"))
             LinkText = Val;
-        else if (Is(Key, "Quoted"))
+        else if (Is(Key, u"Quoted"))
             Table.SetQuoted(XStrToInt(Val) != 0);
-        else if (Is(Key, "Hints"))
+        else if (Is(Key, u"Hints"))
             Table.SetTableHints(Val);
-        else if (Is(Key, "DsgnPos"))
+        else if (Is(Key, u"DsgnPos"))
             Table.SetDesignPositions(Val);
     }
     TYDBInfo *Info = FModel.FDBInfo;
@@ -542,18 +566,17 @@ void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
 void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QStringList &Section,
                                                   bool &HasAggr) {
     for (const QString &Line : Section) {
-        QString Key, Val;
-        GetNameAndValue(Line, Key, Val);
+        const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
-        if (Is(Key, "ID")) {
+        if (Is(Key, u"ID")) {
             Field.SetID(XStrToInt(Val));
-        } else if (Is(Key, "Kind")) {
+        } else if (Is(Key, u"Kind")) {
             Field.SetFieldKind(FieldKindFromName(Val));
-        } else if (Is(Key, "FieldExpr")) {
+        } else if (Is(Key, u"FieldExpr")) {
             Field.SetFieldExpr(Val);
-        } else if (Is(Key, "DisplayName")) {
+        } else if (Is(Key, u"DisplayName")) {
             Field.SetDisplayName(Val);
-        } else if (Is(Key, "TableAlias")) {
+        } else if (Is(Key, u"TableAlias")) {
             // An empty alias is a data field without a table.
             if (Data && !Val.isEmpty()) {
                 TDSTable *Table = TableByAlias(Val);
@@ -561,29 +584,27 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
                     throw EYDBStructError(0, SDBSECantFindTableForField(), {Val, Field.ID()});
                 Field.Tables()->Add(Table);
             }
-        } else if (Is(Key, "Quoted")) {
+        } else if (Is(Key, u"Quoted")) {
             if (Data)
                 Field.SetQuoted(XStrToInt(Val) != 0);
-        } else if (Is(Key, "EditType")) {
+        } else if (Is(Key, u"EditType")) {
             // Before 3.0 the text held the ordinal less one.
             Field.SetEditType(EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
-        } else if (Is(Key, "FieldType")) {
+        } else if (Is(Key, u"FieldType")) {
             Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
-        } else if (Is(Key, "FieldSize")) {
+        } else if (Is(Key, u"FieldSize")) {
             Field.SetFieldSize(StrToInt(Val));
-        } else if (SameTextAscii(Key, QLatin1String("UIR")) ||
-                   SameTextAscii(Key, QLatin1String("CondField"))) {
+        } else if (IsAscii(Key, "UIR") || IsAscii(Key, "CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
-        } else if (Is(Key, "UIC")) {
+        } else if (Is(Key, u"UIC")) {
             Field.FUseInConditions = NStrToBool(Val);
-        } else if (Is(Key, "Aggr")) {
+        } else if (Is(Key, u"Aggr")) {
             Field.SetIsAggregate(XStrToBool(Val));
             HasAggr = true;
-        } else if (SameTextAscii(Key, QLatin1String("Operators")) ||
-                   SameTextAscii(Key, QLatin1String("Operats"))) {
+        } else if (IsAscii(Key, "Operators") || IsAscii(Key, "Operats")) {
             AddOperators(Field, Val);
-        } else if (Is(Key, "UserData")) {
+        } else if (Is(Key, u"UserData")) {
             Field.SetUserData(Val);
         } else {
             ApplyEditorKey(Field, Key, Val);
@@ -591,38 +612,58 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
     }
 }
 
-void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, const QString &Key,
+void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringView Key,
                                                       const QString &Val) {
     TDSValueEditor *Editor = Field.ValueEditor();
     if (auto *Text = dynamic_cast<TDSTextEditor *>(Editor); Text && Field.EditType() == etEdit) {
-        if (Is(Key, "DefValue"))
+        if (Is(Key, u"DefValue"))
             Text->DefaultValue = Val;
-        else if (Is(Key, "EditKind"))
+        else if (Is(Key, u"EditKind"))
             Text->Kind = TextEditorKindFromOrdinal(XStrToInt(Val));
-        else if (Is(Key, "EditMask"))
+        else if (Is(Key, u"EditMask"))
             Text->EditMask = Val;
-        else if (Is(Key, "FmtVal"))
+        else if (Is(Key, u"FmtVal"))
             Text->UseFormattedValue = XStrToInt(Val) != 0;
-        else if (Is(Key, "ValType"))
+        else if (Is(Key, u"ValType"))
             Text->ValueType = TextValueTypeFromOrdinal(XStrToInt(Val));
-        else if (Is(Key, "Options"))
+        else if (Is(Key, u"Options"))
             Text->SetOptions(static_cast<std::uint32_t>(XStrToInt(Val)));
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        if (Is(Key, "Items"))
+        if (Is(Key, u"Items"))
             List->Items = SplitCommaText(Val);
-        else if (Is(Key, "Values"))
+        else if (Is(Key, u"Values"))
             List->Values = SplitCommaText(Val);
     } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        if (Is(Key, "CustomData"))
+        if (Is(Key, u"CustomData"))
             Custom->SetData(SplitCommaText(Val));
     }
 }
 
+// Fields of a kind list the same operators, so each list is resolved once.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QString &Names) {
-    for (const QString &Name : SplitCommaText(Names))
-        Field.AddOperatorByName(Name);
+    auto Found = FOperatorLists.constFind(Names);
+    if (Found == FOperatorLists.cend()) {
+        std::vector<TDSOperator *> Operators;
+        for (const QString &Name : SplitCommaText(Names))
+            Operators.push_back(OperatorNamed(Name));
+        Found = FOperatorLists.insert(Names, std::move(Operators));
+    }
+    for (TDSOperator *Operator : *Found)
+        Field.AddOperator(Operator);
+}
+
+// As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.
+TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name) {
+    if (FOperatorNames.isEmpty())
+        for (int i = 0; i < FModel.OperatCount(); ++i)
+            if (TDSOperator *Operator = FModel.Operators(i))
+                InsertFirst(FOperatorNames, LowerAscii(Operator->Name()), Operator);
+    TDSOperator *Operator = FOperatorNames.value(LowerAscii(OperatorName(Name)));
+    if (!Operator)
+        throw EYDBStructError(dbseOperatorNotFound, SDBSEOperatorNotFound(), {Name});
+    return Operator;
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
@@ -782,12 +823,12 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
         Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Value(Section, "FieldType"))));
         Field.SetFieldSize(StrToInt(Value(Section, "FieldSize")));
         for (const char *Key : {"Items", "Values"})
-            ApplyEditorKey(Field, QLatin1String(Key), Value(Section, Key));
+            ApplyEditorKey(Field, QString::fromLatin1(Key), Value(Section, Key));
         if (!Before(1.6)) {
             if (Field.EditType() == etSQL)
                 ReadSQLText(Field, QStringLiteral("Field:") + Name + QLatin1String(".SQL"));
-            ApplyEditorKey(Field, QStringLiteral("DefValue"), Value(Section, "DefaultValue"));
-            ApplyEditorKey(Field, QStringLiteral("EditMask"), Value(Section, "EditMask"));
+            ApplyEditorKey(Field, u"DefValue", Value(Section, "DefaultValue"));
+            ApplyEditorKey(Field, u"EditMask", Value(Section, "EditMask"));
         }
         AddOperators(Field, Value(Section, "Operats"));
         if (Field.OperatCount() == 0)

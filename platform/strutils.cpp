@@ -1,5 +1,8 @@
 #include "strutils.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -46,9 +49,13 @@ QString UpperSameLength(const QString &Text) {
     return Result;
 }
 
+// Text is copied only when it has an upper-case letter.
 QString LowerAscii(QString Text) {
-    for (QChar &C : Text)
-        C = QChar(AsciiLower(C.unicode()));
+    const auto Upper = std::find_if(std::as_const(Text).begin(), std::as_const(Text).end(),
+                                    [](QChar C) { return AsciiLower(C.unicode()) != C; });
+    const qsizetype From = Upper - std::as_const(Text).begin();
+    for (qsizetype i = From; i < Text.size(); ++i)
+        Text[i] = QChar(AsciiLower(Text[i].unicode()));
     return Text;
 }
 
@@ -104,6 +111,10 @@ QString CommaText(const QStringList &Items) {
     if (Items.size() == 1 && Items.front().isEmpty())
         return QStringLiteral("\"\"");
     QString Result;
+    qsizetype Size = Items.size();
+    for (const QString &S : Items)
+        Size += S.size();
+    Result.reserve(Size); // enough unless an item is quoted
     for (qsizetype k = 0; k < Items.size(); ++k) {
         const QString &S = Items[k];
         if (k > 0)

@@ -5,8 +5,10 @@
 // each condition.
 #include "querybuilder/yquerpnl_core.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -48,6 +50,7 @@ private:
     void StoreCondition(TFilterCond &C, bool Having);
     QString ConditionText(TFilterCond &C);
     QString ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Before);
+    const std::vector<TTemplatePiece> &TemplatePieces(const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
     TQueryResult &FResult;
@@ -57,6 +60,8 @@ private:
     int FStored = 0; // conditions stored so far
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
+    // SplitTemplate's answers by template and value count: conditions share a few operators.
+    QHash<std::pair<QString, int>, std::vector<TTemplatePiece>> FTemplates;
 };
 
 } // namespace zv

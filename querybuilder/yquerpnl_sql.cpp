@@ -366,8 +366,10 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
                 FitsNeither(*Lost);
             continue;
         }
+        // A row that stores nothing leaves the text as it was; the rows below only add lines,
+        // and this one a word to the last line.
         const qsizetype Lines = Where.size();
-        const QString LastLine = Where.isEmpty() ? QString() : Where.last();
+        const qsizetype LastLength = Where.isEmpty() ? 0 : Where.last().size();
         const qsizetype HavingLength = HavingText.size();
         const int Stored = FStored;
         if (Having)
@@ -383,7 +385,7 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
         if (FStored == Stored) {
             Where.resize(Lines);
             if (Lines > 0)
-                Where.last() = LastLine;
+                Where.last().truncate(LastLength);
             HavingText.truncate(HavingLength);
             continue;
         }
@@ -434,8 +436,10 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
     const TDSTable *Main =
         FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
+    // Room for the template, the field and short values, and the logical word that follows.
     QString S;
-    for (const TTemplatePiece &P : SplitTemplate(C.GetSQLExpr(), C.GetValueCount())) {
+    S.reserve(C.GetSQLExpr().size() + FieldText.size() + 32);
+    for (const TTemplatePiece &P : TemplatePieces(C.GetSQLExpr(), C.GetValueCount())) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
@@ -457,6 +461,14 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     if (FPanel.OnBuildSQL())
         FPanel.OnBuildSQL()(&C, S);
     return S;
+}
+
+const std::vector<TTemplatePiece> &TQueryBuild::TemplatePieces(const QString &Template,
+                                                               int ValueCount) {
+    auto Found = FTemplates.find({Template, ValueCount});
+    if (Found == FTemplates.end())
+        Found = FTemplates.insert({Template, ValueCount}, SplitTemplate(Template, ValueCount));
+    return *Found;
 }
 
 // The panel

@@ -339,19 +339,21 @@ void TYSQLParser::SkipTokens(QStringView Sign) {
         Next();
 }
 
-// A bookmark for ExtractPiece alone, which reads only the current and the previous token:
-// copying just these keeps a piece's cost apart from the queue's size.
-TYScannerBookmark TYSQLParser::PieceMark() const {
-    TYScannerBookmark Result;
-    Result.LastTokenIndex = AtEnd() ? -1 : 0;
-    Result.TokenQueue[0] = FScanner->Tokens(0);
-    Result.TokenQueue[-1] = FScanner->Tokens(-1);
-    return Result;
+TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
+    if (AtEnd())
+        return {};
+    const TYToken &Token = FScanner->Tokens(0);
+    return {false, Token.TokLine, Token.TokStart};
 }
 
 // The source from the marked token to the one before the current token (or the end).
-QString TYSQLParser::PieceFrom(const TYScannerBookmark &Mark) const {
-    return FScanner->ExtractPiece(Mark, PieceMark(), false);
+QString TYSQLParser::PieceFrom(const TPieceMark &Mark) const {
+    if (Mark.AtEnd)
+        return {};
+    if (AtEnd())
+        return FScanner->ExtractText(Mark.Line, Mark.Start);
+    const TYToken &Last = FScanner->Tokens(-1);
+    return FScanner->ExtractText(Mark.Line, Mark.Start, Last.TokLine, Last.TokEnd);
 }
 
 // The line is that of the current token, or of the last one once the text has ended.
@@ -410,7 +412,7 @@ void TYSQLParser::ProcessResultField() {
 
 // Tokens up to a reserved word, "," or "as" outside brackets and quoted names.
 QString TYSQLParser::ProcessSQLExpr() {
-    const TYScannerBookmark Mark = PieceMark();
+    const TPieceMark Mark = PieceMark();
     int Depth = 0;
     while (!AtEnd() &&
            (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") || IsWord(u"as"))))
@@ -459,7 +461,7 @@ QString TYSQLParser::ProcessIdentifier(bool KeepQuotes) {
         Next();
         return Result;
     }
-    const TYScannerBookmark Mark = PieceMark();
+    const TPieceMark Mark = PieceMark();
     SkipQuotedName();
     const QString Quoted = PieceFrom(Mark);
     if (KeepQuotes)
@@ -632,7 +634,7 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessBoolFactor() {
 // ( expression ), or a condition whose left operand is a bracket: "(cost * 2) < price",
 // "(select max(x) from u) > 1".
 std::unique_ptr<TSQLNode> TYSQLParser::ProcessBracketFactor() {
-    const TYScannerBookmark Mark = PieceMark();
+    const TPieceMark Mark = PieceMark();
     Next();
     if (IsWord(u"select")) {
         SkipToClosingBracket(1);
@@ -654,7 +656,7 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessBracketFactor() {
 
 // value [not] operation [not] value [and value]
 std::unique_ptr<TSQLNode> TYSQLParser::ProcessCondition() {
-    const TYScannerBookmark Mark = PieceMark();
+    const TPieceMark Mark = PieceMark();
     bool SubSelect = false;
     if (!SkipOperand(&SubSelect))
         Error(SWrongSQL());
@@ -664,7 +666,7 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessCondition() {
 // The condition whose left value starts at Mark with an operand that has been read. Inside a
 // bracket, a left value that the bracket's ")" ends is handed back without operation, so that
 // the bracket becomes the operand.
-std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TYScannerBookmark &Mark,
+std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TPieceMark &Mark,
                                                             bool SubSelect) {
     auto Condition = std::make_unique<TSQLCondition>();
     Condition->SetContainsSubQuery(SubSelect);
@@ -708,14 +710,14 @@ QString TYSQLParser::ProcessConditionValue(TSQLCondition &Condition) {
 // operand {operator operand}; *SubSelect is set when the value starts with a bracketed
 // sub-select.
 QString TYSQLParser::ProcessValue(bool *SubSelect) {
-    const TYScannerBookmark Mark = PieceMark();
+    const TPieceMark Mark = PieceMark();
     if (!SkipOperand(SubSelect))
         Error(SWrongSQL());
     return FinishValue(Mark);
 }
 
 // The rest of a value whose first operand starts at Mark and has been read.
-QString TYSQLParser::FinishValue(const TYScannerBookmark &Mark) {
+QString TYSQLParser::FinishValue(const TPieceMark &Mark) {
     while (SkipOperator())
         if (!SkipOperand(nullptr))
             Error(SWrongSQL());

@@ -218,8 +218,14 @@ private:
     void Next();
     void ClassifyToken();
     void SkipTokens(QStringView Sign);
-    TYScannerBookmark PieceMark() const;
-    QString PieceFrom(const TYScannerBookmark &Mark) const;
+    // Where a piece of the source starts: the current token, or the end of the text.
+    struct TPieceMark {
+        bool AtEnd = true;
+        std::int32_t Line = 0;
+        std::int32_t Start = 0;
+    };
+    TPieceMark PieceMark() const;
+    QString PieceFrom(const TPieceMark &Mark) const;
     [[noreturn]] void Error(const QString &Message) const;
     void ExpectStatementEnd();
 
@@ -241,10 +247,10 @@ private:
     std::unique_ptr<TSQLNode> ProcessBoolFactor();
     std::unique_ptr<TSQLNode> ProcessBracketFactor();
     std::unique_ptr<TSQLNode> ProcessCondition();
-    std::unique_ptr<TSQLNode> ProcessConditionFrom(const TYScannerBookmark &Mark, bool SubSelect);
+    std::unique_ptr<TSQLNode> ProcessConditionFrom(const TPieceMark &Mark, bool SubSelect);
     QString ProcessConditionValue(TSQLCondition &Condition);
     QString ProcessValue(bool *SubSelect);
-    QString FinishValue(const TYScannerBookmark &Mark);
+    QString FinishValue(const TPieceMark &Mark);
     bool SkipOperand(bool *SubSelect);
     bool SkipOperator();
     void SkipBracket(bool *SubSelect);

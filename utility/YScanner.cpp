@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zv {
 
@@ -54,6 +55,42 @@ bool StartsName(const QString &Word) {
     return Word[0].isLetter();
 }
 
+// Lower set to LowerSameLength(Text), in the storage it has when it may keep it.
+void LowerInto(const QString &Text, QString &Lower) {
+    const qsizetype Size = Text.size();
+    if (Lower.size() != Size)
+        Lower.resize(Size);
+    const QChar *In = Text.constData();
+    QChar *Out = Lower.data();
+    for (qsizetype I = 0; I < Size; ++I) {
+        const char16_t Ch = In[I].unicode();
+        if (Ch >= 128) {
+            Lower = LowerSameLength(Text);
+            return;
+        }
+        Out[I] = QChar(Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch);
+    }
+}
+
+// Dest set to Text, in the storage it has when it may keep it.
+void CopyInto(QStringView Text, QString &Dest) {
+    if (Dest.size() != Text.size())
+        Dest.resize(Text.size());
+    std::copy(Text.begin(), Text.end(), Dest.data());
+}
+
+// std::swap without the moves through a temporary; every member of TYToken is traded.
+void SwapTokens(TYToken &A, TYToken &B) {
+    std::swap(A.TokType, B.TokType);
+    A.TokStr.swap(B.TokStr);
+    A.RealStr.swap(B.RealStr);
+    std::swap(A.TokLine, B.TokLine);
+    std::swap(A.TokStart, B.TokStart);
+    std::swap(A.TokEnd, B.TokEnd);
+    std::swap(A.TokPos, B.TokPos);
+    std::swap(A.TokLocalize, B.TokLocalize);
+}
+
 // LowerSameLength without a copy when the text has no upper-case letter.
 QString Lower(const QString &Text) {
     for (const QChar Ch : Text)
@@ -94,10 +131,14 @@ void TYScanner::SetFuncs(const QStringList &Value) {
 
 void TYScanner::SetSeps(const QString &Value) {
     FSeps = Value;
+    UpdateCharClasses();
+}
+
+void TYScanner::UpdateCharClasses() {
     FCharClass.fill(0);
     FWideSeps = false;
-    for (qsizetype I = 0; I < Value.size(); ++I) {
-        const QChar Ch = Value[I];
+    for (qsizetype I = 0; I < FSeps.size(); ++I) {
+        const QChar Ch = FSeps[I];
         if (IsSpace(Ch))
             continue;
         if (Ch.unicode() >= 128) {
@@ -105,8 +146,21 @@ void TYScanner::SetSeps(const QString &Value) {
             continue;
         }
         FCharClass[Ch.unicode()] |= ccSeparator;
-        if (I + 1 < Value.size() && !IsSpace(Value[I + 1]))
+        if (I + 1 < FSeps.size() && !IsSpace(FSeps[I + 1]))
             FCharClass[Ch.unicode()] |= ccPairStart;
+    }
+    for (const char16_t Ch : {u'\t', u'\n', u'\r', u' '})
+        FCharClass[Ch] |= ccBlank;
+    FWideComments = false;
+    QStringList Openers = FBlockComments1;
+    Openers += FLineCommentStr;
+    for (const QString &Opener : Openers) {
+        if (Opener.isEmpty())
+            continue;
+        if (Opener[0].unicode() >= 128)
+            FWideComments = true;
+        else
+            FCharClass[Opener[0].unicode()] |= ccCommentStart;
     }
 }
 
@@ -123,6 +177,7 @@ void TYScanner::SetSourceStyle(TSourceStyle Value) {
     FCharQuote = u'\'';
     FLineCommentStr = QString::fromUtf16(Settings.LineComment);
     SetBlockComments(QString::fromUtf16(Settings.BlockComments));
+    UpdateCharClasses();
 }
 
 QString TYScanner::BlockComments() const {
@@ -144,6 +199,7 @@ void TYScanner::SetBlockComments(const QString &Value) {
         FBlockComments1 += Item.left(Dash);
         FBlockComments2 += Item.mid(Dash + 1);
     }
+    UpdateCharClasses();
 }
 
 // The queue
@@ -166,18 +222,23 @@ QString TYScanner::PrevToksStr() const {
     return Result;
 }
 
-// Every entry moves one place toward the past; Tokens[10] becomes Incoming, or keeps its
-// content when there is none.
-void TYScanner::ShiftQueue(TYToken *Incoming) {
-    FHead = (FHead + 1) % QueueSize;
+// Every entry moves one place toward the past; Tokens[10] becomes the scanned token, or keeps
+// its content when none was scanned.
+void TYScanner::ShiftQueue(bool Scanned) {
+    FHead = Wrapped(FHead + 1);
     TYToken &Last = Slot(TYTokenQueue::MaxIndex);
-    Last = Incoming ? std::move(*Incoming) : Slot(TYTokenQueue::MaxIndex - 1);
+    if (Scanned)
+        SwapTokens(Last, FScratch);
+    else
+        Last = Slot(TYTokenQueue::MaxIndex - 1);
 }
 
 // Scans into From..10 until the source is exhausted.
 void TYScanner::FillQueue(int From) {
-    for (int I = From; I <= TYTokenQueue::MaxIndex && ScanToken(Slot(I), false); ++I)
+    for (int I = From; I <= TYTokenQueue::MaxIndex && ScanToken(false); ++I) {
+        SwapTokens(Slot(I), FScratch);
         FLastTokenIndex = I;
+    }
 }
 
 void TYScanner::FirstToken() {
@@ -191,18 +252,19 @@ void TYScanner::FirstToken() {
 void TYScanner::NextToken() {
     if (EOS())
         return;
-    TYToken Tok;
-    const bool Scanned = ScanToken(Tok, false);
-    ShiftQueue(Scanned ? &Tok : nullptr);
+    const bool Scanned = ScanToken(false);
+    ShiftQueue(Scanned);
     FLastTokenIndex = Scanned ? TYTokenQueue::MaxIndex : FLastTokenIndex - 1;
 }
 
 void TYScanner::NextTokenAsTemplate() {
     if (EOS())
         return;
+    const bool Scanned = ScanToken(true);
     TYToken Tok;
-    const bool Scanned = ScanToken(Tok, true);
-    ShiftQueue(nullptr);
+    if (Scanned)
+        SwapTokens(Tok, FScratch);
+    ShiftQueue(false);
     --FLastTokenIndex;
     if (!Scanned)
         return;
@@ -274,22 +336,31 @@ std::int32_t TYScanner::LineEnd(int Line) const {
 
 QString TYScanner::ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
                                 bool Inclusive) const {
-    if (Bmrk1.LastTokenIndex < 0 || FSource.isEmpty())
+    if (Bmrk1.LastTokenIndex < 0)
         return {};
     const TYToken &First = Bmrk1.TokenQueue[0];
-    const int StartLine = First.TokLine;
-    int EndLine = static_cast<int>(FSource.size()) - 1;
-    std::int32_t EndPos = LineEnd(EndLine);
-    if (Bmrk2.LastTokenIndex >= 0) {
-        const TYToken &Last = Bmrk2.TokenQueue[Inclusive ? 0 : -1];
-        EndLine = Last.TokLine;
-        EndPos = Last.TokEnd;
-    }
-    if (StartLine < 0 || EndLine >= FSource.size() || EndLine < StartLine ||
-        (EndLine == StartLine && EndPos <= First.TokStart))
+    if (Bmrk2.LastTokenIndex < 0)
+        return ExtractText(First.TokLine, First.TokStart);
+    const TYToken &Last = Bmrk2.TokenQueue[Inclusive ? 0 : -1];
+    return ExtractText(First.TokLine, First.TokStart, Last.TokLine, Last.TokEnd);
+}
+
+QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start) const {
+    if (FSource.isEmpty())
         return {};
-    const qsizetype From = std::clamp<qsizetype>(First.TokStart - 1, 0, FSource[StartLine].size());
-    const qsizetype To = std::clamp<qsizetype>(EndPos - 1, 0, FSource[EndLine].size());
+    const auto EndLine = static_cast<std::int32_t>(FSource.size()) - 1;
+    return ExtractText(StartLine, Start, EndLine, LineEnd(EndLine));
+}
+
+QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start, std::int32_t EndLine,
+                               std::int32_t End) const {
+    if (FSource.isEmpty())
+        return {};
+    if (StartLine < 0 || EndLine >= FSource.size() || EndLine < StartLine ||
+        (EndLine == StartLine && End <= Start))
+        return {};
+    const qsizetype From = std::clamp<qsizetype>(Start - 1, 0, FSource[StartLine].size());
+    const qsizetype To = std::clamp<qsizetype>(End - 1, 0, FSource[EndLine].size());
     if (StartLine == EndLine)
         return TrimCtl(FSource[StartLine].mid(From, To - From));
     QString Piece = FSource[StartLine].mid(From);
@@ -344,15 +415,19 @@ bool TYScanner::SkipBlockComment(qsizetype &Pos) {
 // is exhausted.
 bool TYScanner::SkipToToken(qsizetype &Pos) {
     while (FLine < FSource.size()) {
-        const QString &Line = FSource[FLine];
+        const QString &Line = std::as_const(FSource)[FLine];
+        const QChar *Data = Line.constData();
+        while (Pos < Line.size() && Data[Pos].unicode() < 128 &&
+               (FCharClass[Data[Pos].unicode()] & (ccBlank | ccCommentStart)) == ccBlank)
+            ++Pos;
         if (Pos >= Line.size() || (!FLineCommentStr.isEmpty() && Line[Pos] == FLineCommentStr[0] &&
                                    QStringView(Line).mid(Pos).startsWith(FLineCommentStr))) {
             if (Pos < Line.size())
                 ApplyCommentSwitch(Line, Pos + FLineCommentStr.size());
             NextLine();
             Pos = 0;
-        } else if (!SkipBlockComment(Pos)) {
-            if (!IsSpace(Line[Pos]))
+        } else if (!MayStartComment(Line[Pos]) || !SkipBlockComment(Pos)) {
+            if (!IsBlank(Line[Pos]))
                 return true;
             ++Pos;
         }
@@ -360,24 +435,25 @@ bool TYScanner::SkipToToken(qsizetype &Pos) {
     return false;
 }
 
-bool TYScanner::ScanToken(TYToken &Tok, bool AsTemplate) {
+bool TYScanner::ScanToken(bool AsTemplate) {
     qsizetype Pos = std::max(0, FTokEnd - 1);
     if (!SkipToToken(Pos))
         return false;
     // A token that fails to scan is met again by the next scan.
     FTokEnd = static_cast<std::int32_t>(Pos) + 1;
-    const QString &Line = FSource[FLine];
-    TYToken New;
+    const QString &Line = std::as_const(FSource)[FLine];
+    TYToken &New = FScratch;
     const qsizetype End = ReadToken(Line, Pos, New, AsTemplate);
     FTokEnd = static_cast<std::int32_t>(End) + 1;
-    if (New.TokStr.isEmpty())
-        New.TokStr = Lower(New.RealStr);
+    LowerInto(New.RealStr, New.TokStr);
+    // ReadWord marks a word ttIdent; its kind needs the lower-case text.
+    if (New.TokType == ttIdent)
+        New.TokType = WordType(New.RealStr, New.TokStr);
     New.TokLine = FLine;
     New.TokStart = static_cast<std::int32_t>(Pos) + 1;
     New.TokEnd = FTokEnd;
     New.TokPos = FLinePos + static_cast<std::int32_t>(Pos);
     New.TokLocalize = FLocalize;
-    Tok = std::move(New);
     return true;
 }
 
@@ -414,15 +490,16 @@ qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
         return ReadCharLiteral(Line, Pos, Tok.RealStr);
     }
     Tok.TokType = ttSeparator;
-    Tok.RealStr = Line.mid(Pos, SepLength);
+    CopyInto(QStringView(Line).mid(Pos, SepLength), Tok.RealStr);
     return Pos + SepLength;
 }
 
+// A word is left marked ttIdent for ScanToken to classify.
 qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
     qsizetype End = Pos;
-    while (End < Line.size() && !IsSpace(Line[End]) && SeparatorLength(Line, End) == 0)
+    while (End < Line.size() && !EndsWord(Line[End]))
         ++End;
-    Tok.RealStr = Line.mid(Pos, End - Pos);
+    CopyInto(QStringView(Line).mid(Pos, End - Pos), Tok.RealStr);
     if (Tok.RealStr == u"L" && End < Line.size() && Line[End] == FStrQuote) {
         TYToken Text;
         const qsizetype StringEnd = ReadString(Line, End, FStrQuote, Text);
@@ -432,8 +509,7 @@ qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) 
             return StringEnd;
         }
     }
-    Tok.TokStr = Lower(Tok.RealStr);
-    Tok.TokType = WordType(Tok.RealStr, Tok.TokStr);
+    Tok.TokType = ttIdent;
     return End;
 }
 
@@ -455,7 +531,7 @@ TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) c
 // the content read so far when the line ends first; a lone Pascal code is a ttChar.
 qsizetype TYScanner::ReadString(const QString &Line, qsizetype Pos, QChar Quote,
                                 TYToken &Tok) const {
-    Tok.RealStr.clear();
+    Tok.RealStr.truncate(0);
     bool Closed = true;
     if (FSourceStyle != ssPascal) {
         Pos = ReadQuoted(Line, Pos, Quote, FSourceStyle == ssSQL, Tok.RealStr, Closed);
@@ -487,19 +563,24 @@ qsizetype TYScanner::ReadQuoted(const QString &Line, qsizetype Pos, QChar Quote,
     const bool Escapes = FSourceStyle != ssPascal && !FExtraCharSymbol.isNull();
     qsizetype I = Pos + 1;
     while (I < Line.size()) {
-        const QChar Ch = Line[I];
-        if (Ch == Quote) {
+        // A run of plain characters at once.
+        qsizetype End = I;
+        while (End < Line.size() && Line[End] != Quote &&
+               !(Escapes && Line[End] == FExtraCharSymbol))
+            ++End;
+        Text += QStringView(Line).mid(I, End - I);
+        I = End;
+        if (I == Line.size())
+            break;
+        if (Line[I] == Quote) {
             if (!Doubled || I + 1 >= Line.size() || Line[I + 1] != Quote) {
                 Closed = true;
                 return I + 1;
             }
             Text += Quote;
             I += 2;
-        } else if (Escapes && Ch == FExtraCharSymbol) {
+        } else { // the escape sign
             I = ReadEscape(Line, I + 1, Text);
-        } else {
-            Text += Ch;
-            ++I;
         }
     }
     Closed = false;

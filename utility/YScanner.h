@@ -140,21 +140,50 @@ public:
     // by CR LF, trimmed of codes up to 32.
     QString ExtractPiece(const TYScannerBookmark &Bmrk1, const TYScannerBookmark &Bmrk2,
                          bool Inclusive) const;
+    // The same for a piece from column Start of line StartLine to before column End of line
+    // EndLine (columns 1-based, as TokStart and TokEnd), or to the end of the source.
+    QString ExtractText(std::int32_t StartLine, std::int32_t Start, std::int32_t EndLine,
+                        std::int32_t End) const;
+    QString ExtractText(std::int32_t StartLine, std::int32_t Start) const;
 
 private:
-    enum TCharClass : std::uint8_t { ccSeparator = 1, ccPairStart = 2 };
+    // Classes of the ASCII characters, from the separators, blanks and comment openers.
+    enum TCharClass : std::uint8_t {
+        ccSeparator = 1,
+        ccPairStart = 2,   // first of a two-character separator
+        ccBlank = 4,       // IsSpace
+        ccCommentStart = 8 // first character of a comment opener
+    };
 
     static constexpr int QueueSize = TYTokenQueue::MaxIndex - TYTokenQueue::MinIndex + 1;
 
-    TYToken &Slot(int Index) { return FRing[(FHead + Index - TYTokenQueue::MinIndex) % QueueSize]; }
+    // FHead and Index - MinIndex both lie in 0..QueueSize - 1.
+    static int Wrapped(int Position) {
+        return Position < QueueSize ? Position : Position - QueueSize;
+    }
+    TYToken &Slot(int Index) { return FRing[Wrapped(FHead + Index - TYTokenQueue::MinIndex)]; }
     const TYToken &Slot(int Index) const {
-        return FRing[(FHead + Index - TYTokenQueue::MinIndex) % QueueSize];
+        return FRing[Wrapped(FHead + Index - TYTokenQueue::MinIndex)];
     }
     const TYToken &Current() const { return Slot(0); }
-    void ShiftQueue(TYToken *Incoming);
+    void ShiftQueue(bool Scanned);
     void FillQueue(int From);
 
-    bool ScanToken(TYToken &Tok, bool AsTemplate);
+    void UpdateCharClasses();
+    bool IsBlank(QChar Ch) const {
+        return Ch.unicode() < 128 && FCharClass[Ch.unicode()] & ccBlank;
+    }
+    bool MayStartComment(QChar Ch) const {
+        return Ch.unicode() < 128 ? FCharClass[Ch.unicode()] & ccCommentStart : FWideComments;
+    }
+    // A blank or a separator ends a word.
+    bool EndsWord(QChar Ch) const {
+        if (Ch.unicode() < 128)
+            return FCharClass[Ch.unicode()] & (ccBlank | ccSeparator);
+        return FWideSeps && FSeps.contains(Ch);
+    }
+    // Scans the next token into FScratch.
+    bool ScanToken(bool AsTemplate);
     bool SkipToToken(qsizetype &Pos);
     bool NextLine();
     void ApplyCommentSwitch(const QString &Line, qsizetype MarkerEnd);
@@ -180,12 +209,16 @@ private:
     std::int32_t FLastTokenIndex = -1;
     QString FSeps;
     std::array<std::uint8_t, 128> FCharClass{};
-    bool FWideSeps = false; // FSeps holds characters beyond ASCII
+    bool FWideSeps = false;     // FSeps holds characters beyond ASCII
+    bool FWideComments = false; // a comment opener starts beyond ASCII
     std::int32_t FLine = 0;
     std::int32_t FTokEnd = 1; // where the scan goes on in line FLine (1-based)
     std::int32_t FLinePos = 0;
     std::array<TYToken, QueueSize> FRing; // the queue as a ring; FRing[FHead] is Tokens[-10]
     int FHead = 0;
+    // The token being scanned; it trades places with the one that leaves the queue, so their
+    // texts' storage is used again.
+    TYToken FScratch;
     TSourceStyle FSourceStyle = ssNone;
     QChar FStrQuote;
     QChar FExtraCharSymbol;

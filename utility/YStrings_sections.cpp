@@ -12,7 +12,12 @@ namespace zv {
 namespace {
 
 QString HeaderOf(const QString &Name) {
-    return u'[' + Name + u']';
+    QString Header;
+    Header.reserve(Name.size() + 2);
+    Header += u'[';
+    Header += Name;
+    Header += u']';
+    return Header;
 }
 
 // Index of the first header line in [From, To); -1 when none.
@@ -39,16 +44,14 @@ bool StartsSection(const QString &Line) {
 
 // Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
 qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
-    qsizetype I = HeaderIndex + 1;
-    for (; I < Lines.size(); ++I) {
-        const qsizetype First = FirstVisible(Lines[I]);
-        if (First == Lines[I].size())
-            continue;
-        if (Lines[I][First] == u'[')
-            break;
-        Values << Lines[I];
-    }
-    return I - 1;
+    qsizetype End = HeaderIndex + 1;
+    while (End < Lines.size() && !StartsSection(Lines[End]))
+        ++End;
+    Values.reserve(Values.size() + End - HeaderIndex - 1);
+    for (qsizetype I = HeaderIndex + 1; I < End; ++I)
+        if (FirstVisible(Lines[I]) < Lines[I].size())
+            Values << Lines[I];
+    return End - 1;
 }
 
 void CheckIndex(const QStringList &Lines, qsizetype Index) {
@@ -148,8 +151,35 @@ void AddSLSection(QStringList &Lines, const QString &Name) {
     Lines << HeaderOf(OneLineText(Name));
 }
 
+namespace {
+
+void AppendKey(QString &Line, QStringView Key) {
+    Line += Key;
+}
+
+void AppendKey(QString &Line, QLatin1StringView Key) {
+    Line += Key;
+}
+
+// Keys are mostly ASCII literals, which need no conversion.
+void AppendKey(QString &Line, QUtf8StringView Key) {
+    if (std::all_of(Key.begin(), Key.end(), [](auto C) { return static_cast<uchar>(C) < 0x80; }))
+        Line += QLatin1StringView(Key.data(), Key.size());
+    else
+        Line += QString::fromUtf8(Key.data(), Key.size());
+}
+
+} // namespace
+
+// The line is written into one string of the size it needs.
 void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
-    Lines << Key.toString() + u'=' + OneLineText(Value);
+    const QString Text = OneLineText(Value);
+    QString Line;
+    Line.reserve(Key.size() + 1 + Text.size());
+    Key.visit([&Line](auto View) { AppendKey(Line, View); });
+    Line += u'=';
+    Line += Text;
+    Lines << std::move(Line);
 }
 
 void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -166,18 +167,18 @@ template <class TOutput, class F> void FlushingOnFailure(TOutput &Out, F &&Body)
 }
 
 // The positions where a match may start: for each byte value, its newest 40 occurrences. They
-// are kept in chains, newest first, by the byte and a hash of the two bytes that follow it (its
+// are kept in chains, newest first, by a hash of the byte and the two bytes that follow it (its
 // tag), so a search visits only the occurrences that can match three bytes or more.
 class TLZDictionary {
 public:
     TLZDictionary() { FHead.fill(-1); }
 
     void Add(std::uint8_t Byte, qint64 Position, std::uint16_t Tag) {
-        const int Slot = SlotOf(Position);
-        FOccurrence[Slot] = FCount[Byte]++;
-        FTag[Slot] = Tag;
-        qint64 &Head = FHead[ChainOf(Byte, Tag)];
-        FPrevious[Slot] = Head;
+        TEntry &Entry = FEntries[SlotOf(Position)];
+        Entry.Key = KeyOf(Byte, Tag);
+        Entry.Occurrence = FCount[Byte]++;
+        qint64 &Head = FHead[ChainOf(Entry.Key)];
+        Entry.Previous = Head;
         Head = Position;
     }
 
@@ -186,31 +187,42 @@ public:
     template <class F>
     void Walk(std::uint8_t Byte, std::uint16_t Tag, qint64 Oldest, F &&Visit) const {
         const qint64 Kept = FCount[Byte] - PositionsPerByte; // the oldest occurrence kept
-        for (qint64 Position = FHead[ChainOf(Byte, Tag)]; Position >= Oldest;
-             Position = FPrevious[SlotOf(Position)]) {
-            const int Slot = SlotOf(Position);
-            if (FOccurrence[Slot] < Kept)
-                return;
-            if (FTag[Slot] == Tag && !Visit(Position))
-                return;
+        const std::uint32_t Key = KeyOf(Byte, Tag);
+        for (qint64 Position = FHead[ChainOf(Key)]; Position >= Oldest;) {
+            const TEntry &Entry = FEntries[SlotOf(Position)];
+            if (Entry.Key == Key) { // else another byte and tag of the same chain
+                if (Entry.Occurrence < Kept || !Visit(Position))
+                    return;
+            }
+            Position = Entry.Previous;
         }
     }
 
 private:
-    static constexpr int TagBits = 6;
+    static constexpr int ChainBits = 13;
 
     // Positions older than the window are never followed, so their slots can be reused.
     static int SlotOf(qint64 Position) { return static_cast<int>(Position & (WindowSize - 1)); }
 
-    static int ChainOf(std::uint8_t Byte, std::uint16_t Tag) {
-        return Byte << TagBits | static_cast<int>((Tag * 0x9E3779B1u) >> (32 - TagBits));
+    static std::uint32_t KeyOf(std::uint8_t Byte, std::uint16_t Tag) {
+        return Byte | std::uint32_t(Tag) << 8;
     }
 
-    std::array<qint64, 256 << TagBits> FHead;
+    static int ChainOf(std::uint32_t Key) {
+        return static_cast<int>((Key * 0x9E3779B1u) >> (32 - ChainBits));
+    }
+
+    // A position of the window: the next older one of its chain, its number among the
+    // occurrences of its byte, its byte and tag.
+    struct TEntry {
+        qint64 Previous;
+        qint64 Occurrence;
+        std::uint32_t Key;
+    };
+
+    std::array<qint64, 1 << ChainBits> FHead;
     std::array<qint64, 256> FCount{};
-    std::array<qint64, WindowSize> FPrevious;
-    std::array<qint64, WindowSize> FOccurrence;
-    std::array<std::uint16_t, WindowSize> FTag;
+    std::array<TEntry, WindowSize> FEntries;
 };
 
 struct TMatch {
@@ -245,13 +257,10 @@ public:
         const qint64 GlobalStart = std::max<qint64>(0, ReadPosition() - WindowSize);
         const std::uint8_t *Look = At(FLookStart);
         const int Longest = std::min(FLookAhead, MaxMatch);
-        // A candidate followed by other bytes than the look-ahead's matches fewer than 3 bytes.
+        // The candidates share the look-ahead's first byte and its tag, so 3 bytes match.
         FDictionary->Walk(*Look, TagAt(FLookStart), GlobalStart, [&](qint64 Position) {
-            const std::uint8_t *Candidate = At(Position);
-            int Length = 1;
-            while (Length < Longest && Candidate[Length] == Look[Length])
-                ++Length;
-            if (Length >= MinMatch && Length > Best.Length)
+            const int Length = MatchLength(At(Position), Look, Longest);
+            if (Length > Best.Length)
                 Best = {Length, static_cast<int>(FLookStart - Position)};
             return Best.Length <= GoodMatch;
         });
@@ -268,6 +277,35 @@ public:
     qint64 LookStart() const { return FLookStart; }
 
 private:
+    // The bytes from the fourth on that A and B have in common, up to Longest in all. A full
+    // look-ahead is compared eight bytes at a time (from the third byte, which is equal, to the
+    // eighteenth, so no byte after it is read).
+    static int MatchLength(const std::uint8_t *A, const std::uint8_t *B, int Longest) {
+        static_assert(MaxMatch == 18 && MinMatch == 3);
+        if (Longest == MaxMatch) {
+            for (int Offset = 2; Offset < MaxMatch; Offset += 8) {
+                std::uint64_t WordA = 0, WordB = 0;
+                std::memcpy(&WordA, A + Offset, 8);
+                std::memcpy(&WordB, B + Offset, 8);
+                if (const std::uint64_t Diff = WordA ^ WordB; Diff != 0)
+                    return Offset + FirstDifferentByte(Diff);
+            }
+            return MaxMatch;
+        }
+        int Length = MinMatch;
+        while (Length < Longest && A[Length] == B[Length])
+            ++Length;
+        return Length;
+    }
+
+    // The index of the first byte in memory order that differs, for Diff = A ^ B of two words.
+    static int FirstDifferentByte(std::uint64_t Diff) {
+        if constexpr (std::endian::native == std::endian::little)
+            return std::countr_zero(Diff) / 8;
+        else
+            return std::countl_zero(Diff) / 8;
+    }
+
     // The two bytes after Position. Where the source ends before them, no match can start at
     // Position, and its tag does not matter.
     std::uint16_t TagAt(qint64 Position) const {

@@ -134,6 +134,18 @@ TEST(TableLookupTest, LookupsFollowTheTables) {
         {"no folding to ASCII",
          [](TLabelledModel &T) { T.Labels["orders"]->SetTableName("Straße"); }, 0, "strasse",
          nullptr},
+        {"delete and add under the same name",
+         [](TLabelledModel &T) {
+             T.Model.DelTable(T.IndexOf("orders"));
+             T.Add("new", "Orders", "");
+         },
+         0, "ORDERS", "new"},
+        {"rename away and back behind a duplicate",
+         [](TLabelledModel &T) {
+             T.Labels["stock"]->SetTableName("Store");
+             T.Labels["stock"]->SetTableName("Stock");
+         },
+         0, "stock", "stock"},
         {"clear", [](TLabelledModel &T) { T.Model.ClearTables(); }, 0, "orders", nullptr},
         {"clear and add again",
          [](TLabelledModel &T) {

@@ -225,6 +225,23 @@ TEST_F(TModelTextTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneCh
     EXPECT_EQ(Changes, 2);
 }
 
+// A field's operators are found as the model finds a name: ASCII case ignored, the first of
+// a name, "EqualTo" for Equal; in a plain list and in one with quotes and blanks.
+TEST_F(TModelTextTest, FieldOperatorsFoundByName) {
+    const QString Head = QStringLiteral(
+        "[Main]\nVersion=3.6\nOperatCount=3\nTableCount=1\nFieldCount=1\n"
+        "[Operator:1]\nName=Equal\n[Operator:2]\nName=EQUAL\n[Operator:3]\nName=Less\n"
+        "[Table:1]\nName=A\n[Field:1]\nID=1\nTableAlias=A\nOperators=");
+    for (const char *Names : {"less,EQUAL,EqualTo", "\"less\", EQUAL,EqualTo"}) {
+        SCOPED_TRACE(Names);
+        Model.LoadFromStrings(SplitListText(Head + QLatin1String(Names)));
+        const TDSField &Field = *Model.FieldByID(1);
+        ASSERT_EQ(Field.OperatCount(), 2);
+        EXPECT_EQ(Field.Operators(0), Model.Operators(2));
+        EXPECT_EQ(Field.Operators(1), Model.Operators(0));
+    }
+}
+
 // Every failure leaves the model exactly as it was: the same objects, no change event.
 TEST_F(TModelTextTest, FailedLoadsLeaveTheModelAsItWas) {
     struct TCase {
