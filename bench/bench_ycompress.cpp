@@ -1,5 +1,6 @@
-// LZY00 compression and decompression, QBuffer to QBuffer, against zlib (qCompress and
-// qUncompress) on the same bytes. Throughput counts the uncompressed bytes in every case.
+// LZY00 compression and decompression, QBuffer to QBuffer, against zlib called directly at
+// levels 1 and 6 on the same bytes, each into a buffer allocated once. Throughput counts the
+// uncompressed bytes in every case; "packed" is the output size.
 #include "utility/ycompress.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <map>
 #include <stdexcept>
@@ -104,21 +106,38 @@ void BM_LZYDecompress(benchmark::State &State) {
     SetCounters(State, Packed.size());
 }
 
+// zlib's one-call compression at Level into Out; the answer is a view of Out.
+QByteArray ZlibCompressed(const QByteArray &Data, int Level, QByteArray &Out) {
+    uLongf Size = uLongf(Out.size());
+    if (compress2(reinterpret_cast<Bytef *>(Out.data()), &Size,
+                  reinterpret_cast<const Bytef *>(Data.constData()), uLong(Data.size()),
+                  Level) != Z_OK)
+        throw std::runtime_error("zlib compression failed");
+    return QByteArray::fromRawData(Out.constData(), qsizetype(Size));
+}
+
 void BM_ZlibCompress(benchmark::State &State) {
     const QByteArray &Data = Mixed(InputSize(State));
+    QByteArray Out(qsizetype(compressBound(uLong(Data.size()))), '\0');
     qsizetype Packed = 0;
     for (auto _ : State) {
-        const QByteArray Out = qCompress(Data);
-        Packed = Out.size();
+        Packed = ZlibCompressed(Data, int(State.range(1)), Out).size();
         benchmark::DoNotOptimize(Out.data());
     }
     SetCounters(State, Packed);
 }
 
 void BM_ZlibUncompress(benchmark::State &State) {
-    const QByteArray Packed = qCompress(Mixed(InputSize(State)));
+    const QByteArray &Data = Mixed(InputSize(State));
+    QByteArray Buffer(qsizetype(compressBound(uLong(Data.size()))), '\0');
+    const QByteArray Packed = ZlibCompressed(Data, int(State.range(1)), Buffer);
+    QByteArray Out(Data.size(), '\0');
     for (auto _ : State) {
-        const QByteArray Out = qUncompress(Packed);
+        uLongf Size = uLongf(Out.size());
+        if (uncompress(reinterpret_cast<Bytef *>(Out.data()), &Size,
+                       reinterpret_cast<const Bytef *>(Packed.constData()),
+                       uLong(Packed.size())) != Z_OK)
+            State.SkipWithError("zlib decompression failed");
         benchmark::DoNotOptimize(Out.data());
     }
     SetCounters(State, Packed.size());
@@ -126,10 +145,10 @@ void BM_ZlibUncompress(benchmark::State &State) {
 
 } // namespace
 
-// Sizes in MB.
+// Sizes in MB; zlib's level second.
 BENCHMARK(BM_LZYCompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibCompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress)->ArgsProduct({{1, 64}, {1, 6}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LZYDecompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibUncompress)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->ArgsProduct({{1, 64}, {1, 6}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// Join path search of the data model against a plain breadth-first walk over the same
-// adjacency. The target is a table without links, so both walk every table reachable from the
+// Join path search of the data model against a bare breadth-first walk over the same adjacency
+// in the same flat layout. The target is a table without links, so both walk every table reachable from the
 // start: the worst case of a search. Start and target are the first two tables, so finding them
 // by alias costs next to nothing.
 #include "benchdata.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,13 +17,25 @@ using namespace zv;
 
 namespace {
 
+// The tables' neighbours in link order as flat arrays (table i: Next[First[i]] to
+// Next[First[i + 1] - 1]), with the walk's working lists kept from one walk to the next, as the
+// model keeps its own.
+struct TPlainGraph {
+    std::vector<int> First;
+    std::vector<int> Next;
+    std::uint64_t Walk = 0;
+    std::vector<std::uint64_t> Reached;
+    std::vector<int> Parent;
+    std::vector<int> Queue;
+};
+
 // Table 0 is the start, table 1 the unreachable target; the others hang on a random tree under
 // the start, with two more random links each.
 struct TBenchModel {
     explicit TBenchModel(int TableCount) {
         for (int i = 0; i < TableCount; ++i)
             Model.AddTable(QStringLiteral("T%1").arg(i), QString());
-        Adjacency.resize(TableCount);
+        std::vector<std::vector<int>> Adjacency(TableCount);
         std::mt19937 Random(42);
         const auto Link = [&](int From, int To) {
             auto *L = new TDSLink;
@@ -38,10 +51,17 @@ struct TBenchModel {
             for (int Extra = 0; Extra < 2; ++Extra)
                 Link(i, std::uniform_int_distribution(2, TableCount - 1)(Random));
         }
+        for (const std::vector<int> &Others : Adjacency) {
+            Graph.First.push_back(int(Graph.Next.size()));
+            Graph.Next.insert(Graph.Next.end(), Others.begin(), Others.end());
+        }
+        Graph.First.push_back(int(Graph.Next.size()));
+        Graph.Reached.assign(TableCount, 0);
+        Graph.Parent.assign(TableCount, -1);
     }
 
     TYDBStructure Model;
-    std::vector<std::vector<int>> Adjacency;
+    TPlainGraph Graph;
 };
 
 TBenchModel &ModelOf(int TableCount) {
@@ -53,22 +73,25 @@ TBenchModel &ModelOf(int TableCount) {
 }
 
 // Breadth first from From to To with parent links; the chain length, 0 when unreachable.
-int PlainPath(const std::vector<std::vector<int>> &Adjacency, int From, int To) {
-    std::vector<int> Parent(Adjacency.size(), -1);
-    std::vector<int> Queue{From};
-    Parent[From] = From;
-    for (std::size_t Head = 0; Head < Queue.size(); ++Head) {
-        const int Node = Queue[Head];
-        for (const int Other : Adjacency[Node]) {
+int PlainPath(TPlainGraph &G, int From, int To) {
+    const std::uint64_t Walk = ++G.Walk;
+    G.Reached[From] = Walk;
+    G.Parent[From] = -1;
+    G.Queue.assign(1, From);
+    for (std::size_t Head = 0; Head < G.Queue.size(); ++Head) {
+        const int Node = G.Queue[Head];
+        for (int i = G.First[Node]; i < G.First[Node + 1]; ++i) {
+            const int Other = G.Next[i];
             if (Other == To) {
-                int Length = 2;
-                for (int N = Node; N != From; N = Parent[N])
+                int Length = 1;
+                for (int N = Node; N >= 0; N = G.Parent[N])
                     ++Length;
                 return Length;
             }
-            if (Parent[Other] < 0) {
-                Parent[Other] = Node;
-                Queue.push_back(Other);
+            if (G.Reached[Other] != Walk) {
+                G.Reached[Other] = Walk;
+                G.Parent[Other] = Node;
+                G.Queue.push_back(Other);
             }
         }
     }
@@ -76,9 +99,9 @@ int PlainPath(const std::vector<std::vector<int>> &Adjacency, int From, int To) 
 }
 
 void BM_PlainWalk(benchmark::State &State) {
-    const TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
     for (auto _ : State)
-        benchmark::DoNotOptimize(PlainPath(M.Adjacency, 0, 1));
+        benchmark::DoNotOptimize(PlainPath(M.Graph, 0, 1));
     State.SetComplexityN(State.range(0));
 }
 

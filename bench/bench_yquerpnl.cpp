@@ -1,13 +1,15 @@
 // A query panel of N conditions added in code: adding them, placing all rows, changing one
 // condition and clearing the panel (its controls freed), against creating and freeing N plain
 // labels on a widget (the baseline); and freeing a panel of N conditions. Three sizes show how
-// the cost grows.
+// the cost grows. A shown panel built by importing where-N.sql, against a shown tree widget of
+// the same groups and conditions.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/yquerpnl.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,70 @@ void BM_FreePanel(benchmark::State &State) {
     }
 }
 
+// A shown panel over a model of table t, built by importing the statement of where-N.sql, as a
+// user's import does; against a shown tree widget holding the same groups and conditions. Run
+// one size alone under /usr/bin/time -v for the peak memory of each.
+void BM_ShownPanelParse(benchmark::State &State) {
+    TOfflineDBInfo Info;
+    TYDBStructure Model;
+    Model.SetDatabaseInfo(&Info);
+    BuildTableTModel(Model);
+    TYQueryPanel Panel;
+    Panel.resize(400, 300);
+    Panel.SetDbStruct(&Model);
+    Panel.SetActive(true);
+    Panel.show();
+    const QStringList SQL{WhereStatement(int(State.range(0)))};
+    for (auto _ : State) {
+        Panel.ParseSQL(SQL);
+        QCoreApplication::processEvents();
+        FlushEvents();
+    }
+    int Conditions = 0;
+    for (const TFilterRow *R = Panel.FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R))
+        Conditions += R->RowType() != frtBracket;
+    if (Conditions != State.range(0))
+        State.SkipWithError("the panel does not hold every condition of the clause");
+    SetTimePerCondition(State);
+}
+
+// The parser's tree below Bracket as items under Parent: a group shows its logical word, a
+// condition its field, operation and value.
+void AddTreeItems(QTreeWidgetItem *Parent, const TSQLBracket &Bracket) {
+    for (const TSQLNode *Node : Bracket.Nodes()) {
+        if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node)) {
+            AddTreeItems(new QTreeWidgetItem(Parent, {Inner->BoolOperator()}), *Inner);
+            continue;
+        }
+        const auto &C = static_cast<const TSQLCondition &>(*Node);
+        new QTreeWidgetItem(Parent, {C.LeftExpr(), C.Operation(), C.RightExpr()});
+    }
+}
+
+void BM_ShownTreeOfWhere(benchmark::State &State) {
+    TYSQLParser Parser;
+    Parser.SetSQL({WhereStatement(int(State.range(0)))});
+    Parser.Parse();
+    const TSQLBracket &Where = *Parser.ParserResult()->WhereClause();
+    QTreeWidget Tree;
+    Tree.setColumnCount(3);
+    Tree.resize(400, 300);
+    Tree.show();
+    for (auto _ : State) {
+        Tree.clear();
+        auto *Root = new QTreeWidgetItem(&Tree, {Where.BoolOperator()});
+        AddTreeItems(Root, Where);
+        Tree.expandAll();
+        QCoreApplication::processEvents();
+        FlushEvents();
+    }
+    SetTimePerCondition(State);
+}
+
+void WhereSizes(benchmark::internal::Benchmark *B) {
+    B->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond);
+}
+
 void Sizes(benchmark::internal::Benchmark *B) {
     B->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
@@ -87,6 +153,8 @@ void Sizes(benchmark::internal::Benchmark *B) {
 BENCHMARK(BM_Labels)->Apply(Sizes);
 BENCHMARK(BM_Panel)->Apply(Sizes);
 BENCHMARK(BM_FreePanel)->Apply(Sizes);
+BENCHMARK(BM_ShownTreeOfWhere)->Apply(WhereSizes);
+BENCHMARK(BM_ShownPanelParse)->Apply(WhereSizes);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Keys and painting on a query panel of N conditions: one Down (and Up back) and one Ctrl+Up
-// move (and Ctrl+Down back) sent through QTest, against the same key sent to a plain widget;
-// drawing the viewport, against a tree widget of N items. The per-step cost should not
-// grow with N.
+// move (and Ctrl+Down back) sent through QTest, against a tree widget of N items moving its
+// current item down and back; drawing the viewport, against the same tree widget. The per-step
+// cost should not grow with N.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/yquerpnl.h"
@@ -45,11 +45,31 @@ void Keys(QWidget *Target, Qt::Key First, Qt::Key Second, Qt::KeyboardModifiers 
     QCoreApplication::sendPostedEvents();
 }
 
-void BM_KeyPlainWidget(benchmark::State &State) {
-    QWidget Plain;
-    Plain.show();
+// A shown tree widget of N items, its current item in the middle.
+struct TBenchTree {
+    explicit TBenchTree(int Count) {
+        Tree.resize(400, 300);
+        for (int i = 0; i < Count; ++i)
+            new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
+        Tree.show();
+        Tree.setCurrentItem(Tree.topLevelItem(Count / 2));
+        QCoreApplication::processEvents();
+    }
+    QTreeWidget Tree;
+};
+
+// The baseline of the keys: the tree widget moves its current item down and back up.
+void BM_KeyTree(benchmark::State &State) {
+    TBenchTree B(static_cast<int>(State.range(0)));
+    QTreeWidgetItem *Start = B.Tree.currentItem();
+    QTest::keyClick(&B.Tree, Qt::Key_Down);
+    if (B.Tree.currentItem() == Start)
+        State.SkipWithError("Down did not step");
+    QTest::keyClick(&B.Tree, Qt::Key_Up);
     for (auto _ : State)
-        Keys(&Plain, Qt::Key_Down, Qt::Key_Up);
+        Keys(&B.Tree, Qt::Key_Down, Qt::Key_Up);
+    if (B.Tree.currentItem() != Start)
+        State.SkipWithError("the keys did not come back to the item");
 }
 
 void BM_KeyDownUp(benchmark::State &State) {
@@ -112,20 +132,15 @@ void BM_RepaintPanel(benchmark::State &State) {
 }
 
 void BM_RepaintTree(benchmark::State &State) {
-    QTreeWidget Tree;
-    Tree.resize(400, 300);
-    for (int i = 0; i < State.range(0); ++i)
-        new QTreeWidgetItem(&Tree, {QStringLiteral("Condition %1").arg(i)});
-    Tree.show();
-    QCoreApplication::processEvents();
-    Repaint(State, Tree.viewport());
+    TBenchTree B(static_cast<int>(State.range(0)));
+    Repaint(State, B.Tree.viewport());
 }
 
 void Sizes(benchmark::internal::Benchmark *B) {
     B->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_KeyPlainWidget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyTree)->Apply(Sizes);
 BENCHMARK(BM_KeyDownUp)->Apply(Sizes);
 BENCHMARK(BM_MoveUpDown)->Apply(Sizes);
 BENCHMARK(BM_RepaintTree)->Apply(Sizes);

@@ -35,6 +35,7 @@ void BM_Scanner(benchmark::State &State) {
         Tokens = CountTokens(Scanner);
         benchmark::DoNotOptimize(Tokens);
     }
+    CheckConditionCount(State, Scanner);
     SetCounters(State, Text);
     State.counters["tokens"] = Tokens;
     State.counters["time/token"] =
@@ -44,7 +45,7 @@ void BM_Scanner(benchmark::State &State) {
 
 } // namespace
 
-BENCHMARK(BM_CharLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scanner)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharLoop)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scanner)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@ void BM_Tokenizer(benchmark::State &State) {
     SetupSqlScanner(Scanner, WhereStatement(int(State.range(0))));
     for (auto _ : State)
         benchmark::DoNotOptimize(CountTokens(Scanner));
+    CheckConditionCount(State, Scanner);
     SetTimePerCondition(State);
 }
 

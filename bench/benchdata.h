@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <QFile>
+#include <QSet>
 #include <QString>
 
 #include <stdexcept>
@@ -32,6 +33,16 @@ inline void SetTimePerCondition(benchmark::State &State) {
                                                        benchmark::Counter::kInvert);
 }
 
+// The conditions of a parsed WHERE tree, in brackets or not.
+inline int CountTreeConditions(const zv::TSQLBracket &Bracket) {
+    int Count = 0;
+    for (const zv::TSQLNode *Node : Bracket.Nodes()) {
+        const auto *Inner = dynamic_cast<const zv::TSQLBracket *>(Node);
+        Count += Inner ? CountTreeConditions(*Inner) : 1;
+    }
+    return Count;
+}
+
 // The SQL parser on the statement of where-N.sql: the baseline of the query benchmarks.
 inline void BM_Parser(benchmark::State &State) {
     zv::TYSQLParser Parser;
@@ -40,6 +51,9 @@ inline void BM_Parser(benchmark::State &State) {
         Parser.Parse();
         benchmark::DoNotOptimize(Parser.ParserResult()->WhereClause());
     }
+    const zv::TSQLBracket *Where = Parser.ParserResult()->WhereClause();
+    if (!Where || CountTreeConditions(*Where) != State.range(0))
+        State.SkipWithError("the parser did not read every condition of the clause");
     SetTimePerCondition(State);
 }
 
@@ -55,6 +69,18 @@ inline int CountTokens(zv::TYScanner &Scanner) {
     for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
         ++Tokens;
     return Tokens;
+}
+
+// One more scan, after the timed ones: a tokenizer that stopped early would look fast. Each
+// condition has one comparison word outside string literals.
+inline void CheckConditionCount(benchmark::State &State, zv::TYScanner &Scanner) {
+    static const QSet<QString> Operations{"=",  "!=", "<>", "<",       ">",   "<=",
+                                          ">=", "in", "is", "between", "like"};
+    int Count = 0;
+    for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
+        Count += Scanner.TokType() != zv::ttString && Operations.contains(Scanner.TokStr());
+    if (Count != State.range(0))
+        State.SkipWithError("the tokenizer did not read every condition of the clause");
 }
 
 // Table t with the columns of the shared table-t.sql, their applied operators and
