@@ -1,7 +1,7 @@
 // Join path search of the data model against a bare breadth-first walk over the same adjacency
-// in the same flat layout. The target is a table without links, so both walk every table reachable from the
-// start: the worst case of a search. Start and target are the first two tables, so finding them
-// by alias costs next to nothing.
+// in the same flat layout. The target is a table without links, so both walk every table reachable
+// from the start: the worst case of a search. Start and target are the first two tables, so finding
+// them by alias costs next to nothing.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 

@@ -74,8 +74,8 @@ inline int CountTokens(zv::TYScanner &Scanner) {
 // One more scan, after the timed ones: a tokenizer that stopped early would look fast. Each
 // condition has one comparison word outside string literals.
 inline void CheckConditionCount(benchmark::State &State, zv::TYScanner &Scanner) {
-    static const QSet<QString> Operations{"=",  "!=", "<>", "<",       ">",   "<=",
-                                          ">=", "in", "is", "between", "like"};
+    static const QSet<QString> Operations{
+        "=", "!=", "<>", "<", ">", "<=", ">=", "in", "is", "between", "like"};
     int Count = 0;
     for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken())
         Count += Scanner.TokType() != zv::ttString && Operations.contains(Scanner.TokStr());
