@@ -36,6 +36,8 @@ TYQueryPanel::TYQueryPanel(QWidget *AOwner)
     setWidget(FCanvas);
     FCanvas->resize(viewport()->size());
     FCanvas->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { Guarded([this] { UpdateBands(); }); });
     BuildMenus();
 }
 
@@ -239,6 +241,7 @@ void TYQueryPanel::ScrollIntoView(TFilterRow *Row) {
         // The whole row, coming into view from above or from below.
         const QRect R = Row->RowRect();
         ensureVisible(0, R.center().y(), 0, R.height() / 2 + 1);
+        UpdateBands();
     }
 }
 
@@ -313,6 +316,7 @@ void TYQueryPanel::RowsPlaced() {
     for (QWidget *Band : FBands)
         if (Band->width() != Width)
             Band->resize(Width, Band->height());
+    UpdateBands();
 }
 
 void TYQueryPanel::resizeEvent(QResizeEvent *Event) {
