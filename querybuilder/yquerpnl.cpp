@@ -42,6 +42,7 @@ TYQueryPanel::TYQueryPanel(QWidget *AOwner)
 }
 
 TYQueryPanel::~TYQueryPanel() {
+    verticalScrollBar()->disconnect(this);
     BeginDestroy();
     BeginPanelDestroy();
     FreeRoot();
@@ -203,7 +204,9 @@ void TYQueryPanel::Loaded() {
 }
 
 int TYQueryPanel::RowHeight() const {
-    return QFontMetrics(font()).height() + 1;
+    if (FRowHeight < 0)
+        FRowHeight = QFontMetrics(font()).height() + 1;
+    return FRowHeight;
 }
 
 int TYQueryPanel::ClientWidth() const {
@@ -336,8 +339,11 @@ void TYQueryPanel::changeEvent(QEvent *Event) {
             FAddRowLabel->setEnabled(isEnabled());
         else if (Event->type() == QEvent::LayoutDirectionChange)
             DirectionChanged();
-        else if (Event->type() == QEvent::FontChange)
+        else if (Event->type() == QEvent::FontChange) {
+            FCharWidths.clear();
+            FRowHeight = -1;
             PlaceAllRows();
+        }
     });
 }
 

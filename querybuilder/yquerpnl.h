@@ -81,6 +81,9 @@ public:
     // data). The root keeps its controls.
     bool BandWanted(int Index) const { return Index >= FWantedFirst && Index <= FWantedLast; }
     bool BandFar(int Index) const { return Index < FWantedFirst - 1 || Index > FWantedLast + 1; }
+    // Text's width in the panel's font, summed from its characters' advances: what a word's
+    // control measures but for kerning, and cheap enough for thousands of rows without controls.
+    int TextWidth(const QString &Text) const;
     // The wanted bands follow the viewport: rows entering them get controls, rows far away
     // lose theirs.
     void UpdateBands();
@@ -203,6 +206,9 @@ private:
 
     QWidget *FCanvas;
     std::vector<QWidget *> FBands; // children of the canvas
+    // Measures of the panel's font, taken when first asked.
+    mutable std::vector<int> FCharWidths; // of the first 256 characters; -1 unknown
+    mutable int FRowHeight = -1;
     int FWantedFirst = 0;
     int FWantedLast = 0;
     // The rows' views that hold controls now.

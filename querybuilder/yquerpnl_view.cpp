@@ -109,12 +109,12 @@ private:
     // The word's control came from the word (an application's control).
     std::array<bool, wdCount> FTaken{};
     std::array<QMetaObject::Connection, wdCount> FMenuConnections{};
-    // The last placing, on the canvas.
-    TRowPlacement FPlacement;
+    // Where the last placing put the button, on the canvas: the row's rectangle follows it.
+    QRect FButton;
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
-    FPlacement.Button =
+    FButton =
         QRect(APanel.HeaderLeft(), APanel.HeaderTop(), APanel.RowHeight(), APanel.RowHeight());
     if (ARow.IsRoot())
         MakeControls();
@@ -397,22 +397,23 @@ void TRowWidgets::Place() {
         MeasureControls(In);
     else
         MeasureData(In);
-    FPlacement = PlaceRowGeometry(In);
-    int Right = FPlacement.Button.right();
+    const TRowPlacement P = PlaceRowGeometry(In);
+    FButton = P.Button;
+    int Right = P.Button.right();
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (In.WordWidth[Slot] >= 0)
-            Right = std::max(Right, FPlacement.Words[Slot].right());
+            Right = std::max(Right, P.Words[Slot].right());
     FPanel.NoteContentRight(Right);
     if (!FBtn)
         return;
-    QWidget *Band = PlaceBand(FPlacement);
+    QWidget *Band = PlaceBand(P);
     MoveToBand(Band);
     const QPoint Offset = -Band->pos();
-    FBtn->setGeometry(FPlacement.Button.translated(Offset));
-    FCheckBox->setGeometry(FPlacement.CheckBox.translated(Offset));
+    FBtn->setGeometry(P.Button.translated(Offset));
+    FCheckBox->setGeometry(P.CheckBox.translated(Offset));
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (FWords[Slot] && In.WordWidth[Slot] >= 0)
-            FWords[Slot]->setGeometry(FPlacement.Words[Slot].translated(Offset));
+            FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
 }
 
 void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
@@ -434,12 +435,11 @@ void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
             In.WordWidth[Slot] = FWords[Slot]->sizeHint().width();
 }
 
-// The sizes the controls would take: a caption's width in the panel's font (the root always
-// has its controls).
+// The sizes the controls would take: a caption's width in the panel's font, and the row's
+// height, which is the font's and one (the root always has its controls).
 void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
-    const QFontMetrics Metrics(FPanel.font());
-    const QString ID = FRow.RowID();
-    In.Button = RndBtnAutoSize(Metrics.horizontalAdvance(ID.left(ID.size() - 1)), Metrics.height());
+    const QString &ID = FRow.RowID();
+    In.Button = RndBtnAutoSize(FPanel.TextWidth(ID.left(ID.size() - 1)), In.RowHeight - 1);
     for (int Slot = 1; Slot < wdCount; ++Slot) {
         const TRowWord *W = FRow.Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
@@ -447,7 +447,7 @@ void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
         if (const auto *Own = qobject_cast<const QWidget *>(W->Control.get()))
             In.WordWidth[Slot] = Own->sizeHint().width();
         else
-            In.WordWidth[Slot] = Metrics.horizontalAdvance(W->ShownCaption());
+            In.WordWidth[Slot] = FPanel.TextWidth(W->ShownCaption());
     }
 }
 
@@ -518,12 +518,30 @@ QWidget *TRowWidgets::Control(int Slot) const {
 }
 
 QRect TRowWidgets::RowRect() const {
-    const QRect &B = FPlacement.Button;
+    const QRect &B = FButton;
     return QRect(0, B.top() - 2, FPanel.Canvas()->width(), B.height() + 4);
 }
 
 std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
     return std::make_unique<TRowWidgets>(*this, Row);
+}
+
+int TYQueryPanel::TextWidth(const QString &Text) const {
+    if (FCharWidths.empty())
+        FCharWidths.assign(256, -1);
+    const auto Advance = [this](QChar C) { return QFontMetrics(font()).horizontalAdvance(C); };
+    int Width = 0;
+    for (const QChar C : Text) {
+        if (C.unicode() >= FCharWidths.size()) {
+            Width += Advance(C);
+            continue;
+        }
+        int &Known = FCharWidths[C.unicode()];
+        if (Known < 0)
+            Known = Advance(C);
+        Width += Known;
+    }
+    return Width;
 }
 
 // The bands of one viewport above the visible rows to one below them are wanted.
