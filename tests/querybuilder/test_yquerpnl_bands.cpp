@@ -25,6 +25,15 @@ protected:
     }
     TSimpleCond *Row(int Num) { return static_cast<TSimpleCond *>(Panel->GetRowByNum(Num)); }
     TSimpleCond *LastRow() { return static_cast<TSimpleCond *>(Panel->GetLastRow()); }
+    // Opens the editor of the row's first value and types Text into it; nullptr without one.
+    TDropDownEdit *TypeInValue(TFilterRow *Row, const QString &Text) {
+        auto *Value = qobject_cast<TDropDownEdit *>(WordAt(Row, wdValue1));
+        if (!Value)
+            return nullptr;
+        Value->DropDown();
+        qobject_cast<QLineEdit *>(Value->EditControl())->setText(Text);
+        return Value;
+    }
     static bool HasControls(const TFilterRow *Row) { return Row->FirstControl() != nullptr; }
     int RowsWithControls() {
         int Count = 0;
@@ -98,18 +107,14 @@ TEST_F(TBandTest, ABandMadeOnScrollShowsItsRowsAsTheyAre) {
 TEST_F(TBandTest, AFreedBandLosesNothing) {
     AddRows(10 * PerBand);
     TSimpleCond *Edited = Row(3);
-    auto *Value = qobject_cast<TDropDownEdit *>(WordAt(Edited, wdValue1));
+    TDropDownEdit *Value = TypeInValue(Edited, QStringLiteral("ink"));
     ASSERT_NE(Value, nullptr);
-    Value->DropDown();
-    qobject_cast<QLineEdit *>(Value->EditControl())->setText(QStringLiteral("ink"));
     Value->DropUp(true);
     Edited->SetEnabled(false);
     // An open editor keeps its row's controls while the row is far.
     TSimpleCond *Open = Row(4);
-    auto *OpenValue = qobject_cast<TDropDownEdit *>(WordAt(Open, wdValue1));
+    TDropDownEdit *OpenValue = TypeInValue(Open, QStringLiteral("pen"));
     ASSERT_NE(OpenValue, nullptr);
-    OpenValue->DropDown();
-    qobject_cast<QLineEdit *>(OpenValue->EditControl())->setText(QStringLiteral("pen"));
     Panel->SetCurrentRow(Edited);
     Edited->SetCurrentControlIndex(3);
 
@@ -181,8 +186,7 @@ TEST_F(TBandTest, AnApplicationsControlComesBackWithItsBand) {
     EXPECT_EQ(C->View()->Control(wdValue1), Made.data());
     EXPECT_TRUE(Made->isVisible());
     EXPECT_EQ(Panel->CanvasRect(Made).top(), RowTop(C));
-    Made->DropDown();
-    qobject_cast<QLineEdit *>(Made->EditControl())->setText(QStringLiteral("pen"));
+    ASSERT_EQ(TypeInValue(C, QStringLiteral("pen")), Made.data());
     Made->DropUp(true);
     EXPECT_EQ(C->GetValue(1), QStringLiteral("pen"));
     Panel->ClearAll();
