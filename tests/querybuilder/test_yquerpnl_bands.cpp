@@ -158,6 +158,17 @@ TEST_F(TBandTest, KeysBringTheCurrentRowsBand) {
     EXPECT_FALSE(Current->View()
                      ->WordRect(TFilterRow::SlotOfControl(Current->CurrentControlIndex()))
                      .isEmpty());
+    // Enter on a current row far from the viewport drops its word down there.
+    TFilterRow *First = Row(1);
+    Panel->SetCurrentRow(First);
+    First->SetCurrentControlIndex(3);
+    ASSERT_FALSE(HasControls(First));
+    QTest::keyClick(Panel, Qt::Key_Return);
+    ASSERT_TRUE(HasControls(First));
+    auto *Value = qobject_cast<TDropDownEdit *>(First->View()->Control(wdValue1));
+    ASSERT_NE(Value, nullptr);
+    EXPECT_TRUE(Value->EditMode());
+    Panel->CloseEdits(false);
 }
 
 // A control made by OnElementCreate leaves with its band and comes back with it, still wired.
