@@ -26,12 +26,14 @@ void TWordLabel::SetText(const QString &Value) {
 }
 
 QSize TWordLabel::sizeHint() const {
-    const QFontMetrics Metrics(font());
-    return {Metrics.horizontalAdvance(FText), Metrics.height()};
+    return FSizeHint;
 }
 
+// Measuring shapes the text: done once per text and font, as a panel places its rows often.
 void TWordLabel::AdjustBounds() {
-    resize(sizeHint());
+    const QFontMetrics Metrics(font());
+    FSizeHint = {Metrics.horizontalAdvance(FText), Metrics.height()};
+    resize(FSizeHint);
 }
 
 void TWordLabel::Click(Qt::KeyboardModifiers Modifiers) {

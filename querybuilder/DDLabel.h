@@ -83,6 +83,7 @@ private:
     void AdjustBounds();
 
     QString FText;
+    QSize FSizeHint;
     bool FPressed = false;
     TNotifyEvent FOnClick;
     TNotifyEvent FOnDblClick;

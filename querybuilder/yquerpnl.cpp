@@ -36,10 +36,13 @@ TYQueryPanel::TYQueryPanel(QWidget *AOwner)
     setWidget(FCanvas);
     FCanvas->resize(viewport()->size());
     FCanvas->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { Guarded([this] { UpdateBands(); }); });
     BuildMenus();
 }
 
 TYQueryPanel::~TYQueryPanel() {
+    verticalScrollBar()->disconnect(this);
     BeginDestroy();
     BeginPanelDestroy();
     FreeRoot();
@@ -201,7 +204,9 @@ void TYQueryPanel::Loaded() {
 }
 
 int TYQueryPanel::RowHeight() const {
-    return QFontMetrics(font()).height() + 1;
+    if (FRowHeight < 0)
+        FRowHeight = QFontMetrics(font()).height() + 1;
+    return FRowHeight;
 }
 
 int TYQueryPanel::ClientWidth() const {
@@ -239,6 +244,7 @@ void TYQueryPanel::ScrollIntoView(TFilterRow *Row) {
         // The whole row, coming into view from above or from below.
         const QRect R = Row->RowRect();
         ensureVisible(0, R.center().y(), 0, R.height() / 2 + 1);
+        UpdateBands();
     }
 }
 
@@ -313,6 +319,7 @@ void TYQueryPanel::RowsPlaced() {
     for (QWidget *Band : FBands)
         if (Band->width() != Width)
             Band->resize(Width, Band->height());
+    UpdateBands();
 }
 
 void TYQueryPanel::resizeEvent(QResizeEvent *Event) {
@@ -332,8 +339,11 @@ void TYQueryPanel::changeEvent(QEvent *Event) {
             FAddRowLabel->setEnabled(isEnabled());
         else if (Event->type() == QEvent::LayoutDirectionChange)
             DirectionChanged();
-        else if (Event->type() == QEvent::FontChange)
+        else if (Event->type() == QEvent::FontChange) {
+            FCharWidths.clear();
+            FRowHeight = -1;
             PlaceAllRows();
+        }
     });
 }
 

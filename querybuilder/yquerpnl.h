@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace zv {
@@ -52,6 +53,8 @@ private:
     TFilterRow *FFltrRow = nullptr;
 };
 
+class TRowWidgets;
+
 // Fills a drop-down list with the items of a list word.
 ZV_EXPORT void FillDropDownList(TDropDownList &List, const TRowWord &W);
 
@@ -73,8 +76,17 @@ public:
     // Index is made on first use; the rows place it.
     static constexpr int RowsPerBand = 64;
     QWidget *RowBand(int Index);
-    // The last band made: where a new row's controls wait to be placed.
-    QWidget *LastRowBand() { return RowBand(std::max(static_cast<int>(FBands.size()) - 1, 0)); }
+    // Only the bands in or near the viewport hold controls: a row of a wanted band gets its
+    // controls when it is placed; a row far from the wanted bands loses them (its words stay
+    // data). The root keeps its controls.
+    bool BandWanted(int Index) const { return Index >= FWantedFirst && Index <= FWantedLast; }
+    bool BandFar(int Index) const { return Index < FWantedFirst - 1 || Index > FWantedLast + 1; }
+    // Text's width in the panel's font, summed from its characters' advances: what a word's
+    // control measures but for kerning, and cheap enough for thousands of rows without controls.
+    int TextWidth(const QString &Text) const;
+    // The wanted bands follow the viewport: rows entering them get controls, rows far away
+    // lose theirs.
+    void UpdateBands();
     // Where W stands on the canvas.
     QRect CanvasRect(const QWidget *W) const;
     TWordLabel *AddRowLabel() const { return FAddRowLabel; }
@@ -165,6 +177,8 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    friend class TRowWidgets;
+
     void PlaceAddRowLabel();
     void DirectionChanged();
     // Makes the add-row label of the kind the options ask for (a field list or a word).
@@ -178,6 +192,8 @@ private:
     // The keys the panel takes while it is active with aoAllowKeyboard.
     bool HandlesKey(const QKeyEvent *Event) const;
     void PaintCurrentRow();
+    // The rows of bands First to Last get their controls.
+    void ShowBands(int First, int Last);
 
     QMenu *FMainPopup = nullptr;
     QMenu *FRowPopup = nullptr;
@@ -190,6 +206,13 @@ private:
 
     QWidget *FCanvas;
     std::vector<QWidget *> FBands; // children of the canvas
+    // Measures of the panel's font, taken when first asked.
+    mutable std::vector<int> FCharWidths; // of the first 256 characters; -1 unknown
+    mutable int FRowHeight = -1;
+    int FWantedFirst = 0;
+    int FWantedLast = 0;
+    // The rows' views that hold controls now.
+    std::unordered_set<TRowWidgets *> FShownViews;
     QPointer<TWordLabel> FAddRowLabel;
     QPointer<TImageList> FImages;
     // Components named in the stream, found in Loaded.

@@ -209,7 +209,8 @@ public:
     int Left() const { return RowRect().left(); }
     int Top() const { return RowRect().top(); }
     int Height() const { return RowRect().height(); }
-    // The row's button, else its first word's control; nullptr while the row has no view.
+    // The row's button, else its first word's control; nullptr while the row has no view or
+    // its view no controls (a panel makes them only for rows in or near its viewport).
     QWidget *FirstControl() const;
     // A hook for an outside wrapper: stored and returned, never used here.
     const std::shared_ptr<void> &OleObject() const { return FOleObject; }

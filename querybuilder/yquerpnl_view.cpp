@@ -5,6 +5,8 @@
 #include "platform/uiservices.h"
 #include "querybuilder/DDLabel.h"
 
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace zv {
@@ -54,6 +56,10 @@ void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
         DD->SetBiDiMode(Dir);
 }
 
+} // namespace
+
+// The view of a row: its controls exist only while the row's band is wanted (see
+// TYQueryPanel::BandWanted); without them the row is placed from its words' data.
 class TRowWidgets final : public TRowView {
 public:
     TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow);
@@ -69,8 +75,24 @@ public:
     QRect WordRect(int Slot) const override;
     QWidget *Control(int Slot) const override;
 
+    // The row's band: where its controls stand.
+    int Band() const { return std::max(FRow.RowNum(), 0) / TYQueryPanel::RowsPerBand; }
+    bool HasControls() const { return FBtn; }
+    // The controls are made, showing the row's data as it is now.
+    void MakeControls();
+    // The controls are freed; an application's word control goes back to its word.
+    void FreeControls();
+    // The controls may go: the band is far, and no word of the row is dropped down or in an
+    // editor. The root keeps its controls.
+    bool Far() const;
+
 private:
     void MakeWordWidget(int Slot, TRowWord &W);
+    // The word's control: freed, or given back to the word it was taken from (Keep).
+    void ReleaseWord(int Slot, bool Keep);
+    // The placing input from the controls' sizes, or without controls from the words' data.
+    void MeasureControls(TRowPlaceInput &In);
+    void MeasureData(TRowPlaceInput &In) const;
     QWidget *PlaceBand(const TRowPlacement &P);
     void MoveToBand(QWidget *Band);
     void SyncWord(int Slot, const TRowWord &W);
@@ -84,18 +106,41 @@ private:
     std::array<QPointer<TWordLabel>, wdCount> FWords{};
     std::array<unsigned, wdCount> FGenerations{};
     std::array<TWordKind, wdCount> FKinds{};
+    // The word's control came from the word (an application's control).
+    std::array<bool, wdCount> FTaken{};
+    std::array<QMetaObject::Connection, wdCount> FMenuConnections{};
+    // Where the last placing put the button, on the canvas: the row's rectangle follows it.
+    QRect FButton;
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
-    QWidget *Band = APanel.LastRowBand();
-    const TQPAppearance &A = *APanel.Appearance();
+    FButton =
+        QRect(APanel.HeaderLeft(), APanel.HeaderTop(), APanel.RowHeight(), APanel.RowHeight());
+    if (ARow.IsRoot())
+        MakeControls();
+}
+
+TRowWidgets::~TRowWidgets() {
+    FPanel.FShownViews.erase(this);
+    const bool Now = FPanel.IsPanelDestroying();
+    Release(FCheckBox, Now);
+    Release(FBtn, Now);
+    for (auto &W : FWords)
+        Release(W, Now);
+}
+
+void TRowWidgets::MakeControls() {
+    if (FBtn)
+        return;
+    QWidget *Band = FPanel.RowBand(this->Band());
+    const TQPAppearance &A = *FPanel.Appearance();
     FCheckBox = new TYFlatCheckBox(Band);
     FCheckBox->setChecked(true);
     FCheckBox->hide();
     QObject::connect(FCheckBox, &QCheckBox::clicked, FCheckBox,
                      [this](bool Checked) { Guarded([&] { FRow.CheckBoxClick(Checked); }); });
     FBtn = new TFilterBtn(Band);
-    FBtn->SetFltrRow(&ARow);
+    FBtn->SetFltrRow(&FRow);
     if (A.ButtonColor() != clNone)
         FBtn->SetColor(A.ButtonColor());
     FBtn->SetAutoSize(true);
@@ -106,21 +151,55 @@ TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel
     }
     FBtn->SetRounded(A.Options().Contains(aoRoundButtons));
     FBtn->hide();
-    FBtn->move(APanel.HeaderLeft(), APanel.HeaderTop());
+    FBtn->move(FPanel.HeaderLeft(), FPanel.HeaderTop());
     FBtn->SetOnClick([this](TObject *) {
         if (FRow.IsRoot())
             FPanel.MainButtonClick(FBtn);
         else
             FPanel.RowButtonClick(FBtn);
     });
+    FPanel.FShownViews.insert(this);
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FRow.Word(Slot))
+            WordChanged(Slot);
+    StateChanged();
 }
 
-TRowWidgets::~TRowWidgets() {
-    const bool Now = FPanel.IsPanelDestroying();
-    Release(FCheckBox, Now);
-    Release(FBtn, Now);
-    for (auto &W : FWords)
-        Release(W, Now);
+void TRowWidgets::FreeControls() {
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        ReleaseWord(Slot, true);
+    Release(FCheckBox);
+    FBtn->SetFltrRow(nullptr);
+    Release(FBtn);
+    FCheckBox = nullptr;
+    FBtn = nullptr;
+    FPanel.FShownViews.erase(this);
+}
+
+void TRowWidgets::ReleaseWord(int Slot, bool Keep) {
+    TWordLabel *Label = FWords[Slot];
+    FWords[Slot] = nullptr;
+    if (!Label)
+        return;
+    QObject::disconnect(FMenuConnections[Slot]);
+    TRowWord *W = FRow.Word(Slot);
+    if (Keep && FTaken[Slot] && W && !W->Control && W->Generation == FGenerations[Slot]) {
+        Label->hide();
+        Label->setParent(nullptr);
+        W->Control.reset(Label);
+        return;
+    }
+    Release(Label);
+}
+
+bool TRowWidgets::Far() const {
+    if (FRow.IsRoot() || !FPanel.BandFar(Band()))
+        return false;
+    for (const TWordLabel *W : FWords)
+        if (const auto *DD = qobject_cast<const TDropDownLabel *>(W);
+            DD && (DD->Dropped() || DD->EditMode()))
+            return false;
+    return true;
 }
 
 bool TRowWidgets::WordVisible(int Slot) const {
@@ -129,8 +208,9 @@ bool TRowWidgets::WordVisible(int Slot) const {
 }
 
 void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
-    Release(FWords[Slot]);
+    ReleaseWord(Slot, false);
     TWordLabel *Label = qobject_cast<TWordLabel *>(W.Control.get());
+    FTaken[Slot] = Label != nullptr;
     if (Label) {
         W.Control.release();
         Label->setParent(FBtn->parentWidget());
@@ -196,15 +276,16 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     // menu asked for by keyboard makes the word current first all the same.
     Label.setContextMenuPolicy(Qt::CustomContextMenu);
     TYQueryPanel &Panel = FPanel;
-    QObject::connect(&Label, &QWidget::customContextMenuRequested, &Label,
-                     [&Panel, &Label, &Cond, Alive, Slot](const QPoint &Pos) {
-                         Guarded([&] {
-                             if (Alive.expired())
-                                 return;
-                             Cond.ValueRightClick(Slot);
-                             Panel.ValueMenuPopup(Label.mapToGlobal(Pos));
+    FMenuConnections[Slot] =
+        QObject::connect(&Label, &QWidget::customContextMenuRequested, &Label,
+                         [&Panel, &Label, &Cond, Alive, Slot](const QPoint &Pos) {
+                             Guarded([&] {
+                                 if (Alive.expired())
+                                     return;
+                                 Cond.ValueRightClick(Slot);
+                                 Panel.ValueMenuPopup(Label.mapToGlobal(Pos));
+                             });
                          });
-                     });
     if (auto *Edit = qobject_cast<TDropDownCustomEdit *>(&Label))
         Edit->SetOnEditDblClick([&Cond, Alive, Slot](TObject *, QString &Value) {
             if (!Alive.expired())
@@ -275,10 +356,11 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
 void TRowWidgets::WordChanged(int Slot) {
     TRowWord *W = FRow.Word(Slot);
     if (!W) {
-        Release(FWords[Slot]);
-        FWords[Slot] = nullptr;
+        ReleaseWord(Slot, false);
         return;
     }
+    if (!FBtn)
+        return;
     if (!FWords[Slot] || FGenerations[Slot] != W->Generation || FKinds[Slot] != W->Kind)
         MakeWordWidget(Slot, *W);
     SyncWord(Slot, *W);
@@ -286,6 +368,8 @@ void TRowWidgets::WordChanged(int Slot) {
 }
 
 void TRowWidgets::StateChanged() {
+    if (!FBtn)
+        return;
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
     FCheckBox->setChecked(FRow.Enabled());
@@ -302,11 +386,40 @@ void TRowWidgets::StateChanged() {
 }
 
 // Placing follows the panel's reading direction, and so do the words made before a switch.
+// A row entering a wanted band gets its controls here, a row far from them loses them.
 void TRowWidgets::Place() {
+    if (!FBtn && FPanel.BandWanted(Band()))
+        MakeControls();
+    else if (FBtn && Far())
+        FreeControls();
+    TRowPlaceInput In = FRow.PlaceInput();
+    if (FBtn)
+        MeasureControls(In);
+    else
+        MeasureData(In);
+    const TRowPlacement P = PlaceRowGeometry(In);
+    FButton = P.Button;
+    int Right = P.Button.right();
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (In.WordWidth[Slot] >= 0)
+            Right = std::max(Right, P.Words[Slot].right());
+    FPanel.NoteContentRight(Right);
+    if (!FBtn)
+        return;
+    QWidget *Band = PlaceBand(P);
+    MoveToBand(Band);
+    const QPoint Offset = -Band->pos();
+    FBtn->setGeometry(P.Button.translated(Offset));
+    FCheckBox->setGeometry(P.CheckBox.translated(Offset));
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (FWords[Slot] && In.WordWidth[Slot] >= 0)
+            FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
+}
+
+void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
     for (TWordLabel *W : FWords)
         if (W)
             ApplyDirection(*W, FPanel.layoutDirection());
-    TRowPlaceInput In = FRow.PlaceInput();
     const QString ID = FRow.RowID();
     FBtn->SetCaption(ID.left(ID.size() - 1));
     if (FRow.IsRoot()) {
@@ -320,19 +433,22 @@ void TRowWidgets::Place() {
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (FWords[Slot] && (Slot != wdLogOp || FRow.Word(Slot)->Shown))
             In.WordWidth[Slot] = FWords[Slot]->sizeHint().width();
-    const TRowPlacement P = PlaceRowGeometry(In);
-    QWidget *Band = PlaceBand(P);
-    MoveToBand(Band);
-    const QPoint Offset = -Band->pos();
-    FBtn->setGeometry(P.Button.translated(Offset));
-    FCheckBox->setGeometry(P.CheckBox.translated(Offset));
-    int Right = P.Button.right();
-    for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot] && In.WordWidth[Slot] >= 0) {
-            FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
-            Right = std::max(Right, P.Words[Slot].right());
-        }
-    FPanel.NoteContentRight(Right);
+}
+
+// The sizes the controls would take: a caption's width in the panel's font, and the row's
+// height, which is the font's and one (the root always has its controls).
+void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
+    const QString &ID = FRow.RowID();
+    In.Button = RndBtnAutoSize(FPanel.TextWidth(ID.left(ID.size() - 1)), In.RowHeight - 1);
+    for (int Slot = 1; Slot < wdCount; ++Slot) {
+        const TRowWord *W = FRow.Word(Slot);
+        if (!W || (Slot == wdLogOp && !W->Shown))
+            continue;
+        if (const auto *Own = qobject_cast<const QWidget *>(W->Control.get()))
+            In.WordWidth[Slot] = Own->sizeHint().width();
+        else
+            In.WordWidth[Slot] = FPanel.TextWidth(W->ShownCaption());
+    }
 }
 
 // A band holds RowsPerBand rows, a pitch each, cut halfway between two rows so that no
@@ -384,6 +500,8 @@ void TRowWidgets::CloseEdit(bool Accept) {
 }
 
 void TRowWidgets::DropDown(int Slot) {
+    if (!FBtn)
+        FPanel.ScrollIntoView(&FRow);
     if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
         DD->DropDown();
 }
@@ -400,14 +518,63 @@ QWidget *TRowWidgets::Control(int Slot) const {
 }
 
 QRect TRowWidgets::RowRect() const {
-    const QRect B = FPanel.CanvasRect(FBtn);
+    const QRect &B = FButton;
     return QRect(0, B.top() - 2, FPanel.Canvas()->width(), B.height() + 4);
 }
 
-} // namespace
-
 std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
     return std::make_unique<TRowWidgets>(*this, Row);
+}
+
+int TYQueryPanel::TextWidth(const QString &Text) const {
+    if (FCharWidths.empty())
+        FCharWidths.assign(256, -1);
+    const auto Advance = [this](QChar C) { return QFontMetrics(font()).horizontalAdvance(C); };
+    int Width = 0;
+    for (const QChar C : Text) {
+        if (C.unicode() >= FCharWidths.size()) {
+            Width += Advance(C);
+            continue;
+        }
+        int &Known = FCharWidths[C.unicode()];
+        if (Known < 0)
+            Known = Advance(C);
+        Width += Known;
+    }
+    return Width;
+}
+
+// The bands of one viewport above the visible rows to one below them are wanted.
+void TYQueryPanel::UpdateBands() {
+    TRowPlaceInput In;
+    In.Button = QSize(RowHeight(), RowHeight());
+    In.RowSpace = RowSpace();
+    const int Pitch = std::max(PlaceRowGeometry(In).Pitch, 1);
+    const int Top = verticalScrollBar()->value();
+    const int Height = viewport()->height();
+    const auto BandAt = [&](int Y) { return std::max((Y - HeaderTop()) / Pitch, 0) / RowsPerBand; };
+    const int OldFirst = FWantedFirst;
+    const int OldLast = FWantedLast;
+    FWantedFirst = BandAt(Top - Height);
+    FWantedLast = BandAt(Top + 2 * Height);
+    std::vector<TRowWidgets *> Far;
+    for (TRowWidgets *View : FShownViews)
+        if (View->Far())
+            Far.push_back(View);
+    for (TRowWidgets *View : Far)
+        View->FreeControls();
+    if (FWantedFirst < OldFirst)
+        ShowBands(FWantedFirst, std::min(OldFirst - 1, FWantedLast));
+    if (FWantedLast > OldLast)
+        ShowBands(std::max(OldLast + 1, FWantedFirst), FWantedLast);
+}
+
+void TYQueryPanel::ShowBands(int First, int Last) {
+    const TFilterRow *LastRow = GetLastRow();
+    const int End = std::min((Last + 1) * RowsPerBand - 1, LastRow ? LastRow->RowNum() : -1);
+    for (int N = First * RowsPerBand; N <= End; ++N)
+        if (TFilterRow *Row = GetRowByNum(N))
+            Row->PlaceRow();
 }
 
 } // namespace zv

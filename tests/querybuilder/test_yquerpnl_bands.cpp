@@ -1,0 +1,217 @@
+// A long query panel: only the bands of rows in or near the viewport hold controls. A band
+// made on scrolling shows its rows as they are, a band freed loses nothing of them.
+#include "panelwidgetfixture.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+using namespace zv;
+using zv_test::TPanelTest;
+
+namespace {
+
+constexpr int PerBand = TYQueryPanel::RowsPerBand;
+
+class TBandTest : public TPanelTest {
+protected:
+    // Count conditions on the name, each valued by its number, and the top in view. Added
+    // while the panel is inactive, the rows do not scroll into view one by one.
+    void AddRows(int Count) {
+        Panel->SetActive(false);
+        for (int i = 0; i < Count; ++i)
+            Panel->AddCondition(Root(), M.Name)->SetValue(1, QString::number(i + 1));
+        Panel->SetActive(true);
+        Panel->ScrollIntoView(Row(1));
+    }
+    TSimpleCond *Row(int Num) { return static_cast<TSimpleCond *>(Panel->GetRowByNum(Num)); }
+    TSimpleCond *LastRow() { return static_cast<TSimpleCond *>(Panel->GetLastRow()); }
+    // Opens the editor of the row's first value and types Text into it; nullptr without one.
+    TDropDownEdit *TypeInValue(TFilterRow *Row, const QString &Text) {
+        auto *Value = qobject_cast<TDropDownEdit *>(WordAt(Row, wdValue1));
+        if (!Value)
+            return nullptr;
+        Value->DropDown();
+        qobject_cast<QLineEdit *>(Value->EditControl())->setText(Text);
+        return Value;
+    }
+    static bool HasControls(const TFilterRow *Row) { return Row->FirstControl() != nullptr; }
+    int RowsWithControls() {
+        int Count = 0;
+        for (TFilterRow *R = Root()->FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R))
+            Count += HasControls(R);
+        return Count;
+    }
+    // The rows reaching into the viewport, each with its button and words where they belong.
+    void ExpectViewportRowsWhole() {
+        const int Top = Panel->verticalScrollBar()->value();
+        const QRect View(0, Top, Panel->Canvas()->width(), Panel->viewport()->height());
+        int Seen = 0;
+        for (TFilterRow *R = Root()->FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R)) {
+            if (!R->RowRect().intersects(View))
+                continue;
+            ++Seen;
+            ASSERT_TRUE(HasControls(R)) << R->RowNum();
+            EXPECT_TRUE(ButtonOf(R)->isVisible()) << R->RowNum();
+            EXPECT_NE(WordAt(R, wdValue1), nullptr) << R->RowNum();
+        }
+        EXPECT_GT(Seen, 5);
+    }
+};
+
+TEST_F(TBandTest, OnlyBandsNearTheViewportHoldControls) {
+    AddRows(10 * PerBand);
+    EXPECT_TRUE(HasControls(Row(1)));
+    EXPECT_FALSE(HasControls(LastRow()));
+    EXPECT_LE(RowsWithControls(), 3 * PerBand);
+    ExpectViewportRowsWhole();
+
+    Panel->ScrollIntoView(LastRow());
+    EXPECT_TRUE(HasControls(LastRow()));
+    EXPECT_FALSE(HasControls(Row(1)));
+    EXPECT_LE(RowsWithControls(), 3 * PerBand);
+    ExpectViewportRowsWhole();
+    // Freed controls are gone, not only hidden; the root keeps its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Panel->Canvas()->findChildren<TFilterBtn *>().size(), RowsWithControls() + 1);
+    // The canvas reaches below the last row, to the add-row label.
+    QWidget *Add = Panel->AddRowLabel();
+    EXPECT_GT(Panel->CanvasRect(Add).top(), LastRow()->RowRect().bottom());
+    EXPECT_EQ(Panel->Canvas()->childAt(Panel->CanvasRect(Add).center()), Add);
+}
+
+TEST_F(TBandTest, ABandMadeOnScrollShowsItsRowsAsTheyAre) {
+    SetOption(aoShowCheckBoxes, true);
+    AddRows(10 * PerBand);
+    TSimpleCond *Far = Row(8 * PerBand + 3);
+    ASSERT_FALSE(HasControls(Far));
+    Far->SetOperator(M.Contains);
+    Far->SetValue(1, QStringLiteral("ink"));
+    Far->SetEnabled(false);
+    Panel->ScrollIntoView(Far);
+    ASSERT_TRUE(HasControls(Far));
+    QWidget *Value = WordAt(Far, wdValue1);
+    ASSERT_NE(Value, nullptr);
+    EXPECT_EQ(static_cast<TWordLabel *>(Value)->Text(), QStringLiteral("ink"));
+    EXPECT_FALSE(Value->isEnabled());
+    ASSERT_NE(WordAt(Far, wdOperator), nullptr);
+    EXPECT_EQ(static_cast<TWordLabel *>(WordAt(Far, wdOperator))->Text(),
+              Far->Word(wdOperator)->Caption);
+    ASSERT_NE(CheckBoxOf(Far), nullptr);
+    EXPECT_FALSE(CheckBoxOf(Far)->isChecked());
+    EXPECT_EQ(ButtonOf(Far)->text(), Far->RowID().chopped(1));
+    // Words stand in the row as a row placed with its controls does.
+    EXPECT_EQ(Panel->CanvasRect(ButtonOf(Far)).top(), RowTop(Far));
+    EXPECT_LT(Panel->CanvasRect(ButtonOf(Far)).right(), Panel->CanvasRect(Value).left());
+}
+
+TEST_F(TBandTest, AFreedBandLosesNothing) {
+    AddRows(10 * PerBand);
+    TSimpleCond *Edited = Row(3);
+    TDropDownEdit *Value = TypeInValue(Edited, QStringLiteral("ink"));
+    ASSERT_NE(Value, nullptr);
+    Value->DropUp(true);
+    Edited->SetEnabled(false);
+    // An open editor keeps its row's controls while the row is far.
+    TSimpleCond *Open = Row(4);
+    TDropDownEdit *OpenValue = TypeInValue(Open, QStringLiteral("pen"));
+    ASSERT_NE(OpenValue, nullptr);
+    Panel->SetCurrentRow(Edited);
+    Edited->SetCurrentControlIndex(3);
+
+    Panel->ScrollIntoView(LastRow());
+    EXPECT_FALSE(HasControls(Edited));
+    ASSERT_TRUE(HasControls(Open));
+    EXPECT_TRUE(OpenValue->EditMode());
+    EXPECT_EQ(Panel->CurrentRow(), Edited);
+    EXPECT_EQ(Edited->CurrentControlIndex(), 3);
+    EXPECT_EQ(Edited->GetValue(1), QStringLiteral("ink"));
+    EXPECT_FALSE(Edited->Enabled());
+    Panel->CloseEdits(true);
+    EXPECT_EQ(Open->GetValue(1), QStringLiteral("pen"));
+    // Closed, the editor's row goes the way of its band at the next look.
+    Panel->ScrollIntoView(LastRow());
+    EXPECT_FALSE(HasControls(Open));
+
+    Panel->ScrollIntoView(Edited);
+    ASSERT_TRUE(HasControls(Edited));
+    ASSERT_NE(WordAt(Edited, wdValue1), nullptr);
+    EXPECT_FALSE(WordAt(Edited, wdValue1)->isEnabled());
+    EXPECT_FALSE(Edited->View()->WordRect(wdValue1).isEmpty());
+    EXPECT_NE(WordAt(Open, wdValue1), nullptr);
+}
+
+// Keys that take the current row bands away bring its band along, framed word and all.
+TEST_F(TBandTest, KeysBringTheCurrentRowsBand) {
+    AddRows(4 * PerBand);
+    Panel->SetCurrentRow(Row(1));
+    Row(1)->FirstCurControl();
+    Panel->setFocus();
+    for (int i = 0; i < 3 * PerBand; ++i)
+        QTest::keyClick(Panel, Qt::Key_Down);
+    TFilterRow *Current = Panel->CurrentRow();
+    ASSERT_EQ(Current, Row(1 + 3 * PerBand));
+    ASSERT_TRUE(HasControls(Current));
+    EXPECT_FALSE(HasControls(Row(1)));
+    const int Top = Panel->verticalScrollBar()->value();
+    EXPECT_LE(Top, Current->RowRect().top());
+    EXPECT_LT(Current->RowRect().bottom(), Top + Panel->viewport()->height());
+    EXPECT_FALSE(Current->View()
+                     ->WordRect(TFilterRow::SlotOfControl(Current->CurrentControlIndex()))
+                     .isEmpty());
+    // Enter on a current row far from the viewport drops its word down there.
+    TFilterRow *First = Row(1);
+    Panel->SetCurrentRow(First);
+    First->SetCurrentControlIndex(3);
+    ASSERT_FALSE(HasControls(First));
+    QTest::keyClick(Panel, Qt::Key_Return);
+    ASSERT_TRUE(HasControls(First));
+    auto *Value = qobject_cast<TDropDownEdit *>(First->View()->Control(wdValue1));
+    ASSERT_NE(Value, nullptr);
+    EXPECT_TRUE(Value->EditMode());
+    Panel->CloseEdits(false);
+}
+
+// A control made by OnElementCreate leaves with its band and comes back with it, still wired.
+TEST_F(TBandTest, AnApplicationsControlComesBackWithItsBand) {
+    AddRows(2 * PerBand);
+    QPointer<TDropDownEdit> Made;
+    Panel->SetOnElementCreate([&](TFilterCond *, int Index, std::unique_ptr<TRowWord> &W) {
+        if (Index != 1)
+            return;
+        Made = new TDropDownEdit;
+        W->Control.reset(Made);
+    });
+    TSimpleCond *C = Panel->AddCondition(Root(), M.Name);
+    Panel->SetOnElementCreate(nullptr);
+    ASSERT_TRUE(Made);
+    ASSERT_TRUE(Panel->Canvas()->isAncestorOf(Made));
+
+    Panel->ScrollIntoView(Row(1));
+    ASSERT_FALSE(HasControls(C));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Made);
+    EXPECT_FALSE(Panel->Canvas()->isAncestorOf(Made));
+
+    Panel->ScrollIntoView(C);
+    ASSERT_TRUE(HasControls(C));
+    EXPECT_EQ(C->View()->Control(wdValue1), Made.data());
+    EXPECT_TRUE(Made->isVisible());
+    EXPECT_EQ(Panel->CanvasRect(Made).top(), RowTop(C));
+    ASSERT_EQ(TypeInValue(C, QStringLiteral("pen")), Made.data());
+    Made->DropUp(true);
+    EXPECT_EQ(C->GetValue(1), QStringLiteral("pen"));
+    Panel->ClearAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Made);
+}
+
+// Ten thousand conditions, scrolled to the middle: every row in view is whole.
+TEST_F(TBandTest, TenThousandConditionsScrolledToTheMiddle) {
+    AddRows(10000);
+    Panel->ScrollIntoView(Row(5000));
+    ExpectViewportRowsWhole();
+    EXPECT_LE(RowsWithControls(), 3 * PerBand);
+    SavePicture(Panel, QStringLiteral("yquerpnl_10000_middle"));
+}
+
+} // namespace
