@@ -5,6 +5,8 @@
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace zv {
@@ -76,10 +78,16 @@ QString DefaultLine(const TDefaultOperator &Op) {
 TDSOperator::TDSOperator() : AppliedTypes(ZVUsedTypes) {}
 
 int TDSOperator::ParamCount() const {
-    int Count = 0;
-    while (FSQLExpr.contains(u'@' + QString::number(Count + 1)))
-        ++Count;
-    return Count;
+    // "@1", "@2" and on while each occurs; the names are written into a buffer of their own, as
+    // this is asked for each row built.
+    char16_t Name[16] = {u'@'};
+    for (int Count = 0;; ++Count) {
+        char Digits[12];
+        const auto End = std::to_chars(std::begin(Digits), std::end(Digits), Count + 1).ptr;
+        const qsizetype Size = std::copy(Digits, End, Name + 1) - Name;
+        if (!FSQLExpr.contains(QStringView(Name, Size)))
+            return Count;
+    }
 }
 
 // Operators of a field

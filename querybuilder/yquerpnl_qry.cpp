@@ -500,6 +500,8 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     const bool WasActive = Panel.Active();
     const bool WasModified = Panel.Modified();
     TStateGuard Guard(Panel, stLoading);
+    Panel.SetListsFixed(true);
+    const auto Unfix = qScopeGuard([&Panel] { Panel.SetListsFixed(false); });
     try {
         Panel.SetActive(false);
         Panel.ClearAll();

@@ -43,6 +43,12 @@ void TRowWord::ClearItems() {
     Groups.clear();
 }
 
+void TRowWord::SetItems(const TWordItems &Value) {
+    Values = Value.Values;
+    Items = Value.Items;
+    Groups = Value.Groups;
+}
+
 // Placing
 
 TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
