@@ -491,6 +491,8 @@ const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) con
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
+    if (FConditions.isEmpty())
+        return nullptr;
     return FConditions.value(ComparedText(Condition.SQLExpr()));
 }
 

@@ -466,10 +466,10 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
 }
 
 // The lines the stored form begins with when it holds the titles.
-QStringList StoredTitles(TQueryPanelCore &Panel) {
+QStringList StoredTitles(const QStringList &Titles) {
     QStringList Lines;
     // Blank lines are written empty and one ends the titles, as a load of them gives.
-    for (const QString &Line : Panel.Titles())
+    for (const QString &Line : Titles)
         Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
     if (!Lines.isEmpty() && !Lines.last().isEmpty())
         Lines << QString();
@@ -480,7 +480,7 @@ QStringList StoredTitles(TQueryPanelCore &Panel) {
 void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
     Strings.clear();
     if (Panel.SaveTitles())
-        Strings = StoredTitles(Panel);
+        Strings = StoredTitles(Panel.Titles());
     AddSLSection(Strings, QStringLiteral("Main"));
     AddSLValue(Strings, "QueryName", EscapeStoredText(Panel.QueryName()));
     AddSLValue(Strings, "Version", WrittenVersion);
@@ -535,15 +535,12 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
     return R;
 }
 
-// The panel as a load reads it back from its stored form, without the text: what a failed
-// replacement needs to restore it. RFields receives the stored form of the result fields.
+// The panel as a load reads it back from its stored form, without the text and the titles
+// (see ReadBackTitles): what a failed replacement needs to restore it. RFields receives the
+// stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     TStoredQuery Q;
     Q.Version = XStrToFloat(WrittenVersion, 1.1);
-    if (Panel.SaveTitles()) {
-        Q.Titles = Panel.DefTitles();
-        LoadTitlesFromStrings(Panel.DefTitles(), *Q.Titles, StoredTitles(Panel));
-    }
     Q.QueryName = Panel.QueryName();
     if (Panel.SaveSQLOptions())
         Q.Options = SQLOptionsToInt(Panel.SQLOptions());
@@ -555,11 +552,18 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     return Q;
 }
 
+// Titles as a load reads them back from a stored form that holds them.
+QStringList ReadBackTitles(const TQueryPanelCore &Panel, const QStringList &Titles) {
+    QStringList Result = Panel.DefTitles();
+    LoadTitlesFromStrings(Panel.DefTitles(), Result, StoredTitles(Titles));
+    return Result;
+}
+
 } // namespace
 
 void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     QStringList FieldsBefore;
-    const TStoredQuery Before = SnapshotQuery(Panel, FieldsBefore);
+    TStoredQuery Before = SnapshotQuery(Panel, FieldsBefore);
     const QStringList TitlesBefore = Panel.Titles();
     const double VersionBefore = Panel.FormVersion();
     const bool WasActive = Panel.Active();
@@ -574,6 +578,8 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
         Panel.SetActive(WasActive);
     } catch (...) {
         Panel.ClearAll();
+        if (Panel.SaveTitles())
+            Before.Titles = ReadBackTitles(Panel, TitlesBefore);
         ApplyStoredQuery(Panel, Before, FieldsBefore);
         Panel.SetFormVersion(VersionBefore);
         Panel.Titles() = TitlesBefore;
