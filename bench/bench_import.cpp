@@ -6,6 +6,8 @@
 #include "querybuilder/yquerpnl_core.h"
 #include "querybuilder/ysqlpars.h"
 
+#include <malloc.h>
+
 using namespace zv;
 
 namespace {
@@ -31,6 +33,13 @@ struct TTableTPanel {
     }
 };
 
+// The heap the rows of the panel hold, per condition: what clearing them frees.
+void SetBytesPerCondition(benchmark::State &State, TQueryPanelCore &Panel, int Conditions) {
+    const size_t Full = mallinfo2().uordblks;
+    Panel.ClearAll();
+    State.counters["bytes/cond"] = double(Full - mallinfo2().uordblks) / Conditions;
+}
+
 // Imports SQL in every round; the panel must then hold Conditions conditions.
 void RunImport(benchmark::State &State, const QStringList &SQL, int Conditions) {
     TTableTPanel T;
@@ -40,6 +49,7 @@ void RunImport(benchmark::State &State, const QStringList &SQL, int Conditions) 
     }
     if (CountConditions(T.Panel) != Conditions)
         State.SkipWithError("the panel does not hold every condition of the clause");
+    SetBytesPerCondition(State, T.Panel, Conditions);
     State.counters["time/cond"] = benchmark::Counter(
         Conditions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
