@@ -59,10 +59,9 @@ private:
     QSet<QString> &FLiterals;
 };
 
-// The value of a placeholder from Pos: up to Terminator outside quotes and brackets of its own
-// (a null Terminator: to the end).
-QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
-    const qsizetype Start = Pos;
+// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
+// own (a null Terminator: to the end).
+void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
     QChar Open; // the quote of the quoted part the value is in; null outside
     int Depth = 0;
     for (; Pos < Text.size(); ++Pos) {
@@ -84,6 +83,12 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
             --Depth;
         }
     }
+}
+
+// The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
+QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+    const qsizetype Start = Pos;
+    SkipPlaceholderValue(Text, Pos, Terminator);
     return Text.mid(Start, Pos - Start);
 }
 
@@ -91,15 +96,16 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
 // text with doubled quotes as one going into Content; -1 when it does not close.
 qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content) {
     Content.clear();
-    for (qsizetype I = Pos + 1; I < Text.size(); ++I) {
-        if (Text[I] != u'\'')
-            Content += Text[I];
-        else if (I + 1 < Text.size() && Text[I + 1] == u'\'')
-            Content += Text[I++];
-        else
-            return I + 1;
+    for (qsizetype I = Pos + 1;;) {
+        const qsizetype Quote = Text.indexOf(u'\'', I);
+        if (Quote < 0)
+            return -1;
+        Content += QStringView(Text).mid(I, Quote - I);
+        if (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')
+            return Quote + 1;
+        Content += u'\'';
+        I = Quote + 2;
     }
-    return -1;
 }
 
 // A string literal of a template: its text pieces and placeholders in order.
@@ -247,7 +253,7 @@ std::optional<char16_t> TemplateKey(const QString &Template) {
 // a leading placeholder's value up to a blank, the blank and the blanks after it.
 std::optional<char16_t> TextKey(const QString &Text) {
     qsizetype S = 0;
-    ReadPlaceholderValue(Text, S, u' ');
+    SkipPlaceholderValue(Text, S, u' ');
     if (S >= Text.size())
         return std::nullopt;
     SkipBlanks(Text, ++S);
@@ -283,9 +289,11 @@ QString ComparedText(const QString &SQL) {
 QString RewriteCondition(const QString &SQL) {
     static const QString Templates[] = {QStringLiteral("@f != '@1'"),
                                         QStringLiteral("not(@f = '@1')")};
+    const std::optional<char16_t> Key = TextKey(SQL);
     for (const QString &Template : Templates) {
         TCaptures Values;
-        if (!MatchTemplate(Template, SQL, Values))
+        const std::optional<char16_t> Needed = TemplateKey(Template);
+        if ((Needed && Needed != Key) || !MatchTemplate(Template, SQL, Values))
             continue;
         const TCaptures::TValue &Value = Values.Value(1);
         return Values.Value(0).Text + QLatin1String(" <> ") +
