@@ -581,9 +581,7 @@ void TQueryPanelCore::RefreshPanel() {
     const TQPAppearance &A = *FAppearance;
     for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R)) {
         if (TRowWord *W = R->Word(wdLogOp)) {
-            W->ClearItems();
-            W->AddItem(QStringLiteral("0"), GetTitle(QStringLiteral("ttlAnd")));
-            W->AddItem(QStringLiteral("1"), GetTitle(QStringLiteral("ttlOr")));
+            W->SetItems(LogOpItems());
             W->Color = A.BoolOpColor();
             W->SetValue(W->Value);
             ++W->Generation;
@@ -652,15 +650,29 @@ QString TQueryPanelCore::QueryText() const {
 
 // Model lookups
 
+void TQueryPanelCore::CheckTitlesSeen() const {
+    if (FTitlesSeen.constData() == FTitles.constData() && FTitlesSeen.size() == FTitles.size())
+        return;
+    FTitlesSeen = FTitles;
+    FTitleCache.clear();
+    FLogOpItems = {};
+}
+
 QString TQueryPanelCore::GetTitle(const QString &Name) const {
-    if (FTitlesSeen.constData() != FTitles.constData() || FTitlesSeen.size() != FTitles.size()) {
-        FTitlesSeen = FTitles;
-        FTitleCache.clear();
-    }
+    CheckTitlesSeen();
     auto It = FTitleCache.constFind(Name);
     if (It == FTitleCache.constEnd())
         It = FTitleCache.insert(Name, zv::GetTitle(FTitles, Name));
     return *It;
+}
+
+const TWordItems &TQueryPanelCore::LogOpItems() const {
+    CheckTitlesSeen();
+    if (FLogOpItems.Values.isEmpty())
+        FLogOpItems = {{QStringLiteral("0"), QStringLiteral("1")},
+                       {GetTitle(QStringLiteral("ttlAnd")), GetTitle(QStringLiteral("ttlOr"))},
+                       {QString(), QString()}};
+    return FLogOpItems;
 }
 
 QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {

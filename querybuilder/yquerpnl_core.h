@@ -82,6 +82,8 @@ public:
     QStringList &Titles() { return FTitles; }
     const QStringList &DefTitles() const { return FDefTitles; }
     QString GetTitle(const QString &Name) const;
+    // The items of a row's "and"/"or" word, which the rows share.
+    const TWordItems &LogOpItems() const;
     void SetTitle(const QString &Name, const QString &Value) { zv::SetTitle(FTitles, Name, Value); }
 
     int RowSpace() const { return FRowSpace; }
@@ -391,6 +393,8 @@ private:
     // After a move that changed the tree's shape: everything numbered and shown again.
     void RowMovedFar(TFilterRow *Row, TFilterBracket *Renumber);
     void ForgetLists();
+    // Forgets what was found in the titles when they changed.
+    void CheckTitlesSeen() const;
 
     QPointer<TYCustomDBStructure> FDbStruct;
     QObject FListener; // context of the model connections
@@ -404,6 +408,7 @@ private:
     // the titles detaches the one from the other.
     mutable QStringList FTitlesSeen;
     mutable QHash<QString, QString> FTitleCache;
+    mutable TWordItems FLogOpItems;
     // The items of the field list of each bracket kind and of the operator lists.
     mutable std::array<TWordItems, 3> FFieldLists;
     mutable QHash<const TDSField *, TWordItems> FOperatorLists;
