@@ -1,8 +1,12 @@
 // The import of "SELECT * FROM t WHERE <clause>" (the shared where-N.sql clauses) into a panel
-// over a model of table t, against the SQL parser alone on the same text.
+// over a model of table t, against the SQL parser alone on the same text; the load of the stored
+// form of the same conditions against that import; the import of a flat chain of OR terms,
+// which grows to 100,000 conditions.
 #include "benchdata.h"
 #include "querybuilder/yquerpnl_core.h"
 #include "querybuilder/ysqlpars.h"
+
+#include <malloc.h>
 
 using namespace zv;
 
@@ -16,27 +20,78 @@ int CountConditions(const TQueryPanelCore &Panel) {
     return Count;
 }
 
-void BM_ParseSQL(benchmark::State &State) {
+// A panel over table t.
+struct TTableTPanel {
     TOfflineDBInfo Info;
     TYDBStructure Model;
-    Model.SetDatabaseInfo(&Info);
-    BuildTableTModel(Model);
     TQueryPanelCore Panel;
-    Panel.SetDbStruct(&Model);
-    const QStringList SQL{WhereStatement(int(State.range(0)))};
-    for (auto _ : State) {
-        Panel.ParseSQL(SQL);
-        benchmark::DoNotOptimize(Panel.Root()->RowCount());
+
+    TTableTPanel() {
+        Model.SetDatabaseInfo(&Info);
+        BuildTableTModel(Model);
+        Panel.SetDbStruct(&Model);
     }
-    if (CountConditions(Panel) != State.range(0))
+};
+
+// The heap the rows of the panel hold, per condition: what clearing them frees.
+void SetBytesPerCondition(benchmark::State &State, TQueryPanelCore &Panel, int Conditions) {
+    const size_t Full = mallinfo2().uordblks;
+    Panel.ClearAll();
+    State.counters["bytes/cond"] = double(Full - mallinfo2().uordblks) / Conditions;
+}
+
+// Imports SQL in every round; the panel must then hold Conditions conditions.
+void RunImport(benchmark::State &State, const QStringList &SQL, int Conditions) {
+    TTableTPanel T;
+    for (auto _ : State) {
+        T.Panel.ParseSQL(SQL);
+        benchmark::DoNotOptimize(T.Panel.Root()->RowCount());
+    }
+    if (CountConditions(T.Panel) != Conditions)
         State.SkipWithError("the panel does not hold every condition of the clause");
+    SetBytesPerCondition(State, T.Panel, Conditions);
+    State.counters["time/cond"] = benchmark::Counter(
+        Conditions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ParseSQL(benchmark::State &State) {
+    RunImport(State, {WhereStatement(int(State.range(0)))}, int(State.range(0)));
+}
+
+// The stored form of the panel that imported where-N.sql, loaded in every round.
+void BM_LoadQry(benchmark::State &State) {
+    TTableTPanel T;
+    T.Panel.ParseSQL({WhereStatement(int(State.range(0)))});
+    QStringList Form;
+    T.Panel.SaveToStrings(Form);
+    for (auto _ : State) {
+        T.Panel.LoadFromStrings(Form);
+        benchmark::DoNotOptimize(T.Panel.Root()->RowCount());
+    }
+    if (CountConditions(T.Panel) != State.range(0))
+        State.SkipWithError("the panel does not hold every condition of the form");
     SetTimePerCondition(State);
+}
+
+// "SELECT * FROM t WHERE qty = 0 OR qty = 1 OR ...": N terms in one bracket.
+void BM_ParseSQLOrChain(benchmark::State &State) {
+    const int N = int(State.range(0));
+    QString SQL = QStringLiteral("SELECT * FROM t WHERE qty = 0");
+    for (int I = 1; I < N; ++I)
+        SQL += QStringLiteral(" OR qty = %1").arg(I);
+    RunImport(State, {SQL}, N);
 }
 
 } // namespace
 
 BENCHMARK(BM_Parser)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSQL)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadQry)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSQLOrChain)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv) {
     return RunBenchmarks(argc, argv);

@@ -324,9 +324,7 @@ void TSimpleCond::SetField(TDSField *Value) {
                                 : Value->DisplayName();
         WordChanged(wdField);
         TRowWord &OpWord = *Word(wdOperator);
-        OpWord.ClearItems();
-        for (int i = 0; i < Value->OperatCount(); ++i)
-            OpWord.AddItem(Value->Operators(i)->Name(), Value->Operators(i)->DisplayName());
+        FQueryPanel->FillOperatorList(*Value, OpWord);
         WordChanged(wdOperator);
         const auto *Text = Value->EditType() == etEdit
                                ? dynamic_cast<const TDSTextEditor *>(Value->ValueEditor())

@@ -72,6 +72,7 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     if (FDbStruct)
         FDbStruct->disconnect(&FListener);
     FreeRoot();
+    ForgetLists();
     FDbStruct = Value;
     FMainTable = nullptr;
     if (!Value)
@@ -145,6 +146,8 @@ void TQueryPanelCore::ModelDestroyed() {
 }
 
 void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
+    if (const auto *Field = dynamic_cast<const TDSField *>(AObject))
+        FOperatorLists.remove(Field);
     if (AObject == FMainTable) {
         FMainTable = nullptr;
         FMainTableName.clear();
@@ -578,9 +581,7 @@ void TQueryPanelCore::RefreshPanel() {
     const TQPAppearance &A = *FAppearance;
     for (TFilterRow *R = FFilter.get(); R; R = NextInDisplay(R)) {
         if (TRowWord *W = R->Word(wdLogOp)) {
-            W->ClearItems();
-            W->AddItem(QStringLiteral("0"), GetTitle(QStringLiteral("ttlAnd")));
-            W->AddItem(QStringLiteral("1"), GetTitle(QStringLiteral("ttlOr")));
+            W->SetItems(LogOpItems());
             W->Color = A.BoolOpColor();
             W->SetValue(W->Value);
             ++W->Generation;
@@ -649,6 +650,31 @@ QString TQueryPanelCore::QueryText() const {
 
 // Model lookups
 
+void TQueryPanelCore::CheckTitlesSeen() const {
+    if (FTitlesSeen.constData() == FTitles.constData() && FTitlesSeen.size() == FTitles.size())
+        return;
+    FTitlesSeen = FTitles;
+    FTitleCache.clear();
+    FLogOpItems = {};
+}
+
+QString TQueryPanelCore::GetTitle(const QString &Name) const {
+    CheckTitlesSeen();
+    auto It = FTitleCache.constFind(Name);
+    if (It == FTitleCache.constEnd())
+        It = FTitleCache.insert(Name, zv::GetTitle(FTitles, Name));
+    return *It;
+}
+
+const TWordItems &TQueryPanelCore::LogOpItems() const {
+    CheckTitlesSeen();
+    if (FLogOpItems.Values.isEmpty())
+        FLogOpItems = {{QStringLiteral("0"), QStringLiteral("1")},
+                       {GetTitle(QStringLiteral("ttlAnd")), GetTitle(QStringLiteral("ttlOr"))},
+                       {QString(), QString()}};
+    return FLogOpItems;
+}
+
 QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
     if (!FDbStruct)
         return u'"';
@@ -656,20 +682,63 @@ QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
                       : FDbStruct->SQLFormats()->QuoteSymbol2();
 }
 
+namespace {
+
+// Cached becomes Fresh unless it is equal already, so that equal lists stay one.
+void Share(TWordItems &Cached, TWordItems &&Fresh) {
+    if (!(Cached == Fresh))
+        Cached = std::move(Fresh);
+}
+
+} // namespace
+
 void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
     AList.ClearItems();
     if (!FDbStruct)
         return;
-    const auto AddGroup = [&](const TDSFieldGroup &Group) {
-        for (const TDSField *F : Group) {
-            if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||
-                (Kind == 2 && !F->IsAggregate()))
-                continue;
-            AList.AddItem(QString::number(F->ID()), F->DisplayName(), Group.GroupName());
-        }
-    };
-    for (const TDSFieldGroup *Group : FDbStruct->GroupsInListOrder(FDbStruct->RootFieldsFirst()))
-        AddGroup(*Group);
+    TWordItems &Cached = FFieldLists.at(Kind);
+    if (!FListsFixed || Cached.Values.isEmpty()) {
+        TWordItems Fresh;
+        for (const TDSFieldGroup *Group :
+             FDbStruct->GroupsInListOrder(FDbStruct->RootFieldsFirst()))
+            for (const TDSField *F : *Group) {
+                if (!F->UseInConditions() || F->OperatCount() == 0 ||
+                    (Kind == 1 && F->IsAggregate()) || (Kind == 2 && !F->IsAggregate()))
+                    continue;
+                Fresh.Values << QString::number(F->ID());
+                Fresh.Items << F->DisplayName();
+                Fresh.Groups << Group->GroupName();
+            }
+        Share(Cached, std::move(Fresh));
+    }
+    AList.SetItems(Cached);
+}
+
+void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) const {
+    const auto It = FOperatorLists.constFind(&Field);
+    if (FListsFixed && It != FOperatorLists.constEnd()) {
+        AList.SetItems(*It);
+        return;
+    }
+    TWordItems Fresh;
+    for (int I = 0; I < Field.OperatCount(); ++I) {
+        Fresh.Values << Field.Operators(I)->Name();
+        Fresh.Items << Field.Operators(I)->DisplayName();
+        Fresh.Groups << QString();
+    }
+    TWordItems &Cached = FOperatorLists[&Field];
+    Share(Cached, std::move(Fresh));
+    AList.SetItems(Cached);
+}
+
+void TQueryPanelCore::SetListsFixed(bool Value) {
+    FListsFixed = Value;
+    ForgetLists();
+}
+
+void TQueryPanelCore::ForgetLists() {
+    FFieldLists = {};
+    FOperatorLists.clear();
 }
 
 TDSField *TQueryPanelCore::FieldByID(const QString &ID) const {

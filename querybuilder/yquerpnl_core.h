@@ -6,9 +6,11 @@
 #include "querybuilder/yquerpnl_conds.h"
 #include "querybuilder/yquerpnl_params.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -79,7 +81,9 @@ public:
 
     QStringList &Titles() { return FTitles; }
     const QStringList &DefTitles() const { return FDefTitles; }
-    QString GetTitle(const QString &Name) const { return zv::GetTitle(FTitles, Name); }
+    QString GetTitle(const QString &Name) const;
+    // The items of a row's "and"/"or" word, which the rows share.
+    const TWordItems &LogOpItems() const;
     void SetTitle(const QString &Name, const QString &Value) { zv::SetTitle(FTitles, Name, Value); }
 
     int RowSpace() const { return FRowSpace; }
@@ -217,8 +221,13 @@ public:
 
     QChar GetQuoteSymbol(int Index) const;
     // The fields a condition in a bracket of Kind (TFilterBracket::GetBracketKind) may offer,
-    // each with its identifier as value.
+    // each with its identifier as value. The rows share the lists: equal lists are one.
     void FillFieldsList(int Kind, TRowWord &AList) const;
+    // The operators of Field, each with its name as value; shared as the field lists are.
+    void FillOperatorList(const TDSField &Field, TRowWord &AList) const;
+    // While rows are built in one go (an import, a load), which does not change the model, the
+    // lists of FillFieldsList and FillOperatorList are made once for all the rows.
+    void SetListsFixed(bool Value);
     TDSField *FieldByID(const QString &ID) const;
 
     void AddLink(TYQueryPanelLink *Link);
@@ -383,6 +392,9 @@ private:
     void RowMoved(TFilterRow *Row, TFilterRow *First, TFilterRow *Last);
     // After a move that changed the tree's shape: everything numbered and shown again.
     void RowMovedFar(TFilterRow *Row, TFilterBracket *Renumber);
+    void ForgetLists();
+    // Forgets what was found in the titles when they changed.
+    void CheckTitlesSeen() const;
 
     QPointer<TYCustomDBStructure> FDbStruct;
     QObject FListener; // context of the model connections
@@ -392,6 +404,15 @@ private:
     std::unique_ptr<TQueryResult> FQResult;
     std::unique_ptr<TQPAppearance> FAppearance;
     QStringList FTitles;
+    // The titles GetTitle found, while FTitlesSeen shares its data with FTitles: any change of
+    // the titles detaches the one from the other.
+    mutable QStringList FTitlesSeen;
+    mutable QHash<QString, QString> FTitleCache;
+    mutable TWordItems FLogOpItems;
+    // The items of the field list of each bracket kind and of the operator lists.
+    mutable std::array<TWordItems, 3> FFieldLists;
+    mutable QHash<const TDSField *, TWordItems> FOperatorLists;
+    bool FListsFixed = false;
     QStringList FDefTitles;
     QStringList FSQLParams;
     int FRowSpace = 3;

@@ -37,19 +37,31 @@ void SkipBlanks(const QString &Text, qsizetype &Pos) {
         ++Pos;
 }
 
-void SetCapture(QStringList &Values, const QString &Name, const QString &Value) {
-    const QString Line = Name + u'=' + Value;
-    const qsizetype Index = IndexOfName(Values, Name);
-    if (Index < 0)
-        Values.append(Line);
-    else
-        Values[Index] = Line;
-}
+// The "name=value" lines and literal names of the public MatchSQLTemplate.
+class TListCaptures : public TCaptureSink {
+public:
+    TListCaptures(QStringList &Values, QSet<QString> &Literals)
+        : FValues(Values), FLiterals(Literals) {}
 
-// The value of a placeholder from Pos: up to Terminator outside quotes and brackets of its own
-// (a null Terminator: to the end).
-QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
-    QString Value;
+    void Capture(const QString &Name, const QString &Value, bool Literal) override {
+        const QString Line = Name + u'=' + Value;
+        const qsizetype Index = IndexOfName(FValues, Name);
+        if (Index < 0)
+            FValues.append(Line);
+        else
+            FValues[Index] = Line;
+        if (Literal)
+            FLiterals.insert(Name);
+    }
+
+private:
+    QStringList &FValues;
+    QSet<QString> &FLiterals;
+};
+
+// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
+// own (a null Terminator: to the end).
+void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
     QChar Open; // the quote of the quoted part the value is in; null outside
     int Depth = 0;
     for (; Pos < Text.size(); ++Pos) {
@@ -61,7 +73,7 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
                 Open = C;
             else if (C == Open) {
                 if (Pos + 1 < Text.size() && Text[Pos + 1] == C)
-                    Value += Text[Pos++];
+                    ++Pos;
                 else
                     Open = QChar();
             }
@@ -70,24 +82,30 @@ QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminat
         } else if (Open.isNull() && C == u')' && Depth > 0) {
             --Depth;
         }
-        Value += C;
     }
-    return Value;
+}
+
+// The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
+QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+    const qsizetype Start = Pos;
+    SkipPlaceholderValue(Text, Pos, Terminator);
+    return Text.mid(Start, Pos - Start);
 }
 
 // The end of the string literal that opens at Pos (the position after its closing quote), its
 // text with doubled quotes as one going into Content; -1 when it does not close.
 qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content) {
     Content.clear();
-    for (qsizetype I = Pos + 1; I < Text.size(); ++I) {
-        if (Text[I] != u'\'')
-            Content += Text[I];
-        else if (I + 1 < Text.size() && Text[I + 1] == u'\'')
-            Content += Text[I++];
-        else
-            return I + 1;
+    for (qsizetype I = Pos + 1;;) {
+        const qsizetype Quote = Text.indexOf(u'\'', I);
+        if (Quote < 0)
+            return -1;
+        Content += QStringView(Text).mid(I, Quote - I);
+        if (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')
+            return Quote + 1;
+        Content += u'\'';
+        I = Quote + 2;
     }
-    return -1;
 }
 
 // A string literal of a template: its text pieces and placeholders in order.
@@ -118,7 +136,7 @@ std::vector<TLiteralPiece> SplitLiteral(const QString &Content) {
 // the value's. A placeholder takes the text up to the next text piece; the last one the text up
 // to what closes the literal, so "%@1%" reads "50%" from "%50%%".
 bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Content,
-                  QStringList &Values, QSet<QString> &Literals) {
+                  TCaptureSink &Values) {
     qsizetype Pos = 0;
     for (size_t I = 0; I < Pieces.size(); ++I) {
         const TLiteralPiece &Piece = Pieces[I];
@@ -144,8 +162,7 @@ bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Conte
             if (End < 0)
                 return false;
         }
-        SetCapture(Values, Piece.Text, Content.mid(Pos, End - Pos));
-        Literals.insert(Piece.Text);
+        Values.Capture(Piece.Text, Content.mid(Pos, End - Pos), true);
         Pos = End;
     }
     return Pos == Content.size();
@@ -154,7 +171,7 @@ bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Conte
 // Matches the string literal of Template at T against Text at S and moves both past it. A
 // literal that is one placeholder alone ('@1') also meets a value without quotes.
 bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &Text, qsizetype &S,
-                          QStringList &Values, QSet<QString> &Literals) {
+                          TCaptureSink &Values) {
     QString Own;
     const qsizetype OwnEnd = ReadStringLiteral(Template, T, Own);
     if (OwnEnd < 0)
@@ -164,7 +181,7 @@ bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &
     if (Text[S] == u'\'') {
         QString Content;
         const qsizetype End = ReadStringLiteral(Text, S, Content);
-        if (End < 0 || !MatchLiteral(Pieces, Content, Values, Literals))
+        if (End < 0 || !MatchLiteral(Pieces, Content, Values))
             return false;
         S = End;
         SkipBlanks(Template, T);
@@ -174,8 +191,90 @@ bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &
     if (Pieces.size() != 1 || !Pieces[0].Placeholder)
         return false;
     const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-    SetCapture(Values, Pieces[0].Text, ReadPlaceholderValue(Text, S, Terminator));
+    Values.Capture(Pieces[0].Text, ReadPlaceholderValue(Text, S, Terminator), false);
     return true;
+}
+
+// MatchSQLTemplate, handing what the placeholders read to Values.
+bool MatchTemplate(const QString &Template, const QString &Text, TCaptureSink &Values) {
+    qsizetype T = 0;
+    qsizetype S = 0;
+    for (;;) {
+        const bool TemplateEnd = T >= Template.size();
+        const bool TextEnd = S >= Text.size();
+        if (TemplateEnd || TextEnd)
+            return TemplateEnd && TextEnd;
+        if (Template[T] == u'\'') {
+            if (!MatchTemplateLiteral(Template, T, Text, S, Values))
+                return false;
+            continue;
+        }
+        // A placeholder goes first: a value may begin with "@" itself.
+        const bool AtPlaceholder =
+            Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
+        if (!AtPlaceholder) {
+            if (Template[T].toLower() != Text[S].toLower())
+                return false;
+            ++T;
+            ++S;
+            SkipBlanks(Template, T);
+            SkipBlanks(Text, S);
+            continue;
+        }
+        const qsizetype NameStart = T++;
+        while (T < Template.size() && IsPlaceholderChar(Template[T]))
+            ++T;
+        const QChar Terminator = T < Template.size() ? Template[T] : QChar();
+        Values.Capture(Template.mid(NameStart, T - NameStart),
+                       ReadPlaceholderValue(Text, S, Terminator), false);
+    }
+}
+
+// The character a template of the form "@f <c>..." (a placeholder, a blank, maybe more blanks,
+// then a character that is neither a quote nor a placeholder) needs in lower case where a text
+// goes on after the placeholder's value and its blanks; nullopt for any other template. Only a
+// text with that character there can match: see TextKey.
+std::optional<char16_t> TemplateKey(const QString &Template) {
+    qsizetype T = 1;
+    if (Template.isEmpty() || Template[0] != u'@')
+        return std::nullopt;
+    while (T < Template.size() && IsPlaceholderChar(Template[T]))
+        ++T;
+    if (T == 1 || T >= Template.size() || Template[T] != u' ')
+        return std::nullopt;
+    SkipBlanks(Template, ++T);
+    if (T >= Template.size() || IsQuote(Template[T]) ||
+        (Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1])))
+        return std::nullopt;
+    return Template[T].toLower().unicode();
+}
+
+// The character that the templates of TemplateKey meet in Text, read as the matcher reads it:
+// a leading placeholder's value up to a blank, the blank and the blanks after it.
+std::optional<char16_t> TextKey(const QString &Text) {
+    qsizetype S = 0;
+    SkipPlaceholderValue(Text, S, u' ');
+    if (S >= Text.size())
+        return std::nullopt;
+    SkipBlanks(Text, ++S);
+    if (S >= Text.size())
+        return std::nullopt;
+    return Text[S].toLower().unicode();
+}
+
+// A field's SQL expression as the model's lookup by SQL expression compares it: in lower case,
+// without identifier quotes.
+QString SQLExprKey(const QLocale &Locale, const QString &Quotes, const QString &SQLExpr) {
+    QString Key = Locale.toLower(SQLExpr);
+    Key.removeIf([&Quotes](QChar C) { return Quotes.contains(C); });
+    return Key;
+}
+
+QString AsciiLowerCase(QString Text) {
+    for (QChar &C : Text)
+        if (C >= u'A' && C <= u'Z')
+            C = QChar(C.unicode() + (u'a' - u'A'));
+    return Text;
 }
 
 // The text without blanks, in lower case: the form predefined conditions compare in.
@@ -188,17 +287,53 @@ QString ComparedText(const QString &SQL) {
 // "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
 // value written without quotes (a number, a column, a parameter) stays as it was written.
 QString RewriteCondition(const QString &SQL) {
-    for (const char *Template : {"@f != '@1'", "not(@f = '@1')"}) {
-        QStringList Values;
-        QSet<QString> Literals;
-        if (!MatchSQLTemplate(QString::fromLatin1(Template), SQL, Values, Literals))
+    static const QString Templates[] = {QStringLiteral("@f != '@1'"),
+                                        QStringLiteral("not(@f = '@1')")};
+    const std::optional<char16_t> Key = TextKey(SQL);
+    for (const QString &Template : Templates) {
+        TCaptures Values;
+        const std::optional<char16_t> Needed = TemplateKey(Template);
+        if ((Needed && Needed != Key) || !MatchTemplate(Template, SQL, Values))
             continue;
-        const QString Value = ListValue(Values, QStringLiteral("@1"));
-        return ListValue(Values, QStringLiteral("@f")) + QLatin1String(" <> ") +
-               (Literals.contains(QStringLiteral("@1")) ? TSQLDialect::StringLiteral(Value)
-                                                        : Value);
+        const TCaptures::TValue &Value = Values.Value(1);
+        return Values.Value(0).Text + QLatin1String(" <> ") +
+               (Value.Literal ? TSQLDialect::StringLiteral(Value.Text) : Value.Text);
     }
     return SQL;
+}
+
+bool IsDigit(QChar C) {
+    return C >= u'0' && C <= u'9';
+}
+
+// Skips the digits from Pos; whether there was one.
+bool SkipDigits(const QString &Text, qsizetype &Pos) {
+    const qsizetype Start = Pos;
+    while (Pos < Text.size() && IsDigit(Text[Pos]))
+        ++Pos;
+    return Pos > Start;
+}
+
+// A number as SQL writes one: [+-] digits [. [digits]] or [+-] . digits, then [e [+-] digits].
+bool IsNumberText(const QString &Text) {
+    qsizetype Pos = 0;
+    if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-'))
+        ++Pos;
+    bool Digits = SkipDigits(Text, Pos);
+    if (Pos < Text.size() && Text[Pos] == u'.') {
+        ++Pos;
+        Digits = SkipDigits(Text, Pos) || Digits;
+    }
+    if (!Digits)
+        return false;
+    if (Pos < Text.size() && (Text[Pos] == u'e' || Text[Pos] == u'E')) {
+        ++Pos;
+        if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-'))
+            ++Pos;
+        if (!SkipDigits(Text, Pos))
+            return false;
+    }
+    return Pos == Text.size();
 }
 
 // Whether Item is one string literal ('O''Brien'), its text going into Text.
@@ -248,16 +383,13 @@ QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
 // Anything else (a column, an expression) is no value a row can hold: nullopt.
 std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
                                      const TSQLFormats &Formats) {
-    static const QRegularExpression Number(
-        QStringLiteral(R"(^[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$)"));
     QString Text;
     if (ReadLiteral(Item, Text))
         return Text;
     TDateLiteral Kind = dlNone;
     if (ZVDateTimeTypes.Contains(Type))
         DateLiteralText(Item, Kind);
-    if (Number.match(Item).hasMatch() || Kind != dlNone ||
-        (Type == ftBoolean && IsBooleanText(Item, Formats)))
+    if (IsNumberText(Item) || Kind != dlNone || (Type == ftBoolean && IsBooleanText(Item, Formats)))
         return Item;
     return std::nullopt;
 }
@@ -266,37 +398,8 @@ std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
 
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values,
                       QSet<QString> &Literals) {
-    qsizetype T = 0;
-    qsizetype S = 0;
-    for (;;) {
-        const bool TemplateEnd = T >= Template.size();
-        const bool TextEnd = S >= Text.size();
-        if (TemplateEnd || TextEnd)
-            return TemplateEnd && TextEnd;
-        if (Template[T] == u'\'') {
-            if (!MatchTemplateLiteral(Template, T, Text, S, Values, Literals))
-                return false;
-            continue;
-        }
-        // A placeholder goes first: a value may begin with "@" itself.
-        const bool AtPlaceholder =
-            Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
-        if (!AtPlaceholder) {
-            if (Template[T].toLower() != Text[S].toLower())
-                return false;
-            ++T;
-            ++S;
-            SkipBlanks(Template, T);
-            SkipBlanks(Text, S);
-            continue;
-        }
-        const qsizetype NameStart = T++;
-        while (T < Template.size() && IsPlaceholderChar(Template[T]))
-            ++T;
-        const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-        SetCapture(Values, Template.mid(NameStart, T - NameStart),
-                   ReadPlaceholderValue(Text, S, Terminator));
-    }
+    TListCaptures Sink(Values, Literals);
+    return MatchTemplate(Template, Text, Sink);
 }
 
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
@@ -331,19 +434,73 @@ QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
     return ZvDateTimeToStr(Result);
 }
 
+void TCaptures::Capture(const QString &Name, const QString &Value, bool Literal) {
+    if (Name.size() != 2)
+        return;
+    const char16_t C = Name[1].unicode();
+    const int Index = C == u'f' || C == u'F' ? 0 : C == u'1' ? 1 : C == u'2' ? 2 : -1;
+    if (Index < 0)
+        return;
+    FValues[Index].Text = Value;
+    FValues[Index].Literal = FValues[Index].Literal || Literal;
+}
+
 TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbStruct()) {
-    for (int I = 0; I < FModel->OperatCount(); ++I)
-        FOperators.push_back(FModel->Operators(I));
-    std::stable_sort(FOperators.begin(), FOperators.end(),
-                     [](const TDSOperator *A, const TDSOperator *B) {
-                         return A->SQLExpr().size() > B->SQLExpr().size();
-                     });
+    IndexOperators();
+    IndexFields();
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
         FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
 }
 
+void TSQLImport::IndexOperators() {
+    std::vector<TDSOperator *> Operators;
+    for (int I = 0; I < FModel->OperatCount(); ++I)
+        Operators.push_back(FModel->Operators(I));
+    std::stable_sort(Operators.begin(), Operators.end(),
+                     [](const TDSOperator *A, const TDSOperator *B) {
+                         return A->SQLExpr().size() > B->SQLExpr().size();
+                     });
+    std::vector<std::optional<char16_t>> Keys;
+    for (const TDSOperator *Operator : Operators) {
+        Keys.push_back(TemplateKey(Operator->SQLExpr()));
+        if (Keys.back())
+            FKeyed.insert(*Keys.back(), {});
+    }
+    for (size_t I = 0; I < Operators.size(); ++I) {
+        if (Keys[I]) {
+            FKeyed[*Keys[I]].push_back(Operators[I]);
+            continue;
+        }
+        FUnkeyed.push_back(Operators[I]);
+        for (std::vector<TDSOperator *> &List : FKeyed)
+            List.push_back(Operators[I]);
+    }
+}
+
+void TSQLImport::IndexFields() {
+    FQuotes = QString(FModel->SQLFormats()->QuoteSymbol1()) + FModel->SQLFormats()->QuoteSymbol2();
+    for (TDSField *Field : *FModel->Fields()) {
+        if (!Field)
+            continue;
+        const QString SQLExpr = SQLExprKey(FLocale, FQuotes, Field->SQLExpr());
+        if (!FBySQLExpr.contains(SQLExpr))
+            FBySQLExpr.insert(SQLExpr, Field);
+        const QString FullName = AsciiLowerCase(Field->FullName());
+        if (!FByFullName.contains(FullName))
+            FByFullName.insert(FullName, Field);
+    }
+}
+
+const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) const {
+    const std::optional<char16_t> Key = TextKey(SQL);
+    const auto It = Key ? FKeyed.constFind(*Key) : FKeyed.constEnd();
+    return It == FKeyed.constEnd() ? FUnkeyed : *It;
+}
+
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
+    if (FConditions.isEmpty())
+        return nullptr;
     return FConditions.value(ComparedText(Condition.SQLExpr()));
 }
 
@@ -355,7 +512,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, boo
         return TImportedValue{ProcessSQLDateValue(Type, Captured, &Formats), false};
     const QString Bare = Captured.trimmed();
     static const QRegularExpression Param(QStringLiteral("^:[A-Za-z_][A-Za-z0-9_]*$"));
-    if (Param.match(Bare).hasMatch())
+    if (Bare.startsWith(u':') && Param.match(Bare).hasMatch())
         return TImportedValue{QString(), true};
     if (Kind == vkSubQuery)
         return TImportedValue{Captured, false};
@@ -380,15 +537,14 @@ std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, boo
 }
 
 bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
-                            const QStringList &Captured, const QSet<QString> &Literals,
-                            TImportedValue (&Values)[2]) const {
+                            const TCaptures &Captured, TImportedValue (&Values)[2]) const {
     const TFieldType Type =
         Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
     TImportedValue Read[2];
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
-        const QString Name = u'@' + QString::number(I + 1);
-        const std::optional<TImportedValue> Value = ReadValue(
-            ListValue(Captured, Name), Literals.contains(Name), Operator.ValueKind(), Type);
+        const TCaptures::TValue &Captured1 = Captured.Value(I + 1);
+        const std::optional<TImportedValue> Value =
+            ReadValue(Captured1.Text, Captured1.Literal, Operator.ValueKind(), Type);
         if (!Value)
             return false;
         Read[I] = *Value;
@@ -400,14 +556,13 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     const QString SQL = RewriteCondition(Condition.SQLExpr());
-    for (TDSOperator *Operator : FOperators) {
+    for (TDSOperator *Operator : Candidates(SQL)) {
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
-        QStringList Captured;
-        QSet<QString> Literals;
-        if (!MatchSQLTemplate(Operator->SQLExpr(), SQL, Captured, Literals) ||
-            !EqualToSpaces(ListValue(Captured, QStringLiteral("@f")), Condition.LeftExpr()) ||
-            !ReadValues(*Operator, Field, Captured, Literals, Values))
+        TCaptures Captured;
+        if (!MatchTemplate(Operator->SQLExpr(), SQL, Captured) ||
+            !EqualToSpaces(Captured.Value(0).Text, Condition.LeftExpr()) ||
+            !ReadValues(*Operator, Field, Captured, Values))
             continue;
         if (Operator->ValueKind() == vkSubQuery && !Values[0].Param) {
             QString QueryText;
@@ -437,9 +592,9 @@ TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableLis
     QString Name = Condition.LeftExpr();
     if (!Name.contains(u'.') && Tables.Count() > 0)
         Name = Tables.Items(0)->AliasName() + u'.' + Name;
-    TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
+    TDSField *Field = FBySQLExpr.value(SQLExprKey(FLocale, FQuotes, Name));
     if (!Field)
-        Field = FModel->FieldByName(fnFullName, Name);
+        Field = FByFullName.value(AsciiLowerCase(Name));
     return Field ? Field : FModel->NullField();
 }
 

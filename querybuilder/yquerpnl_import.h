@@ -5,6 +5,7 @@
 #include "querybuilder/yquerpnl_conds.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 
@@ -39,14 +40,41 @@ ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QS
 ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
                                       const TSQLFormats *Formats = nullptr);
 
+// Receives what the placeholders of a matched template read: the placeholder's name, its text
+// and whether that was the text of a string literal.
+class ZV_EXPORT TCaptureSink {
+public:
+    virtual ~TCaptureSink() = default;
+    virtual void Capture(const QString &Name, const QString &Value, bool Literal) = 0;
+};
+
+// What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
+// capture of a name replaces the text of an earlier one; a name once read from a literal stays
+// marked so. Other placeholders are dropped.
+class ZV_EXPORT TCaptures : public TCaptureSink {
+public:
+    struct TValue {
+        QString Text;
+        bool Literal = false;
+    };
+    // 0 is @f, 1 and 2 are @1 and @2.
+    const TValue &Value(int Index) const { return FValues[Index]; }
+    void Capture(const QString &Name, const QString &Value, bool Literal) override;
+
+private:
+    TValue FValues[3];
+};
+
 // A value of an imported row: its text, or a parameter.
 struct TImportedValue {
     QString Text;
     bool Param = false;
 };
 
-// One import into a panel: the operators in template order and the predefined conditions'
-// compared texts are prepared once, so each condition costs the same however many came before.
+// One import into a panel: the operators in template order, indexed by the character their
+// templates put after the field, the fields by SQL expression and by full name, and the
+// predefined conditions' compared texts are prepared once, so each condition costs the same
+// however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
@@ -72,12 +100,25 @@ private:
     std::optional<TImportedValue> ReadValue(const QString &Captured, bool Literal, TValueKind Kind,
                                             TFieldType Type) const;
     // The values of the operator's placeholders; false when one of them is no value.
-    bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const QStringList &Captured,
-                    const QSet<QString> &Literals, TImportedValue (&Values)[2]) const;
+    bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
+                    TImportedValue (&Values)[2]) const;
+    // The operators whose templates can match SQL, in template order.
+    const std::vector<TDSOperator *> &Candidates(const QString &SQL) const;
+    void IndexOperators();
+    void IndexFields();
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
-    std::vector<TDSOperator *> FOperators; // longest template first, ties in model order
+    // Longest template first, ties in model order: those whose template begins with a
+    // placeholder, blanks and a plain character under that character in lower case, each list
+    // with the operators that have no such character; those alone in FUnkeyed.
+    QHash<char16_t, std::vector<TDSOperator *>> FKeyed;
+    std::vector<TDSOperator *> FUnkeyed;
+    // The first field of each normalised SQL expression and ASCII lower-case full name.
+    QHash<QString, TDSField *> FBySQLExpr;
+    QHash<QString, TDSField *> FByFullName;
+    QLocale FLocale;
+    QString FQuotes; // the model's identifier quotes, which SQL expressions compare without
     QHash<QString, TDSCondition *> FConditions;
 };
 

@@ -138,6 +138,11 @@ struct TStoredRow {
     std::optional<int> SubQueryOptions; // none: a new condition's options
 };
 
+// The SQL hint of a sub-query value: the value with its line breaks back.
+QString SubQuerySQL(QString Value) {
+    return Value.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+}
+
 // A stored query as read.
 struct TStoredQuery {
     double Version = 1.1;
@@ -292,10 +297,8 @@ private:
             CheckSubQuery(R.SubQuery);
         if (IndexOfName(Lines, QStringLiteral("SubQueryOptions")) >= 0)
             R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
-        // The SQL hint of a sub-query value has its line breaks back.
         if (!R.SubQuery.isEmpty())
-            R.SubQuerySQL =
-                QString(R.Value[0]).replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+            R.SubQuerySQL = SubQuerySQL(R.Value[0]);
         // Older writers turned the sub-query's line breaks into two blanks.
         if (!R.SubQuery.isEmpty() && !IsEscapedForm(FVersion))
             R.Value[0].replace(QStringLiteral("  "), QStringLiteral(" "));
@@ -394,7 +397,8 @@ private:
     double FVersion;
 };
 
-// Fills the cleared panel; the result fields are read from Strings, the text of Q.
+// Fills the cleared panel; the result fields are read from Strings, the text of Q or the part
+// of it that holds them.
 void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStringList &Strings) {
     // An empty text clears the panel and leaves everything else as it was.
     if (Strings.isEmpty())
@@ -461,16 +465,22 @@ void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Ro
     Strings << QString();
 }
 
+// The lines the stored form begins with when it holds the titles.
+QStringList StoredTitles(const QStringList &Titles) {
+    QStringList Lines;
+    // Blank lines are written empty and one ends the titles, as a load of them gives.
+    for (const QString &Line : Titles)
+        Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
+    if (!Lines.isEmpty() && !Lines.last().isEmpty())
+        Lines << QString();
+    return Lines;
+}
+
 // The stored form, without touching the panel's state.
 void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
     Strings.clear();
-    if (Panel.SaveTitles()) {
-        // Blank lines are written empty and one ends the titles, as a load of them gives.
-        for (const QString &Line : Panel.Titles())
-            Strings << (TrimCtl(Line).isEmpty() ? QString() : Line);
-        if (!Strings.isEmpty() && !Strings.last().isEmpty())
-            Strings << QString();
-    }
+    if (Panel.SaveTitles())
+        Strings = StoredTitles(Panel.Titles());
     AddSLSection(Strings, QStringLiteral("Main"));
     AddSLValue(Strings, "QueryName", EscapeStoredText(Panel.QueryName()));
     AddSLValue(Strings, "Version", WrittenVersion);
@@ -490,25 +500,87 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
         WriteRow(Strings, Panel, Panel.Root());
 }
 
+// The row as a load reads it back from what WriteRow writes of it.
+TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
+    TStoredRow R;
+    R.RowType = Row->RowType();
+    R.Enabled = Row->Enabled();
+    if (Row->RowType() == frtBracket) {
+        const auto *B = static_cast<TFilterBracket *>(Row);
+        R.LinkType = B->LinkType();
+        for (int I = 0; I < B->RowCount(); ++I)
+            R.Rows.push_back(SnapshotRow(Panel, B->GetRow(I)));
+        return R;
+    }
+    auto *Cond = static_cast<TFilterCond *>(Row);
+    if (Row->RowType() == frtCustomCondition) {
+        R.ID = static_cast<TCustomCond *>(Cond)->DSCondition()->ID();
+    } else {
+        const auto *Simple = static_cast<TSimpleCond *>(Cond);
+        R.ID = Simple->Field()->ID();
+        R.Operator = Simple->DSOperator()->Name();
+    }
+    Panel.SaveValues(Cond, R.Value[0], R.Value[1]);
+    for (int I = 0; I < 2; ++I) {
+        R.Param[I] = Cond->GetValueIsParam(I + 1);
+        if (const TSQLParam *Param = Cond->GetParam(I + 1))
+            R.VFormat[I] = Param->ValueFormat();
+        else
+            R.Caption[I] = Cond->GetCaption(I + 1);
+    }
+    R.SubQuery = Cond->SubQuery();
+    R.SubQueryOptions = SQLOptionsToInt(Cond->SubQueryOptions());
+    if (!R.SubQuery.isEmpty())
+        R.SubQuerySQL = SubQuerySQL(R.Value[0]);
+    return R;
+}
+
+// The panel as a load reads it back from its stored form, without the text and the titles
+// (see ReadBackTitles): what a failed replacement needs to restore it. RFields receives the
+// stored form of the result fields.
+TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
+    TStoredQuery Q;
+    Q.Version = XStrToFloat(WrittenVersion, 1.1);
+    Q.QueryName = Panel.QueryName();
+    if (Panel.SaveSQLOptions())
+        Q.Options = SQLOptionsToInt(Panel.SQLOptions());
+    Q.Description = Panel.Description();
+    Q.UserData = Panel.UserData();
+    Panel.QResult()->RFields()->SaveToStrings(RFields);
+    if (Panel.Root())
+        Q.Root = SnapshotRow(Panel, Panel.Root());
+    return Q;
+}
+
+// Titles as a load reads them back from a stored form that holds them.
+QStringList ReadBackTitles(const TQueryPanelCore &Panel, const QStringList &Titles) {
+    QStringList Result = Panel.DefTitles();
+    LoadTitlesFromStrings(Panel.DefTitles(), Result, StoredTitles(Titles));
+    return Result;
+}
+
 } // namespace
 
 void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
-    QStringList Before;
-    WriteStoredQuery(Panel, Before);
+    QStringList FieldsBefore;
+    TStoredQuery Before = SnapshotQuery(Panel, FieldsBefore);
     const QStringList TitlesBefore = Panel.Titles();
     const double VersionBefore = Panel.FormVersion();
     const bool WasActive = Panel.Active();
     const bool WasModified = Panel.Modified();
     TStateGuard Guard(Panel, stLoading);
+    Panel.SetListsFixed(true);
+    const auto Unfix = qScopeGuard([&Panel] { Panel.SetListsFixed(false); });
     try {
         Panel.SetActive(false);
         Panel.ClearAll();
         Fill();
         Panel.SetActive(WasActive);
     } catch (...) {
-        // The text written before reads without fault.
         Panel.ClearAll();
-        ApplyStoredQuery(Panel, TQryReader(Before, Panel).Read(), Before);
+        if (Panel.SaveTitles())
+            Before.Titles = ReadBackTitles(Panel, TitlesBefore);
+        ApplyStoredQuery(Panel, Before, FieldsBefore);
         Panel.SetFormVersion(VersionBefore);
         Panel.Titles() = TitlesBefore;
         Panel.SetActive(WasActive);

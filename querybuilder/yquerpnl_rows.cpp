@@ -43,6 +43,12 @@ void TRowWord::ClearItems() {
     Groups.clear();
 }
 
+void TRowWord::SetItems(const TWordItems &Value) {
+    Values = Value.Values;
+    Items = Value.Items;
+    Groups = Value.Groups;
+}
+
 // Placing
 
 TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
@@ -100,8 +106,7 @@ TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket
     : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
     auto LogOp = std::make_unique<TRowWord>();
     LogOp->Kind = wkPopup;
-    LogOp->AddItem(QStringLiteral("0"), AQuerPnl->GetTitle(QStringLiteral("ttlAnd")));
-    LogOp->AddItem(QStringLiteral("1"), AQuerPnl->GetTitle(QStringLiteral("ttlOr")));
+    LogOp->SetItems(AQuerPnl->LogOpItems());
     LogOp->Underline = true;
     LogOp->Color = AQuerPnl->Appearance()->BoolOpColor();
     LogOp->Shown = false;

@@ -61,6 +61,15 @@ enum : std::uint8_t {
     wdCount = 10
 };
 
+// The items of a list word: values, captions and group names.
+struct ZV_EXPORT TWordItems {
+    QStringList Values;
+    QStringList Items;
+    QStringList Groups;
+
+    bool operator==(const TWordItems &Other) const = default;
+};
+
 // One word of a row as data; the row's view shows it. Value words are made again when their
 // control changes: Generation counts that.
 struct ZV_EXPORT TRowWord {
@@ -107,6 +116,7 @@ struct ZV_EXPORT TRowWord {
     void SetValue(const QString &AValue);
     void AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup = QString());
     void ClearItems();
+    void SetItems(const TWordItems &Value);
 };
 
 // Geometry of one row's controls, as PlaceRow places them.

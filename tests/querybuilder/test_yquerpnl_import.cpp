@@ -175,6 +175,66 @@ TEST_F(TImportTest, StatementsBecomeRows) {
     }
 }
 
+// Operators are looked up by the character after the field: operators that share it, and those
+// whose template begins otherwise, are all tried in template order.
+TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
+    // Longer than the model's "@f <= '@1'" and "@f like '@1%'", so tried before them.
+    TDSOperator *AtMost = M.AddOp("AtMost", "is at most", "@f  <= '@1'", "");
+    TDSOperator *Starts = M.AddOp("Starts", "starts with", "@f  LIKE '@1%'", "");
+    M.Qty->AddOperator(AtMost);
+    M.Name->AddOperator(Starts);
+    const struct {
+        const char *SQL;
+        const char *Rows;
+    } Cases[] = {
+        {"select * from t where qty < 5", "all(Qty LessThan 5)"},
+        {"select * from t where qty <= 5", "all(Qty AtMost 5)"},
+        {"select * from t where qty <> 5", "all(Qty NotEqual 5)"},
+        {"select * from t where qty >= 5", "all(Qty GreaterOrEqual 5)"},
+        {"select * from t where qty > 5", "all(Qty Greater 5)"},
+        {"select * from t where name like 'ab%'", "all(Name Starts ab)"},
+        {"select * from t where name like '%ab%'", "all(Name Contains ab)"},
+        {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
+    }
+}
+
+// Fields are looked up by their SQL expression in lower case without identifier quotes: of two
+// fields that read the same that way, the first in the model's order is taken.
+TEST_F(TImportTest, FieldsWithEqualExpressions) {
+    TDSField *Quoted =
+        M.AddField(QStringLiteral("\"T\".\"NAME\""), QStringLiteral("Quoted"), ftString, {M.Equal});
+    Panel.ParseSQL({QStringLiteral("select * from t where T.Name = 'x' and \"t\".qty = 1")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Name Equal x; Qty Equal 1)"));
+    M.Model.Fields()->Move(M.Model.Fields()->IndexOf(Quoted), 0);
+    Panel.ParseSQL({QStringLiteral("select * from t where t.name = 'x'")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Quoted Equal x)"));
+}
+
+// The rows of an import share the field list of their bracket's kind; a change of the model
+// reaches the rows of the next import and the rows added by hand.
+TEST_F(TImportTest, FieldListsFollowTheModel) {
+    const auto Offered = [this](int Row) {
+        return Panel.Root()->GetRow(Row)->Word(wdField)->Values;
+    };
+    Panel.ParseSQL({QStringLiteral("select * from t where name = 'x' and qty = 1")});
+    EXPECT_EQ(Offered(0).size(), M.Model.Fields()->Count());
+    EXPECT_EQ(Offered(1), Offered(0));
+    TDSField *Extra =
+        M.AddField(QStringLiteral("t.extra"), QStringLiteral("Extra"), ftString, {M.Equal});
+    Panel.ParseSQL({QStringLiteral("select * from t where extra = 'x' and qty = 1")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Extra Equal x; Qty Equal 1)"));
+    EXPECT_EQ(Offered(0).contains(QString::number(Extra->ID())), true);
+    EXPECT_EQ(Offered(1), Offered(0));
+    M.Name->SetUseInConditions(false);
+    Panel.Root()->AddCond();
+    EXPECT_EQ(Offered(2).contains(QString::number(M.Name->ID())), false);
+    EXPECT_EQ(Offered(2).contains(QString::number(Extra->ID())), true);
+}
+
 // The builder writes dates in the model's formats; they read first, the fixed ones after.
 TEST_F(TImportTest, DatesInTheModelsFormats) {
     const struct {
