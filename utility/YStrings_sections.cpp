@@ -6,6 +6,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace zv {
 
@@ -169,25 +171,31 @@ void AppendKey(QString &Line, QUtf8StringView Key) {
         Line += QString::fromUtf8(Key.data(), Key.size());
 }
 
-} // namespace
-
-// The line is written into one string of the size it needs.
-void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
-    const QString Text = OneLineText(Value);
+// "Key=Value" written into one string of the size it needs, the only allocation.
+template <class TValue> void AddLine(QStringList &Lines, QAnyStringView Key, TValue Value) {
     QString Line;
-    Line.reserve(Key.size() + 1 + Text.size());
+    Line.reserve(Key.size() + 1 + Value.size());
     Key.visit([&Line](auto View) { AppendKey(Line, View); });
     Line += u'=';
-    Line += Text;
+    Line += Value;
     Lines << std::move(Line);
 }
 
+} // namespace
+
+void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
+    const QString Text = OneLineText(Value);
+    AddLine(Lines, Key, QStringView(Text));
+}
+
 void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {
-    AddSLValue(Lines, Key, QString::number(Value));
+    char Digits[24];
+    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
+    AddLine(Lines, Key, QLatin1StringView(Digits, End - Digits));
 }
 
 void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value) {
-    AddSLValue(Lines, Key, BoolToStr(Value));
+    AddLine(Lines, Key, QLatin1StringView(Value ? "1" : "0"));
 }
 
 void AddSLLines(QStringList &Lines, const QStringList &Text) {

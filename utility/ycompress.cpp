@@ -199,7 +199,9 @@ public:
     }
 
 private:
-    static constexpr int ChainBits = 13;
+    // Sixteen times as many chains as window positions: keys rarely share a chain, so a walk
+    // seldom steps over another key's entries.
+    static constexpr int ChainBits = 15;
 
     // Positions older than the window are never followed, so their slots can be reused.
     static int SlotOf(qint64 Position) { return static_cast<int>(Position & (WindowSize - 1)); }
