@@ -96,8 +96,12 @@ void TYQueryFileBase::DeleteQuery(int Index) {
     // An item never saved names no file; a name outside the folder is never deleted.
     const auto *Item =
         Index >= 0 && Index < Count() ? dynamic_cast<TYQueryFileItem *>(Queries(Index)) : nullptr;
-    if (Item && IsBareFileName(Item->FileName()) && !IsLinkOrSpecial(FWorkDir + Item->FileName()))
-        QFile::remove(FWorkDir + Item->FileName());
+    if (Item) {
+        try {
+            QFile::remove(Item->FilePath());
+        } catch (const EYQueryBaseError &) {
+        }
+    }
     TYQueryBase::DeleteQuery(Index);
 }
 

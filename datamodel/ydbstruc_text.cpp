@@ -356,7 +356,6 @@ private:
     QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
-    QHash<QString, TDSOperator *> FOperatorNames; // ASCII-lowered name to the first operator
     QHash<QString, std::vector<TDSOperator *>> FOperatorLists; // "Operators" values resolved
 };
 
@@ -656,11 +655,7 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QStri
 
 // As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.
 TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name) {
-    if (FOperatorNames.isEmpty())
-        for (int i = 0; i < FModel.OperatCount(); ++i)
-            if (TDSOperator *Operator = FModel.Operators(i))
-                InsertFirst(FOperatorNames, LowerAscii(Operator->Name()), Operator);
-    TDSOperator *Operator = FOperatorNames.value(LowerAscii(OperatorName(Name)));
+    TDSOperator *Operator = FModel.OperatorByName(Name);
     if (!Operator)
         throw EYDBStructError(dbseOperatorNotFound, SDBSEOperatorNotFound(), {Name});
     return Operator;

@@ -5,12 +5,21 @@
 
 namespace zv {
 
-void TUniqueIdentifiers::AddFieldID(std::int32_t ID) {
+namespace {
+
+// An ID of 0 is none.
+void AddID(QSet<std::int32_t> &IDs, std::int32_t ID, const QString &Message) {
     if (ID == 0)
         return;
-    if (FFieldIDs.contains(ID))
-        throw EYDBStructError(0, SDBSEDuplicateFieldID(), {ID});
-    FFieldIDs.insert(ID);
+    if (IDs.contains(ID))
+        throw EYDBStructError(0, Message, {ID});
+    IDs.insert(ID);
+}
+
+} // namespace
+
+void TUniqueIdentifiers::AddFieldID(std::int32_t ID) {
+    AddID(FFieldIDs, ID, SDBSEDuplicateFieldID());
 }
 
 void TUniqueIdentifiers::AddTableAlias(const QString &Alias) {
@@ -32,11 +41,7 @@ void TUniqueIdentifiers::AddLink(const TDSLink &Link) {
 }
 
 void TUniqueIdentifiers::AddConditionID(std::int32_t ID) {
-    if (ID == 0)
-        return;
-    if (FConditionIDs.contains(ID))
-        throw EYDBStructError(0, SDBSEDuplicateCondID(), {ID});
-    FConditionIDs.insert(ID);
+    AddID(FConditionIDs, ID, SDBSEDuplicateCondID());
 }
 
 } // namespace zv

@@ -253,8 +253,9 @@ private:
     void EdTblAliasExit();
     void SaveOperator();
     void SaveCondition();
-    // The current condition's line shows its caption, which follows the display format.
-    void ShowConditionCaption();
+    // The current condition takes the display format edited, and its line the caption that
+    // follows from it.
+    void ApplyDisplayFormat();
     void SaveField();
     void FillFieldOperators();
     void EnableFieldsControls();

@@ -107,15 +107,15 @@ void T_dlgDataModelEditor::SaveCondition() {
     if (!FCurCond)
         return;
     SaveCurCondValue();
-    FCurCond->SetDisplayFormat(edDisplayFormat->text());
-    ShowConditionCaption();
+    ApplyDisplayFormat();
     FCurCond->SetSQLExpr(edCondSQLExpr->text());
     TDSValueList &Values = *FCurCond->Values();
     for (int i = 0; i < Values.Count() && i < FInternalValues.Count(); ++i)
         Values.Items(i)->Assign(*FInternalValues.Items(i));
 }
 
-void T_dlgDataModelEditor::ShowConditionCaption() {
+void T_dlgDataModelEditor::ApplyDisplayFormat() {
+    FCurCond->SetDisplayFormat(edDisplayFormat->text());
     // The list is in model order.
     if (QListWidgetItem *Line =
             lbConditions->item(FInternalStructure->Conditions()->IndexOf(FCurCond)))
@@ -196,8 +196,7 @@ void T_dlgDataModelEditor::ChangeValueList() {
     // The slots keep their type and kind by index, as the working copies hold them.
     SaveCurCondValue();
     const int Kept = FCurCondValueIndex;
-    FCurCond->SetDisplayFormat(edDisplayFormat->text());
-    ShowConditionCaption();
+    ApplyDisplayFormat();
     TDSValueList &Values = *FCurCond->Values();
     for (int i = 0; i < Values.Count() && i < FInternalValues.Count(); ++i) {
         Values.Items(i)->SetDataType(FInternalValues.Items(i)->DataType());

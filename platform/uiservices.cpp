@@ -42,13 +42,10 @@ bool TUIServices::AskYesNo(const QString &Caption, const QString &Text, bool Def
 }
 
 TSaveChangesAnswer TUIServices::AskSaveChanges(const QString &Caption, const QString &Text) {
-    QMessageBox Box(QMessageBox::Warning, Caption, Text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    Box.setTextFormat(Qt::PlainText);
-    Box.setDefaultButton(QMessageBox::Save);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
+    // Esc gives Cancel: QMessageBox makes a Cancel button its escape button.
+    switch (RunMessageBox(QMessageBox::Warning, Caption, Text,
+                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                          QMessageBox::Save)) {
     case QMessageBox::Save:
         return scaSave;
     case QMessageBox::Discard:

@@ -39,6 +39,7 @@ public:
 
 private:
     void Build();
+    void ClearResult();
     void AddTables(const TSimpleDSTableList *Tables);
     void AddTable(TDSTable *T, std::vector<TDSTable *> &Visited);
     std::vector<TDSTable *> BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited);

@@ -11,7 +11,6 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -37,26 +36,22 @@ void SkipBlanks(const QString &Text, qsizetype &Pos) {
         ++Pos;
 }
 
-// The "name=value" lines and literal names of the public MatchSQLTemplate.
+// The "name=value" lines of the public MatchSQLTemplate.
 class TListCaptures : public TCaptureSink {
 public:
-    TListCaptures(QStringList &Values, QSet<QString> &Literals)
-        : FValues(Values), FLiterals(Literals) {}
+    explicit TListCaptures(QStringList &Values) : FValues(Values) {}
 
-    void Capture(const QString &Name, const QString &Value, bool Literal) override {
+    void Capture(const QString &Name, const QString &Value, bool) override {
         const QString Line = Name + u'=' + Value;
         const qsizetype Index = IndexOfName(FValues, Name);
         if (Index < 0)
             FValues.append(Line);
         else
             FValues[Index] = Line;
-        if (Literal)
-            FLiterals.insert(Name);
     }
 
 private:
     QStringList &FValues;
-    QSet<QString> &FLiterals;
 };
 
 // Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
@@ -270,13 +265,6 @@ QString SQLExprKey(const QLocale &Locale, const QString &Quotes, const QString &
     return Key;
 }
 
-QString AsciiLowerCase(QString Text) {
-    for (QChar &C : Text)
-        if (C >= u'A' && C <= u'Z')
-            C = QChar(C.unicode() + (u'a' - u'A'));
-    return Text;
-}
-
 // The text without blanks, in lower case: the form predefined conditions compare in.
 QString ComparedText(const QString &SQL) {
     QString Result = SQL.toLower();
@@ -289,21 +277,15 @@ QString ComparedText(const QString &SQL) {
 QString RewriteCondition(const QString &SQL) {
     static const QString Templates[] = {QStringLiteral("@f != '@1'"),
                                         QStringLiteral("not(@f = '@1')")};
-    const std::optional<char16_t> Key = TextKey(SQL);
     for (const QString &Template : Templates) {
         TCaptures Values;
-        const std::optional<char16_t> Needed = TemplateKey(Template);
-        if ((Needed && Needed != Key) || !MatchTemplate(Template, SQL, Values))
+        if (!MatchTemplate(Template, SQL, Values))
             continue;
         const TCaptures::TValue &Value = Values.Value(1);
         return Values.Value(0).Text + QLatin1String(" <> ") +
                (Value.Literal ? TSQLDialect::StringLiteral(Value.Text) : Value.Text);
     }
     return SQL;
-}
-
-bool IsDigit(QChar C) {
-    return C >= u'0' && C <= u'9';
 }
 
 // Skips the digits from Pos; whether there was one.
@@ -396,15 +378,9 @@ std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
 
 } // namespace
 
-bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values,
-                      QSet<QString> &Literals) {
-    TListCaptures Sink(Values, Literals);
-    return MatchTemplate(Template, Text, Sink);
-}
-
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
-    QSet<QString> Literals;
-    return MatchSQLTemplate(Template, Text, Values, Literals);
+    TListCaptures Sink(Values);
+    return MatchTemplate(Template, Text, Sink);
 }
 
 QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
@@ -486,7 +462,7 @@ void TSQLImport::IndexFields() {
         const QString SQLExpr = SQLExprKey(FLocale, FQuotes, Field->SQLExpr());
         if (!FBySQLExpr.contains(SQLExpr))
             FBySQLExpr.insert(SQLExpr, Field);
-        const QString FullName = AsciiLowerCase(Field->FullName());
+        const QString FullName = LowerAscii(Field->FullName());
         if (!FByFullName.contains(FullName))
             FByFullName.insert(FullName, Field);
     }
@@ -594,7 +570,7 @@ TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableLis
         Name = Tables.Items(0)->AliasName() + u'.' + Name;
     TDSField *Field = FBySQLExpr.value(SQLExprKey(FLocale, FQuotes, Name));
     if (!Field)
-        Field = FByFullName.value(AsciiLowerCase(Name));
+        Field = FByFullName.value(LowerAscii(Name));
     return Field ? Field : FModel->NullField();
 }
 

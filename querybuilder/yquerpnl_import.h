@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -26,10 +25,8 @@ class TSQLTableList;
 // a value reads up to the character that follows the placeholder in Template, outside quotes and
 // brackets of its own. A string literal of Template meets a string literal of Text whose text
 // is the template's with its placeholders filled in, exactly: the value is that text, a doubled
-// quote being one quote, and its name goes into Literals. A literal that is one placeholder
-// alone ('@1') also meets a value without quotes, which reads as outside literals.
-ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values,
-                                QSet<QString> &Literals);
+// quote being one quote. A literal that is one placeholder alone ('@1') also meets a value
+// without quotes, which reads as outside literals.
 ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values);
 
 // A date or time constant of a statement as a row's date text (the serial number): dates, date

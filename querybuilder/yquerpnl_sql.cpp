@@ -189,14 +189,18 @@ void TQueryBuild::Run() {
         Build();
     } catch (...) {
         // A failed build leaves no part of a statement behind.
-        FResult.FWhereClause.clear();
-        FResult.FHavingClause.clear();
-        FResult.FOrderClause.clear();
-        FResult.FGroupClause.clear();
-        FResult.FRTables->Clear();
+        ClearResult();
         FPanel.TableFilters()->Clear();
         throw;
     }
+}
+
+void TQueryBuild::ClearResult() {
+    FResult.FWhereClause.clear();
+    FResult.FHavingClause.clear();
+    FResult.FOrderClause.clear();
+    FResult.FGroupClause.clear();
+    FResult.FRTables->Clear();
 }
 
 void TQueryBuild::Build() {
@@ -204,10 +208,7 @@ void TQueryBuild::Build() {
     if (FPanel.Active())
         FPanel.CloseEdits(true);
     const TStateGuard Building(FPanel, stBuilding);
-    FResult.FOrderClause.clear();
-    FResult.FGroupClause.clear();
-    FResult.FHavingClause.clear();
-    FResult.FRTables->Clear();
+    ClearResult();
     FPanel.RefreshMainTable();
     if (TDSTable *Main = FPanel.MainTable()) {
         FUsed.push_back(Main);
@@ -218,7 +219,6 @@ void TQueryBuild::Build() {
         for (const TDSField *D : *F->DSFields())
             UseTables(D ? D->Tables() : nullptr);
     CollectUsed(*FPanel.Root());
-    FResult.FWhereClause.clear();
     BuildOrder();
     if (!FPanel.Active())
         return;

@@ -49,8 +49,11 @@ TWordLabel *MakeWord(TWordKind Kind, QWidget *Parent) {
     return new TWordLabel(Parent);
 }
 
-// A word reads in Dir, and so do its editor and list.
+// A word reads in Dir, and so do its editor and list. Rows are placed often: a word that
+// already reads so is left alone.
 void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
+    if (Label.layoutDirection() == Dir && Label.testAttribute(Qt::WA_SetLayoutDirection))
+        return;
     Label.setLayoutDirection(Dir);
     if (auto *DD = qobject_cast<TDropDownLabel *>(&Label))
         DD->SetBiDiMode(Dir);

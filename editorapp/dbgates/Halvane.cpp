@@ -30,6 +30,11 @@ QString PathOf(const QString &File) {
     return File.isEmpty() ? QString() : QFileInfo(File).absoluteFilePath();
 }
 
+void SetDatabase(const QString &File) {
+    DatabaseFile = File;
+    DatabasePath = PathOf(File);
+}
+
 QSqlDatabase Db() {
     return QSqlDatabase::database(Connection, false);
 }
@@ -167,8 +172,7 @@ GATE_EXPORT void dbconnectdlg(void *) {
         if (File.isEmpty() || PathOf(File) == DatabasePath)
             return;
         Close();
-        DatabaseFile = File;
-        DatabasePath = PathOf(File);
+        SetDatabase(File);
     });
 }
 GATE_EXPORT std::uint8_t getconnected() {
@@ -190,8 +194,7 @@ GATE_EXPORT void loadinfo(char *Info) {
         if (File == DatabaseFile && PathOf(File) == DatabasePath)
             return;
         Close();
-        DatabaseFile = File;
-        DatabasePath = PathOf(File);
+        SetDatabase(File);
     });
 }
 GATE_EXPORT void getdatabasenames(char **Result) {

@@ -1,5 +1,7 @@
 // The README's usage guide shows code that compiles: each of its C++ and CMake blocks stands
 // word for word in a file of examples/.
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>

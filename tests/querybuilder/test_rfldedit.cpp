@@ -453,7 +453,7 @@ TEST_F(TPanelRFieldsTest, PictureOverTheSubQueryDialog) {
             return int(QDialog::Rejected);
         }
         auto &R = static_cast<TdlgRFieldsEditor &>(D);
-        // Part of the sub-query dialog shows beside it.
+        // Some of the sub-query dialog shows beside it.
         R.move(SubQuery->geometry().topLeft() + QPoint(160, 120));
         QTableWidget *Grid = R.RFieldsGrid();
         emit Grid->customContextMenuRequested(Grid->visualItemRect(Grid->item(0, 1)).center());
