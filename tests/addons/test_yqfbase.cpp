@@ -48,6 +48,21 @@ protected:
     TYQueryFileItem *Item(int Index) const {
         return static_cast<TYQueryFileItem *>(Store.Queries(Index));
     }
+    // Named Name, the first item can neither be saved nor loaded; Check sees each error.
+    void ExpectRefused(const QString &Name,
+                       const std::function<void(const EYQueryBaseError &)> &Check) {
+        Item(0)->SetFileName(Name);
+        QStringList Content;
+        for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
+                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); }}) {
+            try {
+                Use();
+                ADD_FAILURE() << "accepted " << Name.toStdString();
+            } catch (const EYQueryBaseError &E) {
+                Check(E);
+            }
+        }
+    }
 
     QTemporaryDir Temp;
     QString Dir;
@@ -198,18 +213,10 @@ TEST_F(TFileBaseTest, HostileFileNamesTouchNothing) {
     Link.Supply = QStringList{"overwritten"};
     for (const QString &Name : {QString("../victim.qry"), QString(".."), QString("."), QString(),
                                 QString("a/b.qry"), QString("a\\b.qry"), QString("x\n.qry")}) {
-        Item(0)->SetFileName(Name);
-        QStringList Content;
-        for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
-                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); }}) {
-            try {
-                Use();
-                ADD_FAILURE() << "accepted " << Name.toStdString();
-            } catch (const EYQueryBaseError &E) {
-                EXPECT_EQ(E.ErrorCode(), 0);
-                EXPECT_TRUE(E.Message().contains(Name)) << E.Message().toStdString();
-            }
-        }
+        ExpectRefused(Name, [&](const EYQueryBaseError &E) {
+            EXPECT_EQ(E.ErrorCode(), 0);
+            EXPECT_TRUE(E.Message().contains(Name)) << E.Message().toStdString();
+        });
         // Deleting such an item deletes no file: the item goes all the same.
         auto Hostile = Store.NewQuery();
         static_cast<TYQueryFileItem *>(Hostile.get())->SetFileName(Name);
@@ -252,17 +259,9 @@ TEST_F(TFileBaseTest, LinksAndSpecialFilesAreNeverTouched) {
 
     Link.Supply = QStringList{"overwritten"};
     for (const QString Name : {"link.qry", "pipe.qry", "dangling.qry", "folderlink.qry"}) {
-        Item(0)->SetFileName(Name);
-        QStringList Content;
-        for (const std::function<void()> &Use : std::initializer_list<std::function<void()>>{
-                 [&] { Item(0)->Save(); }, [&] { Item(0)->LoadContent(Content); }}) {
-            try {
-                Use();
-                ADD_FAILURE() << "accepted " << Name.toStdString();
-            } catch (const EYQueryBaseError &E) {
-                EXPECT_EQ(E.Message(), "Query file \"" + Name + "\" is not a regular file");
-            }
-        }
+        ExpectRefused(Name, [&](const EYQueryBaseError &E) {
+            EXPECT_EQ(E.Message(), "Query file \"" + Name + "\" is not a regular file");
+        });
         Store.DeleteQuery(0);
         Store.AddItem(Store.NewQuery());
     }
