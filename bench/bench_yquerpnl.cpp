@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +140,12 @@ void BM_ShownTreeOfWhere(benchmark::State &State) {
         QCoreApplication::processEvents();
         FlushEvents();
     }
+    // Items without children are the conditions.
+    int Conditions = 0;
+    for (QTreeWidgetItemIterator It(&Tree, QTreeWidgetItemIterator::NoChildren); *It; ++It)
+        Conditions += (*It)->parent() != nullptr;
+    if (Conditions != State.range(0))
+        State.SkipWithError("the tree does not hold every condition of the clause");
     SetTimePerCondition(State);
 }
 
