@@ -2,6 +2,7 @@
 
 #include "sysutils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,32 +31,53 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
 
     // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x"
     char Buf[40];
-    std::snprintf(Buf, sizeof Buf, "%.14e", std::fabs(Value));
-    const char *E = std::strchr(Buf, 'e');
-    const int Exp = std::atoi(E + 1);
-    QString Digits = QString::fromLatin1(Buf, 1) + QString::fromLatin1(Buf + 2, E - Buf - 2);
-    while (Digits.size() > 1 && Digits.endsWith(u'0'))
-        Digits.chop(1);
+    char *E =
+        std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific, 14)
+            .ptr;
+    const char *Mark = std::find(Buf, E, 'e');
+    int Exp = 0;
+    std::from_chars(Mark + 1 + (Mark[1] == '+'), E, Exp);
+    // The digits without the point and without trailing zeros.
+    char Digits[16];
+    int Count = 0;
+    for (const char *P = Buf; P < Mark; ++P)
+        if (*P != '.')
+            Digits[Count++] = *P;
+    while (Count > 1 && Digits[Count - 1] == '0')
+        --Count;
 
-    QString Result = Value < 0 ? QStringLiteral("-") : QString();
+    QString Result;
+    Result.reserve(Count + 24);
+    if (Value < 0)
+        Result += u'-';
+    const auto AddDigits = [&](int From, int To) {
+        for (int I = From; I < To; ++I)
+            Result += QLatin1Char(Digits[I]);
+    };
     if (Exp + 1 > 15 || Exp < -5) {
-        Result += Digits.front();
-        if (Digits.size() > 1)
-            Result += DecimalSep + Digits.mid(1);
+        AddDigits(0, 1);
+        if (Count > 1) {
+            Result += DecimalSep;
+            AddDigits(1, Count);
+        }
         Result += u'E';
         if (Exp < 0)
             Result += u'-';
         Result += QString::number(std::abs(Exp));
     } else if (Exp >= 0) {
-        const QString Int = Digits.left(Exp + 1).leftJustified(Exp + 1, u'0');
-        const QString Frac = Digits.mid(Exp + 1);
-        Result += Int;
-        if (!Frac.isEmpty())
-            Result += DecimalSep + Frac;
+        AddDigits(0, std::min(Count, Exp + 1));
+        for (int I = Count; I < Exp + 1; ++I)
+            Result += u'0';
+        if (Count > Exp + 1) {
+            Result += DecimalSep;
+            AddDigits(Exp + 1, Count);
+        }
     } else {
         Result += u'0';
         Result += DecimalSep;
-        Result += QString(-Exp - 1, u'0') + Digits;
+        for (int I = 0; I < -Exp - 1; ++I)
+            Result += u'0';
+        AddDigits(0, Count);
     }
     return Result;
 }

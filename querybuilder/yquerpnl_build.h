@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,9 @@ private:
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
     QString ConditionText(TFilterCond &C);
-    QString ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Before);
+    // The field's text in conditions: its SQL or filter expression, lowered when asked.
+    const QString &FieldText(const TDSField &Field, bool Lowered);
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
     const std::vector<TTemplatePiece> &TemplatePieces(const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
@@ -63,6 +66,10 @@ private:
     bool FBareNames = false;
     // SplitTemplate's answers by template and value count: conditions share a few operators.
     QHash<std::pair<QString, int>, std::vector<TTemplatePiece>> FTemplates;
+    // FieldText's answers: conditions share a few fields.
+    QHash<std::pair<const TDSField *, bool>, QString> FFieldTexts;
+    // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).
+    std::optional<bool> FPlainNumbers;
 };
 
 } // namespace zv

@@ -3,6 +3,8 @@
 
 #include "platform/strutils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace zv {
@@ -11,6 +13,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString FromIndent = QStringLiteral("     ");
+const QString NoText;
 
 [[noreturn]] void NotBuilt() {
     throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
@@ -185,6 +188,7 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
+    const QScopedValueRollback Numbers(FPanel.FPlainNumbers, &FPlainNumbers);
     try {
         Build();
     } catch (...) {
@@ -426,26 +430,22 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
         if (!D || D == FModel.NullCondition())
             NotEnoughInfo();
     }
-    QString FieldText;
-    if (Simple) {
-        FieldText = FBareNames ? Simple->Field()->FilterSQLExpr() : Simple->Field()->SQLExpr();
-        if (ComparesLowered(C))
-            FieldText = LowerText(*FModel.SQLFormats(), FieldText);
-    }
+    const QString &Field = Simple ? FieldText(*Simple->Field(), ComparesLowered(C)) : NoText;
     const TSimpleDSTableList *Tables = C.GetTables();
     const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
     const TDSTable *Main =
         FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
+    const QString Template = C.GetSQLExpr();
     // Room for the template, the field and short values, and the logical word that follows.
     QString S;
-    S.reserve(C.GetSQLExpr().size() + FieldText.size() + 32);
-    for (const TTemplatePiece &P : TemplatePieces(C.GetSQLExpr(), C.GetValueCount())) {
+    S.reserve(Template.size() + Field.size() + 32);
+    for (const TTemplatePiece &P : TemplatePieces(Template, C.GetValueCount())) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
             break;
         case TTemplatePiece::pkField:
-            S += Simple ? FieldText : P.Text;
+            S += Simple ? Field : P.Text;
             break;
         case TTemplatePiece::pkTable:
             S += Table ? Table->TableName() : P.Text;
@@ -454,13 +454,23 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
             S += Main ? Main->TableName() : P.Text;
             break;
         case TTemplatePiece::pkValue:
-            S += ValueText(C, P, S);
+            AppendValue(C, P, S);
             break;
         }
     }
     if (FPanel.OnBuildSQL())
         FPanel.OnBuildSQL()(&C, S);
     return S;
+}
+
+const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
+    auto Found = FFieldTexts.find({&Field, Lowered});
+    if (Found == FFieldTexts.end()) {
+        const QString Text = FBareNames ? Field.FilterSQLExpr() : Field.SQLExpr();
+        Found = FFieldTexts.insert({&Field, Lowered},
+                                   Lowered ? LowerText(*FModel.SQLFormats(), Text) : Text);
+    }
+    return *Found;
 }
 
 const std::vector<TTemplatePiece> &TQueryBuild::TemplatePieces(const QString &Template,
