@@ -46,40 +46,46 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     while (Count > 1 && Digits[Count - 1] == '0')
         --Count;
 
-    QString Result;
-    Result.reserve(Count + 24);
-    if (Value < 0)
-        Result += u'-';
+    // 22 characters at most: "-0.0000" and 15 digits, or "-d." 14 digits and "E-324".
+    char16_t Out[32];
+    int Length = 0;
+    const auto Add = [&](QChar C) { Out[Length++] = C.unicode(); };
     const auto AddDigits = [&](int From, int To) {
         for (int I = From; I < To; ++I)
-            Result += QLatin1Char(Digits[I]);
+            Out[Length++] = char16_t(Digits[I]);
     };
+    if (Value < 0)
+        Add(u'-');
     if (Exp + 1 > 15 || Exp < -5) {
         AddDigits(0, 1);
         if (Count > 1) {
-            Result += DecimalSep;
+            Add(DecimalSep);
             AddDigits(1, Count);
         }
-        Result += u'E';
+        Add(u'E');
         if (Exp < 0)
-            Result += u'-';
-        Result += QString::number(std::abs(Exp));
+            Add(u'-');
+        char ExpDigits[4];
+        const char *ExpEnd =
+            std::to_chars(ExpDigits, ExpDigits + sizeof ExpDigits, std::abs(Exp)).ptr;
+        for (const char *P = ExpDigits; P < ExpEnd; ++P)
+            Add(QLatin1Char(*P));
     } else if (Exp >= 0) {
         AddDigits(0, std::min(Count, Exp + 1));
         for (int I = Count; I < Exp + 1; ++I)
-            Result += u'0';
+            Add(u'0');
         if (Count > Exp + 1) {
-            Result += DecimalSep;
+            Add(DecimalSep);
             AddDigits(Exp + 1, Count);
         }
     } else {
-        Result += u'0';
-        Result += DecimalSep;
+        Add(u'0');
+        Add(DecimalSep);
         for (int I = 0; I < -Exp - 1; ++I)
-            Result += u'0';
+            Add(u'0');
         AddDigits(0, Count);
     }
-    return Result;
+    return QString(reinterpret_cast<const QChar *>(Out), Length);
 }
 
 QString FloatToStrUser(double Value) {

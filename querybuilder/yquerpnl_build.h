@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ private:
     void AddTable(TDSTable *T, std::vector<TDSTable *> &Visited);
     std::vector<TDSTable *> BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited);
     bool WithinUsed(const std::vector<TDSTable *> &Path) const;
+    // The main table, the result fields' tables and those of the enabled conditions.
+    const std::vector<TDSTable *> &UsedTables();
     void CollectUsed(const TFilterBracket &Br);
     void UseTables(const TSimpleDSTableList *Tables);
     void BuildOrder();
@@ -54,18 +57,18 @@ private:
     // The field's text in conditions: its SQL or filter expression, lowered when asked.
     const QString &FieldText(const TDSField &Field, bool Lowered);
     void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
-    const std::vector<TTemplatePiece> &TemplatePieces(const QString &Template, int ValueCount);
+    static std::shared_ptr<const std::vector<TTemplatePiece>>
+    TemplatePieces(const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
     TQueryResult &FResult;
     TYCustomDBStructure &FModel;
     std::vector<TDSTable *> FUsed;
     QSet<const TDSTable *> FUsedSet;
+    bool FUsedCollected = false;
     int FStored = 0; // conditions stored so far
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
-    // SplitTemplate's answers by template and value count: conditions share a few operators.
-    QHash<std::pair<QString, int>, std::vector<TTemplatePiece>> FTemplates;
     // FieldText's answers: conditions share a few fields.
     QHash<std::pair<const TDSField *, bool>, QString> FFieldTexts;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).

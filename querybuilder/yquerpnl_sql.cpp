@@ -214,24 +214,34 @@ void TQueryBuild::Build() {
     const TStateGuard Building(FPanel, stBuilding);
     ClearResult();
     FPanel.RefreshMainTable();
+    if (TDSTable *Main = FPanel.MainTable())
+        FResult.FRTables->Add(Main, nullptr);
+    BuildOrder();
+    if (!FPanel.Active())
+        return;
+    FBareNames = FPanel.TableFilterMode() ||
+                 (FPanel.SQLOptions().Contains(soFilter) && UsedTables().size() < 2);
+    Walk(*FPanel.Root(), false);
+    Walk(*FPanel.Root(), true);
+    if (FResult.FRTables->Count() == 0)
+        NotEnoughInfo();
+}
+
+// Collected when first asked, by a join path or the filter option: a build whose tables are
+// all placed at once never walks the rows for them.
+const std::vector<TDSTable *> &TQueryBuild::UsedTables() {
+    if (FUsedCollected)
+        return FUsed;
+    FUsedCollected = true;
     if (TDSTable *Main = FPanel.MainTable()) {
         FUsed.push_back(Main);
         FUsedSet.insert(Main);
-        FResult.FRTables->Add(Main, nullptr);
     }
     for (const TResultField *F : *FResult.RFields())
         for (const TDSField *D : *F->DSFields())
             UseTables(D ? D->Tables() : nullptr);
     CollectUsed(*FPanel.Root());
-    BuildOrder();
-    if (!FPanel.Active())
-        return;
-    FBareNames =
-        FPanel.TableFilterMode() || (FPanel.SQLOptions().Contains(soFilter) && FUsedSet.size() < 2);
-    Walk(*FPanel.Root(), false);
-    Walk(*FPanel.Root(), true);
-    if (FResult.FRTables->Count() == 0)
-        NotEnoughInfo();
+    return FUsed;
 }
 
 void TQueryBuild::UseTables(const TSimpleDSTableList *Tables) {
@@ -293,7 +303,7 @@ bool TQueryBuild::WithinUsed(const std::vector<TDSTable *> &Path) const {
 std::vector<TDSTable *> TQueryBuild::BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited) {
     std::vector<TDSTable *> Best;
     bool BestWithin = false;
-    for (TDSTable *U : FUsed) {
+    for (TDSTable *U : UsedTables()) {
         if (std::find(Visited.begin(), Visited.end(), U) != Visited.end())
             continue;
         const TDSPath *Found = FModel.GetPath(U->TableAlias(), T->TableAlias());
@@ -439,7 +449,8 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     // Room for the template, the field and short values, and the logical word that follows.
     QString S;
     S.reserve(Template.size() + Field.size() + 32);
-    for (const TTemplatePiece &P : TemplatePieces(Template, C.GetValueCount())) {
+    const auto Pieces = TemplatePieces(Template, C.GetValueCount());
+    for (const TTemplatePiece &P : *Pieces) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
@@ -473,12 +484,21 @@ const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
     return *Found;
 }
 
-const std::vector<TTemplatePiece> &TQueryBuild::TemplatePieces(const QString &Template,
-                                                               int ValueCount) {
-    auto Found = FTemplates.find({Template, ValueCount});
-    if (Found == FTemplates.end())
-        Found = FTemplates.insert({Template, ValueCount}, SplitTemplate(Template, ValueCount));
-    return *Found;
+// The split is a function of the template alone, so it is kept across builds: a model has a
+// few operators and every build uses them again. Each thread keeps its own; a build holds
+// the pieces it uses, so a nested build that starts the cache anew frees none of them.
+std::shared_ptr<const std::vector<TTemplatePiece>>
+TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
+    using TPieces = std::shared_ptr<const std::vector<TTemplatePiece>>;
+    thread_local QHash<std::pair<QString, int>, TPieces> Split;
+    const std::pair<QString, int> Key{Template, ValueCount};
+    auto Found = Split.constFind(Key);
+    if (Found != Split.constEnd())
+        return *Found;
+    if (Split.size() >= 256)
+        Split.clear();
+    return *Split.insert(Key, std::make_shared<const std::vector<TTemplatePiece>>(
+                                  SplitTemplate(Template, ValueCount)));
 }
 
 // The panel
@@ -639,6 +659,7 @@ QString TQueryResult::JoinConditions() const {
 
 QStringList TQueryResult::SQL() {
     QStringList S;
+    S.reserve(FRTables->Count() * 2 + FWhereClause.size() + 8);
     S << SelectClause();
     S << FromClause();
     if (FWasSQL1Joins || !FWhereClause.isEmpty()) {
