@@ -54,6 +54,12 @@ private:
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
     QString ConditionText(TFilterCond &C);
+    struct TConditionTemplate {
+        qsizetype Size; // of the template's text
+        std::shared_ptr<const std::vector<TTemplatePiece>> Pieces;
+    };
+    // The template of C, whose operator or model condition is Source.
+    const TConditionTemplate &TemplateOf(const TFilterCond &C, const void *Source);
     // The field's text in conditions: its SQL or filter expression, lowered when asked.
     const QString &FieldText(const TDSField &Field, bool Lowered);
     void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
@@ -69,6 +75,8 @@ private:
     int FStored = 0; // conditions stored so far
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
+    // TemplateOf's answers by source and value count.
+    QHash<std::pair<const void *, int>, TConditionTemplate> FTemplateOf;
     // FieldText's answers: conditions share a few fields.
     QHash<std::pair<const TDSField *, bool>, QString> FFieldTexts;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).

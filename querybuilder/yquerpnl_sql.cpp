@@ -270,6 +270,9 @@ void TQueryBuild::AddTables(const TSimpleDSTableList *Tables) {
     if (!Tables)
         return;
     for (TDSTable *T : *Tables) {
+        // A table placed already needs no path.
+        if (!FPanel.TableFilterMode() && FResult.FRTables->IndexOf(T) >= 0)
+            continue;
         std::vector<TDSTable *> Visited{T};
         AddTable(T, Visited);
     }
@@ -445,12 +448,13 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
     const TDSTable *Main =
         FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
-    const QString Template = C.GetSQLExpr();
+    const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
+                                : static_cast<const TCustomCond &>(C).DSCondition();
+    const TConditionTemplate &Template = TemplateOf(C, Source);
     // Room for the template, the field and short values, and the logical word that follows.
     QString S;
-    S.reserve(Template.size() + Field.size() + 32);
-    const auto Pieces = TemplatePieces(Template, C.GetValueCount());
-    for (const TTemplatePiece &P : *Pieces) {
+    S.reserve(Template.Size + Field.size() + 32);
+    for (const TTemplatePiece &P : *Template.Pieces) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
@@ -472,6 +476,19 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     if (FPanel.OnBuildSQL())
         FPanel.OnBuildSQL()(&C, S);
     return S;
+}
+
+// A condition's template is its operator's, or its model condition's, the same for every
+// row that uses it.
+const TQueryBuild::TConditionTemplate &TQueryBuild::TemplateOf(const TFilterCond &C,
+                                                               const void *Source) {
+    const std::pair<const void *, int> Key{Source, C.GetValueCount()};
+    auto Found = FTemplateOf.constFind(Key);
+    if (Found == FTemplateOf.constEnd()) {
+        const QString Template = C.GetSQLExpr();
+        Found = FTemplateOf.insert(Key, {Template.size(), TemplatePieces(Template, Key.second)});
+    }
+    return *Found;
 }
 
 const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
