@@ -29,12 +29,18 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     if (Value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x"
+    // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x". The shortest text of a
+    // normal number lies within a fifth of a step of the fifteenth digit, so when it has no
+    // more digits it is that rounding, and it is much quicker to find.
+    const double Abs = std::fabs(Value);
     char Buf[40];
-    char *E =
-        std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific, 14)
-            .ptr;
-    const char *Mark = std::find(Buf, E, 'e');
+    char *E = std::to_chars(Buf, Buf + sizeof Buf, Abs, std::chars_format::scientific).ptr;
+    char *Mark = std::find(Buf, E, 'e');
+    if (Abs < std::numeric_limits<double>::min() ||
+        std::count_if(Buf, Mark, [](char C) { return C >= '0' && C <= '9'; }) > 15) {
+        E = std::to_chars(Buf, Buf + sizeof Buf, Abs, std::chars_format::scientific, 14).ptr;
+        Mark = std::find(Buf, E, 'e');
+    }
     int Exp = 0;
     std::from_chars(Mark + 1 + (Mark[1] == '+'), E, Exp);
     // The digits without the point and without trailing zeros.

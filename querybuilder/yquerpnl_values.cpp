@@ -146,8 +146,9 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
     if (FPlainNumbers && !FPlainNumbers->has_value())
         *FPlainNumbers = ReadsPlainNumbers(QLocale());
     if (FPlainNumbers && **FPlainNumbers && IsPlainNumber(Text)) {
-        const QByteArray Ascii = Text.toLatin1();
-        std::from_chars(Ascii.data(), Ascii.data() + Ascii.size(), Number);
+        char Ascii[32];
+        std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
+        std::from_chars(Ascii, Ascii + Text.size(), Number);
     } else {
         QLocale Locale;
         Locale.setNumberOptions(QLocale::RejectGroupSeparator);
