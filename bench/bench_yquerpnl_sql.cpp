@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 using namespace zv;
 
 namespace {
@@ -100,8 +102,13 @@ void BM_BuildQuery(benchmark::State &State) {
         B.Panel.BuildQuery();
         benchmark::DoNotOptimize(B.Panel.QResult()->SQL());
     }
-    if (B.Panel.QResult()->WhereClause().isEmpty())
-        State.SkipWithError("the query has no WHERE clause");
+    // A WHERE line is a bracket's "(" or "NOT (", its ")" with the logical word, or a condition.
+    const QStringList &Where = B.Panel.QResult()->WhereClause();
+    const auto Conditions = std::count_if(Where.begin(), Where.end(), [](const QString &Line) {
+        return Line != u"(" && Line != u"NOT (" && !Line.startsWith(u')');
+    });
+    if (Conditions != State.range(0))
+        State.SkipWithError("the WHERE clause does not hold every condition");
     SetTimePerCondition(State);
 }
 

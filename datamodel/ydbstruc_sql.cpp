@@ -28,7 +28,13 @@ TSQLDialect DialectOf(const TYCustomDBStructure *Model) {
 QString Qualified(const TSimpleDSTableList &Tables, const QString &Column) {
     if (Tables.IsEmpty() || !Tables.First())
         return Column;
-    return Tables.First()->WhereExpr() + u'.' + Column;
+    const QString Table = Tables.First()->WhereExpr();
+    QString Text;
+    Text.reserve(Table.size() + 1 + Column.size());
+    Text += Table;
+    Text += u'.';
+    Text += Column;
+    return Text;
 }
 
 const QString &ListItem(const QStringList &List, qsizetype Index) {

@@ -114,6 +114,52 @@ const QSet<QString> &ReservedWords() {
     throw EConvertError(Format(SNotANumber(), {Text}));
 }
 
+bool IsDigit(QChar C) {
+    return C >= u'0' && C <= u'9';
+}
+
+// Moves Pos past the ASCII digits there; true when there was one.
+bool SkipDigits(QStringView Text, qsizetype &Pos) {
+    const qsizetype Start = Pos;
+    while (Pos < Text.size() && IsDigit(Text[Pos]))
+        ++Pos;
+    return Pos > Start;
+}
+
+void SkipSign(QStringView Text, qsizetype &Pos) {
+    if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-'))
+        ++Pos;
+}
+
+// [+-]digits
+bool IsIntegerText(QStringView Text) {
+    qsizetype Pos = 0;
+    SkipSign(Text, Pos);
+    return SkipDigits(Text, Pos) && Pos == Text.size();
+}
+
+// [+-] then digits with an optional "." and digits, or "." and digits; then an optional
+// exponent [eE][+-]digits.
+bool IsDecimalText(QStringView Text) {
+    qsizetype Pos = 0;
+    SkipSign(Text, Pos);
+    const bool IntDigits = SkipDigits(Text, Pos);
+    bool FracDigits = false;
+    if (Pos < Text.size() && Text[Pos] == u'.') {
+        ++Pos;
+        FracDigits = SkipDigits(Text, Pos);
+    }
+    if (!IntDigits && !FracDigits)
+        return false;
+    if (Pos < Text.size() && (Text[Pos] == u'e' || Text[Pos] == u'E')) {
+        ++Pos;
+        SkipSign(Text, Pos);
+        if (!SkipDigits(Text, Pos))
+            return false;
+    }
+    return Pos == Text.size();
+}
+
 } // namespace
 
 TSQLDialect::TSQLDialect(const TSQLFormats &Formats, TSQLSyntax Syntax)
@@ -145,6 +191,8 @@ QString TSQLDialect::StringLiteral(const QString &Text) {
 QString TSQLDialect::StringLiteralText(const QString &Text) {
     if (Text.contains(QChar(0)))
         throw EConvertError(Format(SNulInValue(), {}));
+    if (!Text.contains(u'\''))
+        return Text;
     QString Inner = Text;
     return Inner.replace(u'\'', QLatin1String("''"));
 }
@@ -154,12 +202,9 @@ bool TSQLDialect::IsIntegerType(TFieldType Type) {
 }
 
 QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
-    static const QRegularExpression Integer(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression Decimal(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
     const QString Trimmed = Text.trimmed();
     if (const auto Range = IntegerRange(Type)) {
-        if (!Integer.match(Trimmed).hasMatch())
+        if (!IsIntegerText(Trimmed))
             NotANumber(Text);
         bool Ok = false;
         const qlonglong Value = Trimmed.toLongLong(&Ok);
@@ -167,7 +212,7 @@ QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
             NotANumber(Text);
         return Trimmed;
     }
-    if (!Decimal.match(Trimmed).hasMatch() || !std::isfinite(Trimmed.toDouble()))
+    if (!IsDecimalText(Trimmed) || !std::isfinite(Trimmed.toDouble()))
         NotANumber(Text);
     return Trimmed;
 }

@@ -2,6 +2,7 @@
 
 #include "sysutils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -28,36 +29,69 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     if (Value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x"
+    // 15 significant digits, rounded once: "d.dddddddddddddde[+-]x". The shortest text of a
+    // normal number lies within a fifth of a step of the fifteenth digit, so when it has no
+    // more digits it is that rounding, and it is much quicker to find.
+    const double Abs = std::fabs(Value);
     char Buf[40];
-    std::snprintf(Buf, sizeof Buf, "%.14e", std::fabs(Value));
-    const char *E = std::strchr(Buf, 'e');
-    const int Exp = std::atoi(E + 1);
-    QString Digits = QString::fromLatin1(Buf, 1) + QString::fromLatin1(Buf + 2, E - Buf - 2);
-    while (Digits.size() > 1 && Digits.endsWith(u'0'))
-        Digits.chop(1);
-
-    QString Result = Value < 0 ? QStringLiteral("-") : QString();
-    if (Exp + 1 > 15 || Exp < -5) {
-        Result += Digits.front();
-        if (Digits.size() > 1)
-            Result += DecimalSep + Digits.mid(1);
-        Result += u'E';
-        if (Exp < 0)
-            Result += u'-';
-        Result += QString::number(std::abs(Exp));
-    } else if (Exp >= 0) {
-        const QString Int = Digits.left(Exp + 1).leftJustified(Exp + 1, u'0');
-        const QString Frac = Digits.mid(Exp + 1);
-        Result += Int;
-        if (!Frac.isEmpty())
-            Result += DecimalSep + Frac;
-    } else {
-        Result += u'0';
-        Result += DecimalSep;
-        Result += QString(-Exp - 1, u'0') + Digits;
+    char *E = std::to_chars(Buf, Buf + sizeof Buf, Abs, std::chars_format::scientific).ptr;
+    char *Mark = std::find(Buf, E, 'e');
+    if (Abs < std::numeric_limits<double>::min() ||
+        std::count_if(Buf, Mark, [](char C) { return C >= '0' && C <= '9'; }) > 15) {
+        E = std::to_chars(Buf, Buf + sizeof Buf, Abs, std::chars_format::scientific, 14).ptr;
+        Mark = std::find(Buf, E, 'e');
     }
-    return Result;
+    int Exp = 0;
+    std::from_chars(Mark + 1 + (Mark[1] == '+'), E, Exp);
+    // The digits without the point and without trailing zeros.
+    char Digits[16];
+    int Count = 0;
+    for (const char *P = Buf; P < Mark; ++P)
+        if (*P != '.')
+            Digits[Count++] = *P;
+    while (Count > 1 && Digits[Count - 1] == '0')
+        --Count;
+
+    // 22 characters at most: "-0.0000" and 15 digits, or "-d." 14 digits and "E-324".
+    char16_t Out[32];
+    int Length = 0;
+    const auto Add = [&](QChar C) { Out[Length++] = C.unicode(); };
+    const auto AddDigits = [&](int From, int To) {
+        for (int I = From; I < To; ++I)
+            Out[Length++] = char16_t(Digits[I]);
+    };
+    if (Value < 0)
+        Add(u'-');
+    if (Exp + 1 > 15 || Exp < -5) {
+        AddDigits(0, 1);
+        if (Count > 1) {
+            Add(DecimalSep);
+            AddDigits(1, Count);
+        }
+        Add(u'E');
+        if (Exp < 0)
+            Add(u'-');
+        char ExpDigits[4];
+        const char *ExpEnd =
+            std::to_chars(ExpDigits, ExpDigits + sizeof ExpDigits, std::abs(Exp)).ptr;
+        for (const char *P = ExpDigits; P < ExpEnd; ++P)
+            Add(QLatin1Char(*P));
+    } else if (Exp >= 0) {
+        AddDigits(0, std::min(Count, Exp + 1));
+        for (int I = Count; I < Exp + 1; ++I)
+            Add(u'0');
+        if (Count > Exp + 1) {
+            Add(DecimalSep);
+            AddDigits(Exp + 1, Count);
+        }
+    } else {
+        Add(u'0');
+        Add(DecimalSep);
+        for (int I = 0; I < -Exp - 1; ++I)
+            Add(u'0');
+        AddDigits(0, Count);
+    }
+    return QString(reinterpret_cast<const QChar *>(Out), Length);
 }
 
 QString FloatToStrUser(double Value) {

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,25 +46,41 @@ private:
     void AddTable(TDSTable *T, std::vector<TDSTable *> &Visited);
     std::vector<TDSTable *> BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited);
     bool WithinUsed(const std::vector<TDSTable *> &Path) const;
+    // The main table, the result fields' tables and those of the enabled conditions.
+    const std::vector<TDSTable *> &UsedTables();
     void CollectUsed(const TFilterBracket &Br);
     void UseTables(const TSimpleDSTableList *Tables);
     void BuildOrder();
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
     QString ConditionText(TFilterCond &C);
-    QString ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Before);
-    const std::vector<TTemplatePiece> &TemplatePieces(const QString &Template, int ValueCount);
+    struct TConditionTemplate {
+        qsizetype Size; // of the template's text
+        std::shared_ptr<const std::vector<TTemplatePiece>> Pieces;
+    };
+    // The template of C, whose operator or model condition is Source.
+    const TConditionTemplate &TemplateOf(const TFilterCond &C, const void *Source);
+    // The field's text in conditions: its SQL or filter expression, lowered when asked.
+    const QString &FieldText(const TDSField &Field, bool Lowered);
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
+    static std::shared_ptr<const std::vector<TTemplatePiece>>
+    TemplatePieces(const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
     TQueryResult &FResult;
     TYCustomDBStructure &FModel;
     std::vector<TDSTable *> FUsed;
     QSet<const TDSTable *> FUsedSet;
+    bool FUsedCollected = false;
     int FStored = 0; // conditions stored so far
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
-    // SplitTemplate's answers by template and value count: conditions share a few operators.
-    QHash<std::pair<QString, int>, std::vector<TTemplatePiece>> FTemplates;
+    // TemplateOf's answers by source and value count.
+    QHash<std::pair<const void *, int>, TConditionTemplate> FTemplateOf;
+    // FieldText's answers: conditions share a few fields.
+    QHash<std::pair<const TDSField *, bool>, QString> FFieldTexts;
+    // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).
+    std::optional<bool> FPlainNumbers;
 };
 
 } // namespace zv

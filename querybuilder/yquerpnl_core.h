@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -439,6 +440,9 @@ private:
     TBuildSQLEvent FOnBuildSQL;
     std::unique_ptr<TYTableFilterList> FTableFilters;
     bool FTableFilterMode = false;
+    // While a build runs, its answer to whether the user's locale writes plain numbers as C
+    // does: asked once per build, as a system locale answers slowly.
+    std::optional<bool> *FPlainNumbers = nullptr;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;

@@ -3,6 +3,8 @@
 
 #include "platform/strutils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace zv {
@@ -11,6 +13,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString FromIndent = QStringLiteral("     ");
+const QString NoText;
 
 [[noreturn]] void NotBuilt() {
     throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
@@ -185,6 +188,7 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
+    const QScopedValueRollback Numbers(FPanel.FPlainNumbers, &FPlainNumbers);
     try {
         Build();
     } catch (...) {
@@ -210,24 +214,34 @@ void TQueryBuild::Build() {
     const TStateGuard Building(FPanel, stBuilding);
     ClearResult();
     FPanel.RefreshMainTable();
+    if (TDSTable *Main = FPanel.MainTable())
+        FResult.FRTables->Add(Main, nullptr);
+    BuildOrder();
+    if (!FPanel.Active())
+        return;
+    FBareNames = FPanel.TableFilterMode() ||
+                 (FPanel.SQLOptions().Contains(soFilter) && UsedTables().size() < 2);
+    Walk(*FPanel.Root(), false);
+    Walk(*FPanel.Root(), true);
+    if (FResult.FRTables->Count() == 0)
+        NotEnoughInfo();
+}
+
+// Collected when first asked, by a join path or the filter option: a build whose tables are
+// all placed at once never walks the rows for them.
+const std::vector<TDSTable *> &TQueryBuild::UsedTables() {
+    if (FUsedCollected)
+        return FUsed;
+    FUsedCollected = true;
     if (TDSTable *Main = FPanel.MainTable()) {
         FUsed.push_back(Main);
         FUsedSet.insert(Main);
-        FResult.FRTables->Add(Main, nullptr);
     }
     for (const TResultField *F : *FResult.RFields())
         for (const TDSField *D : *F->DSFields())
             UseTables(D ? D->Tables() : nullptr);
     CollectUsed(*FPanel.Root());
-    BuildOrder();
-    if (!FPanel.Active())
-        return;
-    FBareNames =
-        FPanel.TableFilterMode() || (FPanel.SQLOptions().Contains(soFilter) && FUsedSet.size() < 2);
-    Walk(*FPanel.Root(), false);
-    Walk(*FPanel.Root(), true);
-    if (FResult.FRTables->Count() == 0)
-        NotEnoughInfo();
+    return FUsed;
 }
 
 void TQueryBuild::UseTables(const TSimpleDSTableList *Tables) {
@@ -256,6 +270,9 @@ void TQueryBuild::AddTables(const TSimpleDSTableList *Tables) {
     if (!Tables)
         return;
     for (TDSTable *T : *Tables) {
+        // A table placed already needs no path.
+        if (!FPanel.TableFilterMode() && FResult.FRTables->IndexOf(T) >= 0)
+            continue;
         std::vector<TDSTable *> Visited{T};
         AddTable(T, Visited);
     }
@@ -289,7 +306,7 @@ bool TQueryBuild::WithinUsed(const std::vector<TDSTable *> &Path) const {
 std::vector<TDSTable *> TQueryBuild::BestPath(TDSTable *T, const std::vector<TDSTable *> &Visited) {
     std::vector<TDSTable *> Best;
     bool BestWithin = false;
-    for (TDSTable *U : FUsed) {
+    for (TDSTable *U : UsedTables()) {
         if (std::find(Visited.begin(), Visited.end(), U) != Visited.end())
             continue;
         const TDSPath *Found = FModel.GetPath(U->TableAlias(), T->TableAlias());
@@ -426,26 +443,24 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
         if (!D || D == FModel.NullCondition())
             NotEnoughInfo();
     }
-    QString FieldText;
-    if (Simple) {
-        FieldText = FBareNames ? Simple->Field()->FilterSQLExpr() : Simple->Field()->SQLExpr();
-        if (ComparesLowered(C))
-            FieldText = LowerText(*FModel.SQLFormats(), FieldText);
-    }
+    const QString &Field = Simple ? FieldText(*Simple->Field(), ComparesLowered(C)) : NoText;
     const TSimpleDSTableList *Tables = C.GetTables();
     const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
     const TDSTable *Main =
         FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
+    const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
+                                : static_cast<const TCustomCond &>(C).DSCondition();
+    const TConditionTemplate &Template = TemplateOf(C, Source);
     // Room for the template, the field and short values, and the logical word that follows.
     QString S;
-    S.reserve(C.GetSQLExpr().size() + FieldText.size() + 32);
-    for (const TTemplatePiece &P : TemplatePieces(C.GetSQLExpr(), C.GetValueCount())) {
+    S.reserve(Template.Size + Field.size() + 32);
+    for (const TTemplatePiece &P : *Template.Pieces) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
             break;
         case TTemplatePiece::pkField:
-            S += Simple ? FieldText : P.Text;
+            S += Simple ? Field : P.Text;
             break;
         case TTemplatePiece::pkTable:
             S += Table ? Table->TableName() : P.Text;
@@ -454,7 +469,7 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
             S += Main ? Main->TableName() : P.Text;
             break;
         case TTemplatePiece::pkValue:
-            S += ValueText(C, P, S);
+            AppendValue(C, P, S);
             break;
         }
     }
@@ -463,12 +478,44 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
     return S;
 }
 
-const std::vector<TTemplatePiece> &TQueryBuild::TemplatePieces(const QString &Template,
-                                                               int ValueCount) {
-    auto Found = FTemplates.find({Template, ValueCount});
-    if (Found == FTemplates.end())
-        Found = FTemplates.insert({Template, ValueCount}, SplitTemplate(Template, ValueCount));
+// A condition's template is its operator's, or its model condition's, the same for every
+// row that uses it.
+const TQueryBuild::TConditionTemplate &TQueryBuild::TemplateOf(const TFilterCond &C,
+                                                               const void *Source) {
+    const std::pair<const void *, int> Key{Source, C.GetValueCount()};
+    auto Found = FTemplateOf.constFind(Key);
+    if (Found == FTemplateOf.constEnd()) {
+        const QString Template = C.GetSQLExpr();
+        Found = FTemplateOf.insert(Key, {Template.size(), TemplatePieces(Template, Key.second)});
+    }
     return *Found;
+}
+
+const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
+    auto Found = FFieldTexts.find({&Field, Lowered});
+    if (Found == FFieldTexts.end()) {
+        const QString Text = FBareNames ? Field.FilterSQLExpr() : Field.SQLExpr();
+        Found = FFieldTexts.insert({&Field, Lowered},
+                                   Lowered ? LowerText(*FModel.SQLFormats(), Text) : Text);
+    }
+    return *Found;
+}
+
+// The split is a function of the template alone, so it is kept across builds: a model has a
+// few operators and every build uses them again. Each thread keeps its own; a build holds
+// the pieces it uses, so a nested build that starts the cache anew frees none of them.
+std::shared_ptr<const std::vector<TTemplatePiece>>
+TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
+    using TPieces = std::shared_ptr<const std::vector<TTemplatePiece>>;
+    thread_local QHash<std::pair<QString, int>, TPieces> Split;
+    const std::pair<QString, int> Key{Template, ValueCount};
+    auto Found = Split.constFind(Key);
+    if (Found != Split.constEnd())
+        return *Found;
+    if (Split.size() >= 256)
+        Split.clear();
+    return *Split.insert(Key, std::make_shared<const std::vector<TTemplatePiece>>(
+                                  SplitTemplate(Template, ValueCount)));
 }
 
 // The panel
@@ -629,6 +676,7 @@ QString TQueryResult::JoinConditions() const {
 
 QStringList TQueryResult::SQL() {
     QStringList S;
+    S.reserve(FRTables->Count() * 2 + FWhereClause.size() + 8);
     S << SelectClause();
     S << FromClause();
     if (FWasSQL1Joins || !FWhereClause.isEmpty()) {

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace zv {
@@ -38,6 +39,27 @@ QString EmptyDefault(TFieldType Type, const TSQLFormats &Formats) {
 // Date literals of these syntaxes bring their own delimiters.
 bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
     return ZVDateTimeTypes.Contains(Type) && (Syntax == ssNexusDB || Syntax == ssOracle);
+}
+
+// "-12.5": digits with an optional sign and fraction, no leading zero, short enough to stay
+// finite.
+bool IsPlainNumber(QStringView Text) {
+    const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
+    const qsizetype Point = Digits.indexOf(u'.');
+    const QStringView Int = Digits.left(Point),
+                      Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
+    const auto AllDigits = [](QStringView Part) {
+        return !Part.isEmpty() && std::all_of(Part.begin(), Part.end(),
+                                              [](QChar C) { return C >= u'0' && C <= u'9'; });
+    };
+    return Digits.size() <= 30 && AllDigits(Int) && (Int.size() == 1 || Int[0] != u'0') &&
+           (Point < 0 || AllDigits(Frac));
+}
+
+// Whether Locale reads plain numbers as C does.
+bool ReadsPlainNumbers(const QLocale &Locale) {
+    return Locale.decimalPoint() == u"." && Locale.zeroDigit() == u"0" &&
+           Locale.negativeSign() == u"-";
 }
 
 } // namespace
@@ -119,24 +141,36 @@ QString TQueryPanelCore::ProcessDateValue(TFieldType FieldType, const QString &V
 QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &Value) const {
     if (!ZVFloatTypes.Contains(FieldType))
         return Value;
-    QLocale Locale;
-    Locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool Ok = false;
-    const double Number = Locale.toDouble(Value.trimmed(), &Ok);
-    if (!Ok || !std::isfinite(Number))
-        throw EConvertError(Format(SNotANumber(), {Value}));
+    const QString Text = Value.trimmed();
+    double Number = 0;
+    if (FPlainNumbers && !FPlainNumbers->has_value())
+        *FPlainNumbers = ReadsPlainNumbers(QLocale());
+    if (FPlainNumbers && **FPlainNumbers && IsPlainNumber(Text)) {
+        char Ascii[32];
+        std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
+        std::from_chars(Ascii, Ascii + Text.size(), Number);
+    } else {
+        QLocale Locale;
+        Locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool Ok = false;
+        Number = Locale.toDouble(Text, &Ok);
+        if (!Ok || !std::isfinite(Number))
+            throw EConvertError(Format(SNotANumber(), {Value}));
+    }
     return FieldType == ftCurrency ? XCurrToStr(Currency::FromDouble(Number)) : XFloatToStr(Number);
 }
 
-// What takes the place of value P of condition C in the template: a parameter name, or the
-// value as a literal with the template's quotes where they fit. Out is the text written so far.
-QString TQueryBuild::ValueText(TFilterCond &C, const TTemplatePiece &P, const QString &Out) {
+// Appends what takes the place of value P of condition C in the template: a parameter name,
+// or the value as a literal with the template's quotes where they fit.
+void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
                                    : QStringLiteral("@v");
         Param->SetValueFormat(QString(Format).replace(QLatin1String("''"), QLatin1String("'")));
-        return u':' + Param->ParamName();
+        Out += u':';
+        Out += Param->ParamName();
+        return;
     }
     const TFieldType Type = C.GetValueType(P.Value);
     const TValueKind Kind = C.GetValueKind(P.Value);
@@ -146,18 +180,31 @@ QString TQueryBuild::ValueText(TFilterCond &C, const TTemplatePiece &P, const QS
     // replaces the operand whole.
     const bool Inside = Kind != vkScalar || (NeedsQuotes(Type, *FModel.SQLFormats()) &&
                                              !SelfDelimiting(Type, FPanel.SQLSyntax()));
-    QString R = V;
-    if (Inside && P.Quoted)
-        R = P.Before + V + P.After;
-    else if (Inside && Kind == vkScalar)
-        R = u'\'' + V + u'\'';
+    QStringView Open, Close;
+    if (Inside && P.Quoted) {
+        Open = P.Before;
+        Close = P.After;
+    } else if (Inside && Kind == vkScalar) {
+        Open = Close = u"'";
+    }
     // A list lowers each of its items.
-    if (Kind != vkList && ComparesLowered(C))
-        R = LowerText(*FModel.SQLFormats(), R);
+    const bool Lowered = Kind != vkList && ComparesLowered(C);
+    const QString &Lower = FModel.SQLFormats()->LowerFunc();
     // "--" would start a comment.
-    if (Out.endsWith(u'-') && R.startsWith(u'-'))
-        R.prepend(u' ');
-    return R;
+    const QStringView Start = !Lowered          ? (Open.isEmpty() ? QStringView(V) : Open)
+                              : Lower.isEmpty() ? QStringView(u"(")
+                                                : QStringView(Lower);
+    if (Out.endsWith(u'-') && Start.startsWith(u'-'))
+        Out += u' ';
+    if (Lowered) {
+        Out += Lower;
+        Out += u'(';
+    }
+    Out += Open;
+    Out += V;
+    Out += Close;
+    if (Lowered)
+        Out += u')';
 }
 
 void TQueryResult::AddTableFilterCondition(TDSTable *Table, const QString &Cond) {

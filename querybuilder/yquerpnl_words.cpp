@@ -86,16 +86,15 @@ void TFilterRow::CloseEdit(bool Accept) {
 
 void TFilterBracket::CloseEdit(bool Accept) {
     TFilterRow::CloseEdit(Accept);
-    // A closing editor may change the tree: the rows are visited by liveness.
-    std::vector<std::weak_ptr<char>> Alive;
-    std::vector<TFilterRow *> Rows;
-    for (const auto &Row : FRows) {
-        Alive.push_back(Row->Liveness());
-        Rows.push_back(Row.get());
-    }
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-        if (!Alive[i].expired())
-            Rows[i]->CloseEdit(Accept);
+    // A closing editor may change the tree: the rows are visited by liveness. Only a row with
+    // widgets has an editor to close, or a bracket for the rows inside it.
+    std::vector<std::pair<std::weak_ptr<char>, TFilterRow *>> Rows;
+    for (const auto &Row : FRows)
+        if (Row->View() || Row->RowType() == frtBracket)
+            Rows.emplace_back(Row->Liveness(), Row.get());
+    for (const auto &[Alive, Row] : Rows)
+        if (!Alive.expired())
+            Row->CloseEdit(Accept);
 }
 
 // Value words

@@ -67,6 +67,34 @@ TEST(TSQLDialectTest, NamesAndLiteralsUnderEverySyntaxAndSetting) {
         }
 }
 
+TEST(TSQLDialectTest, NumberLiteralsTakeOnlyNumbers) {
+    const TSQLFormats Formats;
+    const TSQLDialect Dialect(Formats);
+    const struct {
+        const char *Text;
+        bool Integer, Decimal;
+    } Cases[] = {{"42", true, true},      {"+42", true, true},     {"-42", true, true},
+                 {"1.", false, true},     {".5", false, true},     {"-.5e+2", false, true},
+                 {"1.5E-3", false, true}, {"", false, false},      {"+", false, false},
+                 {".", false, false},     {"e5", false, false},    {"1e", false, false},
+                 {"1e+", false, false},   {"1.5.2", false, false}, {"0x10", false, false},
+                 {"1 2", false, false},   {"--1", false, false},   {"1,5", false, false}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Text);
+        const QString Text = QString::fromLatin1(C.Text);
+        if (C.Integer)
+            EXPECT_EQ(Dialect.NumberLiteral(Text, ftInteger), Text);
+        else
+            EXPECT_THROW(Dialect.NumberLiteral(Text, ftInteger), EConvertError);
+        if (C.Decimal)
+            EXPECT_EQ(Dialect.NumberLiteral(Text, ftFloat), Text);
+        else
+            EXPECT_THROW(Dialect.NumberLiteral(Text, ftFloat), EConvertError);
+    }
+    // Digits of other scripts are no SQL numbers.
+    EXPECT_THROW(Dialect.NumberLiteral(QStringLiteral("\u0664\u0662"), ftInteger), EConvertError);
+}
+
 TEST(TSQLDialectTest, DateLiteralsBySyntax) {
     TSQLFormats Formats;
     Formats.SetDate("yyyy-mm-dd");

@@ -507,6 +507,31 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
     EXPECT_EQ(First.value(2), "Orders.ODate = '01/02/2024'");
 }
 
+// A build reads plain numbers without asking the locale each time; any text reads as the
+// locale reads it outside a build.
+TEST_F(TSqlTest, NumbersReadInABuildAsTheLocaleReadsThem) {
+    const char *Texts[] = {
+        "12.5", "-0.25", "0.10", "007",     "1e3",      " 42 ",   "-0",
+        "3.",   ".5",    "1,5",  "1234567", "0.000001", "1.5E-7", "123456789012345678901234567890"};
+    for (const QLocale &L : {QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::German, QLocale::Germany)}) {
+        const TLocaleGuard Locale(L);
+        for (const char *T : Texts) {
+            SCOPED_TRACE(L.name().toStdString() + " " + T);
+            Panel.ClearRows();
+            Cond(M.Amount, "GreaterThan", T);
+            QString Expected;
+            try {
+                Expected = "Orders.Amount >" + Panel.ProcessFloatValue(ftFloat, T);
+            } catch (const EConvertError &) {
+                EXPECT_THROW(Where(), EConvertError);
+                continue;
+            }
+            EXPECT_EQ(Where().value(1), Expected);
+        }
+    }
+}
+
 TEST_F(TSqlTest, Parameters) {
     TSimpleCond *Row = Cond(M.CustName, "Contains", "ignored");
     Row->SetValueIsParam(1, true);
