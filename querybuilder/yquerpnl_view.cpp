@@ -59,6 +59,14 @@ void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
         DD->SetBiDiMode(Dir);
 }
 
+// A word's font with the underline it asks for. Qt redoes a widget's font even when it does not
+// change, and words are synced often: an equal font is left alone.
+void ApplyFont(QWidget &Label, QFont Font, bool Underline) {
+    Font.setUnderline(Underline);
+    if (!Label.testAttribute(Qt::WA_SetFont) || Label.font() != Font)
+        Label.setFont(Font);
+}
+
 } // namespace
 
 // The view of a row: its controls exist only while the row's band is wanted (see
@@ -310,17 +318,17 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
 
 void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
     TWordLabel *Label = FWords[Slot];
-    QFont Font = FPanel.font();
-    Font.setUnderline(W.Underline && W.IsDropDown());
-    Label->setFont(Font);
+    ApplyFont(*Label, FPanel.font(), W.Underline && W.IsDropDown());
     QPalette Pal = Label->palette();
     const QColor Color = ColorToQColor(W.Color, FPanel.palette());
     // The disabled colour stays the style's: a disabled row looks disabled.
     for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive})
         Pal.setColor(Group, QPalette::WindowText,
                      Color.isValid() ? Color : FPanel.palette().color(QPalette::WindowText));
-    Label->setPalette(Pal);
-    Label->setToolTip(W.Hint);
+    if (!Label->testAttribute(Qt::WA_SetPalette) || Label->palette() != Pal)
+        Label->setPalette(Pal);
+    if (Label->toolTip() != W.Hint)
+        Label->setToolTip(W.Hint);
     Label->setEnabled(W.Enabled);
     auto *DD = qobject_cast<TDropDownLabel *>(Label);
     if (!DD) {
@@ -381,9 +389,7 @@ void TRowWidgets::StateChanged() {
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (const TRowWord *W = FRow.Word(Slot); W && FWords[Slot]) {
             FWords[Slot]->setEnabled(W->Enabled);
-            QFont Font = FWords[Slot]->font();
-            Font.setUnderline(W->Underline && W->IsDropDown());
-            FWords[Slot]->setFont(Font);
+            ApplyFont(*FWords[Slot], FWords[Slot]->font(), W->Underline && W->IsDropDown());
             FWords[Slot]->setVisible(WordVisible(Slot));
         }
 }
