@@ -93,6 +93,11 @@ public:
     void MakeControls();
     // The controls are freed; an application's word control goes back to its word.
     void FreeControls();
+    // The row is shown and its band wanted: it needs controls. A hidden row (the panel
+    // inactive) makes none, as its words still change.
+    bool Wanted() const {
+        return FRow.Visible() && FRow.RowNum() >= 0 && FPanel.BandWanted(Band());
+    }
     // The controls may go: the band is far, and no word of the row is dropped down or in an
     // editor. The root keeps its controls.
     bool Far() const;
@@ -379,8 +384,12 @@ void TRowWidgets::WordChanged(int Slot) {
 }
 
 void TRowWidgets::StateChanged() {
-    if (!FBtn)
+    if (!FBtn) {
+        // A row shown in a wanted band gets its controls, placed.
+        if (Wanted())
+            Place();
         return;
+    }
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
     FCheckBox->setChecked(FRow.Enabled());
@@ -397,7 +406,7 @@ void TRowWidgets::StateChanged() {
 // Placing follows the panel's reading direction, and so do the words made before a switch.
 // A row entering a wanted band gets its controls here, a row far from them loses them.
 void TRowWidgets::Place() {
-    if (!FBtn && FPanel.BandWanted(Band()))
+    if (!FBtn && Wanted())
         MakeControls();
     else if (FBtn && Far())
         FreeControls();
