@@ -127,6 +127,8 @@ private:
     std::array<QMetaObject::Connection, wdCount> FMenuConnections{};
     // Where the last placing put the button, on the canvas: the row's rectangle follows it.
     QRect FButton;
+    // The controls were made and wait for their first placing to show.
+    bool FUnplaced = false;
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
@@ -380,7 +382,8 @@ void TRowWidgets::WordChanged(int Slot) {
     if (!FWords[Slot] || FGenerations[Slot] != W->Generation || FKinds[Slot] != W->Kind)
         MakeWordWidget(Slot, *W);
     SyncWord(Slot, *W);
-    FWords[Slot]->setVisible(WordVisible(Slot));
+    if (!FUnplaced)
+        FWords[Slot]->setVisible(WordVisible(Slot));
 }
 
 void TRowWidgets::StateChanged() {
@@ -392,23 +395,31 @@ void TRowWidgets::StateChanged() {
     }
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
+    // Controls waiting for their first placing stay hidden: see Place.
+    const auto Show = [this](QWidget *W, bool Shown) {
+        if (!FUnplaced)
+            W->setVisible(Shown);
+    };
     FCheckBox->setChecked(FRow.Enabled());
-    FCheckBox->setVisible(Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
-    FBtn->setVisible(Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
+    Show(FCheckBox, Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
+    Show(FBtn, Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (const TRowWord *W = FRow.Word(Slot); W && FWords[Slot]) {
             FWords[Slot]->setEnabled(W->Enabled);
             ApplyFont(*FWords[Slot], FWords[Slot]->font(), W->Underline && W->IsDropDown());
-            FWords[Slot]->setVisible(WordVisible(Slot));
+            Show(FWords[Slot], WordVisible(Slot));
         }
 }
 
 // Placing follows the panel's reading direction, and so do the words made before a switch.
-// A row entering a wanted band gets its controls here, a row far from them loses them.
+// A row entering a wanted band gets its controls here, a row far from them loses them. Made
+// here, they show once they stand in place: a control shown where the mouse is gets Qt's
+// enter and leave events, and a shown control moved repaints twice.
 void TRowWidgets::Place() {
-    if (!FBtn && Wanted())
+    if (!FBtn && Wanted()) {
+        FUnplaced = true;
         MakeControls();
-    else if (FBtn && Far())
+    } else if (FBtn && Far())
         FreeControls();
     TRowPlaceInput In = FRow.PlaceInput();
     if (FBtn)
@@ -432,6 +443,10 @@ void TRowWidgets::Place() {
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (FWords[Slot] && In.WordWidth[Slot] >= 0)
             FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
+    if (FUnplaced) {
+        FUnplaced = false;
+        StateChanged();
+    }
 }
 
 void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
