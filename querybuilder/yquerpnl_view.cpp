@@ -129,6 +129,8 @@ private:
     QRect FButton;
     // The controls were made and wait for their first placing to show.
     bool FUnplaced = false;
+    // The row was to be placed while hidden.
+    bool FPlaceDue = false;
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
@@ -387,12 +389,11 @@ void TRowWidgets::WordChanged(int Slot) {
 }
 
 void TRowWidgets::StateChanged() {
-    if (!FBtn) {
-        // A row shown in a wanted band gets its controls, placed.
-        if (Wanted())
-            Place();
+    // A row shown is placed when it was asked to be while hidden, or needs controls.
+    if (FRow.Visible() && FRow.RowNum() >= 0 && (FPlaceDue || (!FBtn && Wanted())))
+        Place();
+    if (!FBtn)
         return;
-    }
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
     // Controls waiting for their first placing stay hidden: see Place.
@@ -416,6 +417,10 @@ void TRowWidgets::StateChanged() {
 // here, they show once they stand in place: a control shown where the mouse is gets Qt's
 // enter and leave events, and a shown control moved repaints twice.
 void TRowWidgets::Place() {
+    // A hidden row is placed when it shows: the words of an inactive panel's rows change often.
+    FPlaceDue = !FRow.Visible();
+    if (FPlaceDue)
+        return;
     if (!FBtn && Wanted()) {
         FUnplaced = true;
         MakeControls();
