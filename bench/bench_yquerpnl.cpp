@@ -2,7 +2,7 @@
 // condition and clearing the panel (its controls freed), against creating and freeing N plain
 // labels on a widget (the baseline); and freeing a panel of N conditions. Three sizes show how
 // the cost grows. A shown panel built by importing where-N.sql, against a shown tree widget of
-// the same groups and conditions.
+// the same groups and conditions, filled from the statement parsed once or in each iteration.
 #include "benchdata.h"
 #include "datamodel/ydbstruc.h"
 #include "querybuilder/yquerpnl.h"
@@ -123,30 +123,58 @@ void AddTreeItems(QTreeWidgetItem *Parent, const TSQLBracket &Bracket) {
     }
 }
 
+// The tree shows Where: its old items go, the groups and conditions come, all expanded.
+void FillTree(QTreeWidget &Tree, const TSQLBracket &Where) {
+    Tree.clear();
+    auto *Root = new QTreeWidgetItem(&Tree, {Where.BoolOperator()});
+    AddTreeItems(Root, Where);
+    Tree.expandAll();
+    QCoreApplication::processEvents();
+    FlushEvents();
+}
+
+// A shown tree for the clause of where-N; the benchmark fails unless it holds every condition.
+struct TShownTree {
+    TShownTree() {
+        Tree.setColumnCount(3);
+        Tree.resize(400, 300);
+        Tree.show();
+    }
+    void Check(benchmark::State &State) {
+        // Items without children are the conditions.
+        int Conditions = 0;
+        for (QTreeWidgetItemIterator It(&Tree, QTreeWidgetItemIterator::NoChildren); *It; ++It)
+            Conditions += (*It)->parent() != nullptr;
+        if (Conditions != State.range(0))
+            State.SkipWithError("the tree does not hold every condition of the clause");
+        SetTimePerCondition(State);
+    }
+    QTreeWidget Tree;
+};
+
+// The statement parsed once, outside the timing.
 void BM_ShownTreeOfWhere(benchmark::State &State) {
     TYSQLParser Parser;
     Parser.SetSQL({WhereStatement(int(State.range(0)))});
     Parser.Parse();
     const TSQLBracket &Where = *Parser.ParserResult()->WhereClause();
-    QTreeWidget Tree;
-    Tree.setColumnCount(3);
-    Tree.resize(400, 300);
-    Tree.show();
+    TShownTree Shown;
+    for (auto _ : State)
+        FillTree(Shown.Tree, Where);
+    Shown.Check(State);
+}
+
+// The statement parsed in each iteration, as the panel's import does.
+void BM_ShownTreeParse(benchmark::State &State) {
+    const QStringList SQL{WhereStatement(int(State.range(0)))};
+    TShownTree Shown;
     for (auto _ : State) {
-        Tree.clear();
-        auto *Root = new QTreeWidgetItem(&Tree, {Where.BoolOperator()});
-        AddTreeItems(Root, Where);
-        Tree.expandAll();
-        QCoreApplication::processEvents();
-        FlushEvents();
+        TYSQLParser Parser;
+        Parser.SetSQL(SQL);
+        Parser.Parse();
+        FillTree(Shown.Tree, *Parser.ParserResult()->WhereClause());
     }
-    // Items without children are the conditions.
-    int Conditions = 0;
-    for (QTreeWidgetItemIterator It(&Tree, QTreeWidgetItemIterator::NoChildren); *It; ++It)
-        Conditions += (*It)->parent() != nullptr;
-    if (Conditions != State.range(0))
-        State.SkipWithError("the tree does not hold every condition of the clause");
-    SetTimePerCondition(State);
+    Shown.Check(State);
 }
 
 void WhereSizes(benchmark::internal::Benchmark *B) {
@@ -161,6 +189,7 @@ BENCHMARK(BM_Labels)->Apply(Sizes);
 BENCHMARK(BM_Panel)->Apply(Sizes);
 BENCHMARK(BM_FreePanel)->Apply(Sizes);
 BENCHMARK(BM_ShownTreeOfWhere)->Apply(WhereSizes);
+BENCHMARK(BM_ShownTreeParse)->Apply(WhereSizes);
 BENCHMARK(BM_ShownPanelParse)->Apply(WhereSizes);
 
 } // namespace

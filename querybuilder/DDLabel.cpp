@@ -3,8 +3,13 @@
 #include "platform/tcolor.h"
 #include "platform/uiservices.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 namespace zv {
 
@@ -29,10 +34,53 @@ QSize TWordLabel::sizeHint() const {
     return FSizeHint;
 }
 
-// Measuring shapes the text: done once per text and font, as a panel places its rows often.
+namespace {
+
+// Sizes of texts in a font.
+struct TTextSizes {
+    QFont Font;
+    QHash<QString, QSize> Sizes;
+};
+
+// The fonts' stores live with the application: fonts are not kept beyond it.
+std::vector<TTextSizes> *TextSizeStores = nullptr;
+
+void FreeTextSizeStores() {
+    delete TextSizeStores;
+    TextSizeStores = nullptr;
+}
+
+// The size of Text in Font. Shaping a text costs far more than a look-up, and the words of a
+// panel's rows repeat the same few fonts and texts (fields, operators, "_____"), so sizes are
+// kept for all words; a store is emptied when it grows large.
+QSize MeasuredText(const QFont &Font, const QString &Text) {
+    constexpr std::size_t MaxFonts = 8;
+    constexpr qsizetype MaxTexts = 4096;
+    if (!TextSizeStores) {
+        TextSizeStores = new std::vector<TTextSizes>;
+        qAddPostRoutine(FreeTextSizeStores);
+    }
+    std::vector<TTextSizes> &Stores = *TextSizeStores;
+    auto It = std::find_if(Stores.begin(), Stores.end(),
+                           [&Font](const TTextSizes &S) { return S.Font == Font; });
+    if (It == Stores.end()) {
+        if (Stores.size() >= MaxFonts)
+            Stores.clear();
+        It = Stores.insert(Stores.end(), {Font, {}});
+    }
+    if (const auto Known = It->Sizes.constFind(Text); Known != It->Sizes.cend())
+        return *Known;
+    if (It->Sizes.size() >= MaxTexts)
+        It->Sizes.clear();
+    const QFontMetrics Metrics(Font);
+    return *It->Sizes.insert(Text, {Metrics.horizontalAdvance(Text), Metrics.height()});
+}
+
+} // namespace
+
+// Measured on each change of text and font, as a panel places its rows often.
 void TWordLabel::AdjustBounds() {
-    const QFontMetrics Metrics(font());
-    FSizeHint = {Metrics.horizontalAdvance(FText), Metrics.height()};
+    FSizeHint = MeasuredText(font(), FText);
     resize(FSizeHint);
 }
 

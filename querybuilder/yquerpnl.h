@@ -74,7 +74,7 @@ public:
     // Rows' controls sit in bands of RowsPerBand rows across the canvas, so that painting
     // and pointing look at the controls of a few bands rather than of every row. Band
     // Index is made on first use; the rows place it.
-    static constexpr int RowsPerBand = 64;
+    static constexpr int RowsPerBand = 32;
     QWidget *RowBand(int Index);
     // Only the bands in or near the viewport hold controls: a row of a wanted band gets its
     // controls when it is placed; a row far from the wanted bands loses them (its words stay

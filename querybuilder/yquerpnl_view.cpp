@@ -59,6 +59,14 @@ void ApplyDirection(TWordLabel &Label, Qt::LayoutDirection Dir) {
         DD->SetBiDiMode(Dir);
 }
 
+// A word's font with the underline it asks for. Qt redoes a widget's font even when it does not
+// change, and words are synced often: an equal font is left alone.
+void ApplyFont(QWidget &Label, QFont Font, bool Underline) {
+    Font.setUnderline(Underline);
+    if (!Label.testAttribute(Qt::WA_SetFont) || Label.font() != Font)
+        Label.setFont(Font);
+}
+
 } // namespace
 
 // The view of a row: its controls exist only while the row's band is wanted (see
@@ -85,6 +93,11 @@ public:
     void MakeControls();
     // The controls are freed; an application's word control goes back to its word.
     void FreeControls();
+    // The row is shown and its band wanted: it needs controls. A hidden row (the panel
+    // inactive) makes none, as its words still change.
+    bool Wanted() const {
+        return FRow.Visible() && FRow.RowNum() >= 0 && FPanel.BandWanted(Band());
+    }
     // The controls may go: the band is far, and no word of the row is dropped down or in an
     // editor. The root keeps its controls.
     bool Far() const;
@@ -114,6 +127,10 @@ private:
     std::array<QMetaObject::Connection, wdCount> FMenuConnections{};
     // Where the last placing put the button, on the canvas: the row's rectangle follows it.
     QRect FButton;
+    // The controls were made and wait for their first placing to show.
+    bool FUnplaced = false;
+    // The row was to be placed while hidden.
+    bool FPlaceDue = false;
 };
 
 TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel), FRow(ARow) {
@@ -310,17 +327,17 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
 
 void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
     TWordLabel *Label = FWords[Slot];
-    QFont Font = FPanel.font();
-    Font.setUnderline(W.Underline && W.IsDropDown());
-    Label->setFont(Font);
+    ApplyFont(*Label, FPanel.font(), W.Underline && W.IsDropDown());
     QPalette Pal = Label->palette();
     const QColor Color = ColorToQColor(W.Color, FPanel.palette());
     // The disabled colour stays the style's: a disabled row looks disabled.
     for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive})
         Pal.setColor(Group, QPalette::WindowText,
                      Color.isValid() ? Color : FPanel.palette().color(QPalette::WindowText));
-    Label->setPalette(Pal);
-    Label->setToolTip(W.Hint);
+    if (!Label->testAttribute(Qt::WA_SetPalette) || Label->palette() != Pal)
+        Label->setPalette(Pal);
+    if (Label->toolTip() != W.Hint)
+        Label->setToolTip(W.Hint);
     Label->setEnabled(W.Enabled);
     auto *DD = qobject_cast<TDropDownLabel *>(Label);
     if (!DD) {
@@ -367,33 +384,47 @@ void TRowWidgets::WordChanged(int Slot) {
     if (!FWords[Slot] || FGenerations[Slot] != W->Generation || FKinds[Slot] != W->Kind)
         MakeWordWidget(Slot, *W);
     SyncWord(Slot, *W);
-    FWords[Slot]->setVisible(WordVisible(Slot));
+    if (!FUnplaced)
+        FWords[Slot]->setVisible(WordVisible(Slot));
 }
 
 void TRowWidgets::StateChanged() {
+    // A row shown is placed when it was asked to be while hidden, or needs controls.
+    if (FRow.Visible() && FRow.RowNum() >= 0 && (FPlaceDue || (!FBtn && Wanted())))
+        Place();
     if (!FBtn)
         return;
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
+    // Controls waiting for their first placing stay hidden: see Place.
+    const auto Show = [this](QWidget *W, bool Shown) {
+        if (!FUnplaced)
+            W->setVisible(Shown);
+    };
     FCheckBox->setChecked(FRow.Enabled());
-    FCheckBox->setVisible(Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
-    FBtn->setVisible(Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
+    Show(FCheckBox, Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
+    Show(FBtn, Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (const TRowWord *W = FRow.Word(Slot); W && FWords[Slot]) {
             FWords[Slot]->setEnabled(W->Enabled);
-            QFont Font = FWords[Slot]->font();
-            Font.setUnderline(W->Underline && W->IsDropDown());
-            FWords[Slot]->setFont(Font);
-            FWords[Slot]->setVisible(WordVisible(Slot));
+            ApplyFont(*FWords[Slot], FWords[Slot]->font(), W->Underline && W->IsDropDown());
+            Show(FWords[Slot], WordVisible(Slot));
         }
 }
 
 // Placing follows the panel's reading direction, and so do the words made before a switch.
-// A row entering a wanted band gets its controls here, a row far from them loses them.
+// A row entering a wanted band gets its controls here, a row far from them loses them. Made
+// here, they show once they stand in place: a control shown where the mouse is gets Qt's
+// enter and leave events, and a shown control moved repaints twice.
 void TRowWidgets::Place() {
-    if (!FBtn && FPanel.BandWanted(Band()))
+    // A hidden row is placed when it shows: the words of an inactive panel's rows change often.
+    FPlaceDue = !FRow.Visible();
+    if (FPlaceDue)
+        return;
+    if (!FBtn && Wanted()) {
+        FUnplaced = true;
         MakeControls();
-    else if (FBtn && Far())
+    } else if (FBtn && Far())
         FreeControls();
     TRowPlaceInput In = FRow.PlaceInput();
     if (FBtn)
@@ -417,6 +448,10 @@ void TRowWidgets::Place() {
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (FWords[Slot] && In.WordWidth[Slot] >= 0)
             FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
+    if (FUnplaced) {
+        FUnplaced = false;
+        StateChanged();
+    }
 }
 
 void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
