@@ -239,7 +239,8 @@ struct TMatch {
 // to 127 bytes are the look-ahead still to be coded. Positions count from the first byte.
 class TLZSlideWindow {
 public:
-    explicit TLZSlideWindow(QIODevice &Source) : FSource(Source), FData(BlockSize + WindowSize) {}
+    explicit TLZSlideWindow(QIODevice &Source)
+        : FSource(Source), FData(BlockSize + WindowSize + TagPadding) {}
 
     // Reads until the look-ahead holds 127 bytes or the source ends; answers its length.
     int TopUp() {
@@ -275,7 +276,7 @@ public:
     // Moves the look-ahead's start past Count bytes, recording each in the dictionary. The chain
     // head that the next search reads first is asked for before, to arrive meanwhile.
     void Advance(int Count) {
-        if (const qint64 Next = FLookStart + Count; Next + 2 < FEnd)
+        if (const qint64 Next = FLookStart + Count; Next < FEnd)
             FDictionary->Prefetch(*At(Next), TagAt(Next));
         for (const qint64 End = FLookStart + Count; FLookStart < End; ++FLookStart)
             FDictionary->Add(*At(FLookStart), FLookStart, TagAt(FLookStart));
@@ -313,14 +314,15 @@ private:
             return std::countl_zero(Diff) / 8;
     }
 
-    // The two bytes after Position. Where the source ends before them, no match can start at
-    // Position, and its tag does not matter.
+    // The two bytes after Position. Where the source ends before them, the zeros after it stand
+    // in: no match can start at Position, as a search needs three bytes of look-ahead.
     std::uint16_t TagAt(qint64 Position) const {
-        if (Position + 2 >= FEnd)
-            return 0;
         const std::uint8_t *Next = At(Position + 1);
         return static_cast<std::uint16_t>(Next[0] | Next[1] << 8);
     }
+
+    // The zeros kept after the bytes read, for TagAt.
+    static constexpr int TagPadding = 2;
 
     // Keeps the window and the look-ahead, and fills the rest of the buffer from the source.
     void ReadBlock() {
@@ -329,10 +331,11 @@ private:
             std::memmove(FData.data(), At(Keep), FEnd - Keep);
             FBase = Keep;
         }
-        const qint64 Free = static_cast<qint64>(FData.size()) - (FEnd - FBase);
+        const qint64 Free = static_cast<qint64>(FData.size()) - TagPadding - (FEnd - FBase);
         const qint64 Count = ReadFull(FSource, FData.data() + (FEnd - FBase), Free);
         FSourceEnded = Count < Free;
         FEnd += Count;
+        std::fill_n(FData.data() + (FEnd - FBase), TagPadding, 0);
     }
 
     QIODevice &FSource;
@@ -473,8 +476,9 @@ void TLZYCompressor::CompressSource() {
                 if (Pending > 0)
                     WriteLiterals();
                 const unsigned Word = 1 + Match.Offset * 2 + (Match.Length - MinMatch) * 4096;
-                Out.Put(static_cast<std::uint8_t>(Word));
-                Out.Put(static_cast<std::uint8_t>(Word >> 8));
+                const std::uint8_t Item[2] = {static_cast<std::uint8_t>(Word),
+                                              static_cast<std::uint8_t>(Word >> 8)};
+                Out.Put(Item, 2);
                 Window.Advance(Match.Length);
             } else {
                 if (Pending == MaxLookAhead)
