@@ -57,20 +57,25 @@ qsizetype InputSize(const benchmark::State &State) {
     return qsizetype(State.range(0)) * 1024 * 1024;
 }
 
-QByteArray LZYCompressed(const QByteArray &Data) {
+QByteArray Through(void (*Routine)(QIODevice *, QIODevice *, const TProgressEvent &),
+                   const QByteArray &Data) {
     QBuffer Src;
     Src.setData(Data);
     Src.open(QIODevice::ReadOnly);
     QBuffer Dest;
     Dest.open(QIODevice::WriteOnly);
-    LZYCompressStream(&Src, &Dest);
+    Routine(&Src, &Dest, {});
     return Dest.data();
 }
 
-// Runs Routine from Source into an emptied buffer each iteration; answers the output size.
+QByteArray LZYCompressed(const QByteArray &Data) {
+    return Through(LZYCompressStream, Data);
+}
+
+// Runs Routine from Source into an emptied buffer each iteration; answers the output.
 // The buffer is allocated once: growing it and faulting its pages in is not what is measured.
-qsizetype RunStreams(benchmark::State &State, const QByteArray &Source, qsizetype OutputSize,
-                     void (*Routine)(QIODevice *, QIODevice *, const TProgressEvent &)) {
+QByteArray RunStreams(benchmark::State &State, const QByteArray &Source, qsizetype OutputSize,
+                      void (*Routine)(QIODevice *, QIODevice *, const TProgressEvent &)) {
     QBuffer Src;
     Src.setData(Source);
     Src.open(QIODevice::ReadOnly);
@@ -84,7 +89,7 @@ qsizetype RunStreams(benchmark::State &State, const QByteArray &Source, qsizetyp
         Routine(&Src, &Dest, {});
         benchmark::DoNotOptimize(Out.data());
     }
-    return Out.size();
+    return Out;
 }
 
 void SetCounters(benchmark::State &State, qsizetype Packed) {
@@ -94,15 +99,21 @@ void SetCounters(benchmark::State &State, qsizetype Packed) {
     State.counters["ratio"] = double(Packed) / double(Size);
 }
 
+// The output must give the input back; else a compressor that dropped work would look fast.
 void BM_LZYCompress(benchmark::State &State) {
     const QByteArray &Data = Mixed(InputSize(State));
-    SetCounters(State,
-                RunStreams(State, Data, Data.size() + Data.size() / 127 + 16, LZYCompressStream));
+    const QByteArray Packed =
+        RunStreams(State, Data, Data.size() + Data.size() / 127 + 16, LZYCompressStream);
+    if (Through(LZYDecompressStream, Packed) != Data)
+        State.SkipWithError("LZY00 output does not decompress to the input");
+    SetCounters(State, Packed.size());
 }
 
 void BM_LZYDecompress(benchmark::State &State) {
-    const QByteArray Packed = LZYCompressed(Mixed(InputSize(State)));
-    RunStreams(State, Packed, InputSize(State), LZYDecompressStream);
+    const QByteArray &Data = Mixed(InputSize(State));
+    const QByteArray Packed = LZYCompressed(Data);
+    if (RunStreams(State, Packed, Data.size(), LZYDecompressStream) != Data)
+        State.SkipWithError("LZY00 decompression does not give the input");
     SetCounters(State, Packed.size());
 }
 

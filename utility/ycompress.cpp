@@ -174,12 +174,18 @@ public:
     TLZDictionary() { FHead.fill(-1); }
 
     void Add(std::uint8_t Byte, qint64 Position, std::uint16_t Tag) {
-        TEntry &Entry = FEntries[SlotOf(Position)];
-        Entry.Key = KeyOf(Byte, Tag);
-        Entry.Occurrence = FCount[Byte]++;
-        qint64 &Head = FHead[ChainOf(Entry.Key)];
-        Entry.Previous = Head;
+        const int Slot = SlotOf(Position);
+        const std::uint32_t Key = KeyOf(Byte, Tag);
+        FKey[Slot] = Key;
+        FOccurrence[Slot] = FCount[Byte]++;
+        qint64 &Head = FHead[ChainOf(Key)];
+        FPrevious[Slot] = Head;
         Head = Position;
+    }
+
+    // Asks the processor for the head of the chain of Byte followed by Tag ahead of a walk.
+    void Prefetch(std::uint8_t Byte, std::uint16_t Tag) const {
+        __builtin_prefetch(&FHead[ChainOf(KeyOf(Byte, Tag))]);
     }
 
     // Calls Visit with the positions of Byte followed by Tag that are not older than Oldest, from
@@ -189,12 +195,12 @@ public:
         const qint64 Kept = FCount[Byte] - PositionsPerByte; // the oldest occurrence kept
         const std::uint32_t Key = KeyOf(Byte, Tag);
         for (qint64 Position = FHead[ChainOf(Key)]; Position >= Oldest;) {
-            const TEntry &Entry = FEntries[SlotOf(Position)];
-            if (Entry.Key == Key) { // else another byte and tag of the same chain
-                if (Entry.Occurrence < Kept || !Visit(Position))
+            const int Slot = SlotOf(Position);
+            if (FKey[Slot] == Key) { // else another byte and tag of the same chain
+                if (FOccurrence[Slot] < Kept || !Visit(Position))
                     return;
             }
-            Position = Entry.Previous;
+            Position = FPrevious[Slot];
         }
     }
 
@@ -214,17 +220,14 @@ private:
         return static_cast<int>((Key * 0x9E3779B1u) >> (32 - ChainBits));
     }
 
-    // A position of the window: the next older one of its chain, its number among the
-    // occurrences of its byte, its byte and tag.
-    struct TEntry {
-        qint64 Previous;
-        qint64 Occurrence;
-        std::uint32_t Key;
-    };
-
     std::array<qint64, 1 << ChainBits> FHead;
     std::array<qint64, 256> FCount{};
-    std::array<TEntry, WindowSize> FEntries;
+    // For each slot of the window, in arrays of their own so that a walk's step from a position
+    // to the next waits for one load only: the next older position of its chain, its number
+    // among the occurrences of its byte, its byte and tag.
+    std::array<qint64, WindowSize> FPrevious;
+    std::array<qint64, WindowSize> FOccurrence;
+    std::array<std::uint32_t, WindowSize> FKey;
 };
 
 struct TMatch {
@@ -236,7 +239,8 @@ struct TMatch {
 // to 127 bytes are the look-ahead still to be coded. Positions count from the first byte.
 class TLZSlideWindow {
 public:
-    explicit TLZSlideWindow(QIODevice &Source) : FSource(Source), FData(BlockSize + WindowSize) {}
+    explicit TLZSlideWindow(QIODevice &Source)
+        : FSource(Source), FData(BlockSize + WindowSize + TagPadding) {}
 
     // Reads until the look-ahead holds 127 bytes or the source ends; answers its length.
     int TopUp() {
@@ -269,8 +273,11 @@ public:
         return Best;
     }
 
-    // Moves the look-ahead's start past Count bytes, recording each in the dictionary.
+    // Moves the look-ahead's start past Count bytes, recording each in the dictionary. The chain
+    // head that the next search reads first is asked for before, to arrive meanwhile.
     void Advance(int Count) {
+        if (const qint64 Next = FLookStart + Count; Next < FEnd)
+            FDictionary->Prefetch(*At(Next), TagAt(Next));
         for (const qint64 End = FLookStart + Count; FLookStart < End; ++FLookStart)
             FDictionary->Add(*At(FLookStart), FLookStart, TagAt(FLookStart));
         FLookAhead -= Count;
@@ -280,19 +287,14 @@ public:
 
 private:
     // The bytes from the fourth on that A and B have in common, up to Longest in all. A full
-    // look-ahead is compared eight bytes at a time (from the third byte, which is equal, to the
-    // eighteenth, so no byte after it is read).
+    // look-ahead is compared in two words of eight bytes (from the third byte, which is equal, to
+    // the eighteenth, so no byte after it is read), both read without a branch between them.
     static int MatchLength(const std::uint8_t *A, const std::uint8_t *B, int Longest) {
         static_assert(MaxMatch == 18 && MinMatch == 3);
         if (Longest == MaxMatch) {
-            for (int Offset = 2; Offset < MaxMatch; Offset += 8) {
-                std::uint64_t WordA = 0, WordB = 0;
-                std::memcpy(&WordA, A + Offset, 8);
-                std::memcpy(&WordB, B + Offset, 8);
-                if (const std::uint64_t Diff = WordA ^ WordB; Diff != 0)
-                    return Offset + FirstDifferentByte(Diff);
-            }
-            return MaxMatch;
+            const int First = EqualBytes(A + 2, B + 2);
+            const int Second = EqualBytes(A + 10, B + 10);
+            return 2 + First + (First == 8 ? Second : 0);
         }
         int Length = MinMatch;
         while (Length < Longest && A[Length] == B[Length])
@@ -300,22 +302,27 @@ private:
         return Length;
     }
 
-    // The index of the first byte in memory order that differs, for Diff = A ^ B of two words.
-    static int FirstDifferentByte(std::uint64_t Diff) {
+    // How many of the eight bytes at A and B are equal before the first that differs.
+    static int EqualBytes(const std::uint8_t *A, const std::uint8_t *B) {
+        std::uint64_t WordA = 0, WordB = 0;
+        std::memcpy(&WordA, A, 8);
+        std::memcpy(&WordB, B, 8);
+        const std::uint64_t Diff = WordA ^ WordB; // 0 when all are equal: 64 zero bits, 8 bytes
         if constexpr (std::endian::native == std::endian::little)
             return std::countr_zero(Diff) / 8;
         else
             return std::countl_zero(Diff) / 8;
     }
 
-    // The two bytes after Position. Where the source ends before them, no match can start at
-    // Position, and its tag does not matter.
+    // The two bytes after Position. Where the source ends before them, the zeros after it stand
+    // in: no match can start at Position, as a search needs three bytes of look-ahead.
     std::uint16_t TagAt(qint64 Position) const {
-        if (Position + 2 >= FEnd)
-            return 0;
         const std::uint8_t *Next = At(Position + 1);
         return static_cast<std::uint16_t>(Next[0] | Next[1] << 8);
     }
+
+    // The zeros kept after the bytes read, for TagAt.
+    static constexpr int TagPadding = 2;
 
     // Keeps the window and the look-ahead, and fills the rest of the buffer from the source.
     void ReadBlock() {
@@ -324,10 +331,11 @@ private:
             std::memmove(FData.data(), At(Keep), FEnd - Keep);
             FBase = Keep;
         }
-        const qint64 Free = static_cast<qint64>(FData.size()) - (FEnd - FBase);
+        const qint64 Free = static_cast<qint64>(FData.size()) - TagPadding - (FEnd - FBase);
         const qint64 Count = ReadFull(FSource, FData.data() + (FEnd - FBase), Free);
         FSourceEnded = Count < Free;
         FEnd += Count;
+        std::fill_n(FData.data() + (FEnd - FBase), TagPadding, 0);
     }
 
     QIODevice &FSource;
@@ -468,8 +476,9 @@ void TLZYCompressor::CompressSource() {
                 if (Pending > 0)
                     WriteLiterals();
                 const unsigned Word = 1 + Match.Offset * 2 + (Match.Length - MinMatch) * 4096;
-                Out.Put(static_cast<std::uint8_t>(Word));
-                Out.Put(static_cast<std::uint8_t>(Word >> 8));
+                const std::uint8_t Item[2] = {static_cast<std::uint8_t>(Word),
+                                              static_cast<std::uint8_t>(Word >> 8)};
+                Out.Put(Item, 2);
                 Window.Advance(Match.Length);
             } else {
                 if (Pending == MaxLookAhead)

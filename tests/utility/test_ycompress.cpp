@@ -2,6 +2,7 @@
 #include "utility/ycompress.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -183,6 +184,51 @@ const TLayoutCase LayoutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LZY, Layout, ::testing::ValuesIn(LayoutCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+// SQL text in slices, each followed by a random block and a record repeated a few times.
+QByteArray Mixed(qsizetype Size) {
+    const QByteArray Sql = Text();
+    QRandomGenerator Random(2024);
+    QByteArray Result;
+    for (qsizetype Slice = 0; Result.size() < Size; Slice = (Slice + 8192) % Sql.size()) {
+        Result += Sql.mid(Slice, 8192) + RandomBytes(1024, Random.generate());
+        const QByteArray Record = "INSERT INTO t VALUES (" +
+                                  QByteArray::number(Random.bounded(100000)) +
+                                  ", 'customer', 12.50, '2024-01-01');\n";
+        Result += Record.repeated(1 + int(Random.bounded(8)));
+    }
+    return Result.left(Size);
+}
+
+struct TPinnedCase {
+    const char *Name;
+    QByteArray Source;
+    qsizetype Size; // of the compressed stream
+    const char *Sha256;
+};
+
+class Pinned : public ::testing::TestWithParam<TPinnedCase> {};
+
+// Larger inputs, whose every match choice is fixed: any other choice changes the digest.
+TEST_P(Pinned, CompressedBytes) {
+    const TPinnedCase &Case = GetParam();
+    const QByteArray Out = Compress(Case.Source);
+    EXPECT_EQ(Out.size(), Case.Size);
+    EXPECT_EQ(QCryptographicHash::hash(Out, QCryptographicHash::Sha256).toHex().toStdString(),
+              Case.Sha256);
+}
+
+const TPinnedCase PinnedCases[] = {
+    {"Mixed", Mixed(600 * 1024), 173139,
+     "4647f0179c0871579e024f61a0fabfb8d8c5135308b4de089a8746bf5ea7643c"},
+    {"Wordy", Wordy(200 * 1024, 11), 62345,
+     "2d2f2cd7ecb8d2925cc88d56a77bcfa1721fd0afb2c3bbd09ab64ea13992fb44"},
+    {"Zeros", QByteArray(70 * 1024, '\0'), 7977,
+     "d6dd58f707c6f1c74ee9b0deb7ba24ae1c40e1e3b79edbacdc4ca6e7ed2a0754"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LZY, Pinned, ::testing::ValuesIn(PinnedCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 struct TDecodeCase {
