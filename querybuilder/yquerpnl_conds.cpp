@@ -273,7 +273,8 @@ void TFilterCond::WordChosen(int Slot, const QString &AValue, int) {
 
 // Simple conditions
 
-TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
+TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
+                         TDSField *AField, TDSOperator *AOperator)
     : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
     const TQPAppearance &A = *AQuerPnl->Appearance();
     auto FieldList = std::make_unique<TRowWord>();
@@ -289,7 +290,9 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
     SetWord(wdOperator, std::move(OpList));
     FillFieldList();
     const TRowWord &Fields = *Word(wdField);
-    SetField(Fields.Values.isEmpty() ? nullptr : AQuerPnl->FieldByID(Fields.Values.first()));
+    if (!AField && !Fields.Values.isEmpty())
+        AField = AQuerPnl->FieldByID(Fields.Values.first());
+    SetField(AField, AOperator);
 }
 
 void TSimpleCond::FillFieldList() {
@@ -309,10 +312,13 @@ TDSField *TSimpleCond::UsableField(TDSField *Value) const {
     return Value || !Model ? Value : Model->NullField();
 }
 
-void TSimpleCond::SetField(TDSField *Value) {
+void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
     Value = UsableField(Value);
-    if (Value == FField)
+    if (Value == FField) {
+        if (Operator)
+            SetOperator(Operator);
         return;
+    }
     FField = Value;
     const auto Alive = Liveness();
     if (Value) {
@@ -331,7 +337,9 @@ void TSimpleCond::SetField(TDSField *Value) {
                                : nullptr;
         const QString Default = Text ? Text->DefaultValue : QString();
         FOperator = nullptr;
-        SetOperator(Value->OperatCount() > 0 ? Value->Operators(0) : nullptr);
+        if (!Operator && Value->OperatCount() > 0)
+            Operator = Value->Operators(0);
+        SetOperator(Operator);
         for (const int Index : {1, 2}) {
             if (Alive.expired())
                 return;

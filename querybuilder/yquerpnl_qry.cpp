@@ -375,16 +375,14 @@ private:
 
     TFilterCond *BuildSimple(const TStoredRow &R, TFilterBracket *Parent) {
         TYCustomDBStructure *Model = FPanel.DbStruct();
-        TSimpleCond *Cond = Parent->AddCond();
         TDSField *Field = nullptr;
         if (AtLeast(FVersion, 2))
             Field = Model->FieldByID(R.ID);
         else
             Field = Model->FieldByName(AtLeast(FVersion, 1.4) ? fnSQLExpr : fnFullName, R.FldName);
-        Cond->SetField(Field ? Field : Model->NullField());
         TDSOperator *Operator = Model->OperatorByName(R.Operator);
-        Cond->SetOperator(Operator ? Operator : Model->NullOperator());
-        return Cond;
+        return Parent->AddCond(Field ? Field : Model->NullField(),
+                               Operator ? Operator : Model->NullOperator());
     }
 
     TFilterCond *BuildCustom(const TStoredRow &R, TFilterBracket *Parent) {
@@ -508,6 +506,7 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
     if (Row->RowType() == frtBracket) {
         const auto *B = static_cast<TFilterBracket *>(Row);
         R.LinkType = B->LinkType();
+        R.Rows.reserve(B->RowCount());
         for (int I = 0; I < B->RowCount(); ++I)
             R.Rows.push_back(SnapshotRow(Panel, B->GetRow(I)));
         return R;
