@@ -585,10 +585,10 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
     const TSQLConditionNodeList &Nodes = SQLBracket.Nodes();
     for (int I = 0; I < Nodes.Count(); ++I) {
         const TSQLNode *Node = Nodes.Items(I);
-        if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
-            ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
-        else if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
+        if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
             ProcessCondition(Bracket, *Condition, Tables);
+        else if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
+            ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
     }
 }
 
