@@ -749,6 +749,8 @@ void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) c
         return;
     }
     TWordItems Fresh;
+    for (QStringList *List : {&Fresh.Values, &Fresh.Items, &Fresh.Groups})
+        List->reserve(Field.OperatCount());
     for (int I = 0; I < Field.OperatCount(); ++I) {
         Fresh.Values << Field.Operators(I)->Name();
         Fresh.Items << Field.Operators(I)->DisplayName();

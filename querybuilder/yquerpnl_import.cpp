@@ -392,6 +392,12 @@ std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
     return std::nullopt;
 }
 
+// Index[Key] = Field unless the key has a field already.
+void AddFirst(QHash<QString, TDSField *> &Index, const QString &Key, TDSField *Field) {
+    if (!Index.contains(Key))
+        Index.insert(Key, Field);
+}
+
 // Whether the text a template read for the field is the condition's left expression, blanks
 // aside.
 bool SameLeftExpr(QStringView Read, const QString &Left) {
@@ -484,16 +490,19 @@ void TSQLImport::IndexOperators() {
 
 void TSQLImport::IndexFields() {
     FQuotes = QString(FModel->SQLFormats()->QuoteSymbol1()) + FModel->SQLFormats()->QuoteSymbol2();
-    for (TDSField *Field : *FModel->Fields()) {
-        if (!Field)
-            continue;
-        const QString SQLExpr = SQLExprKey(FLocale, FQuotes, Field->SQLExpr());
-        if (!FBySQLExpr.contains(SQLExpr))
-            FBySQLExpr.insert(SQLExpr, Field);
-        const QString FullName = LowerAscii(Field->FullName());
-        if (!FByFullName.contains(FullName))
-            FByFullName.insert(FullName, Field);
-    }
+    for (TDSField *Field : *FModel->Fields())
+        if (Field)
+            AddFirst(FBySQLExpr, SQLExprKey(FLocale, FQuotes, Field->SQLExpr()), Field);
+}
+
+// Few statements name a field other than by its SQL expression: the full names are indexed on
+// the first such name.
+TDSField *TSQLImport::FieldByFullName(const QString &Name) {
+    if (FByFullName.isEmpty())
+        for (TDSField *Field : *FModel->Fields())
+            if (Field)
+                AddFirst(FByFullName, LowerAscii(Field->FullName()), Field);
+    return FByFullName.value(LowerAscii(Name));
 }
 
 const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) const {
@@ -605,7 +614,7 @@ TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableLis
         Name = Tables.Items(0)->AliasName() + u'.' + Name;
     TDSField *Field = FBySQLExpr.value(SQLExprKey(FLocale, FQuotes, Name));
     if (!Field)
-        Field = FByFullName.value(LowerAscii(Name));
+        Field = FieldByFullName(Name);
     return FFieldOf.insert(Left, Field ? Field : FModel->NullField()).value();
 }
 

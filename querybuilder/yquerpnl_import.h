@@ -105,6 +105,7 @@ private:
     const std::vector<TDSOperator *> &Candidates(const QString &SQL) const;
     void IndexOperators();
     void IndexFields();
+    TDSField *FieldByFullName(const QString &Name);
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
