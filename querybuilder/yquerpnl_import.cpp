@@ -111,6 +111,19 @@ qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content
     }
 }
 
+// ReadStringLiteral without a copy where no quote is doubled: Content views Text, else Buffer.
+qsizetype ViewStringLiteral(const QString &Text, qsizetype Pos, QString &Buffer,
+                            QStringView &Content) {
+    const qsizetype Quote = Text.indexOf(u'\'', Pos + 1);
+    if (Quote >= 0 && (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')) {
+        Content = QStringView(Text).mid(Pos + 1, Quote - Pos - 1);
+        return Quote + 1;
+    }
+    const qsizetype End = ReadStringLiteral(Text, Pos, Buffer);
+    Content = Buffer;
+    return End;
+}
+
 // A string literal of a template: its text pieces and placeholders in order, no two text
 // pieces in a row.
 struct TLiteralPiece {
@@ -179,15 +192,17 @@ bool MatchLiteral(const TLiteralPieces &Pieces, QStringView Content, TCaptureSin
 // literal that is one placeholder alone ('@1') also meets a value without quotes.
 bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &Text, qsizetype &S,
                           TCaptureSink &Values) {
-    QString Own;
-    const qsizetype OwnEnd = ReadStringLiteral(Template, T, Own);
+    QString OwnBuffer;
+    QStringView Own;
+    const qsizetype OwnEnd = ViewStringLiteral(Template, T, OwnBuffer, Own);
     if (OwnEnd < 0)
         return false;
     const TLiteralPieces Pieces = SplitLiteral(Own);
     T = OwnEnd;
     if (Text[S] == u'\'') {
-        QString Content;
-        const qsizetype End = ReadStringLiteral(Text, S, Content);
+        QString Buffer;
+        QStringView Content;
+        const qsizetype End = ViewStringLiteral(Text, S, Buffer, Content);
         if (End < 0 || !MatchLiteral(Pieces, Content, Values))
             return false;
         S = End;
