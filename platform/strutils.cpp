@@ -59,7 +59,7 @@ QString LowerAscii(QString Text) {
     return Text;
 }
 
-int CompareTextAscii(const QString &A, const QString &B) {
+int CompareTextAscii(QStringView A, QStringView B) {
     const qsizetype N = std::min(A.size(), B.size());
     for (qsizetype i = 0; i < N; ++i) {
         const char16_t X = AsciiLower(A[i].unicode()), Y = AsciiLower(B[i].unicode());
@@ -190,8 +190,9 @@ QString LineValue(const QString &Line) {
 
 qsizetype IndexOfName(const QStringList &Lines, const QString &Name) {
     for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const qsizetype P = Lines[i].indexOf(u'=');
-        if (P >= 0 && SameTextAscii(Lines[i].left(P), Name))
+        const QString &Line = Lines[i];
+        if (Line.indexOf(u'=') == Name.size() &&
+            CompareTextAscii(QStringView(Line).left(Name.size()), Name) == 0)
             return i;
     }
     return -1;

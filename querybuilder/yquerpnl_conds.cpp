@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -18,11 +20,24 @@ bool IsFloatType(TFieldType T) {
     return T == ftFloat || T == ftCurrency || T == ftBCD;
 }
 
-// A value typed in the user's locale ("1,5") in the invariant form ("1.5").
+// Whether Text is an integer the invariant form writes as it stands: a minus at most, then 0 or
+// up to 15 digits without a leading zero.
+bool IsPlainInteger(QStringView Text) {
+    if (Text.startsWith(u'-'))
+        Text = Text.mid(1);
+    if (Text.isEmpty() || Text.size() > 15 || (Text[0] == u'0' && Text.size() > 1))
+        return false;
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+}
+
+// A value typed in the user's locale ("1,5") in the invariant form ("1.5"). A text with a "."
+// is taken as invariant already; a plain integer reads back as itself.
 QString InvariantNumber(const QString &Text) {
+    if (Text.contains(u'.') || IsPlainInteger(Text))
+        return Text;
     bool Ok = false;
     const double D = QLocale::system().toDouble(Text, &Ok);
-    return Ok && !Text.contains(u'.') ? QLocale::c().toString(D, 'g', 17) : Text;
+    return Ok ? QLocale::c().toString(D, 'g', 17) : Text;
 }
 
 } // namespace
@@ -273,7 +288,8 @@ void TFilterCond::WordChosen(int Slot, const QString &AValue, int) {
 
 // Simple conditions
 
-TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
+TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
+                         TDSField *AField, TDSOperator *AOperator)
     : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
     const TQPAppearance &A = *AQuerPnl->Appearance();
     auto FieldList = std::make_unique<TRowWord>();
@@ -289,7 +305,9 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
     SetWord(wdOperator, std::move(OpList));
     FillFieldList();
     const TRowWord &Fields = *Word(wdField);
-    SetField(Fields.Values.isEmpty() ? nullptr : AQuerPnl->FieldByID(Fields.Values.first()));
+    if (!AField && !Fields.Values.isEmpty())
+        AField = AQuerPnl->FieldByID(Fields.Values.first());
+    SetField(AField, AOperator);
 }
 
 void TSimpleCond::FillFieldList() {
@@ -309,10 +327,13 @@ TDSField *TSimpleCond::UsableField(TDSField *Value) const {
     return Value || !Model ? Value : Model->NullField();
 }
 
-void TSimpleCond::SetField(TDSField *Value) {
+void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
     Value = UsableField(Value);
-    if (Value == FField)
+    if (Value == FField) {
+        if (Operator)
+            SetOperator(Operator);
         return;
+    }
     FField = Value;
     const auto Alive = Liveness();
     if (Value) {
@@ -331,7 +352,9 @@ void TSimpleCond::SetField(TDSField *Value) {
                                : nullptr;
         const QString Default = Text ? Text->DefaultValue : QString();
         FOperator = nullptr;
-        SetOperator(Value->OperatCount() > 0 ? Value->Operators(0) : nullptr);
+        if (!Operator && Value->OperatCount() > 0)
+            Operator = Value->Operators(0);
+        SetOperator(Operator);
         for (const int Index : {1, 2}) {
             if (Alive.expired())
                 return;

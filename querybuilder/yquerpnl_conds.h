@@ -105,11 +105,15 @@ protected:
 // A condition over a field with an operator.
 class ZV_EXPORT TSimpleCond : public TFilterCond {
 public:
-    TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket);
+    // The row starts with AField (nullptr: the first of its field list) and AOperator (nullptr:
+    // the field's first).
+    TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
+                TDSField *AField = nullptr, TDSOperator *AOperator = nullptr);
 
     // Never nullptr while a model is bound: nullptr or an unknown field gives NullField.
     TDSField *Field() const { return FField; }
-    void SetField(TDSField *Value);
+    // A new field brings its values' defaults and Operator (nullptr: the field's first).
+    void SetField(TDSField *Value, TDSOperator *Operator = nullptr);
     TDSOperator *DSOperator() const { return FOperator; }
     // nullptr gives the model's NullOperator.
     void SetOperator(TDSOperator *Value);

@@ -569,7 +569,7 @@ void TQueryPanelCore::RowInserted(TFilterRow *Row) {
 void TQueryPanelCore::RenumberRows(TFilterBracket *Bracket, int From) {
     for (int i = From; i < Bracket->RowCount(); ++i) {
         TFilterRow *Row = Bracket->GetRow(i);
-        Row->SetRowID(Bracket->RowID() + QString::number(i + 1) + u'.');
+        Row->SetRowID(Bracket->ChildRowID(i));
         if (Row->RowType() == frtBracket)
             RenumberRows(static_cast<TFilterBracket *>(Row));
     }
@@ -656,6 +656,8 @@ void TQueryPanelCore::CheckTitlesSeen() const {
     FTitlesSeen = FTitles;
     FTitleCache.clear();
     FLogOpItems = {};
+    FLinkTitles = {};
+    FLinkItems = {};
 }
 
 QString TQueryPanelCore::GetTitle(const QString &Name) const {
@@ -673,6 +675,32 @@ const TWordItems &TQueryPanelCore::LogOpItems() const {
                        {GetTitle(QStringLiteral("ttlAnd")), GetTitle(QStringLiteral("ttlOr"))},
                        {QString(), QString()}};
     return FLogOpItems;
+}
+
+const QString &TQueryPanelCore::LinkTypeTitle(TFilterLinkType Type) const {
+    static const char *const Names[] = {"ttlAll", "ttlAny", "ttlNone", "ttlNotAll"};
+    CheckTitlesSeen();
+    QString &Title = FLinkTitles[Type];
+    if (Title.isNull())
+        Title = GetTitle(QString::fromLatin1(Names[Type]));
+    return Title;
+}
+
+const TWordItems &TQueryPanelCore::LinkTypeItems() const {
+    CheckTitlesSeen();
+    const TFilterLinkTypes Offered = Appearance()->LinkTypes();
+    if (FLinkItems.Values.isEmpty() || !(FLinkItemsOffered == Offered)) {
+        TWordItems Items;
+        for (const TFilterLinkType T : {fltAll, fltAny, fltNone, fltNotAll})
+            if (Offered.Contains(T)) {
+                Items.Values << LinkTypeTitle(T);
+                Items.Items << LinkTypeTitle(T);
+                Items.Groups << QString();
+            }
+        FLinkItems = std::move(Items);
+        FLinkItemsOffered = Offered;
+    }
+    return FLinkItems;
 }
 
 QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
@@ -721,6 +749,8 @@ void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) c
         return;
     }
     TWordItems Fresh;
+    for (QStringList *List : {&Fresh.Values, &Fresh.Items, &Fresh.Groups})
+        List->reserve(Field.OperatCount());
     for (int I = 0; I < Field.OperatCount(); ++I) {
         Fresh.Values << Field.Operators(I)->Name();
         Fresh.Items << Field.Operators(I)->DisplayName();

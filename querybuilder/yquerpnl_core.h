@@ -85,6 +85,10 @@ public:
     QString GetTitle(const QString &Name) const;
     // The items of a row's "and"/"or" word, which the rows share.
     const TWordItems &LogOpItems() const;
+    // The title of a link type, and the items of a bracket's link word for the link types the
+    // appearance offers, which the brackets share.
+    const QString &LinkTypeTitle(TFilterLinkType Type) const;
+    const TWordItems &LinkTypeItems() const;
     void SetTitle(const QString &Name, const QString &Value) { zv::SetTitle(FTitles, Name, Value); }
 
     int RowSpace() const { return FRowSpace; }
@@ -410,6 +414,9 @@ private:
     mutable QStringList FTitlesSeen;
     mutable QHash<QString, QString> FTitleCache;
     mutable TWordItems FLogOpItems;
+    mutable std::array<QString, 4> FLinkTitles;
+    mutable TWordItems FLinkItems;
+    mutable TFilterLinkTypes FLinkItemsOffered; // the link types FLinkItems was made for
     // The items of the field list of each bracket kind and of the operator lists.
     mutable std::array<TWordItems, 3> FFieldLists;
     mutable QHash<const TDSField *, TWordItems> FOperatorLists;

@@ -11,6 +11,7 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +32,12 @@ bool IsBlank(QChar C) {
     return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r';
 }
 
+// The character in lower case, ASCII without a call.
+char16_t FoldCase(QChar C) {
+    const char16_t U = C.unicode();
+    return U < 0x80 ? (U >= u'A' && U <= u'Z' ? U + (u'a' - u'A') : U) : C.toLower().unicode();
+}
+
 void SkipBlanks(const QString &Text, qsizetype &Pos) {
     while (Pos < Text.size() && IsBlank(Text[Pos]))
         ++Pos;
@@ -41,9 +48,10 @@ class TListCaptures : public TCaptureSink {
 public:
     explicit TListCaptures(QStringList &Values) : FValues(Values) {}
 
-    void Capture(const QString &Name, const QString &Value, bool) override {
-        const QString Line = Name + u'=' + Value;
-        const qsizetype Index = IndexOfName(FValues, Name);
+    void Capture(QStringView Name, QStringView Value, bool) override {
+        const QString Key = Name.toString();
+        const QString Line = Key + u'=' + Value.toString();
+        const qsizetype Index = IndexOfName(FValues, Key);
         if (Index < 0)
             FValues.append(Line);
         else
@@ -81,10 +89,10 @@ void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator)
 }
 
 // The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
-QString ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+QStringView ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
     const qsizetype Start = Pos;
     SkipPlaceholderValue(Text, Pos, Terminator);
-    return Text.mid(Start, Pos - Start);
+    return QStringView(Text).mid(Start, Pos - Start);
 }
 
 // The end of the string literal that opens at Pos (the position after its closing quote), its
@@ -103,26 +111,47 @@ qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content
     }
 }
 
-// A string literal of a template: its text pieces and placeholders in order.
+// ReadStringLiteral without a copy where no quote is doubled: Content views Text, else Buffer.
+qsizetype ViewStringLiteral(const QString &Text, qsizetype Pos, QString &Buffer,
+                            QStringView &Content) {
+    const qsizetype Quote = Text.indexOf(u'\'', Pos + 1);
+    if (Quote >= 0 && (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')) {
+        Content = QStringView(Text).mid(Pos + 1, Quote - Pos - 1);
+        return Quote + 1;
+    }
+    const qsizetype End = ReadStringLiteral(Text, Pos, Buffer);
+    Content = Buffer;
+    return End;
+}
+
+// A string literal of a template: its text pieces and placeholders in order, no two text
+// pieces in a row.
 struct TLiteralPiece {
     bool Placeholder;
-    QString Text; // the placeholder's name, or the literal text
+    QStringView Text; // the placeholder's name, or the literal text
 };
 
-std::vector<TLiteralPiece> SplitLiteral(const QString &Content) {
-    std::vector<TLiteralPiece> Pieces;
+// Few literals have more than a handful of pieces: those stay off the heap.
+using TLiteralPieces = QVarLengthArray<TLiteralPiece, 8>;
+
+TLiteralPieces SplitLiteral(QStringView Content) {
+    TLiteralPieces Pieces;
+    qsizetype TextStart = 0;
     for (qsizetype I = 0; I < Content.size();) {
-        if (Content[I] == u'@' && I + 1 < Content.size() && IsPlaceholderChar(Content[I + 1])) {
-            const qsizetype Start = I++;
-            while (I < Content.size() && IsPlaceholderChar(Content[I]))
-                ++I;
-            Pieces.push_back({true, Content.mid(Start, I - Start)});
+        if (Content[I] != u'@' || I + 1 >= Content.size() || !IsPlaceholderChar(Content[I + 1])) {
+            ++I;
             continue;
         }
-        if (Pieces.empty() || Pieces.back().Placeholder)
-            Pieces.push_back({false, QString()});
-        Pieces.back().Text += Content[I++];
+        if (I > TextStart)
+            Pieces.push_back({false, Content.mid(TextStart, I - TextStart)});
+        const qsizetype Start = I++;
+        while (I < Content.size() && IsPlaceholderChar(Content[I]))
+            ++I;
+        Pieces.push_back({true, Content.mid(Start, I - Start)});
+        TextStart = I;
     }
+    if (TextStart < Content.size())
+        Pieces.push_back({false, Content.mid(TextStart)});
     return Pieces;
 }
 
@@ -130,30 +159,26 @@ std::vector<TLiteralPiece> SplitLiteral(const QString &Content) {
 // placeholders filled in. Template text compares exactly: inside a literal, case and blanks are
 // the value's. A placeholder takes the text up to the next text piece; the last one the text up
 // to what closes the literal, so "%@1%" reads "50%" from "%50%%".
-bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Content,
-                  TCaptureSink &Values) {
+bool MatchLiteral(const TLiteralPieces &Pieces, QStringView Content, TCaptureSink &Values) {
     qsizetype Pos = 0;
-    for (size_t I = 0; I < Pieces.size(); ++I) {
+    for (qsizetype I = 0; I < Pieces.size(); ++I) {
         const TLiteralPiece &Piece = Pieces[I];
         if (!Piece.Placeholder) {
-            if (!QStringView(Content).mid(Pos).startsWith(Piece.Text))
+            if (!Content.mid(Pos).startsWith(Piece.Text))
                 return false;
             Pos += Piece.Text.size();
             continue;
         }
-        QString Suffix;
-        bool Last = true;
-        for (size_t J = I + 1; J < Pieces.size() && Last; ++J) {
-            Last = !Pieces[J].Placeholder;
-            Suffix += Pieces[J].Text;
-        }
+        const TLiteralPiece *Next = I + 1 < Pieces.size() ? &Pieces[I + 1] : nullptr;
+        const bool Last = !Next || (!Next->Placeholder && I + 2 == Pieces.size());
         qsizetype End;
         if (Last) {
+            const QStringView Suffix = Next ? Next->Text : QStringView();
             End = Content.size() - Suffix.size();
             if (End < Pos || !Content.endsWith(Suffix))
                 return false;
         } else {
-            End = Pieces[I + 1].Placeholder ? Pos : Content.indexOf(Pieces[I + 1].Text, Pos);
+            End = Next->Placeholder ? Pos : Content.indexOf(Next->Text, Pos);
             if (End < 0)
                 return false;
         }
@@ -167,15 +192,17 @@ bool MatchLiteral(const std::vector<TLiteralPiece> &Pieces, const QString &Conte
 // literal that is one placeholder alone ('@1') also meets a value without quotes.
 bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &Text, qsizetype &S,
                           TCaptureSink &Values) {
-    QString Own;
-    const qsizetype OwnEnd = ReadStringLiteral(Template, T, Own);
+    QString OwnBuffer;
+    QStringView Own;
+    const qsizetype OwnEnd = ViewStringLiteral(Template, T, OwnBuffer, Own);
     if (OwnEnd < 0)
         return false;
-    const std::vector<TLiteralPiece> Pieces = SplitLiteral(Own);
+    const TLiteralPieces Pieces = SplitLiteral(Own);
     T = OwnEnd;
     if (Text[S] == u'\'') {
-        QString Content;
-        const qsizetype End = ReadStringLiteral(Text, S, Content);
+        QString Buffer;
+        QStringView Content;
+        const qsizetype End = ViewStringLiteral(Text, S, Buffer, Content);
         if (End < 0 || !MatchLiteral(Pieces, Content, Values))
             return false;
         S = End;
@@ -208,7 +235,7 @@ bool MatchTemplate(const QString &Template, const QString &Text, TCaptureSink &V
         const bool AtPlaceholder =
             Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
         if (!AtPlaceholder) {
-            if (Template[T].toLower() != Text[S].toLower())
+            if (FoldCase(Template[T]) != FoldCase(Text[S]))
                 return false;
             ++T;
             ++S;
@@ -220,7 +247,7 @@ bool MatchTemplate(const QString &Template, const QString &Text, TCaptureSink &V
         while (T < Template.size() && IsPlaceholderChar(Template[T]))
             ++T;
         const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-        Values.Capture(Template.mid(NameStart, T - NameStart),
+        Values.Capture(QStringView(Template).mid(NameStart, T - NameStart),
                        ReadPlaceholderValue(Text, S, Terminator), false);
     }
 }
@@ -241,7 +268,7 @@ std::optional<char16_t> TemplateKey(const QString &Template) {
     if (T >= Template.size() || IsQuote(Template[T]) ||
         (Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1])))
         return std::nullopt;
-    return Template[T].toLower().unicode();
+    return FoldCase(Template[T]);
 }
 
 // The character that the templates of TemplateKey meet in Text, read as the matcher reads it:
@@ -254,7 +281,7 @@ std::optional<char16_t> TextKey(const QString &Text) {
     SkipBlanks(Text, ++S);
     if (S >= Text.size())
         return std::nullopt;
-    return Text[S].toLower().unicode();
+    return FoldCase(Text[S]);
 }
 
 // A field's SQL expression as the model's lookup by SQL expression compares it: in lower case,
@@ -275,17 +302,21 @@ QString ComparedText(const QString &SQL) {
 // "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
 // value written without quotes (a number, a column, a parameter) stays as it was written.
 QString RewriteCondition(const QString &SQL) {
-    static const QString Templates[] = {QStringLiteral("@f != '@1'"),
-                                        QStringLiteral("not(@f = '@1')")};
-    for (const QString &Template : Templates) {
-        TCaptures Values;
-        if (!MatchTemplate(Template, SQL, Values))
-            continue;
-        const TCaptures::TValue &Value = Values.Value(1);
-        return Values.Value(0).Text + QLatin1String(" <> ") +
-               (Value.Literal ? TSQLDialect::StringLiteral(Value.Text) : Value.Text);
-    }
-    return SQL;
+    static const QString NotEqual = QStringLiteral("@f != '@1'");
+    static const QString NotOf = QStringLiteral("not(@f = '@1')");
+    TCaptures Values;
+    const auto Matches = [&](bool Possible, const QString &Template) {
+        Values = {};
+        return Possible && MatchTemplate(Template, SQL, Values);
+    };
+    // A text without "!" cannot match the one, a text not starting with "n" the other.
+    if (!Matches(SQL.contains(u'!'), NotEqual) &&
+        !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOf))
+        return SQL;
+    const TCaptures::TValue &Value = Values.Value(1);
+    const QString Text = Value.Text.toString();
+    return Values.Value(0).Text.toString() + QLatin1String(" <> ") +
+           (Value.Literal ? TSQLDialect::StringLiteral(Text) : Text);
 }
 
 // Skips the digits from Pos; whether there was one.
@@ -376,6 +407,18 @@ std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
     return std::nullopt;
 }
 
+// Index[Key] = Field unless the key has a field already.
+void AddFirst(QHash<QString, TDSField *> &Index, const QString &Key, TDSField *Field) {
+    if (!Index.contains(Key))
+        Index.insert(Key, Field);
+}
+
+// Whether the text a template read for the field is the condition's left expression, blanks
+// aside.
+bool SameLeftExpr(QStringView Read, const QString &Left) {
+    return Read == Left || EqualToSpaces(Read.toString(), Left);
+}
+
 } // namespace
 
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
@@ -410,15 +453,21 @@ QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
     return ZvDateTimeToStr(Result);
 }
 
-void TCaptures::Capture(const QString &Name, const QString &Value, bool Literal) {
+void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Name.size() != 2)
         return;
     const char16_t C = Name[1].unicode();
     const int Index = C == u'f' || C == u'F' ? 0 : C == u'1' ? 1 : C == u'2' ? 2 : -1;
     if (Index < 0)
         return;
-    FValues[Index].Text = Value;
-    FValues[Index].Literal = FValues[Index].Literal || Literal;
+    TValue &Captured = FValues[Index];
+    if (Literal) {
+        Captured.Own = Value.toString();
+        Captured.Text = Captured.Own;
+    } else {
+        Captured.Text = Value;
+    }
+    Captured.Literal = Captured.Literal || Literal;
 }
 
 TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbStruct()) {
@@ -456,16 +505,19 @@ void TSQLImport::IndexOperators() {
 
 void TSQLImport::IndexFields() {
     FQuotes = QString(FModel->SQLFormats()->QuoteSymbol1()) + FModel->SQLFormats()->QuoteSymbol2();
-    for (TDSField *Field : *FModel->Fields()) {
-        if (!Field)
-            continue;
-        const QString SQLExpr = SQLExprKey(FLocale, FQuotes, Field->SQLExpr());
-        if (!FBySQLExpr.contains(SQLExpr))
-            FBySQLExpr.insert(SQLExpr, Field);
-        const QString FullName = LowerAscii(Field->FullName());
-        if (!FByFullName.contains(FullName))
-            FByFullName.insert(FullName, Field);
-    }
+    for (TDSField *Field : *FModel->Fields())
+        if (Field)
+            AddFirst(FBySQLExpr, SQLExprKey(FLocale, FQuotes, Field->SQLExpr()), Field);
+}
+
+// Few statements name a field other than by its SQL expression: the full names are indexed on
+// the first such name.
+TDSField *TSQLImport::FieldByFullName(const QString &Name) {
+    if (FByFullName.isEmpty())
+        for (TDSField *Field : *FModel->Fields())
+            if (Field)
+                AddFirst(FByFullName, LowerAscii(Field->FullName()), Field);
+    return FByFullName.value(LowerAscii(Name));
 }
 
 const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) const {
@@ -501,7 +553,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, boo
     // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
     QStringList Items;
     for (qsizetype Pos = 0;; ++Pos) {
-        const QString Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
+        const QString Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed().toString();
         const std::optional<QString> Text = BareValueText(Item, Type, Formats);
         if (!Text)
             return std::nullopt;
@@ -520,7 +572,7 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
         const TCaptures::TValue &Captured1 = Captured.Value(I + 1);
         const std::optional<TImportedValue> Value =
-            ReadValue(Captured1.Text, Captured1.Literal, Operator.ValueKind(), Type);
+            ReadValue(Captured1.Text.toString(), Captured1.Literal, Operator.ValueKind(), Type);
         if (!Value)
             return false;
         Read[I] = *Value;
@@ -537,7 +589,7 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
             continue;
         TCaptures Captured;
         if (!MatchTemplate(Operator->SQLExpr(), SQL, Captured) ||
-            !EqualToSpaces(Captured.Value(0).Text, Condition.LeftExpr()) ||
+            !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))
             continue;
         if (Operator->ValueKind() == vkSubQuery && !Values[0].Param) {
@@ -557,21 +609,28 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
     const TSQLConditionNodeList &Nodes = SQLBracket.Nodes();
     for (int I = 0; I < Nodes.Count(); ++I) {
         const TSQLNode *Node = Nodes.Items(I);
-        if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
-            ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
-        else if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
+        if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
             ProcessCondition(Bracket, *Condition, Tables);
+        else if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
+            ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
     }
 }
 
-TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) const {
-    QString Name = Condition.LeftExpr();
+TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
+    if (&Tables != FFieldsTables) {
+        FFieldOf.clear();
+        FFieldsTables = &Tables;
+    }
+    const QString &Left = Condition.LeftExpr();
+    if (const auto Known = FFieldOf.constFind(Left); Known != FFieldOf.constEnd())
+        return *Known;
+    QString Name = Left;
     if (!Name.contains(u'.') && Tables.Count() > 0)
         Name = Tables.Items(0)->AliasName() + u'.' + Name;
     TDSField *Field = FBySQLExpr.value(SQLExprKey(FLocale, FQuotes, Name));
     if (!Field)
-        Field = FByFullName.value(LowerAscii(Name));
-    return Field ? Field : FModel->NullField();
+        Field = FieldByFullName(Name);
+    return FFieldOf.insert(Left, Field ? Field : FModel->NullField()).value();
 }
 
 void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
@@ -580,13 +639,11 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
         Bracket->AddCustomCond(Custom);
         return;
     }
-    TSimpleCond *Row = Bracket->AddCond();
     TDSField *Field = FieldOf(Condition, Tables);
     TImportedValue Values[2];
     QStringList SubQuery;
     TDSOperator *Operator = OperatorBySQLCond(Condition, *Field, Values, SubQuery);
-    Row->SetField(Field);
-    Row->SetOperator(Operator ? Operator : FModel->NullOperator());
+    TSimpleCond *Row = Bracket->AddCond(Field, Operator ? Operator : FModel->NullOperator());
     for (int I = 0; I < 2; ++I) {
         if (Values[I].Param)
             Row->SetValueIsParam(I + 1, true);

@@ -42,21 +42,23 @@ ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value
 class ZV_EXPORT TCaptureSink {
 public:
     virtual ~TCaptureSink() = default;
-    virtual void Capture(const QString &Name, const QString &Value, bool Literal) = 0;
+    virtual void Capture(QStringView Name, QStringView Value, bool Literal) = 0;
 };
 
 // What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
 // capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped.
+// marked so. Other placeholders are dropped. A value read outside a literal views the matched
+// text, which must outlive the captures.
 class ZV_EXPORT TCaptures : public TCaptureSink {
 public:
     struct TValue {
-        QString Text;
+        QStringView Text;
         bool Literal = false;
+        QString Own; // a literal's text, which Text views
     };
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
-    void Capture(const QString &Name, const QString &Value, bool Literal) override;
+    void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
     TValue FValues[3];
@@ -91,7 +93,7 @@ public:
 private:
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
-    TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) const;
+    TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
     // The row's value for the text captured for a placeholder (Literal: a string literal's text);
     // nullopt when the text is no value of that kind and type.
     std::optional<TImportedValue> ReadValue(const QString &Captured, bool Literal, TValueKind Kind,
@@ -103,6 +105,7 @@ private:
     const std::vector<TDSOperator *> &Candidates(const QString &SQL) const;
     void IndexOperators();
     void IndexFields();
+    TDSField *FieldByFullName(const QString &Name);
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
@@ -114,6 +117,9 @@ private:
     // The first field of each normalised SQL expression and ASCII lower-case full name.
     QHash<QString, TDSField *> FBySQLExpr;
     QHash<QString, TDSField *> FByFullName;
+    // The fields found for the left expressions of the conditions over FFieldsTables.
+    QHash<QString, TDSField *> FFieldOf;
+    const TSQLTableList *FFieldsTables = nullptr;
     QLocale FLocale;
     QString FQuotes; // the model's identifier quotes, which SQL expressions compare without
     QHash<QString, TDSCondition *> FConditions;

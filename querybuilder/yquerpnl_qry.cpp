@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -375,16 +376,24 @@ private:
 
     TFilterCond *BuildSimple(const TStoredRow &R, TFilterBracket *Parent) {
         TYCustomDBStructure *Model = FPanel.DbStruct();
-        TSimpleCond *Cond = Parent->AddCond();
         TDSField *Field = nullptr;
         if (AtLeast(FVersion, 2))
-            Field = Model->FieldByID(R.ID);
+            Field = FieldByID(R.ID);
         else
             Field = Model->FieldByName(AtLeast(FVersion, 1.4) ? fnSQLExpr : fnFullName, R.FldName);
-        Cond->SetField(Field ? Field : Model->NullField());
         TDSOperator *Operator = Model->OperatorByName(R.Operator);
-        Cond->SetOperator(Operator ? Operator : Model->NullOperator());
-        return Cond;
+        return Parent->AddCond(Field ? Field : Model->NullField(),
+                               Operator ? Operator : Model->NullOperator());
+    }
+
+    // The model's field of ID, found through an index of the fields made on the first call, so
+    // that a long form costs the same per row whatever the size of the model.
+    TDSField *FieldByID(std::int32_t ID) {
+        if (FFieldsByID.isEmpty())
+            for (TDSField *Field : *FPanel.DbStruct()->Fields())
+                if (Field && !FFieldsByID.contains(Field->ID()))
+                    FFieldsByID.insert(Field->ID(), Field);
+        return FFieldsByID.value(ID);
     }
 
     TFilterCond *BuildCustom(const TStoredRow &R, TFilterBracket *Parent) {
@@ -395,6 +404,7 @@ private:
 
     TQueryPanelCore &FPanel;
     double FVersion;
+    QHash<std::int32_t, TDSField *> FFieldsByID;
 };
 
 // Fills the cleared panel; the result fields are read from Strings, the text of Q or the part
@@ -508,6 +518,7 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
     if (Row->RowType() == frtBracket) {
         const auto *B = static_cast<TFilterBracket *>(Row);
         R.LinkType = B->LinkType();
+        R.Rows.reserve(B->RowCount());
         for (int I = 0; I < B->RowCount(); ++I)
             R.Rows.push_back(SnapshotRow(Panel, B->GetRow(I)));
         return R;

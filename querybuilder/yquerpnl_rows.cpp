@@ -3,12 +3,11 @@
 #include "querybuilder/yquerpnl_core.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace zv {
 
 namespace {
-
-const char *const LinkTitles[] = {"ttlAll", "ttlAny", "ttlNone", "ttlNotAll"};
 
 // The words in screen order.
 constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
@@ -425,13 +424,9 @@ std::vector<TFilterLinkType> TFilterBracket::OfferedLinkTypes() const {
 
 void TFilterBracket::FillLinkTypes() {
     TRowWord *W = Word(wdOperator);
-    W->ClearItems();
-    for (const TFilterLinkType T : OfferedLinkTypes()) {
-        const QString Title = FQueryPanel->GetTitle(QString::fromLatin1(LinkTitles[T]));
-        W->AddItem(Title, Title);
-    }
+    W->SetItems(FQueryPanel->LinkTypeItems());
     // A link type not offered shows by its title all the same.
-    W->SetValue(FQueryPanel->GetTitle(QString::fromLatin1(LinkTitles[FLinkType])));
+    W->SetValue(FQueryPanel->LinkTypeTitle(FLinkType));
     WordChanged(wdOperator);
 }
 
@@ -466,11 +461,22 @@ int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
     FRows.insert(FRows.begin() + Index, std::move(ARow));
     for (int i = Index; i < RowCount(); ++i)
         FRows[i]->FIndex = i;
-    Row->SetRowID(RowID() + QString::number(Index + 1) + u'.');
+    Row->SetRowID(ChildRowID(Index));
     FQueryPanel->RowInserted(Row);
     Row->KindsChanged();
     FQueryPanel->QueryChanged();
     return Index;
+}
+
+QString TFilterBracket::ChildRowID(int Index) const {
+    char Number[16];
+    const auto End = std::to_chars(Number, Number + sizeof Number, Index + 1).ptr;
+    QString ID;
+    ID.reserve(RowID().size() + (End - Number) + 1);
+    ID += RowID();
+    ID += QLatin1String(Number, End - Number);
+    ID += u'.';
+    return ID;
 }
 
 std::unique_ptr<TFilterRow> TFilterBracket::ExtractRow(int Index) {
@@ -519,8 +525,8 @@ TSimpleCond *TFilterBracket::InsertSimpleCondByNum(int RowNum) {
     return InsertNew(Index, std::make_unique<TSimpleCond>(FQueryPanel, this));
 }
 
-TSimpleCond *TFilterBracket::AddCond() {
-    return InsertNew(RowCount(), std::make_unique<TSimpleCond>(FQueryPanel, this));
+TSimpleCond *TFilterBracket::AddCond(TDSField *Field, TDSOperator *Operator) {
+    return InsertNew(RowCount(), std::make_unique<TSimpleCond>(FQueryPanel, this, Field, Operator));
 }
 
 TCustomCond *TFilterBracket::InsertCustomCondByNum(int RowNum, TDSCondition *DSCondition) {

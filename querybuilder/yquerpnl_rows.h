@@ -28,6 +28,8 @@ class TQueryPanelCore;
 class TSimpleCond;
 class TCustomCond;
 class TDSCondition;
+class TDSField;
+class TDSOperator;
 
 // Codes: 3 no model, 4 a filter title without "@", 5 a bracket title without "@".
 class ZV_EXPORT EYQueryPanelError : public EYZelvoError {
@@ -324,11 +326,15 @@ public:
     TFilterBracket *InsertNewBracketByNum(int RowNum);
     TFilterBracket *AddNewBracket() { return InsertNewBracket(RowCount()); }
     TSimpleCond *InsertSimpleCondByNum(int RowNum);
-    TSimpleCond *AddCond();
+    // A condition of Field and Operator (nullptr: the first field of the list, its first
+    // operator) after the last row.
+    TSimpleCond *AddCond(TDSField *Field = nullptr, TDSOperator *Operator = nullptr);
     TCustomCond *InsertCustomCondByNum(int RowNum, TDSCondition *DSCondition);
     TCustomCond *AddCustomCond(TDSCondition *DSCondition);
     // -1 when RowNum lies inside the bracket but names none of its rows.
     int IndexForNewRow(int RowNum) const;
+    // The identifier of the row at Index: the bracket's, the row's number and a dot.
+    QString ChildRowID(int Index) const;
 
     void DeleteRow(int Index);
     void ClearRows();

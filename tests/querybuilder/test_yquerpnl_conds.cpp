@@ -48,6 +48,25 @@ TEST_F(TCondTest, SettingAFieldFiresOperatorValuesThenField) {
     EXPECT_EQ(C->Word(wdOperator)->Caption, QStringLiteral("is between"));
 }
 
+// A row made with its field and operator is the row that is given them after it was made.
+TEST_F(TCondTest, RowMadeWithItsFieldAndOperator) {
+    TSimpleCond *Made = Panel.Root()->AddCond(M.Qty, M.Between);
+    TSimpleCond *Given = Panel.Root()->AddCond();
+    Given->SetField(M.Qty);
+    Given->SetOperator(M.Between);
+    EXPECT_EQ(Made->Field(), M.Qty);
+    EXPECT_EQ(Made->DSOperator(), M.Between);
+    for (const int Slot : {wdField, wdOperator, wdValue1, wdSeparator, wdValue2}) {
+        ASSERT_NE(Made->Word(Slot), nullptr) << Slot;
+        EXPECT_EQ(Made->Word(Slot)->Caption, Given->Word(Slot)->Caption) << Slot;
+        EXPECT_EQ(Made->Word(Slot)->Kind, Given->Word(Slot)->Kind) << Slot;
+    }
+    // The field kept, the operator changes.
+    Made->SetField(M.Qty, M.Equal);
+    EXPECT_EQ(Made->DSOperator(), M.Equal);
+    EXPECT_EQ(Made->Word(wdValue2), nullptr);
+}
+
 TEST_F(TCondTest, OperatorsWithZeroOneTwoValues) {
     TSimpleCond *C = Add(M.Qty);
     struct {
