@@ -224,7 +224,7 @@ void TQueryPanelCore::RowMoved(TFilterRow *Row, TFilterRow *First, TFilterRow *L
     const int From = First->RowIndex();
     for (const int i : {From, From + 1}) {
         TFilterRow *R = Bracket->GetRow(i);
-        R->SetRowID(Bracket->RowID() + QString::number(i + 1) + u'.');
+        R->SetRowID(Bracket->ChildRowID(i));
         if (R->RowType() == frtBracket)
             RenumberRows(static_cast<TFilterBracket *>(R));
     }
