@@ -5,6 +5,8 @@
 #include "platform/numtext.h"
 #include "platform/strutils.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -99,14 +101,26 @@ QString Lower(const QString &Text) {
     return Text;
 }
 
-QSet<QString> LowerSet(const QStringList &Words) {
-    QSet<QString> Result;
+std::uint32_t PairCode(QChar First, QChar Second) {
+    return std::uint32_t(First.unicode()) << 16 | Second.unicode();
+}
+
+} // namespace
+
+// FNV-1a
+std::size_t TYScanner::TWordHash::operator()(QStringView Word) const {
+    std::size_t Hash = 14695981039346656037ULL;
+    for (const QChar Ch : Word)
+        Hash = (Hash ^ Ch.unicode()) * 1099511628211ULL;
+    return Hash;
+}
+
+TYScanner::TWordSet TYScanner::LowerSet(const QStringList &Words) {
+    TWordSet Result;
     for (const QString &Word : Words)
         Result.insert(Lower(Word));
     return Result;
 }
-
-} // namespace
 
 TYScanner::TYScanner() {
     SetSourceStyle(ssPascal);
@@ -116,17 +130,30 @@ TYScanner::~TYScanner() = default;
 
 void TYScanner::SetRWords(const QStringList &Value) {
     FRWords = Value;
-    FRWordSet = LowerSet(Value);
+    UpdateWordTypes();
 }
 
 void TYScanner::SetVars(const QStringList &Value) {
     FVars = Value;
-    FVarSet = LowerSet(Value);
+    UpdateWordTypes();
 }
 
 void TYScanner::SetFuncs(const QStringList &Value) {
     FFuncs = Value;
-    FFuncSet = LowerSet(Value);
+    UpdateWordTypes();
+}
+
+// A word in more than one list has the kind of the first of RWords, Vars, Funcs.
+void TYScanner::UpdateWordTypes() {
+    FWordTypes.clear();
+    FLongestWord = 0;
+    const std::pair<const QStringList &, TYTokenType> Lists[] = {
+        {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
+    for (const auto &[Words, Type] : Lists)
+        for (const QString &Word : Words) {
+            FWordTypes.insert_or_assign(Lower(Word), Type);
+            FLongestWord = std::max(FLongestWord, Word.size());
+        }
 }
 
 void TYScanner::SetSeps(const QString &Value) {
@@ -137,6 +164,10 @@ void TYScanner::SetSeps(const QString &Value) {
 void TYScanner::UpdateCharClasses() {
     FCharClass.fill(0);
     FWideSeps = false;
+    FSepPairs.clear();
+    for (qsizetype I = 0; I + 1 < FSeps.size(); ++I)
+        FSepPairs.push_back(PairCode(FSeps[I], FSeps[I + 1]));
+    std::sort(FSepPairs.begin(), FSepPairs.end());
     for (qsizetype I = 0; I < FSeps.size(); ++I) {
         const QChar Ch = FSeps[I];
         if (IsSpace(Ch))
@@ -299,8 +330,8 @@ void TYScanner::SetBookmark(const TYScannerBookmark &Value) {
 
 bool TYScanner::ScanToPair(const QString &Token1, const QString &Token2, const QString &RightTokens,
                            const QString &WrongTokens, TYTokenTypes RightTokenTypes) {
-    const QSet<QString> Right = LowerSet(SplitCommaText(RightTokens));
-    const QSet<QString> Wrong = LowerSet(SplitCommaText(WrongTokens));
+    const TWordSet Right = LowerSet(SplitCommaText(RightTokens));
+    const TWordSet Wrong = LowerSet(SplitCommaText(WrongTokens));
     const TYScannerBookmark Saved = Bookmark();
     QSet<int> WrongDepths;
     int Depth = 0;
@@ -314,9 +345,9 @@ bool TYScanner::ScanToPair(const QString &Token1, const QString &Token2, const Q
                 ++Depth;
             else if (Tok == Token2)
                 --Depth;
-            if (Wrong.contains(Tok))
+            if (Wrong.contains(QStringView(Tok)))
                 WrongDepths.insert(Depth);
-            if (RightTokenTypes.Contains(Current().TokType) && Right.contains(Tok) &&
+            if (RightTokenTypes.Contains(Current().TokType) && Right.contains(QStringView(Tok)) &&
                 !WrongDepths.contains(Depth)) {
                 Result = true;
                 break;
@@ -470,7 +501,7 @@ int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
         return 0;
     const bool MayPair = Ch.unicode() < 128 ? (FCharClass[Ch.unicode()] & ccPairStart) : true;
     if (MayPair && Pos + 1 < Line.size() && Line[Pos + 1] != u' ' &&
-        FSeps.contains(QStringView(Line).mid(Pos, 2)))
+        std::binary_search(FSepPairs.begin(), FSepPairs.end(), PairCode(Ch, Line[Pos + 1])))
         return 2;
     return 1;
 }
@@ -500,7 +531,7 @@ qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) 
     while (End < Line.size() && !EndsWord(Line[End]))
         ++End;
     CopyInto(QStringView(Line).mid(Pos, End - Pos), Tok.RealStr);
-    if (Tok.RealStr == u"L" && End < Line.size() && Line[End] == FStrQuote) {
+    if (End == Pos + 1 && Line[Pos] == u'L' && End < Line.size() && Line[End] == FStrQuote) {
         TYToken Text;
         const qsizetype StringEnd = ReadString(Line, End, FStrQuote, Text);
         if (Text.TokType == ttString) {
@@ -518,13 +549,10 @@ TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) c
         double Value = 0;
         return TryStrToFloat(Word, Value) ? ttNumber : ttUnknown;
     }
-    if (FRWordSet.contains(LowerWord))
-        return ttReservedWord;
-    if (FVarSet.contains(LowerWord))
-        return ttVariable;
-    if (FFuncSet.contains(LowerWord))
-        return ttFunction;
-    return ttIdent;
+    if (LowerWord.size() > FLongestWord)
+        return ttIdent;
+    const auto Found = FWordTypes.find(QStringView(LowerWord));
+    return Found != FWordTypes.end() ? Found->second : ttIdent;
 }
 
 // A string at Pos (its quote or, in Pascal, a "#" code): ttString when closed, ttUnknown with

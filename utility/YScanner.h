@@ -8,12 +8,14 @@
 #include "platform/tset.h"
 #include "platform/zvexport.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace zv {
 
@@ -147,6 +149,20 @@ public:
     QString ExtractText(std::int32_t StartLine, std::int32_t Start) const;
 
 private:
+    // Lower-case words, found by a view of a token's text. The hash is a plain one over the
+    // UTF-16 units: Qt's string hash costs more than the rest of a token's scan.
+    struct TWordHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView Word) const;
+    };
+    struct TWordEqual {
+        using is_transparent = void;
+        bool operator()(QStringView A, QStringView B) const { return A == B; }
+    };
+    using TWordSet = std::unordered_set<QString, TWordHash, TWordEqual>;
+    static TWordSet LowerSet(const QStringList &Words);
+    void UpdateWordTypes();
+
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
     enum TCharClass : std::uint8_t {
         ccSeparator = 1,
@@ -205,12 +221,15 @@ private:
     QStringList FVars;
     QStringList FFuncs;
     QStringList FRWords;
-    QSet<QString> FVarSet, FFuncSet, FRWordSet; // lower case
+    // The kind of each word of RWords, Vars and Funcs, by its lower-case text.
+    std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> FWordTypes;
+    qsizetype FLongestWord = 0;
     std::int32_t FLastTokenIndex = -1;
     QString FSeps;
     std::array<std::uint8_t, 128> FCharClass{};
-    bool FWideSeps = false;     // FSeps holds characters beyond ASCII
-    bool FWideComments = false; // a comment opener starts beyond ASCII
+    std::vector<std::uint32_t> FSepPairs; // every two adjacent characters of FSeps, sorted
+    bool FWideSeps = false;               // FSeps holds characters beyond ASCII
+    bool FWideComments = false;           // a comment opener starts beyond ASCII
     std::int32_t FLine = 0;
     std::int32_t FTokEnd = 1; // where the scan goes on in line FLine (1-based)
     std::int32_t FLinePos = 0;
