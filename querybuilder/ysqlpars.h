@@ -208,12 +208,30 @@ private:
     QStringList ScanText();
     int SourceLine(const TYToken &Token) const;
     bool AtEnd() const { return FScanner->EOS(); }
-    bool IsLiteral() const;
-    bool IsWord(QStringView Word) const;
+    // What a word does in the grammar; a word without a role may be a name or an operation.
+    enum TWordRole : int {
+        wrComparison = 1, // starts the right side of a condition
+        wrOperator = 2,   // joins two operands of a value
+        wrSign = 4,       // stands before an operand: a sign, a parameter mark, ".5"
+        wrClause = 8,     // ends a clause of the statement
+        wrQuote = 16,     // opens a name: '"' or "["
+        wrKeyword = 32,   // steers the grammar otherwise
+        wrLiteral = 64,   // a string literal
+        wrPlain = 128,    // a word without a role
+    };
+
+    // The words that have a role in the grammar.
+    struct TGrammarWord;
+    class TWordTable;
+    static const TGrammarWord *FindWord(const QString &Word);
+    bool IsLiteral() const { return FRoles & wrLiteral; }
+    bool IsWord(QStringView Word) const {
+        return !AtEnd() && FScanner->TokStr() == Word && !IsLiteral();
+    }
     bool IsAnyWord(std::initializer_list<QStringView> Words) const;
-    bool IsPlainWord() const;
+    bool IsPlainWord() const { return FRoles & wrPlain; }
     bool IsOperation() const;
-    bool AtQuotedName() const;
+    bool AtQuotedName() const { return FRoles & wrQuote; }
     bool AtClauseEnd() const;
     void Next();
     void ClassifyToken();
@@ -265,7 +283,8 @@ private:
     std::unique_ptr<TYParserResult> FParserResult;
     std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;
-    int FRoles = 0; // of the current token, see ClassifyToken
+    int FRoles = 0;                      // of the current token, see ClassifyToken
+    const TGrammarWord *FWord = nullptr; // the current token's entry, when its word has a role
     bool FHasTokens = false;
 };
 

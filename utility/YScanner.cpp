@@ -11,6 +11,9 @@
 #include <limits>
 #include <utility>
 
+// The steps of a token's scan are defined inline: used only in this file, they are called
+// directly (and may be merged) instead of through the library's exported symbols.
+
 namespace zv {
 
 namespace {
@@ -255,7 +258,7 @@ QString TYScanner::PrevToksStr() const {
 
 // Every entry moves one place toward the past; Tokens[10] becomes the scanned token, or keeps
 // its content when none was scanned.
-void TYScanner::ShiftQueue(bool Scanned) {
+inline void TYScanner::ShiftQueue(bool Scanned) {
     FHead = Wrapped(FHead + 1);
     TYToken &Last = Slot(TYTokenQueue::MaxIndex);
     if (Scanned)
@@ -444,7 +447,7 @@ bool TYScanner::SkipBlockComment(qsizetype &Pos) {
 
 // Moves over line ends, comments and blanks to the next token's start; false when the source
 // is exhausted.
-bool TYScanner::SkipToToken(qsizetype &Pos) {
+inline bool TYScanner::SkipToToken(qsizetype &Pos) {
     while (FLine < FSource.size()) {
         const QString &Line = std::as_const(FSource)[FLine];
         const QChar *Data = Line.constData();
@@ -466,7 +469,7 @@ bool TYScanner::SkipToToken(qsizetype &Pos) {
     return false;
 }
 
-bool TYScanner::ScanToken(bool AsTemplate) {
+inline bool TYScanner::ScanToken(bool AsTemplate) {
     qsizetype Pos = std::max(0, FTokEnd - 1);
     if (!SkipToToken(Pos))
         return false;
@@ -488,14 +491,14 @@ bool TYScanner::ScanToken(bool AsTemplate) {
     return true;
 }
 
-bool TYScanner::IsSeparatorChar(QChar Ch) const {
+inline bool TYScanner::IsSeparatorChar(QChar Ch) const {
     if (Ch.unicode() < 128)
         return FCharClass[Ch.unicode()] & ccSeparator;
     return FWideSeps && FSeps.contains(Ch);
 }
 
 // 2 for a pair of the separator list (not followed by a blank), 1 for one of its characters.
-int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
+inline int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
     const QChar Ch = Line[Pos];
     if (!IsSeparatorChar(Ch))
         return 0;
@@ -507,8 +510,8 @@ int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
 }
 
 // Reads the token at Pos into Tok (kind and RealStr); returns the position after it.
-qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
-                               bool AsTemplate) const {
+inline qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
+                                      bool AsTemplate) const {
     const int SepLength = SeparatorLength(Line, Pos);
     if (SepLength == 0)
         return ReadWord(Line, Pos, Tok);
@@ -526,7 +529,7 @@ qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
 }
 
 // A word is left marked ttIdent for ScanToken to classify.
-qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
+inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
     qsizetype End = Pos;
     while (End < Line.size() && !EndsWord(Line[End]))
         ++End;
@@ -544,7 +547,7 @@ qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) 
     return End;
 }
 
-TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) const {
+inline TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) const {
     if (!StartsName(Word)) {
         double Value = 0;
         return TryStrToFloat(Word, Value) ? ttNumber : ttUnknown;
