@@ -20,8 +20,8 @@ namespace {
 constexpr int stAscending = 1;
 constexpr int stDescending = 2;
 
-// A word of up to nine ASCII characters (no NUL) packed seven bits a character, so that the
-// grammar's words are found without hashing text; 0 for any other word.
+// A word of up to nine ASCII characters (no NUL) packed seven bits a character, its letters
+// lowered, so that the grammar's words are found without hashing text; 0 for any other word.
 std::uint64_t WordKey(QStringView Word) {
     constexpr qsizetype Longest = 9; // "intersect"
     if (Word.size() > Longest)
@@ -30,7 +30,8 @@ std::uint64_t WordKey(QStringView Word) {
     for (const QChar Ch : Word) {
         if (Ch.unicode() == 0 || Ch.unicode() >= 128)
             return 0;
-        Key = Key << 7 | Ch.unicode();
+        const char16_t Code = Ch.unicode();
+        Key = Key << 7 | (Code >= u'A' && Code <= u'Z' ? Code + 32 : Code);
     }
     return Key;
 }
@@ -201,12 +202,6 @@ void TYParserResult::Clear() {
 
 // The parser
 
-struct TYSQLParser::TGrammarWord {
-    std::uint64_t Key = 0;
-    int Role = 0;
-    QString Text; // shared by the conditions whose operation the word is
-};
-
 // The words that have a role, in open addressing by a multiplicative hash of their keys.
 class TYSQLParser::TWordTable {
 public:
@@ -219,7 +214,9 @@ public:
             {wrSign, ": @ ."},
             {wrQuote, "\" ["},
             {wrClause, "having limit offset union intersect except ;"},
-            {wrKeyword, "and or not xor as on case"}};
+            {wrKeyword, "and or not xor as on case"},
+            {0, "( ) , ] select from where group order by join inner left right full outer "
+                "distinct asc desc with end"}};
         for (const auto &[Role, Words] : Groups)
             for (const QString &Text : QString::fromLatin1(Words).split(u' ')) {
                 std::size_t I = Home(WordKey(Text));
@@ -250,7 +247,7 @@ private:
     std::array<TGrammarWord, Size> FSlots;
 };
 
-inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(const QString &Word) {
+inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) {
     static const TWordTable Table;
     return Table.Find(Word);
 }
@@ -324,6 +321,10 @@ inline bool TYSQLParser::IsAnyWord(std::initializer_list<QStringView> Words) con
 }
 
 inline void TYSQLParser::Next() {
+    if (!AtEnd()) {
+        FPrevLine = FScanner->TokLine();
+        FPrevEnd = FScanner->TokEnd();
+    }
     FScanner->NextToken();
     ClassifyToken();
 }
@@ -342,10 +343,14 @@ inline void TYSQLParser::ClassifyToken() {
         FRoles = wrLiteral;
         return;
     }
-    FWord = FindWord(FScanner->TokStr());
+    const QStringView Text = FScanner->RealStrView();
+    FWord = FindWord(Text);
+    // Beyond ASCII, lowering may make a word of the grammar.
+    if (!FWord &&
+        std::any_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() >= 128; }))
+        FWord = FindWord(FScanner->TokStr());
     FRoles = FWord ? FWord->Role : 0;
-    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord &&
-        FScanner->RealStr().front() > u' ')
+    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord && Text.front() > u' ')
         FRoles = wrPlain;
 }
 
@@ -368,8 +373,7 @@ void TYSQLParser::SkipTokens(QStringView Sign) {
 inline TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
     if (AtEnd())
         return {};
-    const TYToken &Token = FScanner->Tokens(0);
-    return {false, Token.TokLine, Token.TokStart};
+    return {false, FScanner->TokLine(), FScanner->TokStart()};
 }
 
 // The source from the marked token to the one before the current token (or the end).
@@ -378,8 +382,7 @@ QString TYSQLParser::PieceFrom(const TPieceMark &Mark) const {
         return {};
     if (AtEnd())
         return FScanner->ExtractText(Mark.Line, Mark.Start);
-    const TYToken &Last = FScanner->Tokens(-1);
-    return FScanner->ExtractText(Mark.Line, Mark.Start, Last.TokLine, Last.TokEnd);
+    return FScanner->ExtractText(Mark.Line, Mark.Start, FPrevLine, FPrevEnd);
 }
 
 // The line is that of the current token, or of the last one once the text has ended.
@@ -471,9 +474,7 @@ void TYSQLParser::SkipQuotedName() {
         Next();
         if (!Closing)
             continue;
-        const TYToken &Sign = FScanner->Tokens(-1);
-        if (!IsWord(Closer) || FScanner->TokLine() != Sign.TokLine ||
-            FScanner->TokStart() != Sign.TokEnd)
+        if (!IsWord(Closer) || FScanner->TokLine() != FPrevLine || FScanner->TokStart() != FPrevEnd)
             return;
         Next();
     }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -220,13 +221,25 @@ private:
         wrPlain = 128,    // a word without a role
     };
 
-    // The words that have a role in the grammar.
-    struct TGrammarWord;
+    // The words of the grammar, most with a role.
+    struct TGrammarWord {
+        std::uint64_t Key = 0; // see WordKey
+        int Role = 0;
+        QString Text; // in lower case; shared by the conditions whose operation the word is
+    };
     class TWordTable;
-    static const TGrammarWord *FindWord(const QString &Word);
+    // The word whose lower-case text is Word's with ASCII letters lowered; nullptr when none.
+    static const TGrammarWord *FindWord(QStringView Word);
     bool IsLiteral() const { return FRoles & wrLiteral; }
+    // Word is one of the grammar's words (see FindWord), in lower case.
     bool IsWord(QStringView Word) const {
-        return !AtEnd() && FScanner->TokStr() == Word && !IsLiteral();
+        Q_ASSERT(FindWord(Word));
+        return FWord && FWord->Text.size() == Word.size() &&
+               std::equal(Word.begin(), Word.end(), FWord->Text.begin());
+    }
+    // A word written in the code, without measuring it at each call.
+    template <qsizetype N> bool IsWord(const char16_t (&Word)[N]) const {
+        return IsWord(QStringView(Word, N - 1));
     }
     bool IsAnyWord(std::initializer_list<QStringView> Words) const;
     bool IsPlainWord() const { return FRoles & wrPlain; }
@@ -285,6 +298,9 @@ private:
     int FNesting = 0;
     int FRoles = 0;                      // of the current token, see ClassifyToken
     const TGrammarWord *FWord = nullptr; // the current token's entry, when its word has a role
+    // Where the token before the current one ends.
+    std::int32_t FPrevLine = 0;
+    std::int32_t FPrevEnd = 0;
     bool FHasTokens = false;
 };
 

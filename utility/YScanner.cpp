@@ -51,7 +51,7 @@ qsizetype RunEnd(const QString &Line, qsizetype Pos, qsizetype MaxCount, bool (*
 
 // The first character's class decides a word's kind: ASCII keeps the codes 65 to 122 ("A" to
 // "z", "_" among them), beyond ASCII any letter starts a name.
-bool StartsName(const QString &Word) {
+bool StartsName(QStringView Word) {
     const char16_t First = Word[0].unicode();
     if (First < 128)
         return First >= 65 && First <= 122;
@@ -60,8 +60,16 @@ bool StartsName(const QString &Word) {
     return Word[0].isLetter();
 }
 
+char16_t AsciiLower(char16_t Ch) {
+    return Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch;
+}
+
+bool IsAscii(QStringView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() < 128; });
+}
+
 // Lower set to LowerSameLength(Text), in the storage it has when it may keep it.
-void LowerInto(const QString &Text, QString &Lower) {
+void LowerInto(QStringView Text, QString &Lower) {
     const qsizetype Size = Text.size();
     if (Lower.size() != Size)
         Lower.resize(Size);
@@ -70,10 +78,10 @@ void LowerInto(const QString &Text, QString &Lower) {
     for (qsizetype I = 0; I < Size; ++I) {
         const char16_t Ch = In[I].unicode();
         if (Ch >= 128) {
-            Lower = LowerSameLength(Text);
+            Lower = LowerSameLength(Text.toString());
             return;
         }
-        Out[I] = QChar(Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch);
+        Out[I] = QChar(AsciiLower(Ch));
     }
 }
 
@@ -82,18 +90,6 @@ void CopyInto(QStringView Text, QString &Dest) {
     if (Dest.size() != Text.size())
         Dest.resize(Text.size());
     std::copy(Text.begin(), Text.end(), Dest.data());
-}
-
-// std::swap without the moves through a temporary; every member of TYToken is traded.
-void SwapTokens(TYToken &A, TYToken &B) {
-    std::swap(A.TokType, B.TokType);
-    A.TokStr.swap(B.TokStr);
-    A.RealStr.swap(B.RealStr);
-    std::swap(A.TokLine, B.TokLine);
-    std::swap(A.TokStart, B.TokStart);
-    std::swap(A.TokEnd, B.TokEnd);
-    std::swap(A.TokPos, B.TokPos);
-    std::swap(A.TokLocalize, B.TokLocalize);
 }
 
 // LowerSameLength without a copy when the text has no upper-case letter.
@@ -110,12 +106,24 @@ std::uint32_t PairCode(QChar First, QChar Second) {
 
 } // namespace
 
-// FNV-1a
-std::size_t TYScanner::TWordHash::operator()(QStringView Word) const {
+// The words' hash and comparison ignore the case of ASCII letters, so that a word written in
+// ASCII is looked up as it stands. FNV-1a.
+inline std::size_t TYScanner::TWordHash::operator()(QStringView Word) const {
     std::size_t Hash = 14695981039346656037ULL;
     for (const QChar Ch : Word)
-        Hash = (Hash ^ Ch.unicode()) * 1099511628211ULL;
+        Hash = (Hash ^ AsciiLower(Ch.unicode())) * 1099511628211ULL;
     return Hash;
+}
+
+inline bool TYScanner::TWordEqual::operator()(QStringView A, QStringView B) const {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](QChar X, QChar Y) {
+               return AsciiLower(X.unicode()) == AsciiLower(Y.unicode());
+           });
+}
+
+// One of 64 bits for a word, so that most words that are in no list are told at once.
+inline std::uint64_t TYScanner::HashBit(QStringView Word) {
+    return std::uint64_t(1) << (TWordHash()(Word) & 63);
 }
 
 TYScanner::TWordSet TYScanner::LowerSet(const QStringList &Words) {
@@ -130,6 +138,11 @@ TYScanner::TYScanner() {
 }
 
 TYScanner::~TYScanner() = default;
+
+void TYScanner::SetSource(const QStringList &Value) {
+    FillAll(); // the queued tokens' texts are in the old lines
+    FSource = Value;
+}
 
 void TYScanner::SetRWords(const QStringList &Value) {
     FRWords = Value;
@@ -150,11 +163,14 @@ void TYScanner::SetFuncs(const QStringList &Value) {
 void TYScanner::UpdateWordTypes() {
     FWordTypes.clear();
     FLongestWord = 0;
+    FWordHashBits = 0;
     const std::pair<const QStringList &, TYTokenType> Lists[] = {
         {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
     for (const auto &[Words, Type] : Lists)
         for (const QString &Word : Words) {
-            FWordTypes.insert_or_assign(Lower(Word), Type);
+            const QString Key = Lower(Word);
+            FWordTypes.insert_or_assign(Key, Type);
+            FWordHashBits |= HashBit(Key);
             FLongestWord = std::max(FLongestWord, Word.size());
         }
 }
@@ -239,30 +255,89 @@ void TYScanner::SetBlockComments(const QString &Value) {
 // The queue
 
 const TYToken &TYScanner::Tokens(int Index) const {
-    if (Index < TYTokenQueue::MinIndex || Index > TYTokenQueue::MaxIndex)
-        throw EScannerError(Format(ERRTokenNotAvailable(), {Index}));
-    return Slot(Index);
+    CheckIndex(Index);
+    return Filled(Index);
 }
 
 void TYScanner::SetToken(int Index, const TYToken &Value) {
-    Tokens(Index); // checks the index
-    Slot(Index) = Value;
+    CheckIndex(Index);
+    Slot(Index) = {Value};
+}
+
+void TYScanner::CheckIndex(int Index) {
+    if (Index < TYTokenQueue::MinIndex || Index > TYTokenQueue::MaxIndex)
+        throw EScannerError(Format(ERRTokenNotAvailable(), {Index}));
+}
+
+const TYToken &TYScanner::Filled(int Index) const {
+    TQueued &Queued = Slot(Index);
+    RealText(Queued);
+    LowerText(Queued);
+    return Queued.Tok;
+}
+
+QStringView TYScanner::SourceText(const TQueued &Queued) const {
+    const TYToken &Tok = Queued.Tok;
+    const int Quotes = Queued.RealStrSource == tsInQuotes ? 1 : 0;
+    return QStringView(FSource[Tok.TokLine])
+        .mid(Tok.TokStart - 1 + Quotes, Tok.TokEnd - Tok.TokStart - 2 * Quotes);
+}
+
+const QString &TYScanner::RealText(TQueued &Queued) const {
+    if (Queued.RealStrSource != tsRead) {
+        CopyInto(SourceText(Queued), Queued.Tok.RealStr);
+        Queued.RealStrSource = tsRead;
+    }
+    return Queued.Tok.RealStr;
+}
+
+// Lowered from the source when RealStr is not read.
+const QString &TYScanner::LowerText(TQueued &Queued) const {
+    if (!Queued.HasTokStr) {
+        LowerInto(Queued.RealStrSource == tsRead ? QStringView(Queued.Tok.RealStr)
+                                                 : SourceText(Queued),
+                  Queued.Tok.TokStr);
+        Queued.HasTokStr = true;
+    }
+    return Queued.Tok.TokStr;
+}
+
+void TYScanner::FillAll() const {
+    for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
+        Filled(I);
 }
 
 QString TYScanner::PrevToksStr() const {
     QString Result;
     for (int I = TYTokenQueue::MinIndex; I < 0; ++I)
-        Result += Slot(I).TokStr;
+        Result += Filled(I).TokStr;
     return Result;
+}
+
+// The scanned token into Dest. Dest keeps the storage of its texts for their next reading,
+// save for a string's decoded text, which is traded.
+inline void TYScanner::TakeScanned(TQueued &Dest) {
+    TYToken &To = Dest.Tok;
+    TYToken &From = FScratch.Tok;
+    To.TokType = From.TokType;
+    To.TokLine = From.TokLine;
+    To.TokStart = From.TokStart;
+    To.TokEnd = From.TokEnd;
+    To.TokPos = From.TokPos;
+    To.TokLocalize = From.TokLocalize;
+    Dest.RealStrSource = FScratch.RealStrSource;
+    if (Dest.RealStrSource == tsRead)
+        To.RealStr.swap(From.RealStr);
+    Dest.HasTokStr = false;
 }
 
 // Every entry moves one place toward the past; Tokens[10] becomes the scanned token, or keeps
 // its content when none was scanned.
 inline void TYScanner::ShiftQueue(bool Scanned) {
     FHead = Wrapped(FHead + 1);
-    TYToken &Last = Slot(TYTokenQueue::MaxIndex);
+    TQueued &Last = Slot(TYTokenQueue::MaxIndex);
     if (Scanned)
-        SwapTokens(Last, FScratch);
+        TakeScanned(Last);
     else
         Last = Slot(TYTokenQueue::MaxIndex - 1);
 }
@@ -270,7 +345,7 @@ inline void TYScanner::ShiftQueue(bool Scanned) {
 // Scans into From..10 until the source is exhausted.
 void TYScanner::FillQueue(int From) {
     for (int I = From; I <= TYTokenQueue::MaxIndex && ScanToken(false); ++I) {
-        SwapTokens(Slot(I), FScratch);
+        TakeScanned(Slot(I));
         FLastTokenIndex = I;
     }
 }
@@ -295,9 +370,9 @@ void TYScanner::NextTokenAsTemplate() {
     if (EOS())
         return;
     const bool Scanned = ScanToken(true);
-    TYToken Tok;
+    TQueued Tok;
     if (Scanned)
-        SwapTokens(Tok, FScratch);
+        TakeScanned(Tok);
     ShiftQueue(false);
     --FLastTokenIndex;
     if (!Scanned)
@@ -311,21 +386,21 @@ TYScannerBookmark TYScanner::Bookmark() const {
     TYScannerBookmark Result;
     Result.LastTokenIndex = FLastTokenIndex;
     for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
-        Result.TokenQueue[I] = Slot(I);
+        Result.TokenQueue[I] = Filled(I);
     return Result;
 }
 
 void TYScanner::SetBookmark(const TYScannerBookmark &Value) {
     FHead = 0;
     for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
-        Slot(I) = Value.TokenQueue[I];
+        Slot(I) = {Value.TokenQueue[I]};
     FLastTokenIndex = std::clamp(Value.LastTokenIndex, -1, int(TYTokenQueue::MaxIndex));
     if (EOS()) {
         FLine = static_cast<std::int32_t>(FSource.size());
         FTokEnd = 1;
         return;
     }
-    const TYToken &Last = Slot(FLastTokenIndex);
+    const TYToken &Last = Slot(FLastTokenIndex).Tok;
     FLine = std::max(0, Last.TokLine);
     FTokEnd = std::max(1, Last.TokEnd);
     FLinePos = Last.TokPos - (Last.TokStart - 1);
@@ -341,7 +416,7 @@ bool TYScanner::ScanToPair(const QString &Token1, const QString &Token2, const Q
     bool Result = false;
     try {
         for (NextToken(); !EOS(); NextToken()) {
-            const QString &Tok = Current().TokStr;
+            const QString &Tok = TokStr();
             if (Tok == Token2 && Depth == 0)
                 break;
             if (Tok == Token1)
@@ -476,13 +551,9 @@ inline bool TYScanner::ScanToken(bool AsTemplate) {
     // A token that fails to scan is met again by the next scan.
     FTokEnd = static_cast<std::int32_t>(Pos) + 1;
     const QString &Line = std::as_const(FSource)[FLine];
-    TYToken &New = FScratch;
-    const qsizetype End = ReadToken(Line, Pos, New, AsTemplate);
+    const qsizetype End = ReadToken(Line, Pos, FScratch, AsTemplate);
     FTokEnd = static_cast<std::int32_t>(End) + 1;
-    LowerInto(New.RealStr, New.TokStr);
-    // ReadWord marks a word ttIdent; its kind needs the lower-case text.
-    if (New.TokType == ttIdent)
-        New.TokType = WordType(New.RealStr, New.TokStr);
+    TYToken &New = FScratch.Tok;
     New.TokLine = FLine;
     New.TokStart = static_cast<std::int32_t>(Pos) + 1;
     New.TokEnd = FTokEnd;
@@ -509,53 +580,93 @@ inline int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const 
     return 1;
 }
 
-// Reads the token at Pos into Tok (kind and RealStr); returns the position after it.
-inline qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
-                                      bool AsTemplate) const {
+// Reads the kind of the token at Pos, and the text of a string or a character; returns the
+// position after it.
+inline qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TQueued &New,
+                                      bool AsTemplate) {
     const int SepLength = SeparatorLength(Line, Pos);
     if (SepLength == 0)
-        return ReadWord(Line, Pos, Tok);
+        return ReadWord(Line, Pos, New);
+    TYToken &Tok = New.Tok;
+    New.RealStrSource = tsRead;
     const QChar Ch = Line[Pos];
     const QChar Quote = AsTemplate ? Ch : FStrQuote;
-    if (SepLength == 1 && (Ch == Quote || (FSourceStyle == ssPascal && Ch == FExtraCharSymbol)))
+    if (SepLength == 1 && (Ch == Quote || (FSourceStyle == ssPascal && Ch == FExtraCharSymbol))) {
+        if (const qsizetype End = PlainStringEnd(Line, Pos, Quote); End > 0) {
+            Tok.TokType = ttString;
+            New.RealStrSource = tsInQuotes;
+            return End;
+        }
         return ReadString(Line, Pos, Quote, Tok);
+    }
     if (SepLength == 1 && FSourceStyle == ssC && Ch == FCharQuote) {
         Tok.TokType = ttChar;
         return ReadCharLiteral(Line, Pos, Tok.RealStr);
     }
     Tok.TokType = ttSeparator;
-    CopyInto(QStringView(Line).mid(Pos, SepLength), Tok.RealStr);
+    New.RealStrSource = tsToken;
     return Pos + SepLength;
 }
 
-// A word is left marked ttIdent for ScanToken to classify.
-inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
+inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TQueued &New) {
     qsizetype End = Pos;
     while (End < Line.size() && !EndsWord(Line[End]))
         ++End;
-    CopyInto(QStringView(Line).mid(Pos, End - Pos), Tok.RealStr);
     if (End == Pos + 1 && Line[Pos] == u'L' && End < Line.size() && Line[End] == FStrQuote) {
         TYToken Text;
         const qsizetype StringEnd = ReadString(Line, End, FStrQuote, Text);
         if (Text.TokType == ttString) {
-            Tok.TokType = ttLString;
-            Tok.RealStr = Text.RealStr;
+            New.Tok.TokType = ttLString;
+            New.Tok.RealStr.swap(Text.RealStr);
+            New.RealStrSource = tsRead;
             return StringEnd;
         }
     }
-    Tok.TokType = ttIdent;
+    New.Tok.TokType = WordType(QStringView(Line).mid(Pos, End - Pos));
+    New.RealStrSource = tsToken;
     return End;
 }
 
-inline TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) const {
+inline TYTokenType TYScanner::WordType(QStringView Word) {
     if (!StartsName(Word)) {
+        // Up to this many digits are always a number in the range; other words go through the
+        // whole syntax.
+        constexpr qsizetype PlainDigits = std::numeric_limits<double>::max_exponent10;
+        if (Word.size() <= PlainDigits && std::all_of(Word.begin(), Word.end(), [](QChar Ch) {
+                return Ch >= u'0' && Ch <= u'9';
+            }))
+            return ttNumber;
         double Value = 0;
-        return TryStrToFloat(Word, Value) ? ttNumber : ttUnknown;
+        CopyInto(Word, FWord);
+        return TryStrToFloat(FWord, Value) ? ttNumber : ttUnknown;
     }
-    if (LowerWord.size() > FLongestWord)
+    if (Word.size() > FLongestWord)
         return ttIdent;
-    const auto Found = FWordTypes.find(QStringView(LowerWord));
+    if (!IsAscii(Word)) {
+        LowerInto(Word, FWord);
+        Word = FWord;
+    }
+    if (!(HashBit(Word) & FWordHashBits))
+        return ttIdent;
+    const auto Found = FWordTypes.find(Word);
     return Found != FWordTypes.end() ? Found->second : ttIdent;
+}
+
+// The end of a closed string at Pos whose text is all of what its quotes enclose (no doubled
+// quote, no escape); 0 for any other string.
+qsizetype TYScanner::PlainStringEnd(const QString &Line, qsizetype Pos, QChar Quote) const {
+    if (FSourceStyle == ssPascal)
+        return 0; // parts and codes may follow
+    const bool Doubled = FSourceStyle == ssSQL;
+    const QChar Escape = FExtraCharSymbol;
+    const QChar *Data = Line.constData();
+    for (qsizetype I = Pos + 1; I < Line.size(); ++I) {
+        if (Data[I] == Quote)
+            return Doubled && I + 1 < Line.size() && Data[I + 1] == Quote ? 0 : I + 1;
+        if (!Escape.isNull() && Data[I] == Escape)
+            return 0;
+    }
+    return 0;
 }
 
 // A string at Pos (its quote or, in Pascal, a "#" code): ttString when closed, ttUnknown with
