@@ -17,14 +17,14 @@ namespace zv {
 
 namespace {
 
+constexpr qsizetype MaxGrammarWord = 9; // "intersect"
 constexpr int stAscending = 1;
 constexpr int stDescending = 2;
 
 // A word of up to nine ASCII characters (no NUL) packed seven bits a character, its letters
 // lowered, so that the grammar's words are found without hashing text; 0 for any other word.
 std::uint64_t WordKey(QStringView Word) {
-    constexpr qsizetype Longest = 9; // "intersect"
-    if (Word.size() > Longest)
+    if (Word.size() > MaxGrammarWord)
         return 0;
     std::uint64_t Key = 0;
     for (const QChar Ch : Word) {
@@ -313,13 +313,6 @@ int TYSQLParser::SourceLine(const TYToken &Token) const {
     return Token.TokLine;
 }
 
-inline bool TYSQLParser::IsAnyWord(std::initializer_list<QStringView> Words) const {
-    for (const QStringView Word : Words)
-        if (IsWord(Word))
-            return true;
-    return false;
-}
-
 inline void TYSQLParser::Next() {
     if (!AtEnd()) {
         FPrevLine = FScanner->TokLine();
@@ -345,8 +338,8 @@ inline void TYSQLParser::ClassifyToken() {
     }
     const QStringView Text = FScanner->RealStrView();
     FWord = FindWord(Text);
-    // Beyond ASCII, lowering may make a word of the grammar.
-    if (!FWord &&
+    // Beyond ASCII, lowering may make a word of the grammar (of the same length).
+    if (!FWord && Text.size() <= MaxGrammarWord &&
         std::any_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() >= 128; }))
         FWord = FindWord(FScanner->TokStr());
     FRoles = FWord ? FWord->Role : 0;
@@ -520,12 +513,12 @@ void TYSQLParser::ProcessFrom() {
 }
 
 bool TYSQLParser::IsJoinWord() const {
-    return IsAnyWord({u"join", u"inner", u"left", u"right", u"full"});
+    return IsAnyWord(u"join", u"inner", u"left", u"right", u"full");
 }
 
 // A word here is no alias.
 bool TYSQLParser::AtTableEnd() const {
-    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order"}) || (FRoles & wrClause);
+    return AtEnd() || IsAnyWord(u",", u"where", u"group", u"order") || (FRoles & wrClause);
 }
 
 // {(} name {)} [[as] alias] [with hints] {join}
@@ -551,7 +544,7 @@ void TYSQLParser::ProcessTableTail(TSQLTable &Table) {
         if (AtEnd())
             Error(SWrongSQL());
         Table.SetAliasName(ProcessIdentifier(false));
-    } else if (!IsAnyWord({u"with", u"on"})) {
+    } else if (!IsAnyWord(u"with", u"on")) {
         Table.SetAliasName(ProcessIdentifier(false));
     }
     if (IsWord(u"with"))
@@ -897,7 +890,7 @@ void TYSQLParser::ProcessOrderBy() {
         Field->SetSortOrder(Counter);
         if (IsWord(u"desc"))
             Field->SetSorting(stDescending);
-        if (IsAnyWord({u"asc", u"desc"}))
+        if (IsAnyWord(u"asc", u"desc"))
             Next();
         if (!IsWord(u","))
             return;

@@ -241,7 +241,9 @@ private:
     template <qsizetype N> bool IsWord(const char16_t (&Word)[N]) const {
         return IsWord(QStringView(Word, N - 1));
     }
-    bool IsAnyWord(std::initializer_list<QStringView> Words) const;
+    template <qsizetype... N> bool IsAnyWord(const char16_t (&...Words)[N]) const {
+        return (IsWord(Words) || ...);
+    }
     bool IsPlainWord() const { return FRoles & wrPlain; }
     bool IsOperation() const;
     bool AtQuotedName() const { return FRoles & wrQuote; }

@@ -12,7 +12,8 @@
 #include <utility>
 
 // The steps of a token's scan are defined inline: used only in this file, they are called
-// directly (and may be merged) instead of through the library's exported symbols.
+// directly (and may be merged) instead of through the library's exported symbols. The largest
+// ones are always merged into their few callers.
 
 namespace zv {
 
@@ -121,11 +122,6 @@ inline bool TYScanner::TWordEqual::operator()(QStringView A, QStringView B) cons
            });
 }
 
-// One of 64 bits for a word, so that most words that are in no list are told at once.
-inline std::uint64_t TYScanner::HashBit(QStringView Word) {
-    return std::uint64_t(1) << (TWordHash()(Word) & 63);
-}
-
 TYScanner::TWordSet TYScanner::LowerSet(const QStringList &Words) {
     TWordSet Result;
     for (const QString &Word : Words)
@@ -163,14 +159,19 @@ void TYScanner::SetFuncs(const QStringList &Value) {
 void TYScanner::UpdateWordTypes() {
     FWordTypes.clear();
     FLongestWord = 0;
-    FWordHashBits = 0;
+    FWordStarts.reset();
     const std::pair<const QStringList &, TYTokenType> Lists[] = {
         {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
     for (const auto &[Words, Type] : Lists)
         for (const QString &Word : Words) {
             const QString Key = Lower(Word);
             FWordTypes.insert_or_assign(Key, Type);
-            FWordHashBits |= HashBit(Key);
+            if (!Key.isEmpty() && Key[0].unicode() < 128) {
+                const char16_t First = Key[0].unicode();
+                FWordStarts.set(First);
+                if (First >= u'a' && First <= u'z')
+                    FWordStarts.set(First - 32);
+            }
             FLongestWord = std::max(FLongestWord, Word.size());
         }
 }
@@ -276,13 +277,6 @@ const TYToken &TYScanner::Filled(int Index) const {
     return Queued.Tok;
 }
 
-QStringView TYScanner::SourceText(const TQueued &Queued) const {
-    const TYToken &Tok = Queued.Tok;
-    const int Quotes = Queued.RealStrSource == tsInQuotes ? 1 : 0;
-    return QStringView(FSource[Tok.TokLine])
-        .mid(Tok.TokStart - 1 + Quotes, Tok.TokEnd - Tok.TokStart - 2 * Quotes);
-}
-
 const QString &TYScanner::RealText(TQueued &Queued) const {
     if (Queued.RealStrSource != tsRead) {
         CopyInto(SourceText(Queued), Queued.Tok.RealStr);
@@ -314,21 +308,26 @@ QString TYScanner::PrevToksStr() const {
     return Result;
 }
 
-// The scanned token into Dest. Dest keeps the storage of its texts for their next reading,
-// save for a string's decoded text, which is traded.
-inline void TYScanner::TakeScanned(TQueued &Dest) {
+// Dest becomes the token of Source but for the texts, which are left to the caller: Dest keeps
+// the storage of its own for their next reading.
+inline void TYScanner::TakePlace(TQueued &Dest, const TQueued &Source) {
     TYToken &To = Dest.Tok;
-    TYToken &From = FScratch.Tok;
+    const TYToken &From = Source.Tok;
     To.TokType = From.TokType;
     To.TokLine = From.TokLine;
     To.TokStart = From.TokStart;
     To.TokEnd = From.TokEnd;
     To.TokPos = From.TokPos;
     To.TokLocalize = From.TokLocalize;
-    Dest.RealStrSource = FScratch.RealStrSource;
-    if (Dest.RealStrSource == tsRead)
-        To.RealStr.swap(From.RealStr);
+    Dest.RealStrSource = Source.RealStrSource;
     Dest.HasTokStr = false;
+}
+
+// The scanned token into Dest; a string's decoded text is traded.
+inline void TYScanner::TakeScanned(TQueued &Dest) {
+    TakePlace(Dest, FScratch);
+    if (Dest.RealStrSource == tsRead)
+        Dest.Tok.RealStr.swap(FScratch.Tok.RealStr);
 }
 
 // Every entry moves one place toward the past; Tokens[10] becomes the scanned token, or keeps
@@ -336,10 +335,14 @@ inline void TYScanner::TakeScanned(TQueued &Dest) {
 inline void TYScanner::ShiftQueue(bool Scanned) {
     FHead = Wrapped(FHead + 1);
     TQueued &Last = Slot(TYTokenQueue::MaxIndex);
-    if (Scanned)
+    if (Scanned) {
         TakeScanned(Last);
-    else
-        Last = Slot(TYTokenQueue::MaxIndex - 1);
+        return;
+    }
+    const TQueued &Before = Slot(TYTokenQueue::MaxIndex - 1);
+    TakePlace(Last, Before);
+    if (Last.RealStrSource == tsRead)
+        Last.Tok.RealStr = Before.Tok.RealStr;
 }
 
 // Scans into From..10 until the source is exhausted.
@@ -544,7 +547,7 @@ inline bool TYScanner::SkipToToken(qsizetype &Pos) {
     return false;
 }
 
-inline bool TYScanner::ScanToken(bool AsTemplate) {
+[[gnu::always_inline]] inline bool TYScanner::ScanToken(bool AsTemplate) {
     qsizetype Pos = std::max(0, FTokEnd - 1);
     if (!SkipToToken(Pos))
         return false;
@@ -627,7 +630,7 @@ inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TQueued
     return End;
 }
 
-inline TYTokenType TYScanner::WordType(QStringView Word) {
+[[gnu::always_inline]] inline TYTokenType TYScanner::WordType(QStringView Word) {
     if (!StartsName(Word)) {
         // Up to this many digits are always a number in the range; other words go through the
         // whole syntax.
@@ -640,21 +643,21 @@ inline TYTokenType TYScanner::WordType(QStringView Word) {
         CopyInto(Word, FWord);
         return TryStrToFloat(FWord, Value) ? ttNumber : ttUnknown;
     }
-    if (Word.size() > FLongestWord)
+    const char16_t First = Word[0].unicode();
+    if (Word.size() > FLongestWord || (First < 128 && !FWordStarts[First]))
         return ttIdent;
     if (!IsAscii(Word)) {
         LowerInto(Word, FWord);
         Word = FWord;
     }
-    if (!(HashBit(Word) & FWordHashBits))
-        return ttIdent;
     const auto Found = FWordTypes.find(Word);
     return Found != FWordTypes.end() ? Found->second : ttIdent;
 }
 
 // The end of a closed string at Pos whose text is all of what its quotes enclose (no doubled
 // quote, no escape); 0 for any other string.
-qsizetype TYScanner::PlainStringEnd(const QString &Line, qsizetype Pos, QChar Quote) const {
+[[gnu::always_inline]] inline qsizetype
+TYScanner::PlainStringEnd(const QString &Line, qsizetype Pos, QChar Quote) const {
     if (FSourceStyle == ssPascal)
         return 0; // parts and codes may follow
     const bool Doubled = FSourceStyle == ssSQL;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,7 +169,6 @@ private:
     using TWordSet = std::unordered_set<QString, TWordHash, TWordEqual>;
     static TWordSet LowerSet(const QStringList &Words);
     void UpdateWordTypes();
-    static std::uint64_t HashBit(QStringView Word);
 
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
     enum TCharClass : std::uint8_t {
@@ -210,7 +210,12 @@ private:
     const QString &RealText(TQueued &Queued) const;
     const QString &LowerText(TQueued &Queued) const;
     // Where its RealStr stands in the source while it is not read.
-    QStringView SourceText(const TQueued &Queued) const;
+    QStringView SourceText(const TQueued &Queued) const {
+        const TYToken &Tok = Queued.Tok;
+        const int Quotes = Queued.RealStrSource == tsInQuotes ? 1 : 0;
+        return QStringView(FSource[Tok.TokLine])
+            .mid(Tok.TokStart - 1 + Quotes, Tok.TokEnd - Tok.TokStart - 2 * Quotes);
+    }
     static void CheckIndex(int Index);
     void FillAll() const;
     void ShiftQueue(bool Scanned);
@@ -231,6 +236,7 @@ private:
     }
     // Scans the next token into FScratch.
     bool ScanToken(bool AsTemplate);
+    static void TakePlace(TQueued &Dest, const TQueued &Source);
     void TakeScanned(TQueued &Dest);
     bool SkipToToken(qsizetype &Pos);
     bool NextLine();
@@ -257,7 +263,7 @@ private:
     // The kind of each word of RWords, Vars and Funcs, by its lower-case text.
     std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> FWordTypes;
     qsizetype FLongestWord = 0;
-    std::uint64_t FWordHashBits = 0; // the HashBit of every word of FWordTypes
+    std::bitset<128> FWordStarts; // the ASCII characters that start them, in either case
     std::int32_t FLastTokenIndex = -1;
     QString FSeps;
     std::array<std::uint8_t, 128> FCharClass{};
