@@ -532,6 +532,10 @@ inline bool TYScanner::SkipToToken(qsizetype &Pos) {
         while (Pos < Line.size() && Data[Pos].unicode() < 128 &&
                (FCharClass[Data[Pos].unicode()] & (ccBlank | ccCommentStart)) == ccBlank)
             ++Pos;
+        // Mostly a token starts here.
+        if (Pos < Line.size() && Data[Pos].unicode() < 128 &&
+            !(FCharClass[Data[Pos].unicode()] & ccCommentStart))
+            return true;
         if (Pos >= Line.size() || (!FLineCommentStr.isEmpty() && Line[Pos] == FLineCommentStr[0] &&
                                    QStringView(Line).mid(Pos).startsWith(FLineCommentStr))) {
             if (Pos < Line.size())
