@@ -299,7 +299,7 @@ private:
     std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;
     int FRoles = 0;                      // of the current token, see ClassifyToken
-    const TGrammarWord *FWord = nullptr; // the current token's entry, when its word has a role
+    const TGrammarWord *FWord = nullptr; // the current token's entry, when it is a grammar word
     // Where the token before the current one ends.
     std::int32_t FPrevLine = 0;
     std::int32_t FPrevEnd = 0;

@@ -156,8 +156,9 @@ public:
     QString ExtractText(std::int32_t StartLine, std::int32_t Start) const;
 
 private:
-    // Lower-case words, found by a view of a token's text. The hash is a plain one over the
-    // UTF-16 units: Qt's string hash costs more than the rest of a token's scan.
+    // Lower-case words, found by a view of a token's text. Hash and comparison lower ASCII
+    // letters themselves, so a word in ASCII needs no lower-case copy; Qt's string hash would
+    // cost more than the rest of a token's scan.
     struct TWordHash {
         using is_transparent = void;
         std::size_t operator()(QStringView Word) const;
