@@ -473,8 +473,13 @@ QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start, std::
         return {};
     const qsizetype From = std::clamp<qsizetype>(Start - 1, 0, FSource[StartLine].size());
     const qsizetype To = std::clamp<qsizetype>(End - 1, 0, FSource[EndLine].size());
-    if (StartLine == EndLine)
-        return TrimCtl(FSource[StartLine].mid(From, To - From));
+    if (StartLine == EndLine) {
+        const QStringView Piece = QStringView(FSource[StartLine]).mid(From, To - From);
+        // Pieces of whole tokens have nothing to trim.
+        if (!Piece.isEmpty() && Piece.front() > u' ' && Piece.back() > u' ')
+            return Piece.toString();
+        return TrimCtl(Piece.toString());
+    }
     QString Piece = FSource[StartLine].mid(From);
     for (int Line = StartLine + 1; Line <= EndLine; ++Line) {
         Piece += u"\r\n";
