@@ -107,7 +107,11 @@ void TSQLTextReader::ReadLine(const QString &Text, int Line, QString &Out) {
             break;
         }
     }
-    if (FState != Comment)
+    if (FState == Comment)
+        return;
+    if (Copied == 0 && Out.isEmpty())
+        Out = Text; // unchanged: shared, not copied
+    else
         Out += QStringView(Text).mid(Copied);
 }
 
