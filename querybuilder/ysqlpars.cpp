@@ -7,46 +7,33 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <utility>
+
+// The steps taken for every token are defined inline: used only in this file, they are called
+// directly (and may be merged) instead of through the library's exported symbols.
 
 namespace zv {
 
 namespace {
 
+constexpr qsizetype MaxGrammarWord = 9; // "intersect"
 constexpr int stAscending = 1;
 constexpr int stDescending = 2;
 
-// What a word does in the grammar; a word without a role may be a name or an operation.
-enum TWordRole : int {
-    wrComparison = 1, // starts the right side of a condition
-    wrOperator = 2,   // joins two operands of a value
-    wrSign = 4,       // stands before an operand: a sign, a parameter mark, ".5"
-    wrClause = 8,     // ends a clause of the statement
-    wrQuote = 16,     // opens a name: '"' or "["
-    wrKeyword = 32,   // steers the grammar otherwise
-    wrLiteral = 64,   // a string literal
-    wrPlain = 128,    // a word without a role
-};
-
-int RoleOf(const QString &Word) {
-    static const QHash<QString, int> Roles = [] {
-        // Words of one role, separated by blanks.
-        const std::pair<int, const char *> Groups[] = {
-            {wrComparison, "= <> != < > <= >= like in is between"},
-            {wrOperator, "* / % || | & ^ collate escape"},
-            {wrOperator | wrSign, "+ -"},
-            {wrSign, ": @ ."},
-            {wrQuote, "\" ["},
-            {wrClause, "having limit offset union intersect except ;"},
-            {wrKeyword, "and or not xor as on case"}};
-        QHash<QString, int> Result;
-        for (const auto &[Role, Words] : Groups)
-            for (const QString &Text : QString::fromLatin1(Words).split(u' '))
-                Result.insert(Text, Role);
-        return Result;
-    }();
-    constexpr qsizetype Longest = 9; // "intersect"
-    return Word.size() > Longest ? 0 : Roles.value(Word, 0);
+// A word of up to nine ASCII characters (no NUL) packed seven bits a character, its letters
+// lowered, so that the grammar's words are found without hashing text; 0 for any other word.
+std::uint64_t WordKey(QStringView Word) {
+    if (Word.size() > MaxGrammarWord)
+        return 0;
+    std::uint64_t Key = 0;
+    for (const QChar Ch : Word) {
+        if (Ch.unicode() == 0 || Ch.unicode() >= 128)
+            return 0;
+        const char16_t Code = Ch.unicode();
+        Key = Key << 7 | (Code >= u'A' && Code <= u'Z' ? Code + 32 : Code);
+    }
+    return Key;
 }
 
 [[noreturn]] void RaiseAt(const QString &Message, int Line) {
@@ -120,7 +107,11 @@ void TSQLTextReader::ReadLine(const QString &Text, int Line, QString &Out) {
             break;
         }
     }
-    if (FState != Comment)
+    if (FState == Comment)
+        return;
+    if (Copied == 0 && Out.isEmpty())
+        Out = Text; // unchanged: shared, not copied
+    else
         Out += QStringView(Text).mid(Copied);
 }
 
@@ -215,6 +206,56 @@ void TYParserResult::Clear() {
 
 // The parser
 
+// The words that have a role, in open addressing by a multiplicative hash of their keys.
+class TYSQLParser::TWordTable {
+public:
+    TWordTable() {
+        // Words of one role, separated by blanks.
+        const std::pair<int, const char *> Groups[] = {
+            {wrComparison, "= <> != < > <= >= like in is between"},
+            {wrOperator, "* / % || | & ^ collate escape"},
+            {wrOperator | wrSign, "+ -"},
+            {wrSign, ": @ ."},
+            {wrQuote, "\" ["},
+            {wrClause, "having limit offset union intersect except ;"},
+            {wrKeyword, "and or not xor as on case"},
+            {0, "( ) , ] select from where group order by join inner left right full outer "
+                "distinct asc desc with end"}};
+        for (const auto &[Role, Words] : Groups)
+            for (const QString &Text : QString::fromLatin1(Words).split(u' ')) {
+                std::size_t I = Home(WordKey(Text));
+                while (FSlots[I].Key != 0)
+                    I = (I + 1) % Size;
+                FSlots[I] = {WordKey(Text), Role, Text};
+            }
+    }
+
+    // nullptr for a word without a role.
+    const TGrammarWord *Find(QStringView Word) const {
+        const std::uint64_t Key = WordKey(Word);
+        if (Key == 0)
+            return nullptr;
+        for (std::size_t I = Home(Key); FSlots[I].Key != 0; I = (I + 1) % Size)
+            if (FSlots[I].Key == Key)
+                return &FSlots[I];
+        return nullptr;
+    }
+
+private:
+    static constexpr int Bits = 7;
+    static constexpr std::size_t Size = std::size_t(1) << Bits; // over three times the words
+    static std::size_t Home(std::uint64_t Key) {
+        return (Key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits);
+    }
+
+    std::array<TGrammarWord, Size> FSlots;
+};
+
+inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) {
+    static const TWordTable Table;
+    return Table.Find(Word);
+}
+
 TYSQLParser::TYSQLParser()
     : FScanner(std::make_unique<TYScanner>()), FParserResult(std::make_unique<TYParserResult>()) {
     FScanner->SetSourceStyle(ssSQL);
@@ -276,30 +317,11 @@ int TYSQLParser::SourceLine(const TYToken &Token) const {
     return Token.TokLine;
 }
 
-bool TYSQLParser::IsLiteral() const {
-    return FRoles & wrLiteral;
-}
-
-bool TYSQLParser::IsPlainWord() const {
-    return FRoles & wrPlain;
-}
-
-bool TYSQLParser::AtQuotedName() const {
-    return FRoles & wrQuote;
-}
-
-bool TYSQLParser::IsWord(QStringView Word) const {
-    return !AtEnd() && FScanner->TokStr() == Word && !IsLiteral();
-}
-
-bool TYSQLParser::IsAnyWord(std::initializer_list<QStringView> Words) const {
-    for (const QStringView Word : Words)
-        if (IsWord(Word))
-            return true;
-    return false;
-}
-
-void TYSQLParser::Next() {
+inline void TYSQLParser::Next() {
+    if (!AtEnd()) {
+        FPrevLine = FScanner->TokLine();
+        FPrevEnd = FScanner->TokEnd();
+    }
     FScanner->NextToken();
     ClassifyToken();
 }
@@ -308,8 +330,9 @@ void TYSQLParser::Next() {
 // the grammar ('from' or ')' in quotes is a value). A word without a role is a name, a number
 // or a parameter mark; pieces lose the control characters at their ends, so it may not start
 // with one.
-void TYSQLParser::ClassifyToken() {
+inline void TYSQLParser::ClassifyToken() {
     FRoles = 0;
+    FWord = nullptr;
     if (AtEnd())
         return;
     const TYTokenType Type = FScanner->TokType();
@@ -317,9 +340,14 @@ void TYSQLParser::ClassifyToken() {
         FRoles = wrLiteral;
         return;
     }
-    FRoles = RoleOf(FScanner->TokStr());
-    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord &&
-        FScanner->RealStr().front() > u' ')
+    const QStringView Text = FScanner->RealStrView();
+    FWord = FindWord(Text);
+    // Beyond ASCII, lowering may make a word of the grammar (of the same length).
+    if (!FWord && Text.size() <= MaxGrammarWord &&
+        std::any_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() >= 128; }))
+        FWord = FindWord(FScanner->TokStr());
+    FRoles = FWord ? FWord->Role : 0;
+    if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord && Text.front() > u' ')
         FRoles = wrPlain;
 }
 
@@ -339,11 +367,10 @@ void TYSQLParser::SkipTokens(QStringView Sign) {
         Next();
 }
 
-TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
+inline TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
     if (AtEnd())
         return {};
-    const TYToken &Token = FScanner->Tokens(0);
-    return {false, Token.TokLine, Token.TokStart};
+    return {false, FScanner->TokLine(), FScanner->TokStart()};
 }
 
 // The source from the marked token to the one before the current token (or the end).
@@ -352,8 +379,7 @@ QString TYSQLParser::PieceFrom(const TPieceMark &Mark) const {
         return {};
     if (AtEnd())
         return FScanner->ExtractText(Mark.Line, Mark.Start);
-    const TYToken &Last = FScanner->Tokens(-1);
-    return FScanner->ExtractText(Mark.Line, Mark.Start, Last.TokLine, Last.TokEnd);
+    return FScanner->ExtractText(Mark.Line, Mark.Start, FPrevLine, FPrevEnd);
 }
 
 // The line is that of the current token, or of the last one once the text has ended.
@@ -421,7 +447,7 @@ QString TYSQLParser::ProcessSQLExpr() {
 }
 
 // Past the current token, a name in quotes as a whole; brackets are counted in Depth.
-void TYSQLParser::StepInBrackets(int &Depth) {
+inline void TYSQLParser::StepInBrackets(int &Depth) {
     if (AtQuotedName()) {
         SkipQuotedName();
         return;
@@ -445,9 +471,7 @@ void TYSQLParser::SkipQuotedName() {
         Next();
         if (!Closing)
             continue;
-        const TYToken &Sign = FScanner->Tokens(-1);
-        if (!IsWord(Closer) || FScanner->TokLine() != Sign.TokLine ||
-            FScanner->TokStart() != Sign.TokEnd)
+        if (!IsWord(Closer) || FScanner->TokLine() != FPrevLine || FScanner->TokStart() != FPrevEnd)
             return;
         Next();
     }
@@ -493,12 +517,12 @@ void TYSQLParser::ProcessFrom() {
 }
 
 bool TYSQLParser::IsJoinWord() const {
-    return IsAnyWord({u"join", u"inner", u"left", u"right", u"full"});
+    return IsAnyWord(u"join", u"inner", u"left", u"right", u"full");
 }
 
 // A word here is no alias.
 bool TYSQLParser::AtTableEnd() const {
-    return AtEnd() || IsAnyWord({u",", u"where", u"group", u"order"}) || (FRoles & wrClause);
+    return AtEnd() || IsAnyWord(u",", u"where", u"group", u"order") || (FRoles & wrClause);
 }
 
 // {(} name {)} [[as] alias] [with hints] {join}
@@ -524,7 +548,7 @@ void TYSQLParser::ProcessTableTail(TSQLTable &Table) {
         if (AtEnd())
             Error(SWrongSQL());
         Table.SetAliasName(ProcessIdentifier(false));
-    } else if (!IsAnyWord({u"with", u"on"})) {
+    } else if (!IsAnyWord(u"with", u"on")) {
         Table.SetAliasName(ProcessIdentifier(false));
     }
     if (IsWord(u"with"))
@@ -678,7 +702,8 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TPieceMark &Ma
         Next();
     if (!IsOperation())
         Error(SWrongSQL());
-    const QString Operation = FScanner->TokStr();
+    // The word's own text leaves the token's storage to the tokenizer.
+    const QString Operation = FWord ? FWord->Text : FScanner->TokStr();
     Condition->SetOperation(Operation);
     Next();
     if (Operation == u"is" && IsWord(u"not")) {
@@ -765,7 +790,7 @@ bool TYSQLParser::SkipOperand(bool *SubSelect) {
 
 // An arithmetic or string operator, "collate", "escape" or the cast "::"; false when none
 // stands here.
-bool TYSQLParser::SkipOperator() {
+inline bool TYSQLParser::SkipOperator() {
     if (IsWord(u":")) {
         Next();
         if (!IsWord(u":"))
@@ -869,7 +894,7 @@ void TYSQLParser::ProcessOrderBy() {
         Field->SetSortOrder(Counter);
         if (IsWord(u"desc"))
             Field->SetSorting(stDescending);
-        if (IsAnyWord({u"asc", u"desc"}))
+        if (IsAnyWord(u"asc", u"desc"))
             Next();
         if (!IsWord(u","))
             return;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -208,12 +209,44 @@ private:
     QStringList ScanText();
     int SourceLine(const TYToken &Token) const;
     bool AtEnd() const { return FScanner->EOS(); }
-    bool IsLiteral() const;
-    bool IsWord(QStringView Word) const;
-    bool IsAnyWord(std::initializer_list<QStringView> Words) const;
-    bool IsPlainWord() const;
+    // What a word does in the grammar; a word without a role may be a name or an operation.
+    enum TWordRole : int {
+        wrComparison = 1, // starts the right side of a condition
+        wrOperator = 2,   // joins two operands of a value
+        wrSign = 4,       // stands before an operand: a sign, a parameter mark, ".5"
+        wrClause = 8,     // ends a clause of the statement
+        wrQuote = 16,     // opens a name: '"' or "["
+        wrKeyword = 32,   // steers the grammar otherwise
+        wrLiteral = 64,   // a string literal
+        wrPlain = 128,    // a word without a role
+    };
+
+    // The words of the grammar, most with a role.
+    struct TGrammarWord {
+        std::uint64_t Key = 0; // see WordKey
+        int Role = 0;
+        QString Text; // in lower case; shared by the conditions whose operation the word is
+    };
+    class TWordTable;
+    // The word whose lower-case text is Word's with ASCII letters lowered; nullptr when none.
+    static const TGrammarWord *FindWord(QStringView Word);
+    bool IsLiteral() const { return FRoles & wrLiteral; }
+    // Word is one of the grammar's words (see FindWord), in lower case.
+    bool IsWord(QStringView Word) const {
+        Q_ASSERT(FindWord(Word));
+        return FWord && FWord->Text.size() == Word.size() &&
+               std::equal(Word.begin(), Word.end(), FWord->Text.begin());
+    }
+    // A word written in the code, without measuring it at each call.
+    template <qsizetype N> bool IsWord(const char16_t (&Word)[N]) const {
+        return IsWord(QStringView(Word, N - 1));
+    }
+    template <qsizetype... N> bool IsAnyWord(const char16_t (&...Words)[N]) const {
+        return (IsWord(Words) || ...);
+    }
+    bool IsPlainWord() const { return FRoles & wrPlain; }
     bool IsOperation() const;
-    bool AtQuotedName() const;
+    bool AtQuotedName() const { return FRoles & wrQuote; }
     bool AtClauseEnd() const;
     void Next();
     void ClassifyToken();
@@ -265,7 +298,11 @@ private:
     std::unique_ptr<TYParserResult> FParserResult;
     std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;
-    int FRoles = 0; // of the current token, see ClassifyToken
+    int FRoles = 0;                      // of the current token, see ClassifyToken
+    const TGrammarWord *FWord = nullptr; // the current token's entry, when it is a grammar word
+    // Where the token before the current one ends.
+    std::int32_t FPrevLine = 0;
+    std::int32_t FPrevEnd = 0;
     bool FHasTokens = false;
 };
 

@@ -5,9 +5,15 @@
 #include "platform/numtext.h"
 #include "platform/strutils.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
+
+// The steps of a token's scan are defined inline: used only in this file, they are called
+// directly (and may be merged) instead of through the library's exported symbols. The largest
+// ones are always merged into their few callers.
 
 namespace zv {
 
@@ -46,7 +52,7 @@ qsizetype RunEnd(const QString &Line, qsizetype Pos, qsizetype MaxCount, bool (*
 
 // The first character's class decides a word's kind: ASCII keeps the codes 65 to 122 ("A" to
 // "z", "_" among them), beyond ASCII any letter starts a name.
-bool StartsName(const QString &Word) {
+bool StartsName(QStringView Word) {
     const char16_t First = Word[0].unicode();
     if (First < 128)
         return First >= 65 && First <= 122;
@@ -55,8 +61,16 @@ bool StartsName(const QString &Word) {
     return Word[0].isLetter();
 }
 
+char16_t AsciiLower(char16_t Ch) {
+    return Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch;
+}
+
+bool IsAscii(QStringView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() < 128; });
+}
+
 // Lower set to LowerSameLength(Text), in the storage it has when it may keep it.
-void LowerInto(const QString &Text, QString &Lower) {
+void LowerInto(QStringView Text, QString &Lower) {
     const qsizetype Size = Text.size();
     if (Lower.size() != Size)
         Lower.resize(Size);
@@ -65,10 +79,10 @@ void LowerInto(const QString &Text, QString &Lower) {
     for (qsizetype I = 0; I < Size; ++I) {
         const char16_t Ch = In[I].unicode();
         if (Ch >= 128) {
-            Lower = LowerSameLength(Text);
+            Lower = LowerSameLength(Text.toString());
             return;
         }
-        Out[I] = QChar(Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch);
+        Out[I] = QChar(AsciiLower(Ch));
     }
 }
 
@@ -79,18 +93,6 @@ void CopyInto(QStringView Text, QString &Dest) {
     std::copy(Text.begin(), Text.end(), Dest.data());
 }
 
-// std::swap without the moves through a temporary; every member of TYToken is traded.
-void SwapTokens(TYToken &A, TYToken &B) {
-    std::swap(A.TokType, B.TokType);
-    A.TokStr.swap(B.TokStr);
-    A.RealStr.swap(B.RealStr);
-    std::swap(A.TokLine, B.TokLine);
-    std::swap(A.TokStart, B.TokStart);
-    std::swap(A.TokEnd, B.TokEnd);
-    std::swap(A.TokPos, B.TokPos);
-    std::swap(A.TokLocalize, B.TokLocalize);
-}
-
 // LowerSameLength without a copy when the text has no upper-case letter.
 QString Lower(const QString &Text) {
     for (const QChar Ch : Text)
@@ -99,14 +101,33 @@ QString Lower(const QString &Text) {
     return Text;
 }
 
-QSet<QString> LowerSet(const QStringList &Words) {
-    QSet<QString> Result;
+std::uint32_t PairCode(QChar First, QChar Second) {
+    return std::uint32_t(First.unicode()) << 16 | Second.unicode();
+}
+
+} // namespace
+
+// The words' hash and comparison ignore the case of ASCII letters, so that a word written in
+// ASCII is looked up as it stands. FNV-1a.
+inline std::size_t TYScanner::TWordHash::operator()(QStringView Word) const {
+    std::size_t Hash = 14695981039346656037ULL;
+    for (const QChar Ch : Word)
+        Hash = (Hash ^ AsciiLower(Ch.unicode())) * 1099511628211ULL;
+    return Hash;
+}
+
+inline bool TYScanner::TWordEqual::operator()(QStringView A, QStringView B) const {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](QChar X, QChar Y) {
+               return AsciiLower(X.unicode()) == AsciiLower(Y.unicode());
+           });
+}
+
+TYScanner::TWordSet TYScanner::LowerSet(const QStringList &Words) {
+    TWordSet Result;
     for (const QString &Word : Words)
         Result.insert(Lower(Word));
     return Result;
 }
-
-} // namespace
 
 TYScanner::TYScanner() {
     SetSourceStyle(ssPascal);
@@ -114,19 +135,45 @@ TYScanner::TYScanner() {
 
 TYScanner::~TYScanner() = default;
 
+void TYScanner::SetSource(const QStringList &Value) {
+    FillAll(); // the queued tokens' texts are in the old lines
+    FSource = Value;
+}
+
 void TYScanner::SetRWords(const QStringList &Value) {
     FRWords = Value;
-    FRWordSet = LowerSet(Value);
+    UpdateWordTypes();
 }
 
 void TYScanner::SetVars(const QStringList &Value) {
     FVars = Value;
-    FVarSet = LowerSet(Value);
+    UpdateWordTypes();
 }
 
 void TYScanner::SetFuncs(const QStringList &Value) {
     FFuncs = Value;
-    FFuncSet = LowerSet(Value);
+    UpdateWordTypes();
+}
+
+// A word in more than one list has the kind of the first of RWords, Vars, Funcs.
+void TYScanner::UpdateWordTypes() {
+    FWordTypes.clear();
+    FLongestWord = 0;
+    FWordStarts.reset();
+    const std::pair<const QStringList &, TYTokenType> Lists[] = {
+        {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
+    for (const auto &[Words, Type] : Lists)
+        for (const QString &Word : Words) {
+            const QString Key = Lower(Word);
+            FWordTypes.insert_or_assign(Key, Type);
+            if (!Key.isEmpty() && Key[0].unicode() < 128) {
+                const char16_t First = Key[0].unicode();
+                FWordStarts.set(First);
+                if (First >= u'a' && First <= u'z')
+                    FWordStarts.set(First - 32);
+            }
+            FLongestWord = std::max(FLongestWord, Word.size());
+        }
 }
 
 void TYScanner::SetSeps(const QString &Value) {
@@ -137,6 +184,10 @@ void TYScanner::SetSeps(const QString &Value) {
 void TYScanner::UpdateCharClasses() {
     FCharClass.fill(0);
     FWideSeps = false;
+    FSepPairs.clear();
+    for (qsizetype I = 0; I + 1 < FSeps.size(); ++I)
+        FSepPairs.push_back(PairCode(FSeps[I], FSeps[I + 1]));
+    std::sort(FSepPairs.begin(), FSepPairs.end());
     for (qsizetype I = 0; I < FSeps.size(); ++I) {
         const QChar Ch = FSeps[I];
         if (IsSpace(Ch))
@@ -205,38 +256,99 @@ void TYScanner::SetBlockComments(const QString &Value) {
 // The queue
 
 const TYToken &TYScanner::Tokens(int Index) const {
-    if (Index < TYTokenQueue::MinIndex || Index > TYTokenQueue::MaxIndex)
-        throw EScannerError(Format(ERRTokenNotAvailable(), {Index}));
-    return Slot(Index);
+    CheckIndex(Index);
+    return Filled(Index);
 }
 
 void TYScanner::SetToken(int Index, const TYToken &Value) {
-    Tokens(Index); // checks the index
-    Slot(Index) = Value;
+    CheckIndex(Index);
+    Slot(Index) = {Value};
+}
+
+void TYScanner::CheckIndex(int Index) {
+    if (Index < TYTokenQueue::MinIndex || Index > TYTokenQueue::MaxIndex)
+        throw EScannerError(Format(ERRTokenNotAvailable(), {Index}));
+}
+
+const TYToken &TYScanner::Filled(int Index) const {
+    TQueued &Queued = Slot(Index);
+    RealText(Queued);
+    LowerText(Queued);
+    return Queued.Tok;
+}
+
+const QString &TYScanner::RealText(TQueued &Queued) const {
+    if (Queued.RealStrSource != tsRead) {
+        CopyInto(SourceText(Queued), Queued.Tok.RealStr);
+        Queued.RealStrSource = tsRead;
+    }
+    return Queued.Tok.RealStr;
+}
+
+// Lowered from the source when RealStr is not read.
+const QString &TYScanner::LowerText(TQueued &Queued) const {
+    if (!Queued.HasTokStr) {
+        LowerInto(Queued.RealStrSource == tsRead ? QStringView(Queued.Tok.RealStr)
+                                                 : SourceText(Queued),
+                  Queued.Tok.TokStr);
+        Queued.HasTokStr = true;
+    }
+    return Queued.Tok.TokStr;
+}
+
+void TYScanner::FillAll() const {
+    for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
+        Filled(I);
 }
 
 QString TYScanner::PrevToksStr() const {
     QString Result;
     for (int I = TYTokenQueue::MinIndex; I < 0; ++I)
-        Result += Slot(I).TokStr;
+        Result += Filled(I).TokStr;
     return Result;
+}
+
+// Dest becomes the token of Source but for the texts, which are left to the caller: Dest keeps
+// the storage of its own for their next reading.
+inline void TYScanner::TakePlace(TQueued &Dest, const TQueued &Source) {
+    TYToken &To = Dest.Tok;
+    const TYToken &From = Source.Tok;
+    To.TokType = From.TokType;
+    To.TokLine = From.TokLine;
+    To.TokStart = From.TokStart;
+    To.TokEnd = From.TokEnd;
+    To.TokPos = From.TokPos;
+    To.TokLocalize = From.TokLocalize;
+    Dest.RealStrSource = Source.RealStrSource;
+    Dest.HasTokStr = false;
+}
+
+// The scanned token into Dest; a string's decoded text is traded.
+inline void TYScanner::TakeScanned(TQueued &Dest) {
+    TakePlace(Dest, FScratch);
+    if (Dest.RealStrSource == tsRead)
+        Dest.Tok.RealStr.swap(FScratch.Tok.RealStr);
 }
 
 // Every entry moves one place toward the past; Tokens[10] becomes the scanned token, or keeps
 // its content when none was scanned.
-void TYScanner::ShiftQueue(bool Scanned) {
+inline void TYScanner::ShiftQueue(bool Scanned) {
     FHead = Wrapped(FHead + 1);
-    TYToken &Last = Slot(TYTokenQueue::MaxIndex);
-    if (Scanned)
-        SwapTokens(Last, FScratch);
-    else
-        Last = Slot(TYTokenQueue::MaxIndex - 1);
+    TQueued &Last = Slot(TYTokenQueue::MaxIndex);
+    if (Scanned) {
+        TakeScanned(Last);
+        return;
+    }
+    const TQueued &Before = Slot(TYTokenQueue::MaxIndex - 1);
+    TakePlace(Last, Before);
+    if (Last.RealStrSource == tsRead)
+        Last.Tok.RealStr = Before.Tok.RealStr;
 }
 
 // Scans into From..10 until the source is exhausted.
 void TYScanner::FillQueue(int From) {
     for (int I = From; I <= TYTokenQueue::MaxIndex && ScanToken(false); ++I) {
-        SwapTokens(Slot(I), FScratch);
+        TakeScanned(Slot(I));
         FLastTokenIndex = I;
     }
 }
@@ -261,9 +373,9 @@ void TYScanner::NextTokenAsTemplate() {
     if (EOS())
         return;
     const bool Scanned = ScanToken(true);
-    TYToken Tok;
+    TQueued Tok;
     if (Scanned)
-        SwapTokens(Tok, FScratch);
+        TakeScanned(Tok);
     ShiftQueue(false);
     --FLastTokenIndex;
     if (!Scanned)
@@ -277,21 +389,21 @@ TYScannerBookmark TYScanner::Bookmark() const {
     TYScannerBookmark Result;
     Result.LastTokenIndex = FLastTokenIndex;
     for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
-        Result.TokenQueue[I] = Slot(I);
+        Result.TokenQueue[I] = Filled(I);
     return Result;
 }
 
 void TYScanner::SetBookmark(const TYScannerBookmark &Value) {
     FHead = 0;
     for (int I = TYTokenQueue::MinIndex; I <= TYTokenQueue::MaxIndex; ++I)
-        Slot(I) = Value.TokenQueue[I];
+        Slot(I) = {Value.TokenQueue[I]};
     FLastTokenIndex = std::clamp(Value.LastTokenIndex, -1, int(TYTokenQueue::MaxIndex));
     if (EOS()) {
         FLine = static_cast<std::int32_t>(FSource.size());
         FTokEnd = 1;
         return;
     }
-    const TYToken &Last = Slot(FLastTokenIndex);
+    const TYToken &Last = Slot(FLastTokenIndex).Tok;
     FLine = std::max(0, Last.TokLine);
     FTokEnd = std::max(1, Last.TokEnd);
     FLinePos = Last.TokPos - (Last.TokStart - 1);
@@ -299,24 +411,24 @@ void TYScanner::SetBookmark(const TYScannerBookmark &Value) {
 
 bool TYScanner::ScanToPair(const QString &Token1, const QString &Token2, const QString &RightTokens,
                            const QString &WrongTokens, TYTokenTypes RightTokenTypes) {
-    const QSet<QString> Right = LowerSet(SplitCommaText(RightTokens));
-    const QSet<QString> Wrong = LowerSet(SplitCommaText(WrongTokens));
+    const TWordSet Right = LowerSet(SplitCommaText(RightTokens));
+    const TWordSet Wrong = LowerSet(SplitCommaText(WrongTokens));
     const TYScannerBookmark Saved = Bookmark();
     QSet<int> WrongDepths;
     int Depth = 0;
     bool Result = false;
     try {
         for (NextToken(); !EOS(); NextToken()) {
-            const QString &Tok = Current().TokStr;
+            const QString &Tok = TokStr();
             if (Tok == Token2 && Depth == 0)
                 break;
             if (Tok == Token1)
                 ++Depth;
             else if (Tok == Token2)
                 --Depth;
-            if (Wrong.contains(Tok))
+            if (Wrong.contains(QStringView(Tok)))
                 WrongDepths.insert(Depth);
-            if (RightTokenTypes.Contains(Current().TokType) && Right.contains(Tok) &&
+            if (RightTokenTypes.Contains(Current().TokType) && Right.contains(QStringView(Tok)) &&
                 !WrongDepths.contains(Depth)) {
                 Result = true;
                 break;
@@ -361,8 +473,13 @@ QString TYScanner::ExtractText(std::int32_t StartLine, std::int32_t Start, std::
         return {};
     const qsizetype From = std::clamp<qsizetype>(Start - 1, 0, FSource[StartLine].size());
     const qsizetype To = std::clamp<qsizetype>(End - 1, 0, FSource[EndLine].size());
-    if (StartLine == EndLine)
-        return TrimCtl(FSource[StartLine].mid(From, To - From));
+    if (StartLine == EndLine) {
+        const QStringView Piece = QStringView(FSource[StartLine]).mid(From, To - From);
+        // Pieces of whole tokens have nothing to trim.
+        if (!Piece.isEmpty() && Piece.front() > u' ' && Piece.back() > u' ')
+            return Piece.toString();
+        return TrimCtl(Piece.toString());
+    }
     QString Piece = FSource[StartLine].mid(From);
     for (int Line = StartLine + 1; Line <= EndLine; ++Line) {
         Piece += u"\r\n";
@@ -413,13 +530,17 @@ bool TYScanner::SkipBlockComment(qsizetype &Pos) {
 
 // Moves over line ends, comments and blanks to the next token's start; false when the source
 // is exhausted.
-bool TYScanner::SkipToToken(qsizetype &Pos) {
+inline bool TYScanner::SkipToToken(qsizetype &Pos) {
     while (FLine < FSource.size()) {
         const QString &Line = std::as_const(FSource)[FLine];
         const QChar *Data = Line.constData();
         while (Pos < Line.size() && Data[Pos].unicode() < 128 &&
                (FCharClass[Data[Pos].unicode()] & (ccBlank | ccCommentStart)) == ccBlank)
             ++Pos;
+        // Mostly a token starts here.
+        if (Pos < Line.size() && Data[Pos].unicode() < 128 &&
+            !(FCharClass[Data[Pos].unicode()] & ccCommentStart))
+            return true;
         if (Pos >= Line.size() || (!FLineCommentStr.isEmpty() && Line[Pos] == FLineCommentStr[0] &&
                                    QStringView(Line).mid(Pos).startsWith(FLineCommentStr))) {
             if (Pos < Line.size())
@@ -435,20 +556,16 @@ bool TYScanner::SkipToToken(qsizetype &Pos) {
     return false;
 }
 
-bool TYScanner::ScanToken(bool AsTemplate) {
+[[gnu::always_inline]] inline bool TYScanner::ScanToken(bool AsTemplate) {
     qsizetype Pos = std::max(0, FTokEnd - 1);
     if (!SkipToToken(Pos))
         return false;
     // A token that fails to scan is met again by the next scan.
     FTokEnd = static_cast<std::int32_t>(Pos) + 1;
     const QString &Line = std::as_const(FSource)[FLine];
-    TYToken &New = FScratch;
-    const qsizetype End = ReadToken(Line, Pos, New, AsTemplate);
+    const qsizetype End = ReadToken(Line, Pos, FScratch, AsTemplate);
     FTokEnd = static_cast<std::int32_t>(End) + 1;
-    LowerInto(New.RealStr, New.TokStr);
-    // ReadWord marks a word ttIdent; its kind needs the lower-case text.
-    if (New.TokType == ttIdent)
-        New.TokType = WordType(New.RealStr, New.TokStr);
+    TYToken &New = FScratch.Tok;
     New.TokLine = FLine;
     New.TokStart = static_cast<std::int32_t>(Pos) + 1;
     New.TokEnd = FTokEnd;
@@ -457,74 +574,111 @@ bool TYScanner::ScanToken(bool AsTemplate) {
     return true;
 }
 
-bool TYScanner::IsSeparatorChar(QChar Ch) const {
+inline bool TYScanner::IsSeparatorChar(QChar Ch) const {
     if (Ch.unicode() < 128)
         return FCharClass[Ch.unicode()] & ccSeparator;
     return FWideSeps && FSeps.contains(Ch);
 }
 
 // 2 for a pair of the separator list (not followed by a blank), 1 for one of its characters.
-int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
+inline int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const {
     const QChar Ch = Line[Pos];
     if (!IsSeparatorChar(Ch))
         return 0;
     const bool MayPair = Ch.unicode() < 128 ? (FCharClass[Ch.unicode()] & ccPairStart) : true;
     if (MayPair && Pos + 1 < Line.size() && Line[Pos + 1] != u' ' &&
-        FSeps.contains(QStringView(Line).mid(Pos, 2)))
+        std::binary_search(FSepPairs.begin(), FSepPairs.end(), PairCode(Ch, Line[Pos + 1])))
         return 2;
     return 1;
 }
 
-// Reads the token at Pos into Tok (kind and RealStr); returns the position after it.
-qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok,
-                               bool AsTemplate) const {
+// Reads the kind of the token at Pos, and the text of a string or a character; returns the
+// position after it.
+inline qsizetype TYScanner::ReadToken(const QString &Line, qsizetype Pos, TQueued &New,
+                                      bool AsTemplate) {
     const int SepLength = SeparatorLength(Line, Pos);
     if (SepLength == 0)
-        return ReadWord(Line, Pos, Tok);
+        return ReadWord(Line, Pos, New);
+    TYToken &Tok = New.Tok;
+    New.RealStrSource = tsRead;
     const QChar Ch = Line[Pos];
     const QChar Quote = AsTemplate ? Ch : FStrQuote;
-    if (SepLength == 1 && (Ch == Quote || (FSourceStyle == ssPascal && Ch == FExtraCharSymbol)))
+    if (SepLength == 1 && (Ch == Quote || (FSourceStyle == ssPascal && Ch == FExtraCharSymbol))) {
+        if (const qsizetype End = PlainStringEnd(Line, Pos, Quote); End > 0) {
+            Tok.TokType = ttString;
+            New.RealStrSource = tsInQuotes;
+            return End;
+        }
         return ReadString(Line, Pos, Quote, Tok);
+    }
     if (SepLength == 1 && FSourceStyle == ssC && Ch == FCharQuote) {
         Tok.TokType = ttChar;
         return ReadCharLiteral(Line, Pos, Tok.RealStr);
     }
     Tok.TokType = ttSeparator;
-    CopyInto(QStringView(Line).mid(Pos, SepLength), Tok.RealStr);
+    New.RealStrSource = tsToken;
     return Pos + SepLength;
 }
 
-// A word is left marked ttIdent for ScanToken to classify.
-qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const {
+inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TQueued &New) {
     qsizetype End = Pos;
     while (End < Line.size() && !EndsWord(Line[End]))
         ++End;
-    CopyInto(QStringView(Line).mid(Pos, End - Pos), Tok.RealStr);
-    if (Tok.RealStr == u"L" && End < Line.size() && Line[End] == FStrQuote) {
+    if (End == Pos + 1 && Line[Pos] == u'L' && End < Line.size() && Line[End] == FStrQuote) {
         TYToken Text;
         const qsizetype StringEnd = ReadString(Line, End, FStrQuote, Text);
         if (Text.TokType == ttString) {
-            Tok.TokType = ttLString;
-            Tok.RealStr = Text.RealStr;
+            New.Tok.TokType = ttLString;
+            New.Tok.RealStr.swap(Text.RealStr);
+            New.RealStrSource = tsRead;
             return StringEnd;
         }
     }
-    Tok.TokType = ttIdent;
+    New.Tok.TokType = WordType(QStringView(Line).mid(Pos, End - Pos));
+    New.RealStrSource = tsToken;
     return End;
 }
 
-TYTokenType TYScanner::WordType(const QString &Word, const QString &LowerWord) const {
+[[gnu::always_inline]] inline TYTokenType TYScanner::WordType(QStringView Word) {
     if (!StartsName(Word)) {
+        // Up to this many digits are always a number in the range; other words go through the
+        // whole syntax.
+        constexpr qsizetype PlainDigits = std::numeric_limits<double>::max_exponent10;
+        if (Word.size() <= PlainDigits && std::all_of(Word.begin(), Word.end(), [](QChar Ch) {
+                return Ch >= u'0' && Ch <= u'9';
+            }))
+            return ttNumber;
         double Value = 0;
-        return TryStrToFloat(Word, Value) ? ttNumber : ttUnknown;
+        CopyInto(Word, FWord);
+        return TryStrToFloat(FWord, Value) ? ttNumber : ttUnknown;
     }
-    if (FRWordSet.contains(LowerWord))
-        return ttReservedWord;
-    if (FVarSet.contains(LowerWord))
-        return ttVariable;
-    if (FFuncSet.contains(LowerWord))
-        return ttFunction;
-    return ttIdent;
+    const char16_t First = Word[0].unicode();
+    if (Word.size() > FLongestWord || (First < 128 && !FWordStarts[First]))
+        return ttIdent;
+    if (!IsAscii(Word)) {
+        LowerInto(Word, FWord);
+        Word = FWord;
+    }
+    const auto Found = FWordTypes.find(Word);
+    return Found != FWordTypes.end() ? Found->second : ttIdent;
+}
+
+// The end of a closed string at Pos whose text is all of what its quotes enclose (no doubled
+// quote, no escape); 0 for any other string.
+[[gnu::always_inline]] inline qsizetype
+TYScanner::PlainStringEnd(const QString &Line, qsizetype Pos, QChar Quote) const {
+    if (FSourceStyle == ssPascal)
+        return 0; // parts and codes may follow
+    const bool Doubled = FSourceStyle == ssSQL;
+    const QChar Escape = FExtraCharSymbol;
+    const QChar *Data = Line.constData();
+    for (qsizetype I = Pos + 1; I < Line.size(); ++I) {
+        if (Data[I] == Quote)
+            return Doubled && I + 1 < Line.size() && Data[I + 1] == Quote ? 0 : I + 1;
+        if (!Escape.isNull() && Data[I] == Escape)
+            return 0;
+    }
+    return 0;
 }
 
 // A string at Pos (its quote or, in Pascal, a "#" code): ttString when closed, ttUnknown with

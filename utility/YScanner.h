@@ -8,12 +8,15 @@
 #include "platform/tset.h"
 #include "platform/zvexport.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace zv {
 
@@ -78,7 +81,7 @@ public:
     TYScanner &operator=(const TYScanner &) = delete;
 
     const QStringList &Source() const { return FSource; }
-    void SetSource(const QStringList &Value) { FSource = Value; }
+    void SetSource(const QStringList &Value);
     // Word lists, compared ignoring case; a word in RWords is a reserved word, else one in Vars
     // a variable, else one in Funcs a function.
     const QStringList &RWords() const { return FRWords; }
@@ -116,8 +119,14 @@ public:
     const TYToken &Tokens(int Index) const;
     void SetToken(int Index, const TYToken &Value);
     TYTokenType TokType() const { return Current().TokType; }
-    const QString &TokStr() const { return Current().TokStr; }
-    const QString &RealStr() const { return Current().RealStr; }
+    const QString &TokStr() const { return LowerText(Slot(0)); }
+    const QString &RealStr() const { return RealText(Slot(0)); }
+    // RealStr without a copy, valid until the scanner moves on.
+    QStringView RealStrView() const {
+        const TQueued &Queued = Slot(0);
+        return Queued.RealStrSource == tsRead ? QStringView(Queued.Tok.RealStr)
+                                              : SourceText(Queued);
+    }
     std::int32_t TokLine() const { return Current().TokLine; }
     std::int32_t TokStart() const { return Current().TokStart; }
     std::int32_t TokEnd() const { return Current().TokEnd; }
@@ -147,6 +156,21 @@ public:
     QString ExtractText(std::int32_t StartLine, std::int32_t Start) const;
 
 private:
+    // Lower-case words, found by a view of a token's text. Hash and comparison lower ASCII
+    // letters themselves, so a word in ASCII needs no lower-case copy; Qt's string hash would
+    // cost more than the rest of a token's scan.
+    struct TWordHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView Word) const;
+    };
+    struct TWordEqual {
+        using is_transparent = void;
+        bool operator()(QStringView A, QStringView B) const;
+    };
+    using TWordSet = std::unordered_set<QString, TWordHash, TWordEqual>;
+    static TWordSet LowerSet(const QStringList &Words);
+    void UpdateWordTypes();
+
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
     enum TCharClass : std::uint8_t {
         ccSeparator = 1,
@@ -161,11 +185,40 @@ private:
     static int Wrapped(int Position) {
         return Position < QueueSize ? Position : Position - QueueSize;
     }
-    TYToken &Slot(int Index) { return FRing[Wrapped(FHead + Index - TYTokenQueue::MinIndex)]; }
-    const TYToken &Slot(int Index) const {
+    // Where the RealStr of a token comes from while it is not read.
+    enum TTextSource : std::uint8_t {
+        tsRead,     // RealStr holds it
+        tsToken,    // the token's source text
+        tsInQuotes, // the source text between the token's quotes
+    };
+
+    // A token of the queue. Its texts are read from the source when first asked for, except
+    // the decoded text of a string with doubled quotes or escapes, kept from the scan.
+    struct TQueued {
+        TYToken Tok;
+        TTextSource RealStrSource = tsRead;
+        bool HasTokStr = true;
+    };
+
+    TQueued &Slot(int Index) const {
         return FRing[Wrapped(FHead + Index - TYTokenQueue::MinIndex)];
     }
-    const TYToken &Current() const { return Slot(0); }
+    // The token's kind and place; its texts may not be read yet.
+    const TYToken &Current() const { return Slot(0).Tok; }
+    // The token with its texts.
+    const TYToken &Filled(int Index) const;
+    // Its RealStr, its TokStr.
+    const QString &RealText(TQueued &Queued) const;
+    const QString &LowerText(TQueued &Queued) const;
+    // Where its RealStr stands in the source while it is not read.
+    QStringView SourceText(const TQueued &Queued) const {
+        const TYToken &Tok = Queued.Tok;
+        const int Quotes = Queued.RealStrSource == tsInQuotes ? 1 : 0;
+        return QStringView(FSource[Tok.TokLine])
+            .mid(Tok.TokStart - 1 + Quotes, Tok.TokEnd - Tok.TokStart - 2 * Quotes);
+    }
+    static void CheckIndex(int Index);
+    void FillAll() const;
     void ShiftQueue(bool Scanned);
     void FillQueue(int From);
 
@@ -184,13 +237,16 @@ private:
     }
     // Scans the next token into FScratch.
     bool ScanToken(bool AsTemplate);
+    static void TakePlace(TQueued &Dest, const TQueued &Source);
+    void TakeScanned(TQueued &Dest);
     bool SkipToToken(qsizetype &Pos);
     bool NextLine();
     void ApplyCommentSwitch(const QString &Line, qsizetype MarkerEnd);
     bool SkipBlockComment(qsizetype &Pos);
-    qsizetype ReadToken(const QString &Line, qsizetype Pos, TYToken &Tok, bool AsTemplate) const;
-    qsizetype ReadWord(const QString &Line, qsizetype Pos, TYToken &Tok) const;
-    TYTokenType WordType(const QString &Word, const QString &LowerWord) const;
+    qsizetype ReadToken(const QString &Line, qsizetype Pos, TQueued &New, bool AsTemplate);
+    qsizetype ReadWord(const QString &Line, qsizetype Pos, TQueued &New);
+    TYTokenType WordType(QStringView Word);
+    qsizetype PlainStringEnd(const QString &Line, qsizetype Pos, QChar Quote) const;
     qsizetype ReadString(const QString &Line, qsizetype Pos, QChar Quote, TYToken &Tok) const;
     qsizetype ReadQuoted(const QString &Line, qsizetype Pos, QChar Quote, bool Doubled,
                          QString &Text, bool &Closed) const;
@@ -205,20 +261,25 @@ private:
     QStringList FVars;
     QStringList FFuncs;
     QStringList FRWords;
-    QSet<QString> FVarSet, FFuncSet, FRWordSet; // lower case
+    // The kind of each word of RWords, Vars and Funcs, by its lower-case text.
+    std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> FWordTypes;
+    qsizetype FLongestWord = 0;
+    std::bitset<128> FWordStarts; // the ASCII characters that start them, in either case
     std::int32_t FLastTokenIndex = -1;
     QString FSeps;
     std::array<std::uint8_t, 128> FCharClass{};
-    bool FWideSeps = false;     // FSeps holds characters beyond ASCII
-    bool FWideComments = false; // a comment opener starts beyond ASCII
+    std::vector<std::uint32_t> FSepPairs; // every two adjacent characters of FSeps, sorted
+    bool FWideSeps = false;               // FSeps holds characters beyond ASCII
+    bool FWideComments = false;           // a comment opener starts beyond ASCII
     std::int32_t FLine = 0;
     std::int32_t FTokEnd = 1; // where the scan goes on in line FLine (1-based)
     std::int32_t FLinePos = 0;
-    std::array<TYToken, QueueSize> FRing; // the queue as a ring; FRing[FHead] is Tokens[-10]
+    // The queue as a ring; FRing[FHead] is Tokens[-10].
+    mutable std::array<TQueued, QueueSize> FRing;
     int FHead = 0;
-    // The token being scanned; it trades places with the one that leaves the queue, so their
-    // texts' storage is used again.
-    TYToken FScratch;
+    // The token being scanned, kept apart until it is whole.
+    TQueued FScratch;
+    QString FWord; // a word's text while its kind is found
     TSourceStyle FSourceStyle = ssNone;
     QChar FStrQuote;
     QChar FExtraCharSymbol;

@@ -267,6 +267,8 @@ const TParseCase StatementCases[] = {
      {"all-fields", "just-sorting", "table t t", "where {not((a + 1) in (2, 3))}"}},
     {"BracketedOperandAlone", "select * from t where (a)", {WrongSQL}},
     {"BracketedOperandAfterAnd", "select * from t where (b = 1 and a) = 2", {WrongSQL}},
+    {"WordLoweredBeyondAscii", "select a from t where a li\u212Ae 'x'",
+     {"field a [a]", "table t t", "where {a like 'x'}"}},
     {"NegatedOperand", "select * from t where (not a) = 1", {WrongSQL}},
     {"RowValues", "select * from t where (a, b) = (1, 2)", {WrongSQL}},
     {"ValueBracketOpenAtTheEnd", "select * from t where a in (1, 2",

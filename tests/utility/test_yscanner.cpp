@@ -243,6 +243,23 @@ TEST(YScanner, LongSourceKeepsTenBackAndTenAhead) {
     EXPECT_EQ(Steps, 15);
 }
 
+TEST(YScanner, QueuedTokensKeepTheirTextsUnderANewSource) {
+    auto Scanner = MakeScanner(ssSQL, {"Ab 'c' d"});
+    Scanner->FirstToken();
+    Scanner->SetSource({"other words"});
+    EXPECT_EQ(Scanner->TokStr(), "ab");
+    EXPECT_EQ(Scanner->Tokens(1).RealStr, "c");
+    EXPECT_EQ(Scanner->Tokens(2).RealStr, "d");
+}
+
+TEST(YScanner, WordLoweredBeyondAsciiIsFoundInTheLists) {
+    auto Scanner = MakeScanner(ssSQL, {"\u212Aey"}); // Kelvin sign
+    Scanner->SetRWords({"key"});
+    Scanner->FirstToken();
+    EXPECT_EQ(Scanner->TokType(), ttReservedWord);
+    EXPECT_EQ(Scanner->TokStr(), "key");
+}
+
 TEST(YScanner, TokenIndexOutsideTheQueueRaises) {
     auto Scanner = MakeScanner(ssSQL, Words(3));
     Scanner->FirstToken();
