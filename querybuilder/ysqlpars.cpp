@@ -191,8 +191,18 @@ void TSQLBracket::DeleteEmptyBrackets() {
 }
 
 QString TSQLCondition::SQLExpr() const {
-    const QString Text = FLeftExpr + u' ' + FOperation + u' ' + FRightExpr;
-    return Negative() ? "not(" + Text + u')' : Text;
+    QString Text;
+    Text.reserve(FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 7);
+    if (Negative())
+        Text += QLatin1String("not(");
+    Text += FLeftExpr;
+    Text += u' ';
+    Text += FOperation;
+    Text += u' ';
+    Text += FRightExpr;
+    if (Negative())
+        Text += u')';
+    return Text;
 }
 
 void TYParserResult::Clear() {
