@@ -14,6 +14,10 @@
 #include <QHash>
 #include <QLocale>
 
+#include <charconv>
+#include <cstring>
+#include <iterator>
+
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -91,6 +95,19 @@ TAppliedTypes ReadAppliedTypes(const QString &Text, bool Ordinals) {
     return Types;
 }
 
+// Section names with a number, as "Field:12" or "Field:12.SQL".
+QString SectionName(const char *Prefix, int Number, const char *Suffix = "") {
+    char Digits[12];
+    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr;
+    const QLatin1StringView Text(Digits, End - Digits);
+    QString Name;
+    Name.reserve(qsizetype(std::strlen(Prefix) + std::strlen(Suffix)) + Text.size());
+    Name += QLatin1StringView(Prefix);
+    Name += Text;
+    Name += QLatin1StringView(Suffix);
+    return Name;
+}
+
 template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V Value) {
     if (!Hash.contains(Key))
         Hash.insert(Key, Value);
@@ -99,58 +116,58 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
 // Writer
 
 // Every section but [Main] follows a line holding one blank.
-void AddSection(QStringList &Out, const QString &Name) {
-    Out << QStringLiteral(" ");
-    AddSLSection(Out, Name);
+void AddSection(TSectionWriter &Out, const QString &Name) {
+    Out.AddLine(u" ");
+    Out.AddSection(Name);
 }
 
-QString FieldIDs(const TDSFieldGroup &Group) {
+QStringList FieldIDs(const TDSFieldGroup &Group) {
     QStringList IDs;
+    IDs.reserve(Group.Count());
     for (const TDSField *Field : Group)
         IDs << QString::number(Field ? Field->ID() : 0);
-    return CommaText(IDs);
+    return IDs;
 }
 
-void WriteMain(QStringList &Out, const TYCustomDBStructure &Model) {
+void WriteMain(TSectionWriter &Out, const TYCustomDBStructure &Model) {
     const TDSTable *Main = Model.DefaultMainTable();
-    AddSLSection(Out, QStringLiteral("Main"));
-    AddSLValue(Out, "Version", QStringLiteral("3.6"));
-    AddSLInt(Out, "OperatCount", Model.OperatCount());
-    AddSLInt(Out, "TableCount", Model.TableCount());
-    AddSLInt(Out, "FieldCount", Model.Fields()->Count());
-    AddSLInt(Out, "CondCount", Model.Conditions()->Count());
-    AddSLInt(Out, "FieldGroups", Model.FieldGroups()->Count());
-    AddSLValue(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
-    AddSLBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
+    Out.AddSection(QStringLiteral("Main"));
+    Out.AddValue("Version", QStringLiteral("3.6"));
+    Out.AddInt("OperatCount", Model.OperatCount());
+    Out.AddInt("TableCount", Model.TableCount());
+    Out.AddInt("FieldCount", Model.Fields()->Count());
+    Out.AddInt("CondCount", Model.Conditions()->Count());
+    Out.AddInt("FieldGroups", Model.FieldGroups()->Count());
+    Out.AddValue("DefaultMainTable", Main ? Main->TableName() : QString());
+    Out.AddBool("RootFieldsFirst", Model.RootFieldsFirst());
 }
 
-void WriteOperator(QStringList &Out, int Number, const TDSOperator &Operator) {
-    AddSection(Out, QStringLiteral("Operator:%1").arg(Number));
-    AddSLValue(Out, "Name", Operator.Name());
-    AddSLValue(Out, "DisplayName", Operator.DisplayName());
-    AddSLValue(Out, "SQLName", Operator.SQLExpr());
-    AddSLValue(Out, "ValFormat", Operator.ValFormat());
-    AddSLValue(Out, "ExprType",
-               Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
-                                                : FldTypeToStr(Operator.ExprType()));
-    AddSLValue(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
-    AddSLValue(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
-    AddSLBool(Out, "CaseInsens", Operator.CaseInsensative());
+void WriteOperator(TSectionWriter &Out, int Number, const TDSOperator &Operator) {
+    AddSection(Out, SectionName("Operator:", Number));
+    Out.AddValue("Name", Operator.Name());
+    Out.AddValue("DisplayName", Operator.DisplayName());
+    Out.AddValue("SQLName", Operator.SQLExpr());
+    Out.AddValue("ValFormat", Operator.ValFormat());
+    Out.AddValue("ExprType", Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
+                                                              : FldTypeToStr(Operator.ExprType()));
+    Out.AddValue("AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
+    Out.AddValue("ValueKind", ValueKindToStr(Operator.ValueKind()));
+    Out.AddBool("CaseInsens", Operator.CaseInsensative());
 }
 
-void WriteLink(QStringList &Out, const TDSLink &Link) {
+void WriteLink(TSectionWriter &Out, const TDSLink &Link) {
     AddSection(Out, QStringLiteral("Link:") + Link.Table1()->TableAlias() + u'-' +
                         Link.Table2()->TableAlias());
-    AddSLValue(Out, "FldName1", CommaText(Link.Fields1()));
-    AddSLValue(Out, "FldName2", CommaText(Link.Fields2()));
-    AddSLValue(Out, "Operators", CommaText(Link.Operators()));
-    AddSLBool(Out, "QuoteFields", Link.QuoteFields());
-    AddSLValue(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
+    Out.AddCommaValue("FldName1", Link.Fields1());
+    Out.AddCommaValue("FldName2", Link.Fields2());
+    Out.AddCommaValue("Operators", Link.Operators());
+    Out.AddBool("QuoteFields", Link.QuoteFields());
+    Out.AddValue("LinkType", QString::fromLatin1(LinkTypeNames[Link.LinkType()]));
 }
 
 // Each link is written once, under its first table (a link of a table to itself is listed
 // twice in the table's links).
-void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
+void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
                 std::unordered_set<const TDSLink *> &Written) {
     std::vector<const TDSLink *> Links;
     QStringList Aliases;
@@ -161,84 +178,85 @@ void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
             Aliases << Link->Table2()->TableAlias();
         }
     }
-    AddSection(Out, QStringLiteral("Table:%1").arg(Number));
-    AddSLValue(Out, "DBName", Table.DatabaseName());
-    AddSLValue(Out, "Name", Table.TableName());
-    AddSLValue(Out, "DisplayName", Table.DisplayName());
-    AddSLValue(Out, "Alias", Table.TableAlias());
-    AddSLBool(Out, "Quoted", Table.Quoted());
-    AddSLValue(Out, "Hints", Table.TableHints());
-    AddSLValue(Out, "DsgnPos", Table.DesignPositions());
-    AddSLValue(Out, "Links", CommaText(Aliases));
+    AddSection(Out, SectionName("Table:", Number));
+    Out.AddValue("DBName", Table.DatabaseName());
+    Out.AddValue("Name", Table.TableName());
+    Out.AddValue("DisplayName", Table.DisplayName());
+    Out.AddValue("Alias", Table.TableAlias());
+    Out.AddBool("Quoted", Table.Quoted());
+    Out.AddValue("Hints", Table.TableHints());
+    Out.AddValue("DsgnPos", Table.DesignPositions());
+    Out.AddCommaValue("Links", Aliases);
     for (const TDSLink *Link : Links)
         WriteLink(Out, *Link);
 }
 
-void WriteValueEditor(QStringList &Out, int Number, const TDSField &Field) {
+void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
-        AddSLValue(Out, "DefValue", Text->DefaultValue);
-        AddSLInt(Out, "EditKind", Text->Kind);
-        AddSLInt(Out, "ValType", Text->ValueType);
+        Out.AddValue("DefValue", Text->DefaultValue);
+        Out.AddInt("EditKind", Text->Kind);
+        Out.AddInt("ValType", Text->ValueType);
         if (!TrimCtl(Text->EditMask).isEmpty()) {
-            AddSLValue(Out, "EditMask", Text->EditMask);
-            AddSLBool(Out, "FmtVal", Text->UseFormattedValue);
+            Out.AddValue("EditMask", Text->EditMask);
+            Out.AddBool("FmtVal", Text->UseFormattedValue);
         }
-        AddSLInt(Out, "Options", Text->Options());
+        Out.AddInt("Options", Text->Options());
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
-        Out << QString();
-        AddSLSection(Out, QStringLiteral("Field:%1.SQL").arg(Number));
-        AddSLLines(Out, SQL->SQL);
+        Out.AddLine({});
+        Out.AddSection(SectionName("Field:", Number, ".SQL"));
+        Out.AddLines(SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        AddSLValue(Out, "Items", CommaText(List->Items));
-        AddSLValue(Out, "Values", CommaText(List->Values));
+        Out.AddCommaValue("Items", List->Items);
+        Out.AddCommaValue("Values", List->Values);
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        AddSLValue(Out, "CustomData", CommaText(Custom->Data()));
+        Out.AddCommaValue("CustomData", Custom->Data());
     }
 }
 
-void WriteField(QStringList &Out, int Number, const TDSField &Field) {
-    AddSection(Out, QStringLiteral("Field:%1").arg(Number));
-    AddSLInt(Out, "ID", Field.ID());
-    AddSLValue(Out, "Kind", FldKindToStr(Field.FieldKind()));
-    AddSLValue(Out, "FieldExpr", Field.FieldExpr());
-    AddSLValue(Out, "DisplayName", Field.DisplayName());
+void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
+    AddSection(Out, SectionName("Field:", Number));
+    Out.AddInt("ID", Field.ID());
+    Out.AddValue("Kind", FldKindToStr(Field.FieldKind()));
+    Out.AddValue("FieldExpr", Field.FieldExpr());
+    Out.AddValue("DisplayName", Field.DisplayName());
     if (Field.FieldKind() == yfkData) {
         const TSimpleDSTableList &Tables = *Field.Tables();
         const TDSTable *Table = Tables.IsEmpty() ? nullptr : Tables.First();
-        AddSLValue(Out, "TableAlias", Table ? Table->TableAlias() : QString());
+        Out.AddValue("TableAlias", Table ? Table->TableAlias() : QString());
     }
-    AddSLInt(Out, "EditType", Field.EditType());
-    AddSLInt(Out, "FieldType", Field.FieldType());
-    AddSLInt(Out, "FieldSize", Field.FieldSize());
-    AddSLBool(Out, "Quoted", Field.Quoted());
-    AddSLBool(Out, "UIR", Field.UseInResult());
-    AddSLBool(Out, "UIC", Field.UseInConditions());
-    AddSLBool(Out, "Aggr", Field.IsAggregate());
+    Out.AddInt("EditType", Field.EditType());
+    Out.AddInt("FieldType", Field.FieldType());
+    Out.AddInt("FieldSize", Field.FieldSize());
+    Out.AddBool("Quoted", Field.Quoted());
+    Out.AddBool("UIR", Field.UseInResult());
+    Out.AddBool("UIC", Field.UseInConditions());
+    Out.AddBool("Aggr", Field.IsAggregate());
     QStringList Operators;
+    Operators.reserve(Field.OperatCount());
     for (int i = 0; i < Field.OperatCount(); ++i)
         Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    AddSLValue(Out, "Operators", CommaText(Operators));
+    Out.AddCommaValue("Operators", Operators);
     if (!Field.UserData().isEmpty())
-        AddSLValue(Out, "UserData", Field.UserData());
+        Out.AddValue("UserData", Field.UserData());
     WriteValueEditor(Out, Number, Field);
 }
 
-void WriteCondition(QStringList &Out, int Number, const TDSCondition &Condition) {
+void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Condition) {
     QStringList Types;
     const TDSValueList &Values = *Condition.Values();
     for (int i = 0; i < Values.Count(); ++i)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
-    AddSection(Out, QStringLiteral("Cond:%1").arg(Number));
-    AddSLInt(Out, "ID", Condition.ID());
-    AddSLValue(Out, "DF", Condition.DisplayFormat());
-    AddSLValue(Out, "SQLExpr", Condition.SQLExpr());
-    AddSLValue(Out, "Values", CommaText(Types));
+    AddSection(Out, SectionName("Cond:", Number));
+    Out.AddInt("ID", Condition.ID());
+    Out.AddValue("DF", Condition.DisplayFormat());
+    Out.AddValue("SQLExpr", Condition.SQLExpr());
+    Out.AddCommaValue("Values", Types);
 }
 
 // Reader
@@ -319,7 +337,7 @@ private:
     void ApplyEditorKey(TDSField &Field, QStringView Key, const QString &Value);
     void AddOperators(TDSField &Field, const QString &Names);
     TDSOperator *OperatorNamed(const QString &Name);
-    void ReadSQLText(TDSField &Field, const QString &SectionName);
+    void ReadSQLText(TDSField &Field, const QString &Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
     void ReadGroups();
@@ -420,7 +438,7 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Operator:%1").arg(i));
+        const QStringList Section = ReadSection(SectionName("Operator:", i));
         const int Index =
             FModel.AddOperator(OperatorName(Value(Section, "Name")), Value(Section, "DisplayName"),
                                Value(Section, "SQLName"), Value(Section, "ValFormat"),
@@ -448,7 +466,7 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
     for (int i = 1; i <= FTableCount; ++i) {
-        const QString Name = QStringLiteral("Table:%1").arg(i);
+        const QString Name = SectionName("Table:", i);
         const QStringList Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
@@ -546,7 +564,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
     for (int i = 1; i <= FFieldCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Field:%1").arg(i));
+        const QStringList Section = ReadSection(SectionName("Field:", i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -662,9 +680,9 @@ TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
-void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &SectionName) {
+void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &Name) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
-        SQL->SQL = FSections.Read(SectionName);
+        SQL->SQL = FSections.Read(Name);
 }
 
 void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, bool HasAggr) {
@@ -674,7 +692,7 @@ void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, 
     if (Virtual)
         FModel.ExcludeTablesBySQLExpr(Field.FieldExpr(), *Field.Tables(), &Field.DBFields());
     if (Field.EditType() == etSQL)
-        ReadSQLText(Field, QStringLiteral("Field:%1.SQL").arg(Number));
+        ReadSQLText(Field, SectionName("Field:", Number, ".SQL"));
     if (Virtual && !HasAggr)
         Field.SetIsAggregate(CheckIfAggregate(Field.FieldExpr()));
 }
@@ -683,7 +701,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("FieldGroup%1").arg(i));
+        const QStringList Section = ReadSection(SectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, "GroupName"));
         Count += AddMembers(*Group, Value(Section, "Fields"), false);
@@ -740,7 +758,7 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {
     for (int i = 1; i <= FCondCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Cond:%1").arg(i));
+        const QStringList Section = ReadSection(SectionName("Cond:", i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, "ID")));
         FUnique.AddConditionID(Condition->ID());
@@ -833,26 +851,25 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
 
 // TYCustomDBStructure
 
-void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
-    Strings.clear();
-    WriteMain(Strings, *this);
+void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
+    WriteMain(Out, *this);
     for (int i = 0; i < OperatCount(); ++i)
-        WriteOperator(Strings, i + 1, *Operators(i));
+        WriteOperator(Out, i + 1, *Operators(i));
     std::unordered_set<const TDSLink *> Written;
     for (int i = 0; i < TableCount(); ++i)
-        WriteTable(Strings, i + 1, *Tables()->Items(i), Written);
+        WriteTable(Out, i + 1, *Tables()->Items(i), Written);
     for (int i = 0; i < Fields()->Count(); ++i)
-        WriteField(Strings, i + 1, *Fields()->Items(i));
+        WriteField(Out, i + 1, *Fields()->Items(i));
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
-        AddSection(Strings, QStringLiteral("FieldGroup%1").arg(i + 1));
-        AddSLValue(Strings, "GroupName", Group.GroupName());
-        AddSLValue(Strings, "Fields", FieldIDs(Group));
+        AddSection(Out, SectionName("FieldGroup", i + 1));
+        Out.AddValue("GroupName", Group.GroupName());
+        Out.AddCommaValue("Fields", FieldIDs(Group));
     }
-    AddSection(Strings, QStringLiteral("RootGroup"));
-    AddSLValue(Strings, "Fields", FieldIDs(*FRootGroup));
+    AddSection(Out, QStringLiteral("RootGroup"));
+    Out.AddCommaValue("Fields", FieldIDs(*FRootGroup));
     for (int i = 0; i < FConditions->Count(); ++i)
-        WriteCondition(Strings, i + 1, *FConditions->Items(i));
+        WriteCondition(Out, i + 1, *FConditions->Items(i));
     if (!FDMOptions->StoreDBInfo())
         return;
     // Without a DatabaseInfo the settings read last are kept for it, and written again.
@@ -863,10 +880,20 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
     }
     ClearPasswords(Info);
     if (!Info.isEmpty()) {
-        Strings << QString();
-        AddSLSection(Strings, QStringLiteral("DBSpecInfo"));
-        AddSLLines(Strings, Info);
+        Out.AddLine({});
+        Out.AddSection(QStringLiteral("DBSpecInfo"));
+        Out.AddLines(Info);
     }
+}
+
+QString TYCustomDBStructure::ModelText() const {
+    TSectionWriter Out;
+    WriteText(Out);
+    return Out.Text();
+}
+
+void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
+    Strings = SplitListText(ModelText());
 }
 
 void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
@@ -889,9 +916,7 @@ void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
 }
 
 void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
-    QStringList Lines;
-    SaveToStrings(Lines);
-    SaveTextLines(AFileName, Lines);
+    SaveTextFile(AFileName, ModelText());
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
@@ -899,9 +924,7 @@ void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
 }
 
 QString TYCustomDBStructure::StructString() const {
-    QStringList Lines;
-    SaveToStrings(Lines);
-    return ListText(Lines);
+    return ModelText();
 }
 
 void TYCustomDBStructure::SetStructString(const QString &Value) {

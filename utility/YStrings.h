@@ -251,6 +251,27 @@ ZV_EXPORT void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value);
 // breaks so that it stays lines of the text.
 ZV_EXPORT void AddSLLines(QStringList &Lines, const QStringList &Text);
 
+// The same writers into one text, each line followed by CR LF: the text ListText makes of the
+// lines the AddSL... functions add, without a string per line.
+class ZV_EXPORT TSectionWriter {
+public:
+    // A line as it is; it holds no line break.
+    void AddLine(QStringView Line);
+    void AddSection(const QString &Name);
+    void AddValue(QAnyStringView Key, QStringView Value);
+    // The value as CommaText of Items.
+    void AddCommaValue(QAnyStringView Key, const QStringList &Items);
+    void AddInt(QAnyStringView Key, qint64 Value);
+    void AddBool(QAnyStringView Key, bool Value);
+    void AddLines(const QStringList &Text);
+    const QString &Text() const { return FText; }
+
+private:
+    void EndLine();
+
+    QString FText;
+};
+
 // Names and values: split at the first Sep (untrimmed); without Sep, Name is the whole text.
 ZV_EXPORT void GetNameAndValueSep(const QString &Sep, const QString &Text, QString &Name,
                                   QString &Value);

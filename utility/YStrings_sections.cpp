@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <type_traits>
 
 namespace zv {
 
@@ -139,72 +140,170 @@ QStringList TSectionReader::Read(const QString &Name) {
 
 // Section writers
 
-QString OneLineText(const QString &Text) {
-    if (!Text.contains(u'\r') && !Text.contains(u'\n'))
-        return Text;
-    QString Result = Text;
-    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    Result.replace(u'\r', u' ');
-    Result.replace(u'\n', u' ');
-    return Result;
-}
-
-void AddSLSection(QStringList &Lines, const QString &Name) {
-    Lines << HeaderOf(OneLineText(Name));
-}
-
 namespace {
 
-void AppendKey(QString &Line, QStringView Key) {
-    Line += Key;
+bool HasLineBreak(QStringView Text) {
+    return Text.contains(QChar(u'\r')) || Text.contains(QChar(u'\n'));
 }
 
-void AppendKey(QString &Line, QLatin1StringView Key) {
-    Line += Key;
+// Text with each CR LF, CR and LF as one blank.
+void AppendOneLine(QString &Out, QStringView Text) {
+    if (!HasLineBreak(Text)) {
+        Out += Text;
+        return;
+    }
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
+            ++I;
+        Out += C == u'\r' || C == u'\n' ? QChar(u' ') : C;
+    }
+}
+
+void AppendHeader(QString &Out, const QString &Name) {
+    Out += u'[';
+    AppendOneLine(Out, Name);
+    Out += u']';
+}
+
+void AppendKey(QString &Out, QStringView Key) {
+    Out += Key;
+}
+
+void AppendKey(QString &Out, QLatin1StringView Key) {
+    Out += Key;
 }
 
 // Keys are mostly ASCII literals, which need no conversion.
-void AppendKey(QString &Line, QUtf8StringView Key) {
+void AppendKey(QString &Out, QUtf8StringView Key) {
     if (std::all_of(Key.begin(), Key.end(), [](auto C) { return static_cast<uchar>(C) < 0x80; }))
-        Line += QLatin1StringView(Key.data(), Key.size());
+        Out += QLatin1StringView(Key.data(), Key.size());
     else
-        Line += QString::fromUtf8(Key.data(), Key.size());
+        Out += QString::fromUtf8(Key.data(), Key.size());
 }
 
-// "Key=Value" written into one string of the size it needs, the only allocation.
+// "Key=Value", the value's line breaks as blanks.
+template <class TValue> void AppendKeyValue(QString &Out, QAnyStringView Key, TValue Value) {
+    Key.visit([&Out](auto View) { AppendKey(Out, View); });
+    Out += u'=';
+    if constexpr (std::is_same_v<TValue, QStringView>)
+        AppendOneLine(Out, Value);
+    else
+        Out += Value;
+}
+
+// The line "Key=Value" in one string of the size it needs, the only allocation.
 template <class TValue> void AddLine(QStringList &Lines, QAnyStringView Key, TValue Value) {
     QString Line;
     Line.reserve(Key.size() + 1 + Value.size());
-    Key.visit([&Line](auto View) { AppendKey(Line, View); });
-    Line += u'=';
-    Line += Value;
+    AppendKeyValue(Line, Key, Value);
     Lines << std::move(Line);
+}
+
+// The digits of a number, written without a string.
+struct TDigits {
+    explicit TDigits(qint64 Value)
+        : Size(std::to_chars(std::begin(Chars), std::end(Chars), Value).ptr - Chars) {}
+    QLatin1StringView View() const { return QLatin1StringView(Chars, Size); }
+
+    char Chars[24];
+    qsizetype Size;
+};
+
+QLatin1StringView BoolText(bool Value) {
+    return QLatin1StringView(Value ? "1" : "0");
+}
+
+// Each line of Text, split at its own line breaks.
+template <class F> void ForEachTextLine(const QStringList &Text, F &&Add) {
+    for (const QString &Line : Text) {
+        if (!HasLineBreak(Line)) {
+            Add(Line);
+            continue;
+        }
+        for (const QString &Part : SplitListText(Line))
+            Add(Part);
+    }
 }
 
 } // namespace
 
+QString OneLineText(const QString &Text) {
+    if (!HasLineBreak(Text))
+        return Text;
+    QString Result;
+    Result.reserve(Text.size());
+    AppendOneLine(Result, Text);
+    return Result;
+}
+
+void AddSLSection(QStringList &Lines, const QString &Name) {
+    QString Header;
+    Header.reserve(Name.size() + 2);
+    AppendHeader(Header, Name);
+    Lines << std::move(Header);
+}
+
 void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
-    const QString Text = OneLineText(Value);
-    AddLine(Lines, Key, QStringView(Text));
+    AddLine(Lines, Key, QStringView(Value));
 }
 
 void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {
-    char Digits[24];
-    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
-    AddLine(Lines, Key, QLatin1StringView(Digits, End - Digits));
+    AddLine(Lines, Key, TDigits(Value).View());
 }
 
 void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value) {
-    AddLine(Lines, Key, QLatin1StringView(Value ? "1" : "0"));
+    AddLine(Lines, Key, BoolText(Value));
 }
 
 void AddSLLines(QStringList &Lines, const QStringList &Text) {
-    for (const QString &Line : Text) {
-        if (Line.contains(u'\r') || Line.contains(u'\n'))
-            Lines << SplitListText(Line);
-        else
-            Lines << Line;
+    ForEachTextLine(Text, [&Lines](const QString &Line) { Lines << Line; });
+}
+
+void TSectionWriter::EndLine() {
+    FText += QStringView(u"\r\n");
+}
+
+void TSectionWriter::AddLine(QStringView Line) {
+    FText += Line;
+    EndLine();
+}
+
+void TSectionWriter::AddSection(const QString &Name) {
+    AppendHeader(FText, Name);
+    EndLine();
+}
+
+void TSectionWriter::AddValue(QAnyStringView Key, QStringView Value) {
+    AppendKeyValue(FText, Key, Value);
+    EndLine();
+}
+
+void TSectionWriter::AddCommaValue(QAnyStringView Key, const QStringList &Items) {
+    AppendKeyValue(FText, Key, QLatin1StringView());
+    const qsizetype Start = FText.size();
+    AppendCommaText(FText, Items);
+    // A quoted item may hold a line break.
+    if (HasLineBreak(QStringView(FText).sliced(Start))) {
+        const QString Value = FText.sliced(Start);
+        FText.truncate(Start);
+        AppendOneLine(FText, Value);
     }
+    EndLine();
+}
+
+void TSectionWriter::AddInt(QAnyStringView Key, qint64 Value) {
+    AppendKeyValue(FText, Key, TDigits(Value).View());
+    EndLine();
+}
+
+void TSectionWriter::AddBool(QAnyStringView Key, bool Value) {
+    AppendKeyValue(FText, Key, BoolText(Value));
+    EndLine();
+}
+
+void TSectionWriter::AddLines(const QStringList &Text) {
+    ForEachTextLine(Text, [this](const QString &Line) { AddLine(Line); });
 }
 
 // Names and values
