@@ -3,6 +3,7 @@
 
 #include "platform/strutils.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <algorithm>
@@ -32,6 +33,19 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
     return -1;
 }
 
+char16_t AsciiLower(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
+
+// Text without the codes up to 32 at either end, as TrimCtl trims.
+QStringView TrimmedCtl(QStringView Text) {
+    while (!Text.isEmpty() && Text.front().unicode() <= 32)
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && Text.back().unicode() <= 32)
+        Text.chop(1);
+    return Text;
+}
+
 // Index of the first character above code 32; the length when there is none.
 qsizetype FirstVisible(const QString &Line) {
     qsizetype I = 0;
@@ -45,15 +59,18 @@ bool StartsSection(const QString &Line) {
     return I < Line.size() && Line[I] == u'[';
 }
 
-// Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
-qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
+// The index of the line after the body of the section whose header is at HeaderIndex.
+qsizetype BodyEnd(const QStringList &Lines, qsizetype HeaderIndex) {
     qsizetype End = HeaderIndex + 1;
     while (End < Lines.size() && !StartsSection(Lines[End]))
         ++End;
-    Values.reserve(Values.size() + End - HeaderIndex - 1);
-    for (qsizetype I = HeaderIndex + 1; I < End; ++I)
-        if (FirstVisible(Lines[I]) < Lines[I].size())
-            Values << Lines[I];
+    return End;
+}
+
+// Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
+qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
+    const qsizetype End = BodyEnd(Lines, HeaderIndex);
+    Values << TSectionBody(Lines, HeaderIndex + 1, End).ToList();
     return End - 1;
 }
 
@@ -119,23 +136,80 @@ void ReadSLSections(const QStringList &Lines, QStringList &Names) {
     }
 }
 
-TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {
-    for (qsizetype I = 0; I < Lines.size(); ++I)
-        if (StartsSection(Lines[I]))
-            FHeaders[LowerAscii(TrimCtl(Lines[I]))].push_back(I);
+std::size_t TAsciiCaseHash::operator()(QStringView Text) const {
+    // The folded text in pieces, each hashed with the hash so far as its seed.
+    std::size_t Hash = QHashSeed::globalSeed();
+    char16_t Piece[64];
+    for (qsizetype From = 0; From < Text.size(); From += std::size(Piece)) {
+        const qsizetype Size = std::min<qsizetype>(std::size(Piece), Text.size() - From);
+        for (qsizetype I = 0; I < Size; ++I)
+            Piece[I] = AsciiLower(Text[From + I].unicode());
+        Hash = qHashBits(Piece, std::size_t(Size) * sizeof(char16_t), Hash);
+    }
+    return Hash;
 }
 
-QStringList TSectionReader::Read(const QString &Name) {
-    QStringList Values;
-    const auto Found = FHeaders.constFind(LowerAscii(HeaderOf(Name)));
-    if (Found == FHeaders.cend())
-        return Values;
-    const std::vector<qsizetype> &Headers = *Found;
+bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype I = 0; I < A.size(); ++I)
+        if (AsciiLower(A[I].unicode()) != AsciiLower(B[I].unicode()))
+            return false;
+    return true;
+}
+
+TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {
+    for (qsizetype I = 0; I < FLines.size(); ++I) {
+        const QStringView Text = TrimmedCtl(FLines.at(I));
+        if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
+            FHeaders[Text.sliced(1, Text.size() - 2)].push_back(I);
+    }
+}
+
+TSectionBody TSectionReader::ReadBody(const QString &Name) {
+    const auto Found = FHeaders.find(QStringView(Name));
+    if (Found == FHeaders.end())
+        return {};
+    const auto &Headers = Found->second;
     auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
     if (Header == Headers.end())
         Header = Headers.begin();
-    FPos = ReadBody(FLines, *Header, Values);
-    return Values;
+    const qsizetype End = BodyEnd(FLines, *Header);
+    FPos = End - 1;
+    return {FLines, *Header + 1, End};
+}
+
+TSectionBody::Iterator::Iterator(const QStringList *Lines, qsizetype Index, qsizetype End)
+    : FLines(Lines), FIndex(Index), FEnd(End) {
+    SkipBlank();
+}
+
+TSectionBody::Iterator &TSectionBody::Iterator::operator++() {
+    ++FIndex;
+    SkipBlank();
+    return *this;
+}
+
+void TSectionBody::Iterator::SkipBlank() {
+    while (FIndex < FEnd && FirstVisible(FLines->at(FIndex)) == FLines->at(FIndex).size())
+        ++FIndex;
+}
+
+QStringList TSectionBody::ToList() const {
+    QStringList Lines;
+    Lines.reserve(FEnd - FFirst);
+    for (const QString &Line : *this)
+        Lines << Line;
+    return Lines;
+}
+
+QStringView TSectionBody::Value(QStringView Name) const {
+    for (const QString &Line : *this) {
+        const qsizetype Sign = Line.indexOf(u'=');
+        if (Sign >= 0 && TAsciiCaseEqual()(QStringView(Line).left(Sign), Name))
+            return QStringView(Line).sliced(Sign + 1);
+    }
+    return {};
 }
 
 // Section writers
