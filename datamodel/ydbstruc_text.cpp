@@ -380,7 +380,7 @@ private:
     void ReadOldTables();
     void ReadOldFields();
 
-    TDSTable *TableByAlias(QStringView Alias) const { return Lookup(FAliases, Alias); }
+    TDSTable *TableByAlias(QStringView Alias);
     TDSTable *TableByName(QStringView Name) const { return Lookup(FTableNames, Name); }
     TDSField *AddField();
 
@@ -408,12 +408,18 @@ private:
     }
     TTableIndex FAliases;
     TTableIndex FTableNames;
+    // The fields of a table mostly follow each other, so the last alias found is kept.
+    TDSTable *FLastAliasTable = nullptr;
+    QString FLastAlias;
     QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
     // "Operators" values resolved.
-    std::unordered_map<QString, std::vector<TDSOperator *>, TTextHash, std::equal_to<>>
-        FOperatorLists;
+    using TOperatorLists =
+        std::unordered_map<QString, std::vector<TDSOperator *>, TTextHash, std::equal_to<>>;
+    TOperatorLists FOperatorLists;
+    // Fields of a kind follow each other too. Entries of the map do not move.
+    const TOperatorLists::value_type *FLastOperators = nullptr;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -595,6 +601,14 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
     Link.release();
 }
 
+TDSTable *TYCustomDBStructure::TTextReader::TableByAlias(QStringView Alias) {
+    if (!FLastAliasTable || !TAsciiCaseEqual()(FLastAlias, Alias)) {
+        FLastAliasTable = Lookup(FAliases, Alias);
+        FLastAlias = FLastAliasTable ? FLastAliasTable->TableAlias() : QString();
+    }
+    return FLastAliasTable;
+}
+
 TDSField *TYCustomDBStructure::TTextReader::AddField() {
     auto Field = std::make_unique<TDSField>(&FModel);
     FModel.Fields()->Add(Field.get());
@@ -701,16 +715,20 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
 
 // Fields of a kind list the same operators, so each list is resolved once.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView Names) {
-    auto Found = FOperatorLists.find(Names);
-    if (Found == FOperatorLists.end()) {
-        const QString Text = Names.toString();
-        std::vector<TDSOperator *> Operators;
-        for (const QString &Name : SplitCommaText(Text))
-            Operators.push_back(OperatorNamed(Name));
-        Found = FOperatorLists.emplace(Text, std::move(Operators)).first;
+    if (!FLastOperators || FLastOperators->first != Names) {
+        auto Found = FOperatorLists.find(Names);
+        if (Found == FOperatorLists.end()) {
+            const QString Text = Names.toString();
+            std::vector<TDSOperator *> Operators;
+            for (const QString &Name : SplitCommaText(Text))
+                Operators.push_back(OperatorNamed(Name));
+            Found = FOperatorLists.emplace(Text, std::move(Operators)).first;
+        }
+        FLastOperators = &*Found;
     }
-    Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Found->second.size()));
-    for (TDSOperator *Operator : Found->second)
+    const std::vector<TDSOperator *> &Operators = FLastOperators->second;
+    Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Operators.size()));
+    for (TDSOperator *Operator : Operators)
         Field.AddOperator(Operator);
 }
 

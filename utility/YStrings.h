@@ -284,11 +284,17 @@ public:
     qsizetype LineCount() const { return FLines.size(); }
 
 private:
+    // The header line at or right after the position when it names Name; -1 otherwise.
+    qsizetype NextHeader(QStringView Name) const;
+    qsizetype FindHeader(QStringView Name);
+
     QStringList FLines;
     // The indexes of the header lines, ascending, by the name between their brackets (a view of
-    // the line).
+    // the line). Texts are mostly read in the order of their sections, so it is built at the
+    // first read that does not find its section next.
     std::unordered_map<QStringView, QVarLengthArray<qsizetype, 1>, TAsciiCaseHash, TAsciiCaseEqual>
         FHeaders;
+    bool FIndexed = false;
     qsizetype FPos = 0;
 };
 

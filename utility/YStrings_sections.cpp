@@ -158,25 +158,54 @@ bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {
     return true;
 }
 
-TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {
-    for (qsizetype I = 0; I < FLines.size(); ++I) {
-        const QStringView Text = TrimmedCtl(FLines.at(I));
-        if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
-            FHeaders[Text.sliced(1, Text.size() - 2)].push_back(I);
+namespace {
+
+// The name between the brackets of a header line; a null view for other lines.
+QStringView HeaderName(const QString &Line) {
+    const QStringView Text = TrimmedCtl(Line);
+    if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
+        return Text.sliced(1, Text.size() - 2);
+    return {};
+}
+
+} // namespace
+
+TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {}
+
+qsizetype TSectionReader::NextHeader(QStringView Name) const {
+    for (qsizetype I = FPos; I < FLines.size() && I <= FPos + 1; ++I) {
+        const QStringView Found = HeaderName(FLines.at(I));
+        if (!Found.isNull() && TAsciiCaseEqual()(Found, Name))
+            return I;
     }
+    return -1;
+}
+
+// The first header of Name at or after the position, else the first one; -1 when none.
+qsizetype TSectionReader::FindHeader(QStringView Name) {
+    if (const qsizetype Next = NextHeader(Name); Next >= 0)
+        return Next;
+    if (!FIndexed) {
+        for (qsizetype I = 0; I < FLines.size(); ++I)
+            if (const QStringView Found = HeaderName(FLines.at(I)); !Found.isNull())
+                FHeaders[Found].push_back(I);
+        FIndexed = true;
+    }
+    const auto Found = FHeaders.find(Name);
+    if (Found == FHeaders.end())
+        return -1;
+    const auto &Headers = Found->second;
+    const auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
+    return Header == Headers.end() ? Headers.front() : *Header;
 }
 
 TSectionBody TSectionReader::ReadBody(const QString &Name) {
-    const auto Found = FHeaders.find(QStringView(Name));
-    if (Found == FHeaders.end())
+    const qsizetype Header = FindHeader(Name);
+    if (Header < 0)
         return {};
-    const auto &Headers = Found->second;
-    auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
-    if (Header == Headers.end())
-        Header = Headers.begin();
-    const qsizetype End = BodyEnd(FLines, *Header);
+    const qsizetype End = BodyEnd(FLines, Header);
     FPos = End - 1;
-    return {FLines, *Header + 1, End};
+    return {FLines, Header + 1, End};
 }
 
 TSectionBody::Iterator::Iterator(const QStringList *Lines, qsizetype Index, qsizetype End)
