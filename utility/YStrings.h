@@ -18,10 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -289,11 +287,14 @@ private:
     qsizetype FindHeader(QStringView Name);
 
     QStringList FLines;
-    // The indexes of the header lines, ascending, by the name between their brackets (a view of
-    // the line). Texts are mostly read in the order of their sections, so it is built at the
-    // first read that does not find its section next.
-    std::unordered_map<QStringView, QVarLengthArray<qsizetype, 1>, TAsciiCaseHash, TAsciiCaseEqual>
-        FHeaders;
+    // The header lines by the name between their brackets (a view of the line), ASCII case
+    // ignored, and then by index. Texts are mostly read in the order of their sections, so it is
+    // built at the first read that does not find its section next.
+    struct THeader {
+        QStringView Name;
+        qsizetype Line;
+    };
+    std::vector<THeader> FHeaders;
     bool FIndexed = false;
     qsizetype FPos = 0;
 };

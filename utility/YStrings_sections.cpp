@@ -168,6 +168,17 @@ QStringView HeaderName(const QString &Line) {
     return {};
 }
 
+// The order of two texts with ASCII case ignored: below, at or above 0.
+int CompareAsciiCase(QStringView A, QStringView B) {
+    const qsizetype Size = std::min(A.size(), B.size());
+    for (qsizetype I = 0; I < Size; ++I) {
+        const char16_t X = AsciiLower(A[I].unicode()), Y = AsciiLower(B[I].unicode());
+        if (X != Y)
+            return X < Y ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
 } // namespace
 
 TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {}
@@ -185,18 +196,24 @@ qsizetype TSectionReader::NextHeader(QStringView Name) const {
 qsizetype TSectionReader::FindHeader(QStringView Name) {
     if (const qsizetype Next = NextHeader(Name); Next >= 0)
         return Next;
+    const auto Less = [](const THeader &A, const THeader &B) {
+        const int Order = CompareAsciiCase(A.Name, B.Name);
+        return Order != 0 ? Order < 0 : A.Line < B.Line;
+    };
     if (!FIndexed) {
         for (qsizetype I = 0; I < FLines.size(); ++I)
             if (const QStringView Found = HeaderName(FLines.at(I)); !Found.isNull())
-                FHeaders[Found].push_back(I);
+                FHeaders.push_back({Found, I});
+        std::sort(FHeaders.begin(), FHeaders.end(), Less);
         FIndexed = true;
     }
-    const auto Found = FHeaders.find(Name);
-    if (Found == FHeaders.end())
+    // The headers of Name from the position on, else from the first line.
+    const auto First = std::lower_bound(FHeaders.begin(), FHeaders.end(), THeader{Name, 0}, Less);
+    if (First == FHeaders.end() || CompareAsciiCase(First->Name, Name) != 0)
         return -1;
-    const auto &Headers = Found->second;
-    const auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
-    return Header == Headers.end() ? Headers.front() : *Header;
+    const auto Found = std::lower_bound(First, FHeaders.end(), THeader{Name, FPos}, Less);
+    return Found != FHeaders.end() && CompareAsciiCase(Found->Name, Name) == 0 ? Found->Line
+                                                                               : First->Line;
 }
 
 TSectionBody TSectionReader::ReadBody(const QString &Name) {
