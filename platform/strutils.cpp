@@ -59,7 +59,7 @@ QString LowerAscii(QString Text) {
     return Text;
 }
 
-int CompareTextAscii(const QString &A, const QString &B) {
+int CompareTextAscii(QStringView A, QStringView B) {
     const qsizetype N = std::min(A.size(), B.size());
     for (qsizetype i = 0; i < N; ++i) {
         const char16_t X = AsciiLower(A[i].unicode()), Y = AsciiLower(B[i].unicode());

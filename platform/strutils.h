@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace zv {
 
@@ -20,7 +21,7 @@ ZV_EXPORT QString UpperSameLength(const QString &Text);
 ZV_EXPORT QString LowerAscii(QString Text);
 
 // Comparison that ignores the case of ASCII letters only.
-ZV_EXPORT int CompareTextAscii(const QString &A, const QString &B);
+ZV_EXPORT int CompareTextAscii(QStringView A, QStringView B);
 ZV_EXPORT bool SameTextAscii(const QString &A, const QString &B);
 
 // String lists as the framework's string lists behave.

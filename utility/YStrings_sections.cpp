@@ -150,12 +150,7 @@ std::size_t TAsciiCaseHash::operator()(QStringView Text) const {
 }
 
 bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype I = 0; I < A.size(); ++I)
-        if (AsciiLower(A[I].unicode()) != AsciiLower(B[I].unicode()))
-            return false;
-    return true;
+    return A.size() == B.size() && CompareTextAscii(A, B) == 0;
 }
 
 namespace {
@@ -166,17 +161,6 @@ QStringView HeaderName(const QString &Line) {
     if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
         return Text.sliced(1, Text.size() - 2);
     return {};
-}
-
-// The order of two texts with ASCII case ignored: below, at or above 0.
-int CompareAsciiCase(QStringView A, QStringView B) {
-    const qsizetype Size = std::min(A.size(), B.size());
-    for (qsizetype I = 0; I < Size; ++I) {
-        const char16_t X = AsciiLower(A[I].unicode()), Y = AsciiLower(B[I].unicode());
-        if (X != Y)
-            return X < Y ? -1 : 1;
-    }
-    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
 } // namespace
@@ -197,7 +181,7 @@ qsizetype TSectionReader::FindHeader(QStringView Name) {
     if (const qsizetype Next = NextHeader(Name); Next >= 0)
         return Next;
     const auto Less = [](const THeader &A, const THeader &B) {
-        const int Order = CompareAsciiCase(A.Name, B.Name);
+        const int Order = CompareTextAscii(A.Name, B.Name);
         return Order != 0 ? Order < 0 : A.Line < B.Line;
     };
     if (!FIndexed) {
@@ -209,10 +193,10 @@ qsizetype TSectionReader::FindHeader(QStringView Name) {
     }
     // The headers of Name from the position on, else from the first line.
     const auto First = std::lower_bound(FHeaders.begin(), FHeaders.end(), THeader{Name, 0}, Less);
-    if (First == FHeaders.end() || CompareAsciiCase(First->Name, Name) != 0)
+    if (First == FHeaders.end() || CompareTextAscii(First->Name, Name) != 0)
         return -1;
     const auto Found = std::lower_bound(First, FHeaders.end(), THeader{Name, FPos}, Less);
-    return Found != FHeaders.end() && CompareAsciiCase(Found->Name, Name) == 0 ? Found->Line
+    return Found != FHeaders.end() && CompareTextAscii(Found->Name, Name) == 0 ? Found->Line
                                                                                : First->Line;
 }
 

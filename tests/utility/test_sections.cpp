@@ -142,6 +142,39 @@ TEST(SectionWriters, WriteOneLinePerHeaderAndKey) {
     EXPECT_EQ(ListValue(Reader.Read(u"Table:1"_s), u"Count"_s), u"-9000000000"_s);
 }
 
+TEST(SectionWriters, WriteIntoOneTextWhatTheLineWritersAdd) {
+    const QStringList Items = {u"plain"_s, u"two words"_s, u"say \"hi\""_s, u"line\r\nbreak"_s};
+    QStringList Lines;
+    TSectionWriter Writer;
+    AddSLSection(Lines, u"Table:1\n"_s);
+    Writer.AddSection(u"Table:1\n"_s);
+    AddSLValue(Lines, "Name", u"two\r\nlines"_s);
+    Writer.AddValue("Name", u"two\r\nlines");
+    AddSLValue(Lines, u"Items"_s, CommaText(Items));
+    Writer.AddCommaValue(u"Items"_s, Items);
+    AddSLValue(Lines, "Empty", CommaText({QString()}));
+    Writer.AddCommaValue("Empty", {QString()});
+    AddSLInt(Lines, "Count", -9000000000);
+    Writer.AddInt("Count", -9000000000);
+    AddSLBool(Lines, "Quoted", true);
+    Writer.AddBool("Quoted", true);
+    Lines << u" "_s;
+    Writer.AddLine(u" ");
+    AddSLLines(Lines, {u"select a\r\nfrom t\n"_s, u""_s});
+    Writer.AddLines({u"select a\r\nfrom t\n"_s, u""_s});
+    EXPECT_EQ(Writer.Text(), ListText(Lines));
+}
+
+TEST(SectionReader, BodyGivesTheValueOfTheFirstLineOfAName) {
+    TSectionReader Reader({u"[A]"_s, u"x=1"_s, u""_s, u"X=2"_s, u"key"_s, u"Key=a=b"_s, u"[B]"_s});
+    const TSectionBody Body = Reader.ReadBody(u"a"_s);
+    EXPECT_EQ(Body.ToList(), (QStringList{u"x=1"_s, u"X=2"_s, u"key"_s, u"Key=a=b"_s}));
+    EXPECT_EQ(Body.Value(u"X"), u"1");
+    EXPECT_EQ(Body.Value(u"KEY"), u"a=b");
+    EXPECT_TRUE(Body.Value(u"y").isNull());
+    EXPECT_TRUE(Reader.ReadBody(u"B"_s).IsEmpty());
+}
+
 TEST(SectionWriters, OneLineTextTurnsEachLineBreakIntoOneBlank) {
     const struct {
         QString Text, Expected;
