@@ -954,7 +954,9 @@ QString TYCustomDBStructure::ModelText() const {
 }
 
 void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
-    Strings = SplitListText(ModelText());
+    Strings.clear();
+    TSectionWriter Out(Strings);
+    WriteText(Out);
 }
 
 void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {

@@ -312,10 +312,14 @@ ZV_EXPORT void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value);
 // breaks so that it stays lines of the text.
 ZV_EXPORT void AddSLLines(QStringList &Lines, const QStringList &Text);
 
-// The same writers into one text, each line followed by CR LF: the text ListText makes of the
-// lines the AddSL... functions add, without a string per line.
+// The same writers into one text, each line followed by CR LF (the text ListText makes of the
+// lines the AddSL... functions add, without a string per line), or into a list of lines.
 class ZV_EXPORT TSectionWriter {
 public:
+    TSectionWriter() = default;
+    // Appends each line to Lines; Text stays empty.
+    explicit TSectionWriter(QStringList &Lines) : FLines(&Lines) {}
+
     // A line as it is; it holds no line break.
     void AddLine(QStringView Line);
     void AddSection(const QString &Name);
@@ -330,6 +334,8 @@ public:
 private:
     void EndLine();
 
+    QStringList *FLines = nullptr;
+    // The text, or the line being written.
     QString FText;
 };
 

@@ -365,7 +365,13 @@ void AddSLLines(QStringList &Lines, const QStringList &Text) {
 }
 
 void TSectionWriter::EndLine() {
-    FText += QStringView(u"\r\n");
+    if (!FLines) {
+        FText += QStringView(u"\r\n");
+        return;
+    }
+    // A copy of the size it needs; the line's buffer keeps its room for the next line.
+    FLines->append(QString(FText.constData(), FText.size()));
+    FText.truncate(0);
 }
 
 void TSectionWriter::AddLine(QStringView Line) {

@@ -142,27 +142,36 @@ TEST(SectionWriters, WriteOneLinePerHeaderAndKey) {
     EXPECT_EQ(ListValue(Reader.Read(u"Table:1"_s), u"Count"_s), u"-9000000000"_s);
 }
 
-TEST(SectionWriters, WriteIntoOneTextWhatTheLineWritersAdd) {
+TEST(SectionWriters, WriteIntoOneTextOrListWhatTheLineWritersAdd) {
     const QStringList Items = {u"plain"_s, u"two words"_s, u"say \"hi\""_s, u"line\r\nbreak"_s};
+    const QStringList SQL = {u"select a\r\nfrom t\n"_s, u""_s};
     QStringList Lines;
-    TSectionWriter Writer;
     AddSLSection(Lines, u"Table:1\n"_s);
-    Writer.AddSection(u"Table:1\n"_s);
     AddSLValue(Lines, "Name", u"two\r\nlines"_s);
-    Writer.AddValue("Name", u"two\r\nlines");
     AddSLValue(Lines, u"Items"_s, CommaText(Items));
-    Writer.AddCommaValue(u"Items"_s, Items);
     AddSLValue(Lines, "Empty", CommaText({QString()}));
-    Writer.AddCommaValue("Empty", {QString()});
     AddSLInt(Lines, "Count", -9000000000);
-    Writer.AddInt("Count", -9000000000);
     AddSLBool(Lines, "Quoted", true);
-    Writer.AddBool("Quoted", true);
     Lines << u" "_s;
-    Writer.AddLine(u" ");
-    AddSLLines(Lines, {u"select a\r\nfrom t\n"_s, u""_s});
-    Writer.AddLines({u"select a\r\nfrom t\n"_s, u""_s});
-    EXPECT_EQ(Writer.Text(), ListText(Lines));
+    AddSLLines(Lines, SQL);
+    const auto Write = [&](TSectionWriter &Writer) {
+        Writer.AddSection(u"Table:1\n"_s);
+        Writer.AddValue("Name", u"two\r\nlines");
+        Writer.AddCommaValue(u"Items"_s, Items);
+        Writer.AddCommaValue("Empty", {QString()});
+        Writer.AddInt("Count", -9000000000);
+        Writer.AddBool("Quoted", true);
+        Writer.AddLine(u" ");
+        Writer.AddLines(SQL);
+    };
+    TSectionWriter TextWriter;
+    Write(TextWriter);
+    EXPECT_EQ(TextWriter.Text(), ListText(Lines));
+    QStringList Written = {u"kept"_s};
+    TSectionWriter ListWriter(Written);
+    Write(ListWriter);
+    EXPECT_EQ(Written, QStringList{u"kept"_s} + Lines);
+    EXPECT_TRUE(ListWriter.Text().isEmpty());
 }
 
 TEST(SectionReader, BodyGivesTheValueOfTheFirstLineOfAName) {
