@@ -46,10 +46,14 @@ void BM_SplitLines(benchmark::State &State) {
 }
 
 void BM_LoadFromFile(benchmark::State &State) {
-    const TBenchFile &File = FileOf(static_cast<int>(State.range(0)));
+    const int TableCount = static_cast<int>(State.range(0));
+    const TBenchFile &File = FileOf(TableCount);
     TYDBStructure Model;
     for (auto _ : State)
         Model.LoadFromFile(File.FileName);
+    if (Model.TableCount() != TableCount || Model.Fields()->Count() != TableCount * 20 ||
+        Model.FieldGroups()->Count() != TableCount)
+        State.SkipWithError("the load did not read every table, field and group");
     State.SetComplexityN(State.range(0));
 }
 
@@ -60,6 +64,8 @@ void BM_SaveToFile(benchmark::State &State) {
     const QString Copy = File.Dir.filePath(QStringLiteral("copy.dbs"));
     for (auto _ : State)
         Model.SaveToFile(Copy);
+    if (LoadTextFile(Copy) != LoadTextFile(File.FileName))
+        State.SkipWithError("the saved text differs from the text that was loaded");
     State.SetComplexityN(State.range(0));
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -29,22 +31,38 @@ QString BlanksToUnderscores(QString Text) {
 }
 
 // The distinct entries of Items in their first order, and the set of them.
+// The objects to remove, each once, in the order given; looked up in a sorted copy, which
+// costs no allocation per object (a model's whole content is removed at each load).
 template <class T> class TDoomed {
 public:
     explicit TDoomed(const std::vector<T *> &Items) {
-        for (T *Item : Items)
-            if (Item && FSet.insert(Item).second)
+        std::copy_if(Items.begin(), Items.end(), std::back_inserter(FSorted),
+                     [](const T *Item) { return Item != nullptr; });
+        std::sort(FSorted.begin(), FSorted.end(), std::less<>());
+        FSorted.erase(std::unique(FSorted.begin(), FSorted.end()), FSorted.end());
+        std::vector<bool> Taken(FSorted.size());
+        for (T *Item : Items) {
+            if (!Item)
+                continue;
+            const auto At = std::lower_bound(FSorted.begin(), FSorted.end(), Item, std::less<>()) -
+                            FSorted.begin();
+            if (!Taken[std::size_t(At)]) {
+                Taken[std::size_t(At)] = true;
                 FItems.push_back(Item);
+            }
+        }
     }
     const std::vector<T *> &Items() const { return FItems; }
-    bool Contains(const T *Item) const { return FSet.count(Item) > 0; }
+    bool Contains(const T *Item) const {
+        return std::binary_search(FSorted.begin(), FSorted.end(), Item, std::less<>());
+    }
     auto Test() const {
         return [this](const T *Item) { return Contains(Item); };
     }
 
 private:
     std::vector<T *> FItems;
-    std::unordered_set<const T *> FSet;
+    std::vector<const T *> FSorted;
 };
 
 template <class L> auto ToVector(const L &List) {

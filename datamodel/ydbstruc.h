@@ -63,6 +63,7 @@ class TDSLink;
 class TDSOperator;
 class TDSTable;
 class TYCustomDBStructure;
+class TSectionWriter;
 
 // Raised by the data model, with the codes below (0 for messages without a number).
 class ZV_EXPORT EYDBStructError : public EYZelvoError {
@@ -1221,6 +1222,8 @@ private:
     bool ReadNeighbours(int Pos);
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
+    void WriteText(TSectionWriter &Out) const;
+    QString ModelText() const;
     // The content ReplaceContent builds (ydbstruc_content.cpp).
     class TContent;
     void DefineStruct(TFiler &Filer);

@@ -14,6 +14,13 @@
 #include <QHash>
 #include <QLocale>
 
+#include <charconv>
+#include <cstring>
+#include <iterator>
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -91,6 +98,19 @@ TAppliedTypes ReadAppliedTypes(const QString &Text, bool Ordinals) {
     return Types;
 }
 
+// Section names with a number, as "Field:12" or "Field:12.SQL".
+QString SectionName(const char *Prefix, int Number, const char *Suffix = "") {
+    char Digits[12];
+    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr;
+    const QLatin1StringView Text(Digits, End - Digits);
+    QString Name;
+    Name.reserve(qsizetype(std::strlen(Prefix) + std::strlen(Suffix)) + Text.size());
+    Name += QLatin1StringView(Prefix);
+    Name += Text;
+    Name += QLatin1StringView(Suffix);
+    return Name;
+}
+
 template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V Value) {
     if (!Hash.contains(Key))
         Hash.insert(Key, Value);
@@ -99,58 +119,58 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
 // Writer
 
 // Every section but [Main] follows a line holding one blank.
-void AddSection(QStringList &Out, const QString &Name) {
-    Out << QStringLiteral(" ");
-    AddSLSection(Out, Name);
+void AddSection(TSectionWriter &Out, const QString &Name) {
+    Out.AddLine(u" ");
+    Out.AddSection(Name);
 }
 
-QString FieldIDs(const TDSFieldGroup &Group) {
+QStringList FieldIDs(const TDSFieldGroup &Group) {
     QStringList IDs;
+    IDs.reserve(Group.Count());
     for (const TDSField *Field : Group)
         IDs << QString::number(Field ? Field->ID() : 0);
-    return CommaText(IDs);
+    return IDs;
 }
 
-void WriteMain(QStringList &Out, const TYCustomDBStructure &Model) {
+void WriteMain(TSectionWriter &Out, const TYCustomDBStructure &Model) {
     const TDSTable *Main = Model.DefaultMainTable();
-    AddSLSection(Out, QStringLiteral("Main"));
-    AddSLValue(Out, "Version", QStringLiteral("3.6"));
-    AddSLInt(Out, "OperatCount", Model.OperatCount());
-    AddSLInt(Out, "TableCount", Model.TableCount());
-    AddSLInt(Out, "FieldCount", Model.Fields()->Count());
-    AddSLInt(Out, "CondCount", Model.Conditions()->Count());
-    AddSLInt(Out, "FieldGroups", Model.FieldGroups()->Count());
-    AddSLValue(Out, "DefaultMainTable", Main ? Main->TableName() : QString());
-    AddSLBool(Out, "RootFieldsFirst", Model.RootFieldsFirst());
+    Out.AddSection(QStringLiteral("Main"));
+    Out.AddValue("Version", QStringLiteral("3.6"));
+    Out.AddInt("OperatCount", Model.OperatCount());
+    Out.AddInt("TableCount", Model.TableCount());
+    Out.AddInt("FieldCount", Model.Fields()->Count());
+    Out.AddInt("CondCount", Model.Conditions()->Count());
+    Out.AddInt("FieldGroups", Model.FieldGroups()->Count());
+    Out.AddValue("DefaultMainTable", Main ? Main->TableName() : QString());
+    Out.AddBool("RootFieldsFirst", Model.RootFieldsFirst());
 }
 
-void WriteOperator(QStringList &Out, int Number, const TDSOperator &Operator) {
-    AddSection(Out, QStringLiteral("Operator:%1").arg(Number));
-    AddSLValue(Out, "Name", Operator.Name());
-    AddSLValue(Out, "DisplayName", Operator.DisplayName());
-    AddSLValue(Out, "SQLName", Operator.SQLExpr());
-    AddSLValue(Out, "ValFormat", Operator.ValFormat());
-    AddSLValue(Out, "ExprType",
-               Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
-                                                : FldTypeToStr(Operator.ExprType()));
-    AddSLValue(Out, "AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
-    AddSLValue(Out, "ValueKind", ValueKindToStr(Operator.ValueKind()));
-    AddSLBool(Out, "CaseInsens", Operator.CaseInsensative());
+void WriteOperator(TSectionWriter &Out, int Number, const TDSOperator &Operator) {
+    AddSection(Out, SectionName("Operator:", Number));
+    Out.AddValue("Name", Operator.Name());
+    Out.AddValue("DisplayName", Operator.DisplayName());
+    Out.AddValue("SQLName", Operator.SQLExpr());
+    Out.AddValue("ValFormat", Operator.ValFormat());
+    Out.AddValue("ExprType", Operator.ExprType() == ftUnknown ? QStringLiteral("SameAsField")
+                                                              : FldTypeToStr(Operator.ExprType()));
+    Out.AddValue("AppliedTypes", SaveAppliedTypes(Operator.AppliedTypes));
+    Out.AddValue("ValueKind", ValueKindToStr(Operator.ValueKind()));
+    Out.AddBool("CaseInsens", Operator.CaseInsensative());
 }
 
-void WriteLink(QStringList &Out, const TDSLink &Link) {
+void WriteLink(TSectionWriter &Out, const TDSLink &Link) {
     AddSection(Out, QStringLiteral("Link:") + Link.Table1()->TableAlias() + u'-' +
                         Link.Table2()->TableAlias());
-    AddSLValue(Out, "FldName1", CommaText(Link.Fields1()));
-    AddSLValue(Out, "FldName2", CommaText(Link.Fields2()));
-    AddSLValue(Out, "Operators", CommaText(Link.Operators()));
-    AddSLBool(Out, "QuoteFields", Link.QuoteFields());
-    AddSLValue(Out, "LinkType", QLatin1String(LinkTypeNames[Link.LinkType()]));
+    Out.AddCommaValue("FldName1", Link.Fields1());
+    Out.AddCommaValue("FldName2", Link.Fields2());
+    Out.AddCommaValue("Operators", Link.Operators());
+    Out.AddBool("QuoteFields", Link.QuoteFields());
+    Out.AddValue("LinkType", QString::fromLatin1(LinkTypeNames[Link.LinkType()]));
 }
 
 // Each link is written once, under its first table (a link of a table to itself is listed
 // twice in the table's links).
-void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
+void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
                 std::unordered_set<const TDSLink *> &Written) {
     std::vector<const TDSLink *> Links;
     QStringList Aliases;
@@ -161,84 +181,85 @@ void WriteTable(QStringList &Out, int Number, const TDSTable &Table,
             Aliases << Link->Table2()->TableAlias();
         }
     }
-    AddSection(Out, QStringLiteral("Table:%1").arg(Number));
-    AddSLValue(Out, "DBName", Table.DatabaseName());
-    AddSLValue(Out, "Name", Table.TableName());
-    AddSLValue(Out, "DisplayName", Table.DisplayName());
-    AddSLValue(Out, "Alias", Table.TableAlias());
-    AddSLBool(Out, "Quoted", Table.Quoted());
-    AddSLValue(Out, "Hints", Table.TableHints());
-    AddSLValue(Out, "DsgnPos", Table.DesignPositions());
-    AddSLValue(Out, "Links", CommaText(Aliases));
+    AddSection(Out, SectionName("Table:", Number));
+    Out.AddValue("DBName", Table.DatabaseName());
+    Out.AddValue("Name", Table.TableName());
+    Out.AddValue("DisplayName", Table.DisplayName());
+    Out.AddValue("Alias", Table.TableAlias());
+    Out.AddBool("Quoted", Table.Quoted());
+    Out.AddValue("Hints", Table.TableHints());
+    Out.AddValue("DsgnPos", Table.DesignPositions());
+    Out.AddCommaValue("Links", Aliases);
     for (const TDSLink *Link : Links)
         WriteLink(Out, *Link);
 }
 
-void WriteValueEditor(QStringList &Out, int Number, const TDSField &Field) {
+void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
-        AddSLValue(Out, "DefValue", Text->DefaultValue);
-        AddSLInt(Out, "EditKind", Text->Kind);
-        AddSLInt(Out, "ValType", Text->ValueType);
+        Out.AddValue("DefValue", Text->DefaultValue);
+        Out.AddInt("EditKind", Text->Kind);
+        Out.AddInt("ValType", Text->ValueType);
         if (!TrimCtl(Text->EditMask).isEmpty()) {
-            AddSLValue(Out, "EditMask", Text->EditMask);
-            AddSLBool(Out, "FmtVal", Text->UseFormattedValue);
+            Out.AddValue("EditMask", Text->EditMask);
+            Out.AddBool("FmtVal", Text->UseFormattedValue);
         }
-        AddSLInt(Out, "Options", Text->Options());
+        Out.AddInt("Options", Text->Options());
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
-        Out << QString();
-        AddSLSection(Out, QStringLiteral("Field:%1.SQL").arg(Number));
-        AddSLLines(Out, SQL->SQL);
+        Out.AddLine({});
+        Out.AddSection(SectionName("Field:", Number, ".SQL"));
+        Out.AddLines(SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        AddSLValue(Out, "Items", CommaText(List->Items));
-        AddSLValue(Out, "Values", CommaText(List->Values));
+        Out.AddCommaValue("Items", List->Items);
+        Out.AddCommaValue("Values", List->Values);
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
-        AddSLValue(Out, "CustomData", CommaText(Custom->Data()));
+        Out.AddCommaValue("CustomData", Custom->Data());
     }
 }
 
-void WriteField(QStringList &Out, int Number, const TDSField &Field) {
-    AddSection(Out, QStringLiteral("Field:%1").arg(Number));
-    AddSLInt(Out, "ID", Field.ID());
-    AddSLValue(Out, "Kind", FldKindToStr(Field.FieldKind()));
-    AddSLValue(Out, "FieldExpr", Field.FieldExpr());
-    AddSLValue(Out, "DisplayName", Field.DisplayName());
+void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
+    AddSection(Out, SectionName("Field:", Number));
+    Out.AddInt("ID", Field.ID());
+    Out.AddValue("Kind", FldKindToStr(Field.FieldKind()));
+    Out.AddValue("FieldExpr", Field.FieldExpr());
+    Out.AddValue("DisplayName", Field.DisplayName());
     if (Field.FieldKind() == yfkData) {
         const TSimpleDSTableList &Tables = *Field.Tables();
         const TDSTable *Table = Tables.IsEmpty() ? nullptr : Tables.First();
-        AddSLValue(Out, "TableAlias", Table ? Table->TableAlias() : QString());
+        Out.AddValue("TableAlias", Table ? Table->TableAlias() : QString());
     }
-    AddSLInt(Out, "EditType", Field.EditType());
-    AddSLInt(Out, "FieldType", Field.FieldType());
-    AddSLInt(Out, "FieldSize", Field.FieldSize());
-    AddSLBool(Out, "Quoted", Field.Quoted());
-    AddSLBool(Out, "UIR", Field.UseInResult());
-    AddSLBool(Out, "UIC", Field.UseInConditions());
-    AddSLBool(Out, "Aggr", Field.IsAggregate());
+    Out.AddInt("EditType", Field.EditType());
+    Out.AddInt("FieldType", Field.FieldType());
+    Out.AddInt("FieldSize", Field.FieldSize());
+    Out.AddBool("Quoted", Field.Quoted());
+    Out.AddBool("UIR", Field.UseInResult());
+    Out.AddBool("UIC", Field.UseInConditions());
+    Out.AddBool("Aggr", Field.IsAggregate());
     QStringList Operators;
+    Operators.reserve(Field.OperatCount());
     for (int i = 0; i < Field.OperatCount(); ++i)
         Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    AddSLValue(Out, "Operators", CommaText(Operators));
+    Out.AddCommaValue("Operators", Operators);
     if (!Field.UserData().isEmpty())
-        AddSLValue(Out, "UserData", Field.UserData());
+        Out.AddValue("UserData", Field.UserData());
     WriteValueEditor(Out, Number, Field);
 }
 
-void WriteCondition(QStringList &Out, int Number, const TDSCondition &Condition) {
+void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Condition) {
     QStringList Types;
     const TDSValueList &Values = *Condition.Values();
     for (int i = 0; i < Values.Count(); ++i)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
-    AddSection(Out, QStringLiteral("Cond:%1").arg(Number));
-    AddSLInt(Out, "ID", Condition.ID());
-    AddSLValue(Out, "DF", Condition.DisplayFormat());
-    AddSLValue(Out, "SQLExpr", Condition.SQLExpr());
-    AddSLValue(Out, "Values", CommaText(Types));
+    AddSection(Out, SectionName("Cond:", Number));
+    Out.AddInt("ID", Condition.ID());
+    Out.AddValue("DF", Condition.DisplayFormat());
+    Out.AddValue("SQLExpr", Condition.SQLExpr());
+    Out.AddCommaValue("Values", Types);
 }
 
 // Reader
@@ -267,17 +288,45 @@ bool IsAscii(QStringView Key, const char *Name) {
     return true;
 }
 
-// A line "key=value" split at its first "="; a line without one is all key. The key is a view
-// of the line.
-std::pair<QStringView, QString> KeyAndValue(const QString &Line) {
+// A line "key=value" split at its first "="; a line without one is all key. Both are views of
+// the line.
+std::pair<QStringView, QStringView> KeyAndValue(const QString &Line) {
     const qsizetype Sign = Line.indexOf(u'=');
     if (Sign < 0)
-        return {Line, QString()};
-    return {QStringView(Line).left(Sign), Line.mid(Sign + 1)};
+        return {Line, QStringView()};
+    return {QStringView(Line).left(Sign), QStringView(Line).sliced(Sign + 1)};
 }
 
-QString Value(const QStringList &Section, const char *Key) {
-    return ListValue(Section, QLatin1String(Key));
+// The integer of a value. Short plain decimals are read here without a string; Convert
+// (XStrToInt or StrToInt, which agree on those) reads the rest and raises its errors.
+int IntOf(QStringView Text, int (*Convert)(const QString &)) {
+    const QStringView Digits = Text.startsWith(u'-') ? Text.sliced(1) : Text;
+    const auto IsDigit = [](QChar C) { return C >= u'0' && C <= u'9'; };
+    if (Digits.isEmpty() || Digits.size() > 9 ||
+        !std::all_of(Digits.begin(), Digits.end(), IsDigit))
+        return Convert(Text.toString());
+    int Value = 0;
+    for (const QChar C : Digits)
+        Value = Value * 10 + (C.unicode() - u'0');
+    return Digits.size() < Text.size() ? -Value : Value;
+}
+
+int XIntOf(QStringView Text) {
+    return IntOf(Text, XStrToInt);
+}
+
+int StrictIntOf(QStringView Text) {
+    return IntOf(Text, StrToInt);
+}
+
+// Operator lists by their exact text, looked up by views.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView Text) const { return qHash(Text, QHashSeed::globalSeed()); }
+};
+
+QString Value(const TSectionBody &Section, QStringView Key) {
+    return Section.Value(Key).toString();
 }
 
 } // namespace
@@ -299,27 +348,27 @@ public:
 private:
     bool Before(double Version) const { return FVersion < Version; }
     // Reads a section and makes it the one a failure names.
-    QStringList ReadSection(const QString &Name) {
+    TSectionBody ReadSection(const QString &Name) {
         FSection = Name;
-        return FSections.Read(Name);
+        return FSections.ReadBody(Name);
     }
     void ReadAll();
-    int ReadCount(const QStringList &Main, const char *Key) const;
+    int ReadCount(const TSectionBody &Main, QStringView Key) const;
     void ReadMain();
     static QString OperatorName(const QString &Name);
     void ReadOperators();
-    TValueKind OperatorValueKind(const QStringList &Section) const;
+    TValueKind OperatorValueKind(const TSectionBody &Section) const;
     void ReadTables();
-    void ApplyTable(TDSTable &Table, const QStringList &Section, QString &LinkText);
+    void ApplyTable(TDSTable &Table, const TSectionBody &Section, QString &LinkText);
     void IndexTables();
     void ReadLinks();
     void ReadLink(TDSTable &Table, const QString &Entry, const QString &TableSection);
     void ReadFields();
-    void ApplyField(TDSField &Field, const QStringList &Section, bool &HasAggr);
-    void ApplyEditorKey(TDSField &Field, QStringView Key, const QString &Value);
-    void AddOperators(TDSField &Field, const QString &Names);
+    void ApplyField(TDSField &Field, const TSectionBody &Section, bool &HasAggr);
+    void ApplyEditorKey(TDSField &Field, QStringView Key, QStringView Value);
+    void AddOperators(TDSField &Field, QStringView Names);
     TDSOperator *OperatorNamed(const QString &Name);
-    void ReadSQLText(TDSField &Field, const QString &SectionName);
+    void ReadSQLText(TDSField &Field, const QString &Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
     void ReadGroups();
@@ -331,8 +380,8 @@ private:
     void ReadOldTables();
     void ReadOldFields();
 
-    TDSTable *TableByAlias(const QString &Alias) const { return FAliases.value(LowerAscii(Alias)); }
-    TDSTable *TableByName(const QString &Name) const { return FTableNames.value(LowerAscii(Name)); }
+    TDSTable *TableByAlias(QStringView Alias);
+    TDSTable *TableByName(QStringView Name) const { return Lookup(FTableNames, Name); }
     TDSField *AddField();
 
     TYCustomDBStructure &FModel;
@@ -351,12 +400,26 @@ private:
         QString Text;
     };
     std::vector<TLinkText> FLinkTexts;
-    QHash<QString, TDSTable *> FAliases;
-    QHash<QString, TDSTable *> FTableNames;
+    // The first table of each alias and of each name, ASCII case ignored.
+    using TTableIndex = std::unordered_map<QString, TDSTable *, TAsciiCaseHash, TAsciiCaseEqual>;
+    static TDSTable *Lookup(const TTableIndex &Index, QStringView Key) {
+        const auto Found = Index.find(Key);
+        return Found == Index.end() ? nullptr : Found->second;
+    }
+    TTableIndex FAliases;
+    TTableIndex FTableNames;
+    // The fields of a table mostly follow each other, so the last alias found is kept.
+    TDSTable *FLastAliasTable = nullptr;
+    QString FLastAlias;
     QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
-    QHash<QString, std::vector<TDSOperator *>> FOperatorLists; // "Operators" values resolved
+    // "Operators" values resolved.
+    using TOperatorLists =
+        std::unordered_map<QString, std::vector<TDSOperator *>, TTextHash, std::equal_to<>>;
+    TOperatorLists FOperatorLists;
+    // Fields of a kind follow each other too. Entries of the map do not move.
+    const TOperatorLists::value_type *FLastOperators = nullptr;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -389,28 +452,28 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
     ReadGroups();
     ReadConditions();
     if (FModel.FDMOptions->StoreDBInfo())
-        SpecInfo = ReadSection(QStringLiteral("DBSpecInfo"));
+        SpecInfo = ReadSection(QStringLiteral("DBSpecInfo")).ToList();
 }
 
 // A count cannot exceed the lines of the text; a larger one would only make empty objects.
-int TYCustomDBStructure::TTextReader::ReadCount(const QStringList &Main, const char *Key) const {
+int TYCustomDBStructure::TTextReader::ReadCount(const TSectionBody &Main, QStringView Key) const {
     const int Count = XStrToInt(Value(Main, Key));
     if (Count < 0 || Count > FSections.LineCount())
-        throw EYDBStructError(0, SDBSEInvalidCount(), {QLatin1String(Key), Count});
+        throw EYDBStructError(0, SDBSEInvalidCount(), {Key.toString(), Count});
     return Count;
 }
 
 void TYCustomDBStructure::TTextReader::ReadMain() {
-    const QStringList Main = ReadSection(QStringLiteral("Main"));
-    FVersion = XStrToFloat(Value(Main, "Version"), 1.1);
+    const TSectionBody Main = ReadSection(QStringLiteral("Main"));
+    FVersion = XStrToFloat(Value(Main, u"Version"), 1.1);
     FModel.FVersion = FVersion;
-    FModel.FRootFieldsFirst = !Before(2.62) && XStrToInt(Value(Main, "RootFieldsFirst")) != 0;
-    FDefaultMainTable = Value(Main, "DefaultMainTable");
-    FTableCount = ReadCount(Main, "TableCount");
-    FFieldCount = ReadCount(Main, "FieldCount");
-    FGroupCount = ReadCount(Main, "FieldGroups");
-    FOperatCount = ReadCount(Main, "OperatCount");
-    FCondCount = ReadCount(Main, "CondCount");
+    FModel.FRootFieldsFirst = !Before(2.62) && XStrToInt(Value(Main, u"RootFieldsFirst")) != 0;
+    FDefaultMainTable = Value(Main, u"DefaultMainTable");
+    FTableCount = ReadCount(Main, u"TableCount");
+    FFieldCount = ReadCount(Main, u"FieldCount");
+    FGroupCount = ReadCount(Main, u"FieldGroups");
+    FOperatCount = ReadCount(Main, u"OperatCount");
+    FCondCount = ReadCount(Main, u"CondCount");
 }
 
 // Older texts call Equal "EqualTo".
@@ -420,27 +483,27 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Operator:%1").arg(i));
-        const int Index =
-            FModel.AddOperator(OperatorName(Value(Section, "Name")), Value(Section, "DisplayName"),
-                               Value(Section, "SQLName"), Value(Section, "ValFormat"),
-                               ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
+        const TSectionBody Section = ReadSection(SectionName("Operator:", i));
+        const int Index = FModel.AddOperator(
+            OperatorName(Value(Section, u"Name")), Value(Section, u"DisplayName"),
+            Value(Section, u"SQLName"), Value(Section, u"ValFormat"),
+            ReadAppliedTypes(Value(Section, u"AppliedTypes"), Before(2.0)));
         TDSOperator &Operator = *FModel.Operators(Index);
-        const QString ExprType = Value(Section, "ExprType");
+        const QString ExprType = Value(Section, u"ExprType");
         Operator.SetExprType(SameTextAscii(ExprType, QLatin1String("SameAsField"))
                                  ? ftUnknown
                                  : FieldTypeFromName(ExprType));
         Operator.SetValueKind(OperatorValueKind(Section));
-        Operator.SetCaseInsensative(XStrToBool(Value(Section, "CaseInsens")));
+        Operator.SetCaseInsensative(XStrToBool(Value(Section, u"CaseInsens")));
     }
 }
 
-TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList &Section) const {
+TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const TSectionBody &Section) const {
     if (!Before(3.5))
-        return ValueKindFromName(Value(Section, "ValueKind"));
+        return ValueKindFromName(Value(Section, u"ValueKind"));
     if (Before(2.9))
-        return ValueKindFromOrdinal(StrToInt(Value(Section, "ValueIsList")));
-    const QString Type = Value(Section, "ValueType");
+        return ValueKindFromOrdinal(StrToInt(Value(Section, u"ValueIsList")));
+    const QString Type = Value(Section, u"ValueType");
     if (SameTextAscii(Type, QLatin1String("vtSubQuery")))
         return vkSubQuery;
     return SameTextAscii(Type, QLatin1String("vkList")) ? vkList : vkScalar;
@@ -448,8 +511,8 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const QStringList
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
     for (int i = 1; i <= FTableCount; ++i) {
-        const QString Name = QStringLiteral("Table:%1").arg(i);
-        const QStringList Section = ReadSection(Name);
+        const QString Name = SectionName("Table:", i);
+        const TSectionBody Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
         FLinkTexts.push_back({Name, QString()});
@@ -457,26 +520,26 @@ void TYCustomDBStructure::TTextReader::ReadTables() {
     }
 }
 
-void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const QStringList &Section,
+void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const TSectionBody &Section,
                                                   QString &LinkText) {
     for (const QString &Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
         if (Is(Key, u"DBName"))
-            Table.SetDatabaseName(Val);
+            Table.SetDatabaseName(Val.toString());
         else if (Is(Key, u"Name"))
-            Table.SetTableName(Val);
+            Table.SetTableName(Val.toString());
         else if (Is(Key, u"DisplayName"))
-            Table.SetDisplayName(Val);
+            Table.SetDisplayName(Val.toString());
         else if (Is(Key, u"Alias"))
-            Table.SetTableAlias(Val);
+            Table.SetTableAlias(Val.toString());
         else if (Is(Key, u"Links"))
-            LinkText = Val;
+            LinkText = Val.toString();
         else if (Is(Key, u"Quoted"))
-            Table.SetQuoted(XStrToInt(Val) != 0);
+            Table.SetQuoted(XIntOf(Val) != 0);
         else if (Is(Key, u"Hints"))
-            Table.SetTableHints(Val);
+            Table.SetTableHints(Val.toString());
         else if (Is(Key, u"DsgnPos"))
-            Table.SetDesignPositions(Val);
+            Table.SetDesignPositions(Val.toString());
     }
     TYDBInfo *Info = FModel.FDBInfo;
     if (Table.DatabaseName().isEmpty() && Info && Info->Connected())
@@ -489,8 +552,8 @@ void TYCustomDBStructure::TTextReader::IndexTables() {
         TDSTable *Table = FModel.Tables()->Items(i);
         FSection = FLinkTexts[static_cast<std::size_t>(i)].Section;
         FUnique.AddTableAlias(Table->TableAlias());
-        InsertFirst(FAliases, LowerAscii(Table->TableAlias()), Table);
-        InsertFirst(FTableNames, LowerAscii(Table->TableName()), Table);
+        FAliases.try_emplace(Table->TableAlias(), Table);
+        FTableNames.try_emplace(Table->TableName(), Table);
     }
 }
 
@@ -514,8 +577,8 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
     const QString Name =
         QStringLiteral("Link:") + (ByName ? Table.TableName() : Table.TableAlias()) + u'-' + Entry;
     FSection = TableSection;
-    const QStringList Section = FSections.Read(Name);
-    if (Section.isEmpty())
+    const TSectionBody Section = FSections.ReadBody(Name);
+    if (Section.IsEmpty())
         throw EYDBStructError(dbseCantFindSection, SDBSECantFindSection(), {Name});
     TDSTable *Table2 = ByName ? TableByName(Entry) : TableByAlias(Entry);
     if (!Table2)
@@ -524,18 +587,26 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
     auto Link = std::make_unique<TDSLink>();
     Link->SetTable1(&Table);
     Link->SetTable2(Table2);
-    Link->Fields1() = SplitCommaText(Value(Section, "FldName1"));
-    Link->Fields2() = SplitCommaText(Value(Section, "FldName2"));
-    const QString Operators = Value(Section, "Operators");
+    Link->Fields1() = SplitCommaText(Value(Section, u"FldName1"));
+    Link->Fields2() = SplitCommaText(Value(Section, u"FldName2"));
+    const QString Operators = Value(Section, u"Operators");
     if (Operators.isEmpty())
         Link->ApplyDefOperator();
     else
         Link->Operators() = SplitCommaText(Operators);
-    Link->SetQuoteFields(XStrToInt(Value(Section, "QuoteFields")) != 0);
-    Link->SetLinkType(LinkTypeFromName(Value(Section, "LinkType")));
+    Link->SetQuoteFields(XStrToInt(Value(Section, u"QuoteFields")) != 0);
+    Link->SetLinkType(LinkTypeFromName(Value(Section, u"LinkType")));
     FUnique.AddLink(*Link);
     FModel.AddLinkByRef(Link.get());
     Link.release();
+}
+
+TDSTable *TYCustomDBStructure::TTextReader::TableByAlias(QStringView Alias) {
+    if (!FLastAliasTable || !TAsciiCaseEqual()(FLastAlias, Alias)) {
+        FLastAliasTable = Lookup(FAliases, Alias);
+        FLastAlias = FLastAliasTable ? FLastAliasTable->TableAlias() : QString();
+    }
+    return FLastAliasTable;
 }
 
 TDSField *TYCustomDBStructure::TTextReader::AddField() {
@@ -546,7 +617,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
     for (int i = 1; i <= FFieldCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Field:%1").arg(i));
+        const TSectionBody Section = ReadSection(SectionName("Field:", i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -562,37 +633,39 @@ void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
 // counts only after the line that sets them.
-void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QStringList &Section,
+void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectionBody &Section,
                                                   bool &HasAggr) {
     for (const QString &Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
         if (Is(Key, u"ID")) {
-            Field.SetID(XStrToInt(Val));
+            Field.SetID(XIntOf(Val));
         } else if (Is(Key, u"Kind")) {
-            Field.SetFieldKind(FieldKindFromName(Val));
+            Field.SetFieldKind(FieldKindFromName(Val.toString()));
         } else if (Is(Key, u"FieldExpr")) {
-            Field.SetFieldExpr(Val);
+            Field.SetFieldExpr(Val.toString());
         } else if (Is(Key, u"DisplayName")) {
-            Field.SetDisplayName(Val);
+            Field.SetDisplayName(Val.toString());
         } else if (Is(Key, u"TableAlias")) {
             // An empty alias is a data field without a table.
             if (Data && !Val.isEmpty()) {
                 TDSTable *Table = TableByAlias(Val);
                 if (!Table)
-                    throw EYDBStructError(0, SDBSECantFindTableForField(), {Val, Field.ID()});
+                    throw EYDBStructError(0, SDBSECantFindTableForField(),
+                                          {Val.toString(), Field.ID()});
                 Field.Tables()->Add(Table);
             }
         } else if (Is(Key, u"Quoted")) {
             if (Data)
-                Field.SetQuoted(XStrToInt(Val) != 0);
+                Field.SetQuoted(XIntOf(Val) != 0);
         } else if (Is(Key, u"EditType")) {
             // Before 3.0 the text held the ordinal less one.
-            Field.SetEditType(EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
+            Field.SetEditType(
+                EditTypeFromOrdinal(qint64(StrictIntOf(Val)) + (Before(3.0) ? 1 : 0)));
         } else if (Is(Key, u"FieldType")) {
-            Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
+            Field.SetFieldType(FieldTypeFromOrdinal(StrictIntOf(Val)));
         } else if (Is(Key, u"FieldSize")) {
-            Field.SetFieldSize(StrToInt(Val));
+            Field.SetFieldSize(StrictIntOf(Val));
         } else if (IsAscii(Key, "UIR") || IsAscii(Key, "CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
@@ -604,7 +677,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
         } else if (IsAscii(Key, "Operators") || IsAscii(Key, "Operats")) {
             AddOperators(Field, Val);
         } else if (Is(Key, u"UserData")) {
-            Field.SetUserData(Val);
+            Field.SetUserData(Val.toString());
         } else {
             ApplyEditorKey(Field, Key, Val);
         }
@@ -612,44 +685,50 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const QString
 }
 
 void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringView Key,
-                                                      const QString &Val) {
+                                                      QStringView Val) {
     TDSValueEditor *Editor = Field.ValueEditor();
     if (auto *Text = dynamic_cast<TDSTextEditor *>(Editor); Text && Field.EditType() == etEdit) {
         if (Is(Key, u"DefValue"))
-            Text->DefaultValue = Val;
+            Text->DefaultValue = Val.toString();
         else if (Is(Key, u"EditKind"))
-            Text->Kind = TextEditorKindFromOrdinal(XStrToInt(Val));
+            Text->Kind = TextEditorKindFromOrdinal(XIntOf(Val));
         else if (Is(Key, u"EditMask"))
-            Text->EditMask = Val;
+            Text->EditMask = Val.toString();
         else if (Is(Key, u"FmtVal"))
-            Text->UseFormattedValue = XStrToInt(Val) != 0;
+            Text->UseFormattedValue = XIntOf(Val) != 0;
         else if (Is(Key, u"ValType"))
-            Text->ValueType = TextValueTypeFromOrdinal(XStrToInt(Val));
+            Text->ValueType = TextValueTypeFromOrdinal(XIntOf(Val));
         else if (Is(Key, u"Options"))
-            Text->SetOptions(static_cast<std::uint32_t>(XStrToInt(Val)));
+            Text->SetOptions(static_cast<std::uint32_t>(XIntOf(Val)));
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         if (Is(Key, u"Items"))
-            List->Items = SplitCommaText(Val);
+            List->Items = SplitCommaText(Val.toString());
         else if (Is(Key, u"Values"))
-            List->Values = SplitCommaText(Val);
+            List->Values = SplitCommaText(Val.toString());
     } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
         if (Is(Key, u"CustomData"))
-            Custom->SetData(SplitCommaText(Val));
+            Custom->SetData(SplitCommaText(Val.toString()));
     }
 }
 
 // Fields of a kind list the same operators, so each list is resolved once.
-void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, const QString &Names) {
-    auto Found = FOperatorLists.constFind(Names);
-    if (Found == FOperatorLists.cend()) {
-        std::vector<TDSOperator *> Operators;
-        for (const QString &Name : SplitCommaText(Names))
-            Operators.push_back(OperatorNamed(Name));
-        Found = FOperatorLists.insert(Names, std::move(Operators));
+void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView Names) {
+    if (!FLastOperators || FLastOperators->first != Names) {
+        auto Found = FOperatorLists.find(Names);
+        if (Found == FOperatorLists.end()) {
+            const QString Text = Names.toString();
+            std::vector<TDSOperator *> Operators;
+            for (const QString &Name : SplitCommaText(Text))
+                Operators.push_back(OperatorNamed(Name));
+            Found = FOperatorLists.emplace(Text, std::move(Operators)).first;
+        }
+        FLastOperators = &*Found;
     }
-    for (TDSOperator *Operator : *Found)
+    const std::vector<TDSOperator *> &Operators = FLastOperators->second;
+    Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Operators.size()));
+    for (TDSOperator *Operator : Operators)
         Field.AddOperator(Operator);
 }
 
@@ -662,9 +741,9 @@ TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
-void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &SectionName) {
+void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &Name) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
-        SQL->SQL = FSections.Read(SectionName);
+        SQL->SQL = FSections.Read(Name);
 }
 
 void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, bool HasAggr) {
@@ -674,7 +753,7 @@ void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, 
     if (Virtual)
         FModel.ExcludeTablesBySQLExpr(Field.FieldExpr(), *Field.Tables(), &Field.DBFields());
     if (Field.EditType() == etSQL)
-        ReadSQLText(Field, QStringLiteral("Field:%1.SQL").arg(Number));
+        ReadSQLText(Field, SectionName("Field:", Number, ".SQL"));
     if (Virtual && !HasAggr)
         Field.SetIsAggregate(CheckIfAggregate(Field.FieldExpr()));
 }
@@ -683,17 +762,17 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("FieldGroup%1").arg(i));
+        const TSectionBody Section = ReadSection(SectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
-        Group->SetGroupName(Value(Section, "GroupName"));
-        Count += AddMembers(*Group, Value(Section, "Fields"), false);
+        Group->SetGroupName(Value(Section, u"GroupName"));
+        Count += AddMembers(*Group, Value(Section, u"Fields"), false);
         FModel.FieldGroups()->Add(Group.get());
         Group.release();
     }
     TDSFieldGroup &Root = *FModel.RootGroup();
     Root.Clear();
     if (!Before(2.61))
-        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), "Fields"), true);
+        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), u"Fields"), true);
     if (Before(2.61) || Count < FModel.Fields()->Count())
         for (TDSField *Field : *FModel.Fields())
             if (!Field->Group())
@@ -740,13 +819,13 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {
     for (int i = 1; i <= FCondCount; ++i) {
-        const QStringList Section = ReadSection(QStringLiteral("Cond:%1").arg(i));
+        const TSectionBody Section = ReadSection(SectionName("Cond:", i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
-        Condition->SetID(XStrToInt(Value(Section, "ID")));
+        Condition->SetID(XStrToInt(Value(Section, u"ID")));
         FUnique.AddConditionID(Condition->ID());
-        Condition->SetDisplayFormat(Value(Section, "DF"));
-        Condition->SetSQLExpr(Value(Section, "SQLExpr"));
-        const QStringList Types = SplitCommaText(Value(Section, "Values"));
+        Condition->SetDisplayFormat(Value(Section, u"DF"));
+        Condition->SetSQLExpr(Value(Section, u"SQLExpr"));
+        const QStringList Types = SplitCommaText(Value(Section, u"Values"));
         TDSValueList &Values = *Condition->Values();
         for (int v = 0; v < Types.size() && v < Values.Count(); ++v) {
             QString Type, Kind;
@@ -770,10 +849,10 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
             GetNameAndValueSep(QStringLiteral(","), Caption, DisplayName, SQLExpr);
             FModel.AddOperator(OperatorName(Name), DisplayName, SQLExpr, QString(), {});
         } else if (!Name.isEmpty()) {
-            const QStringList Section = ReadSection(QStringLiteral("Operation:") + Name);
-            FModel.AddOperator(OperatorName(Name), Caption, Value(Section, "SQLName"),
-                               Value(Section, "ValFormat"),
-                               ReadAppliedTypes(Value(Section, "AppliedTypes"), Before(2.0)));
+            const TSectionBody Section = ReadSection(QStringLiteral("Operation:") + Name);
+            FModel.AddOperator(OperatorName(Name), Caption, Value(Section, u"SQLName"),
+                               Value(Section, u"ValFormat"),
+                               ReadAppliedTypes(Value(Section, u"AppliedTypes"), Before(2.0)));
         }
     }
 }
@@ -803,29 +882,29 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
         if (CaptionInList)
             GetNameAndValue(Line, Name, Caption);
         FSections.Restart();
-        const QStringList Section = ReadSection(QStringLiteral("Field:") + Name);
+        const TSectionBody Section = ReadSection(QStringLiteral("Field:") + Name);
         TDSField &Field = *AddField();
         // These texts keep no IDs; groups of later versions refer to fields by ID.
         Field.SetID(++ID);
         IndexFieldID(Field);
-        Field.SetFieldExpr(Before(1.21) ? Name : Value(Section, "FieldName"));
-        if (TDSTable *Table = Before(1.4) ? TableByName(Value(Section, "TableName"))
-                                          : TableByAlias(Value(Section, "TableAlias")))
+        Field.SetFieldExpr(Before(1.21) ? Name : Value(Section, u"FieldName"));
+        if (TDSTable *Table = Before(1.4) ? TableByName(Value(Section, u"TableName"))
+                                          : TableByAlias(Value(Section, u"TableAlias")))
             Field.Tables()->Add(Table);
-        Field.SetDisplayName(CaptionInList ? Caption : Value(Section, "DisplayName"));
-        Field.SetQuoted(XStrToInt(Value(Section, "Quoted")) != 0);
-        Field.SetEditType(EditTypeFromOrdinal(StrToInt(Value(Section, "EditType"))));
-        Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Value(Section, "FieldType"))));
-        Field.SetFieldSize(StrToInt(Value(Section, "FieldSize")));
-        for (const char *Key : {"Items", "Values"})
-            ApplyEditorKey(Field, QString::fromLatin1(Key), Value(Section, Key));
+        Field.SetDisplayName(CaptionInList ? Caption : Value(Section, u"DisplayName"));
+        Field.SetQuoted(XStrToInt(Value(Section, u"Quoted")) != 0);
+        Field.SetEditType(EditTypeFromOrdinal(StrToInt(Value(Section, u"EditType"))));
+        Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Value(Section, u"FieldType"))));
+        Field.SetFieldSize(StrToInt(Value(Section, u"FieldSize")));
+        for (const QStringView Key : {QStringView(u"Items"), QStringView(u"Values")})
+            ApplyEditorKey(Field, Key, Value(Section, Key));
         if (!Before(1.6)) {
             if (Field.EditType() == etSQL)
                 ReadSQLText(Field, QStringLiteral("Field:") + Name + QLatin1String(".SQL"));
-            ApplyEditorKey(Field, u"DefValue", Value(Section, "DefaultValue"));
-            ApplyEditorKey(Field, u"EditMask", Value(Section, "EditMask"));
+            ApplyEditorKey(Field, u"DefValue", Value(Section, u"DefaultValue"));
+            ApplyEditorKey(Field, u"EditMask", Value(Section, u"EditMask"));
         }
-        AddOperators(Field, Value(Section, "Operats"));
+        AddOperators(Field, Value(Section, u"Operats"));
         if (Field.OperatCount() == 0)
             Field.FUseInConditions = false;
     }
@@ -833,26 +912,25 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
 
 // TYCustomDBStructure
 
-void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
-    Strings.clear();
-    WriteMain(Strings, *this);
+void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
+    WriteMain(Out, *this);
     for (int i = 0; i < OperatCount(); ++i)
-        WriteOperator(Strings, i + 1, *Operators(i));
+        WriteOperator(Out, i + 1, *Operators(i));
     std::unordered_set<const TDSLink *> Written;
     for (int i = 0; i < TableCount(); ++i)
-        WriteTable(Strings, i + 1, *Tables()->Items(i), Written);
+        WriteTable(Out, i + 1, *Tables()->Items(i), Written);
     for (int i = 0; i < Fields()->Count(); ++i)
-        WriteField(Strings, i + 1, *Fields()->Items(i));
+        WriteField(Out, i + 1, *Fields()->Items(i));
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
-        AddSection(Strings, QStringLiteral("FieldGroup%1").arg(i + 1));
-        AddSLValue(Strings, "GroupName", Group.GroupName());
-        AddSLValue(Strings, "Fields", FieldIDs(Group));
+        AddSection(Out, SectionName("FieldGroup", i + 1));
+        Out.AddValue("GroupName", Group.GroupName());
+        Out.AddCommaValue("Fields", FieldIDs(Group));
     }
-    AddSection(Strings, QStringLiteral("RootGroup"));
-    AddSLValue(Strings, "Fields", FieldIDs(*FRootGroup));
+    AddSection(Out, QStringLiteral("RootGroup"));
+    Out.AddCommaValue("Fields", FieldIDs(*FRootGroup));
     for (int i = 0; i < FConditions->Count(); ++i)
-        WriteCondition(Strings, i + 1, *FConditions->Items(i));
+        WriteCondition(Out, i + 1, *FConditions->Items(i));
     if (!FDMOptions->StoreDBInfo())
         return;
     // Without a DatabaseInfo the settings read last are kept for it, and written again.
@@ -863,10 +941,22 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
     }
     ClearPasswords(Info);
     if (!Info.isEmpty()) {
-        Strings << QString();
-        AddSLSection(Strings, QStringLiteral("DBSpecInfo"));
-        AddSLLines(Strings, Info);
+        Out.AddLine({});
+        Out.AddSection(QStringLiteral("DBSpecInfo"));
+        Out.AddLines(Info);
     }
+}
+
+QString TYCustomDBStructure::ModelText() const {
+    TSectionWriter Out;
+    WriteText(Out);
+    return Out.Text();
+}
+
+void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
+    Strings.clear();
+    TSectionWriter Out(Strings);
+    WriteText(Out);
 }
 
 void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
@@ -889,9 +979,7 @@ void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
 }
 
 void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
-    QStringList Lines;
-    SaveToStrings(Lines);
-    SaveTextLines(AFileName, Lines);
+    SaveTextFile(AFileName, ModelText());
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
@@ -899,9 +987,7 @@ void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
 }
 
 QString TYCustomDBStructure::StructString() const {
-    QStringList Lines;
-    SaveToStrings(Lines);
-    return ListText(Lines);
+    return ModelText();
 }
 
 void TYCustomDBStructure::SetStructString(const QString &Value) {

@@ -38,6 +38,8 @@ public:
     }
     bool Contains(const T *Item) const { return IndexOf(Item) >= 0; }
 
+    // Room for Count entries, so that adding up to them does not reallocate.
+    void Reserve(int Count) { FItems.reserve(static_cast<std::size_t>(Count)); }
     int Add(T *Item) {
         FItems.push_back(Item);
         Notify(Item, plAdded);

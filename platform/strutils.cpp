@@ -107,29 +107,39 @@ QStringList SplitListText(const QString &Text) {
     return Lines;
 }
 
+void AppendCommaText(QString &Text, const QStringList &Items) {
+    if (Items.size() == 1 && Items.front().isEmpty()) {
+        Text += QLatin1StringView("\"\"");
+        return;
+    }
+    for (qsizetype k = 0; k < Items.size(); ++k) {
+        const QString &S = Items[k];
+        if (k > 0)
+            Text += u',';
+        const bool Quote = std::any_of(S.begin(), S.end(), [](QChar C) {
+            return C.unicode() <= 32 || C == u'"' || C == u',';
+        });
+        if (!Quote) {
+            Text += S;
+            continue;
+        }
+        Text += u'"';
+        for (const QChar C : S) {
+            if (C == u'"')
+                Text += C;
+            Text += C;
+        }
+        Text += u'"';
+    }
+}
+
 QString CommaText(const QStringList &Items) {
-    if (Items.size() == 1 && Items.front().isEmpty())
-        return QStringLiteral("\"\"");
     QString Result;
     qsizetype Size = Items.size();
     for (const QString &S : Items)
         Size += S.size();
     Result.reserve(Size); // enough unless an item is quoted
-    for (qsizetype k = 0; k < Items.size(); ++k) {
-        const QString &S = Items[k];
-        if (k > 0)
-            Result += u',';
-        const bool Quote = std::any_of(S.begin(), S.end(), [](QChar C) {
-            return C.unicode() <= 32 || C == u'"' || C == u',';
-        });
-        if (Quote) {
-            QString Q = S;
-            Q.replace(u'"', QLatin1String("\"\""));
-            Result += u'"' + Q + u'"';
-        } else {
-            Result += S;
-        }
-    }
+    AppendCommaText(Result, Items);
     return Result;
 }
 

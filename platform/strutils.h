@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace zv {
 
@@ -33,6 +34,7 @@ ZV_EXPORT QStringList SplitListText(const QString &Text);
 // Comma text: items joined by ",", an item quoted with '"' (inner quotes doubled) when it holds
 // a code up to 32, a quote or a comma; a list of one empty item gives "\"\"".
 ZV_EXPORT QString CommaText(const QStringList &Items);
+ZV_EXPORT void AppendCommaText(QString &Text, const QStringList &Items);
 // Reads comma text: blanks outside quotes separate items as commas do; a trailing comma adds an
 // empty item; a NUL character ends the text.
 ZV_EXPORT QStringList SplitCommaText(const QString &Text);

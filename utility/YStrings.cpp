@@ -474,11 +474,11 @@ QString BoolToStr(bool Value) {
     return Value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-bool XStrToBool(const QString &Text) {
-    return !(Text.isEmpty() || Text == u"0" || SameTextAscii(Text, QStringLiteral("false")));
+bool XStrToBool(QStringView Text) {
+    return !(Text.isEmpty() || Text == u"0" || TAsciiCaseEqual()(Text, u"false"));
 }
 
-bool NStrToBool(const QString &Text) {
+bool NStrToBool(QStringView Text) {
     return Text.isEmpty() || XStrToBool(Text);
 }
 

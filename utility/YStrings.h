@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstddef>
 #include <vector>
 
 namespace zv {
@@ -160,9 +162,9 @@ ZV_EXPORT QString XCurrToStr(Currency Value);
 // "1" or "0".
 ZV_EXPORT QString BoolToStr(bool Value);
 // False for empty text, "false" in any ASCII case and "0"; true otherwise.
-ZV_EXPORT bool XStrToBool(const QString &Text);
+ZV_EXPORT bool XStrToBool(QStringView Text);
 // XStrToBool, but empty text gives true.
-ZV_EXPORT bool NStrToBool(const QString &Text);
+ZV_EXPORT bool NStrToBool(QStringView Text);
 
 // Quoting
 
@@ -207,10 +209,57 @@ ZV_EXPORT qsizetype ReadSLSectionValues(const QStringList &Lines, const QString 
 // Appends the name of every header line ("[...]" after trimming) to Names.
 ZV_EXPORT void ReadSLSections(const QStringList &Lines, QStringList &Names);
 
+// Hash and equality of texts ignoring the case of ASCII letters, as SameTextAscii compares, for
+// unordered containers looked up by views without a lower-case copy. The hash is seeded as
+// QHash's is, so hostile keys cannot be chosen to collide.
+struct ZV_EXPORT TAsciiCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView Text) const;
+};
+struct ZV_EXPORT TAsciiCaseEqual {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const;
+};
+
 // Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
 // the index that the previous call returned, but in time linear in the text however many
 // sections it has: the headers are indexed once, so finding one is a lookup, not a scan. The
 // text forms read through it. It keeps a copy of the lines (shared, not copied).
+// The body of a section without a copy: lines [First, End) of a text, blank ones skipped. It
+// refers to the text's lines, so it must not outlive them.
+class ZV_EXPORT TSectionBody {
+public:
+    class Iterator {
+    public:
+        Iterator(const QStringList *Lines, qsizetype Index, qsizetype End);
+        const QString &operator*() const { return FLines->at(FIndex); }
+        Iterator &operator++();
+        bool operator==(const Iterator &Other) const { return FIndex == Other.FIndex; }
+
+    private:
+        void SkipBlank();
+
+        const QStringList *FLines;
+        qsizetype FIndex;
+        qsizetype FEnd;
+    };
+
+    TSectionBody() = default;
+    TSectionBody(const QStringList &Lines, qsizetype First, qsizetype End)
+        : FLines(&Lines), FFirst(First), FEnd(End) {}
+    Iterator begin() const { return {FLines, FFirst, FEnd}; }
+    Iterator end() const { return {FLines, FEnd, FEnd}; }
+    bool IsEmpty() const { return begin() == end(); }
+    QStringList ToList() const;
+    // The value of the first line named Name, as ListValue gives it; empty when there is none.
+    QStringView Value(QStringView Name) const;
+
+private:
+    const QStringList *FLines = nullptr;
+    qsizetype FFirst = 0;
+    qsizetype FEnd = 0;
+};
+
 class ZV_EXPORT TSectionReader {
 public:
     explicit TSectionReader(const QStringList &Lines);
@@ -218,7 +267,9 @@ public:
     // The body of section Name, searched from the reading position and, when not found there,
     // once more from the first line; the position moves to the body's last line. A missing
     // section gives no lines and leaves the position where it was.
-    QStringList Read(const QString &Name);
+    QStringList Read(const QString &Name) { return ReadBody(Name).ToList(); }
+    // As Read, the body without a copy; it lives as long as the reader.
+    TSectionBody ReadBody(const QString &Name);
     // The body of the first section of that name: Restart, then Read.
     QStringList ReadFirst(const QString &Name) {
         Restart();
@@ -231,10 +282,20 @@ public:
     qsizetype LineCount() const { return FLines.size(); }
 
 private:
+    // The header line at or right after the position when it names Name; -1 otherwise.
+    qsizetype NextHeader(QStringView Name) const;
+    qsizetype FindHeader(QStringView Name);
+
     QStringList FLines;
-    // The indexes of the lines that begin a section, ascending, by their trimmed text in ASCII
-    // lower case.
-    QHash<QString, std::vector<qsizetype>> FHeaders;
+    // The header lines by the name between their brackets (a view of the line), ASCII case
+    // ignored, and then by index. Texts are mostly read in the order of their sections, so it is
+    // built at the first read that does not find its section next.
+    struct THeader {
+        QStringView Name;
+        qsizetype Line;
+    };
+    std::vector<THeader> FHeaders;
+    bool FIndexed = false;
     qsizetype FPos = 0;
 };
 
@@ -250,6 +311,33 @@ ZV_EXPORT void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value);
 // Lines that a section holds as they are (SQL text, settings): each one, split at its own line
 // breaks so that it stays lines of the text.
 ZV_EXPORT void AddSLLines(QStringList &Lines, const QStringList &Text);
+
+// The same writers into one text, each line followed by CR LF (the text ListText makes of the
+// lines the AddSL... functions add, without a string per line), or into a list of lines.
+class ZV_EXPORT TSectionWriter {
+public:
+    TSectionWriter() = default;
+    // Appends each line to Lines; Text stays empty.
+    explicit TSectionWriter(QStringList &Lines) : FLines(&Lines) {}
+
+    // A line as it is; it holds no line break.
+    void AddLine(QStringView Line);
+    void AddSection(const QString &Name);
+    void AddValue(QAnyStringView Key, QStringView Value);
+    // The value as CommaText of Items.
+    void AddCommaValue(QAnyStringView Key, const QStringList &Items);
+    void AddInt(QAnyStringView Key, qint64 Value);
+    void AddBool(QAnyStringView Key, bool Value);
+    void AddLines(const QStringList &Text);
+    const QString &Text() const { return FText; }
+
+private:
+    void EndLine();
+
+    QStringList *FLines = nullptr;
+    // The text, or the line being written.
+    QString FText;
+};
 
 // Names and values: split at the first Sep (untrimmed); without Sep, Name is the whole text.
 ZV_EXPORT void GetNameAndValueSep(const QString &Sep, const QString &Text, QString &Name,

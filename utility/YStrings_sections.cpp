@@ -3,11 +3,13 @@
 
 #include "platform/strutils.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <type_traits>
 
 namespace zv {
 
@@ -31,6 +33,19 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
     return -1;
 }
 
+char16_t AsciiLower(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
+
+// Text without the codes up to 32 at either end, as TrimCtl trims.
+QStringView TrimmedCtl(QStringView Text) {
+    while (!Text.isEmpty() && Text.front().unicode() <= 32)
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && Text.back().unicode() <= 32)
+        Text.chop(1);
+    return Text;
+}
+
 // Index of the first character above code 32; the length when there is none.
 qsizetype FirstVisible(const QString &Line) {
     qsizetype I = 0;
@@ -44,15 +59,18 @@ bool StartsSection(const QString &Line) {
     return I < Line.size() && Line[I] == u'[';
 }
 
-// Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
-qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
+// The index of the line after the body of the section whose header is at HeaderIndex.
+qsizetype BodyEnd(const QStringList &Lines, qsizetype HeaderIndex) {
     qsizetype End = HeaderIndex + 1;
     while (End < Lines.size() && !StartsSection(Lines[End]))
         ++End;
-    Values.reserve(Values.size() + End - HeaderIndex - 1);
-    for (qsizetype I = HeaderIndex + 1; I < End; ++I)
-        if (FirstVisible(Lines[I]) < Lines[I].size())
-            Values << Lines[I];
+    return End;
+}
+
+// Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
+qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
+    const qsizetype End = BodyEnd(Lines, HeaderIndex);
+    Values << TSectionBody(Lines, HeaderIndex + 1, End).ToList();
     return End - 1;
 }
 
@@ -118,93 +136,284 @@ void ReadSLSections(const QStringList &Lines, QStringList &Names) {
     }
 }
 
-TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {
-    for (qsizetype I = 0; I < Lines.size(); ++I)
-        if (StartsSection(Lines[I]))
-            FHeaders[LowerAscii(TrimCtl(Lines[I]))].push_back(I);
+std::size_t TAsciiCaseHash::operator()(QStringView Text) const {
+    // The folded text in pieces, each hashed with the hash so far as its seed.
+    std::size_t Hash = QHashSeed::globalSeed();
+    char16_t Piece[64];
+    for (qsizetype From = 0; From < Text.size(); From += std::size(Piece)) {
+        const qsizetype Size = std::min<qsizetype>(std::size(Piece), Text.size() - From);
+        for (qsizetype I = 0; I < Size; ++I)
+            Piece[I] = AsciiLower(Text[From + I].unicode());
+        Hash = qHashBits(Piece, std::size_t(Size) * sizeof(char16_t), Hash);
+    }
+    return Hash;
 }
 
-QStringList TSectionReader::Read(const QString &Name) {
-    QStringList Values;
-    const auto Found = FHeaders.constFind(LowerAscii(HeaderOf(Name)));
-    if (Found == FHeaders.cend())
-        return Values;
-    const std::vector<qsizetype> &Headers = *Found;
-    auto Header = std::lower_bound(Headers.begin(), Headers.end(), FPos);
-    if (Header == Headers.end())
-        Header = Headers.begin();
-    FPos = ReadBody(FLines, *Header, Values);
-    return Values;
-}
-
-// Section writers
-
-QString OneLineText(const QString &Text) {
-    if (!Text.contains(u'\r') && !Text.contains(u'\n'))
-        return Text;
-    QString Result = Text;
-    Result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    Result.replace(u'\r', u' ');
-    Result.replace(u'\n', u' ');
-    return Result;
-}
-
-void AddSLSection(QStringList &Lines, const QString &Name) {
-    Lines << HeaderOf(OneLineText(Name));
+bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {
+    return A.size() == B.size() && CompareTextAscii(A, B) == 0;
 }
 
 namespace {
 
-void AppendKey(QString &Line, QStringView Key) {
-    Line += Key;
-}
-
-void AppendKey(QString &Line, QLatin1StringView Key) {
-    Line += Key;
-}
-
-// Keys are mostly ASCII literals, which need no conversion.
-void AppendKey(QString &Line, QUtf8StringView Key) {
-    if (std::all_of(Key.begin(), Key.end(), [](auto C) { return static_cast<uchar>(C) < 0x80; }))
-        Line += QLatin1StringView(Key.data(), Key.size());
-    else
-        Line += QString::fromUtf8(Key.data(), Key.size());
-}
-
-// "Key=Value" written into one string of the size it needs, the only allocation.
-template <class TValue> void AddLine(QStringList &Lines, QAnyStringView Key, TValue Value) {
-    QString Line;
-    Line.reserve(Key.size() + 1 + Value.size());
-    Key.visit([&Line](auto View) { AppendKey(Line, View); });
-    Line += u'=';
-    Line += Value;
-    Lines << std::move(Line);
+// The name between the brackets of a header line; a null view for other lines.
+QStringView HeaderName(const QString &Line) {
+    const QStringView Text = TrimmedCtl(Line);
+    if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
+        return Text.sliced(1, Text.size() - 2);
+    return {};
 }
 
 } // namespace
 
+TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {}
+
+qsizetype TSectionReader::NextHeader(QStringView Name) const {
+    for (qsizetype I = FPos; I < FLines.size() && I <= FPos + 1; ++I) {
+        const QStringView Found = HeaderName(FLines.at(I));
+        if (!Found.isNull() && TAsciiCaseEqual()(Found, Name))
+            return I;
+    }
+    return -1;
+}
+
+// The first header of Name at or after the position, else the first one; -1 when none.
+qsizetype TSectionReader::FindHeader(QStringView Name) {
+    if (const qsizetype Next = NextHeader(Name); Next >= 0)
+        return Next;
+    const auto Less = [](const THeader &A, const THeader &B) {
+        const int Order = CompareTextAscii(A.Name, B.Name);
+        return Order != 0 ? Order < 0 : A.Line < B.Line;
+    };
+    if (!FIndexed) {
+        for (qsizetype I = 0; I < FLines.size(); ++I)
+            if (const QStringView Found = HeaderName(FLines.at(I)); !Found.isNull())
+                FHeaders.push_back({Found, I});
+        std::sort(FHeaders.begin(), FHeaders.end(), Less);
+        FIndexed = true;
+    }
+    // The headers of Name from the position on, else from the first line.
+    const auto First = std::lower_bound(FHeaders.begin(), FHeaders.end(), THeader{Name, 0}, Less);
+    if (First == FHeaders.end() || CompareTextAscii(First->Name, Name) != 0)
+        return -1;
+    const auto Found = std::lower_bound(First, FHeaders.end(), THeader{Name, FPos}, Less);
+    return Found != FHeaders.end() && CompareTextAscii(Found->Name, Name) == 0 ? Found->Line
+                                                                               : First->Line;
+}
+
+TSectionBody TSectionReader::ReadBody(const QString &Name) {
+    const qsizetype Header = FindHeader(Name);
+    if (Header < 0)
+        return {};
+    const qsizetype End = BodyEnd(FLines, Header);
+    FPos = End - 1;
+    return {FLines, Header + 1, End};
+}
+
+TSectionBody::Iterator::Iterator(const QStringList *Lines, qsizetype Index, qsizetype End)
+    : FLines(Lines), FIndex(Index), FEnd(End) {
+    SkipBlank();
+}
+
+TSectionBody::Iterator &TSectionBody::Iterator::operator++() {
+    ++FIndex;
+    SkipBlank();
+    return *this;
+}
+
+void TSectionBody::Iterator::SkipBlank() {
+    while (FIndex < FEnd && FirstVisible(FLines->at(FIndex)) == FLines->at(FIndex).size())
+        ++FIndex;
+}
+
+QStringList TSectionBody::ToList() const {
+    QStringList Lines;
+    Lines.reserve(FEnd - FFirst);
+    for (const QString &Line : *this)
+        Lines << Line;
+    return Lines;
+}
+
+QStringView TSectionBody::Value(QStringView Name) const {
+    for (const QString &Line : *this) {
+        const qsizetype Sign = Line.indexOf(u'=');
+        if (Sign >= 0 && TAsciiCaseEqual()(QStringView(Line).left(Sign), Name))
+            return QStringView(Line).sliced(Sign + 1);
+    }
+    return {};
+}
+
+// Section writers
+
+namespace {
+
+bool HasLineBreak(QStringView Text) {
+    return Text.contains(QChar(u'\r')) || Text.contains(QChar(u'\n'));
+}
+
+// Text with each CR LF, CR and LF as one blank.
+void AppendOneLine(QString &Out, QStringView Text) {
+    if (!HasLineBreak(Text)) {
+        Out += Text;
+        return;
+    }
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
+            ++I;
+        Out += C == u'\r' || C == u'\n' ? QChar(u' ') : C;
+    }
+}
+
+void AppendHeader(QString &Out, const QString &Name) {
+    Out += u'[';
+    AppendOneLine(Out, Name);
+    Out += u']';
+}
+
+void AppendKey(QString &Out, QStringView Key) {
+    Out += Key;
+}
+
+void AppendKey(QString &Out, QLatin1StringView Key) {
+    Out += Key;
+}
+
+// Keys are mostly ASCII literals, which need no conversion.
+void AppendKey(QString &Out, QUtf8StringView Key) {
+    if (std::all_of(Key.begin(), Key.end(), [](auto C) { return static_cast<uchar>(C) < 0x80; }))
+        Out += QLatin1StringView(Key.data(), Key.size());
+    else
+        Out += QString::fromUtf8(Key.data(), Key.size());
+}
+
+// "Key=Value", the value's line breaks as blanks.
+template <class TValue> void AppendKeyValue(QString &Out, QAnyStringView Key, TValue Value) {
+    Key.visit([&Out](auto View) { AppendKey(Out, View); });
+    Out += u'=';
+    if constexpr (std::is_same_v<TValue, QStringView>)
+        AppendOneLine(Out, Value);
+    else
+        Out += Value;
+}
+
+// The line "Key=Value" in one string of the size it needs, the only allocation.
+template <class TValue> void AddLine(QStringList &Lines, QAnyStringView Key, TValue Value) {
+    QString Line;
+    Line.reserve(Key.size() + 1 + Value.size());
+    AppendKeyValue(Line, Key, Value);
+    Lines << std::move(Line);
+}
+
+// The digits of a number, written without a string.
+struct TDigits {
+    explicit TDigits(qint64 Value)
+        : Size(std::to_chars(std::begin(Chars), std::end(Chars), Value).ptr - Chars) {}
+    QLatin1StringView View() const { return QLatin1StringView(Chars, Size); }
+
+    char Chars[24];
+    qsizetype Size;
+};
+
+QLatin1StringView BoolText(bool Value) {
+    return QLatin1StringView(Value ? "1" : "0");
+}
+
+// Each line of Text, split at its own line breaks.
+template <class F> void ForEachTextLine(const QStringList &Text, F &&Add) {
+    for (const QString &Line : Text) {
+        if (!HasLineBreak(Line)) {
+            Add(Line);
+            continue;
+        }
+        for (const QString &Part : SplitListText(Line))
+            Add(Part);
+    }
+}
+
+} // namespace
+
+QString OneLineText(const QString &Text) {
+    if (!HasLineBreak(Text))
+        return Text;
+    QString Result;
+    Result.reserve(Text.size());
+    AppendOneLine(Result, Text);
+    return Result;
+}
+
+void AddSLSection(QStringList &Lines, const QString &Name) {
+    QString Header;
+    Header.reserve(Name.size() + 2);
+    AppendHeader(Header, Name);
+    Lines << std::move(Header);
+}
+
 void AddSLValue(QStringList &Lines, QAnyStringView Key, const QString &Value) {
-    const QString Text = OneLineText(Value);
-    AddLine(Lines, Key, QStringView(Text));
+    AddLine(Lines, Key, QStringView(Value));
 }
 
 void AddSLInt(QStringList &Lines, QAnyStringView Key, qint64 Value) {
-    char Digits[24];
-    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Value).ptr;
-    AddLine(Lines, Key, QLatin1StringView(Digits, End - Digits));
+    AddLine(Lines, Key, TDigits(Value).View());
 }
 
 void AddSLBool(QStringList &Lines, QAnyStringView Key, bool Value) {
-    AddLine(Lines, Key, QLatin1StringView(Value ? "1" : "0"));
+    AddLine(Lines, Key, BoolText(Value));
 }
 
 void AddSLLines(QStringList &Lines, const QStringList &Text) {
-    for (const QString &Line : Text) {
-        if (Line.contains(u'\r') || Line.contains(u'\n'))
-            Lines << SplitListText(Line);
-        else
-            Lines << Line;
+    ForEachTextLine(Text, [&Lines](const QString &Line) { Lines << Line; });
+}
+
+void TSectionWriter::EndLine() {
+    if (!FLines) {
+        FText += QStringView(u"\r\n");
+        return;
     }
+    // A copy of the size it needs; the line's buffer keeps its room for the next line.
+    FLines->append(QString(FText.constData(), FText.size()));
+    FText.truncate(0);
+}
+
+void TSectionWriter::AddLine(QStringView Line) {
+    FText += Line;
+    EndLine();
+}
+
+void TSectionWriter::AddSection(const QString &Name) {
+    AppendHeader(FText, Name);
+    EndLine();
+}
+
+void TSectionWriter::AddValue(QAnyStringView Key, QStringView Value) {
+    AppendKeyValue(FText, Key, Value);
+    EndLine();
+}
+
+void TSectionWriter::AddCommaValue(QAnyStringView Key, const QStringList &Items) {
+    AppendKeyValue(FText, Key, QLatin1StringView());
+    const qsizetype Start = FText.size();
+    AppendCommaText(FText, Items);
+    // A quoted item may hold a line break.
+    if (HasLineBreak(QStringView(FText).sliced(Start))) {
+        const QString Value = FText.sliced(Start);
+        FText.truncate(Start);
+        AppendOneLine(FText, Value);
+    }
+    EndLine();
+}
+
+void TSectionWriter::AddInt(QAnyStringView Key, qint64 Value) {
+    AppendKeyValue(FText, Key, TDigits(Value).View());
+    EndLine();
+}
+
+void TSectionWriter::AddBool(QAnyStringView Key, bool Value) {
+    AppendKeyValue(FText, Key, BoolText(Value));
+    EndLine();
+}
+
+void TSectionWriter::AddLines(const QStringList &Text) {
+    ForEachTextLine(Text, [this](const QString &Line) { AddLine(Line); });
 }
 
 // Names and values

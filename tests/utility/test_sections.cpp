@@ -142,6 +142,48 @@ TEST(SectionWriters, WriteOneLinePerHeaderAndKey) {
     EXPECT_EQ(ListValue(Reader.Read(u"Table:1"_s), u"Count"_s), u"-9000000000"_s);
 }
 
+TEST(SectionWriters, WriteIntoOneTextOrListWhatTheLineWritersAdd) {
+    const QStringList Items = {u"plain"_s, u"two words"_s, u"say \"hi\""_s, u"line\r\nbreak"_s};
+    const QStringList SQL = {u"select a\r\nfrom t\n"_s, u""_s};
+    QStringList Lines;
+    AddSLSection(Lines, u"Table:1\n"_s);
+    AddSLValue(Lines, "Name", u"two\r\nlines"_s);
+    AddSLValue(Lines, u"Items"_s, CommaText(Items));
+    AddSLValue(Lines, "Empty", CommaText({QString()}));
+    AddSLInt(Lines, "Count", -9000000000);
+    AddSLBool(Lines, "Quoted", true);
+    Lines << u" "_s;
+    AddSLLines(Lines, SQL);
+    const auto Write = [&](TSectionWriter &Writer) {
+        Writer.AddSection(u"Table:1\n"_s);
+        Writer.AddValue("Name", u"two\r\nlines");
+        Writer.AddCommaValue(u"Items"_s, Items);
+        Writer.AddCommaValue("Empty", {QString()});
+        Writer.AddInt("Count", -9000000000);
+        Writer.AddBool("Quoted", true);
+        Writer.AddLine(u" ");
+        Writer.AddLines(SQL);
+    };
+    TSectionWriter TextWriter;
+    Write(TextWriter);
+    EXPECT_EQ(TextWriter.Text(), ListText(Lines));
+    QStringList Written = {u"kept"_s};
+    TSectionWriter ListWriter(Written);
+    Write(ListWriter);
+    EXPECT_EQ(Written, QStringList{u"kept"_s} + Lines);
+    EXPECT_TRUE(ListWriter.Text().isEmpty());
+}
+
+TEST(SectionReader, BodyGivesTheValueOfTheFirstLineOfAName) {
+    TSectionReader Reader({u"[A]"_s, u"x=1"_s, u""_s, u"X=2"_s, u"key"_s, u"Key=a=b"_s, u"[B]"_s});
+    const TSectionBody Body = Reader.ReadBody(u"a"_s);
+    EXPECT_EQ(Body.ToList(), (QStringList{u"x=1"_s, u"X=2"_s, u"key"_s, u"Key=a=b"_s}));
+    EXPECT_EQ(Body.Value(u"X"), u"1");
+    EXPECT_EQ(Body.Value(u"KEY"), u"a=b");
+    EXPECT_TRUE(Body.Value(u"y").isNull());
+    EXPECT_TRUE(Reader.ReadBody(u"B"_s).IsEmpty());
+}
+
 TEST(SectionWriters, OneLineTextTurnsEachLineBreakIntoOneBlank) {
     const struct {
         QString Text, Expected;
