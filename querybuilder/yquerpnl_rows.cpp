@@ -27,7 +27,7 @@ void TRowWord::SetValue(const QString &AValue) {
         return;
     }
     const qsizetype Index = Values.indexOf(AValue);
-    Caption = Index >= 0 && Index < Items.size() ? Items[Index] : AValue;
+    Caption = Index >= 0 && Index < Items.size() ? Items.at(Index) : AValue;
 }
 
 void TRowWord::AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup) {

@@ -234,6 +234,22 @@ TEST_F(TRowTreeTest, FieldListsFollowTheBracketsKind) {
     EXPECT_EQ(Offered(Name), Ids({M.Total}));
 }
 
+// Rows hold the item lists of their words shared, not copied: one list per kind for all rows.
+TEST_F(TRowTreeTest, RowsShareTheirWordLists) {
+    TSimpleCond *First = Panel.AddCondition(Root());
+    TSimpleCond *Second = Panel.AddCondition(Root());
+    First->SetField(M.Qty);
+    Second->SetField(M.Qty);
+    for (const int Slot : {int(wdField), int(wdOperator), int(wdLogOp)}) {
+        SCOPED_TRACE(Slot);
+        const TRowWord &A = *First->Word(Slot);
+        const TRowWord &B = *Second->Word(Slot);
+        EXPECT_TRUE(A.Values.isSharedWith(B.Values));
+        EXPECT_TRUE(A.Items.isSharedWith(B.Items));
+        EXPECT_TRUE(A.Groups.isSharedWith(B.Groups));
+    }
+}
+
 TEST_F(TRowTreeTest, PartialLinkTypesMapThroughATable) {
     Panel.Appearance()->SetLinkTypes({fltAny, fltNotAll});
     TFilterBracket *B = Panel.AddBracket(Root());
