@@ -103,14 +103,13 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                        TFilterRowType AType)
     : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
-    auto LogOp = std::make_unique<TRowWord>();
-    LogOp->Kind = wkPopup;
-    LogOp->SetItems(AQuerPnl->LogOpItems());
-    LogOp->Underline = true;
-    LogOp->Color = AQuerPnl->Appearance()->BoolOpColor();
-    LogOp->Shown = false;
-    LogOp->SetValue(QStringLiteral("0"));
-    FWords[wdLogOp] = std::move(LogOp);
+    TRowWord &LogOp = WordPlace(wdLogOp, false)->emplace();
+    LogOp.Kind = wkPopup;
+    LogOp.SetItems(AQuerPnl->LogOpItems());
+    LogOp.Underline = true;
+    LogOp.Color = AQuerPnl->Appearance()->BoolOpColor();
+    LogOp.Shown = false;
+    LogOp.SetValue(QStringLiteral("0"));
 }
 
 TFilterRow::~TFilterRow() {
@@ -132,7 +131,7 @@ void TFilterRow::EnsureView() {
     if (!FView)
         return;
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot])
+        if (Word(Slot))
             FView->WordChanged(Slot);
     FView->StateChanged();
 }
@@ -144,17 +143,46 @@ QWidget *TFilterRow::FirstControl() const {
     return Button ? Button : FView->Control(wdField);
 }
 
+TFilterRow::TWordPlace *TFilterRow::WordPlace(int Slot, bool Make) {
+    switch (Slot) {
+    case wdField:
+    case wdOperator:
+    case wdValue1:
+        return &FWords[Slot - wdField];
+    case wdLogOp:
+        return &FWords.back();
+    case wdValue2:
+    case wdSeparator:
+        if (!FRangeWords && Make)
+            FRangeWords = std::make_unique<std::array<TWordPlace, 2>>();
+        return FRangeWords ? &(*FRangeWords)[Slot - wdValue2] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 TRowWord *TFilterRow::Word(int Slot) const {
-    return Slot > 0 && Slot < wdCount ? FWords[Slot].get() : nullptr;
+    // A const row hands out its words to change, as a row of pointers to words would.
+    TWordPlace *W = const_cast<TFilterRow *>(this)->WordPlace(Slot, false);
+    return W && *W ? &**W : nullptr;
+}
+
+TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
+    TWordPlace &W = *WordPlace(Slot, true);
+    if (W)
+        AWord.Generation = std::max(AWord.Generation, W->Generation + 1);
+    W = std::move(AWord);
+    WordChanged(Slot);
+    return *W;
 }
 
 TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
-    const unsigned Generation = FWords[Slot] ? FWords[Slot]->Generation + 1 : 0;
-    FWords[Slot] = std::move(AWord);
-    if (FWords[Slot])
-        FWords[Slot]->Generation = std::max(FWords[Slot]->Generation, Generation);
+    if (AWord)
+        return &SetWord(Slot, std::move(*AWord));
+    if (TWordPlace *W = WordPlace(Slot, false))
+        W->reset();
     WordChanged(Slot);
-    return FWords[Slot].get();
+    return nullptr;
 }
 
 void TFilterRow::WordChanged(int Slot) {
@@ -197,8 +225,8 @@ void TFilterRow::SetVisible(bool Value) {
     UpdateLogOpLabel();
     if (Changed && Value)
         for (int Slot = wdField; Slot <= wdValue2; ++Slot)
-            if (FWords[Slot] && FWords[Slot]->IsDropDown())
-                FWords[Slot]->Underline = true;
+            if (TRowWord *W = Word(Slot); W && W->IsDropDown())
+                W->Underline = true;
     if (FView)
         FView->StateChanged();
 }
@@ -213,8 +241,8 @@ void TFilterRow::CheckBoxClick(bool Value) {
 }
 
 void TFilterRow::EnabledChanged() {
-    for (auto &W : FWords)
-        if (W)
+    for (const int Slot : ScreenOrder)
+        if (TRowWord *W = Word(Slot))
             W->Enabled = FEnabled;
     if (FView)
         FView->StateChanged();
@@ -271,7 +299,7 @@ TFilterBracket *TFilterRow::LogOpBracket() const {
 }
 
 void TFilterRow::UpdateLogOpLabel() {
-    TRowWord &W = *FWords[wdLogOp];
+    TRowWord &W = *Word(wdLogOp);
     const TFilterBracket *B = LogOpBracket();
     const bool Or = B && (B->LinkType() == fltAny || B->LinkType() == fltNone);
     const bool Shown = B != nullptr;
@@ -336,7 +364,7 @@ void TFilterRow::KindsChanged() {
 QString TFilterRow::RowText() const {
     QString S;
     for (const int Slot : ScreenOrder) {
-        const TRowWord *W = FWords[Slot].get();
+        const TRowWord *W = Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
             continue;
         const QString Caption = W->ShownCaption();
@@ -400,16 +428,16 @@ void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
     if (At < 0)
         throw EYQueryPanelError(ErrCode, ErrCode == 4 ? QStringLiteral("Invalid filter title")
                                                       : QStringLiteral("Invalid string format"));
-    auto Before = std::make_unique<TRowWord>();
-    Before->Caption = Title.left(At).trimmed();
+    TRowWord Before;
+    Before.Caption = Title.left(At).trimmed();
     SetWord(wdField, std::move(Before));
-    auto Link = std::make_unique<TRowWord>();
-    Link->Kind = wkPopup;
-    Link->Color = FQueryPanel->Appearance()->BoolOpColor();
+    TRowWord Link;
+    Link.Kind = wkPopup;
+    Link.Color = FQueryPanel->Appearance()->BoolOpColor();
     SetWord(wdOperator, std::move(Link));
     FillLinkTypes();
-    auto After = std::make_unique<TRowWord>();
-    After->Caption = Title.mid(At + 1).trimmed();
+    TRowWord After;
+    After.Caption = Title.mid(At + 1).trimmed();
     SetWord(wdValue1, std::move(After));
 }
 
