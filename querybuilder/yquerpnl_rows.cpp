@@ -417,6 +417,8 @@ TFilterBracket::TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParen
     }
     SetTitle(Title, 5);
     SetLinkType(AQuerPnl->DefaultLinkType());
+    // Most brackets hold a few rows: one block for them.
+    FRows.reserve(4);
 }
 
 TFilterBracket::~TFilterBracket() {
