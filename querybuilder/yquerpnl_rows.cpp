@@ -103,7 +103,7 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                        TFilterRowType AType)
     : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
-    TRowWord &LogOp = WordPlace(wdLogOp, false)->emplace();
+    TRowWord &LogOp = FixedPlace(wdLogOp)->emplace();
     LogOp.Kind = wkPopup;
     LogOp.SetItems(AQuerPnl->LogOpItems());
     LogOp.Underline = true;
@@ -143,46 +143,52 @@ QWidget *TFilterRow::FirstControl() const {
     return Button ? Button : FView->Control(wdField);
 }
 
-TFilterRow::TWordPlace *TFilterRow::WordPlace(int Slot, bool Make) {
+std::optional<TRowWord> *TFilterRow::FixedPlace(int Slot) {
     switch (Slot) {
     case wdField:
     case wdOperator:
-    case wdValue1:
-        return &FWords[Slot - wdField];
+        return &FFixedWords[Slot - wdField];
     case wdLogOp:
-        return &FWords.back();
-    case wdValue2:
-    case wdSeparator:
-        if (!FRangeWords && Make)
-            FRangeWords = std::make_unique<std::array<TWordPlace, 2>>();
-        return FRangeWords ? &(*FRangeWords)[Slot - wdValue2] : nullptr;
+        return &FFixedWords.back();
     default:
         return nullptr;
     }
 }
 
 TRowWord *TFilterRow::Word(int Slot) const {
+    if (Slot >= wdValue1 && Slot <= wdSeparator)
+        return FValueWords[Slot - wdValue1].get();
     // A const row hands out its words to change, as a row of pointers to words would.
-    TWordPlace *W = const_cast<TFilterRow *>(this)->WordPlace(Slot, false);
+    std::optional<TRowWord> *W = const_cast<TFilterRow *>(this)->FixedPlace(Slot);
     return W && *W ? &**W : nullptr;
 }
 
 TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
-    TWordPlace &W = *WordPlace(Slot, true);
-    if (W)
-        AWord.Generation = std::max(AWord.Generation, W->Generation + 1);
-    W = std::move(AWord);
+    std::optional<TRowWord> *W = FixedPlace(Slot);
+    if (!W)
+        return *SetWord(Slot, std::make_unique<TRowWord>(std::move(AWord)));
+    if (*W)
+        AWord.Generation = std::max(AWord.Generation, (*W)->Generation + 1);
+    *W = std::move(AWord);
     WordChanged(Slot);
-    return *W;
+    return **W;
 }
 
 TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
-    if (AWord)
-        return &SetWord(Slot, std::move(*AWord));
-    if (TWordPlace *W = WordPlace(Slot, false))
-        W->reset();
+    if (FixedPlace(Slot)) {
+        if (AWord)
+            return &SetWord(Slot, std::move(*AWord));
+        FixedPlace(Slot)->reset();
+        WordChanged(Slot);
+        return nullptr;
+    }
+    std::unique_ptr<TRowWord> &W = FValueWords[Slot - wdValue1];
+    const unsigned Generation = W ? W->Generation + 1 : 0;
+    W = std::move(AWord);
+    if (W)
+        W->Generation = std::max(W->Generation, Generation);
     WordChanged(Slot);
-    return nullptr;
+    return W.get();
 }
 
 void TFilterRow::WordChanged(int Slot) {

@@ -289,16 +289,15 @@ protected:
 private:
     friend class TFilterBracket;
 
-    using TWordPlace = std::optional<TRowWord>;
-    // Where word Slot (1 to 5, 9) is held; Make: the place of the second value or the separator
-    // is made when needed, else nullptr when it does not exist yet.
-    TWordPlace *WordPlace(int Slot, bool Make);
+    // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
+    std::optional<TRowWord> *FixedPlace(int Slot);
 
     TFilterRowType FRowType;
-    // Words 1 to 3 and 9; every row has some of them.
-    std::array<TWordPlace, 4> FWords;
-    // The second value and the separator, which few rows have.
-    std::unique_ptr<std::array<TWordPlace, 2>> FRangeWords;
+    // The field, operator and and/or words, which every row has and which are made here.
+    std::array<std::optional<TRowWord>, 3> FFixedWords;
+    // The value words and the separator, each its own block: an application's OnElementCreate
+    // handler is given a value word before the row takes it, and may keep it.
+    std::array<std::unique_ptr<TRowWord>, 3> FValueWords;
     std::unique_ptr<TRowView> FView;
     QString FRowID;
     TFilterBracket *FParentBracket;

@@ -250,6 +250,17 @@ TEST_F(TRowTreeTest, RowsShareTheirWordLists) {
     }
 }
 
+// A value word handed to OnElementCreate is the one the row keeps, so a handler may hold it.
+TEST_F(TRowTreeTest, AValueWordGivenToItsHandlerIsTheRowsWord) {
+    TRowWord *Given = nullptr;
+    Panel.SetOnElementCreate(
+        [&](TFilterCond *, int, std::unique_ptr<TRowWord> &W) { Given = W.get(); });
+    TSimpleCond *C = Panel.AddCondition(Root());
+    C->SetField(M.Qty);
+    ASSERT_NE(Given, nullptr);
+    EXPECT_EQ(C->Word(wdValue1), Given);
+}
+
 TEST_F(TRowTreeTest, PartialLinkTypesMapThroughATable) {
     Panel.Appearance()->SetLinkTypes({fltAny, fltNotAll});
     TFilterBracket *B = Panel.AddBracket(Root());
