@@ -292,16 +292,16 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
                          TDSField *AField, TDSOperator *AOperator)
     : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
     const TQPAppearance &A = *AQuerPnl->Appearance();
-    auto FieldList = std::make_unique<TRowWord>();
+    TRowWord FieldList;
     const bool Popup = A.Options().Contains(aoPopupField);
-    FieldList->Kind = Popup ? wkPopup : wkListBox;
-    FieldList->MaxItemCount = Popup ? AQuerPnl->MaxPopupItemCount() : 0;
-    FieldList->UseForm = !Popup && AQuerPnl->IsActiveX();
-    FieldList->Color = A.FieldColor();
+    FieldList.Kind = Popup ? wkPopup : wkListBox;
+    FieldList.MaxItemCount = Popup ? AQuerPnl->MaxPopupItemCount() : 0;
+    FieldList.UseForm = !Popup && AQuerPnl->IsActiveX();
+    FieldList.Color = A.FieldColor();
     SetWord(wdField, std::move(FieldList));
-    auto OpList = std::make_unique<TRowWord>();
-    OpList->Kind = wkPopup;
-    OpList->Color = A.OperatorColor();
+    TRowWord OpList;
+    OpList.Kind = wkPopup;
+    OpList.Color = A.OperatorColor();
     SetWord(wdOperator, std::move(OpList));
     FillFieldList();
     const TRowWord &Fields = *Word(wdField);
@@ -415,8 +415,8 @@ void TSimpleCond::SetOperator(TDSOperator *Value) {
             if (Word(wdSeparator))
                 SetWord(wdSeparator, nullptr);
         } else {
-            auto Sep = std::make_unique<TRowWord>();
-            Sep->Caption = Value->ValFormat();
+            TRowWord Sep;
+            Sep.Caption = Value->ValFormat();
             SetWord(wdSeparator, std::move(Sep));
         }
     } else {
@@ -649,15 +649,15 @@ TCustomCond::TCustomCond(TQueryPanelCore *AQueryPanel, TFilterBracket *AParentBr
                        ? ADSCondition
                        : AQueryPanel->DbStruct()->NullCondition()) {
     const int Count = GetValueCount();
-    auto Text = std::make_unique<TRowWord>();
-    Text->Caption =
+    TRowWord Text;
+    Text.Caption =
         Count == 0 ? (FDSCondition ? FDSCondition->Caption() : QString()) : DSValue(1)->Text();
     SetWord(wdField, std::move(Text));
     for (int Index = 1; Index <= std::min(Count, 2); ++Index)
         SetWord(SlotOf(Index), CreateValueLabel(Index, true));
     if (Count >= 2) {
-        auto Sep = std::make_unique<TRowWord>();
-        Sep->Caption = DSValue(2)->Text();
+        TRowWord Sep;
+        Sep.Caption = DSValue(2)->Text();
         SetWord(wdSeparator, std::move(Sep));
     }
 }

@@ -27,7 +27,7 @@ void TRowWord::SetValue(const QString &AValue) {
         return;
     }
     const qsizetype Index = Values.indexOf(AValue);
-    Caption = Index >= 0 && Index < Items.size() ? Items[Index] : AValue;
+    Caption = Index >= 0 && Index < Items.size() ? Items.at(Index) : AValue;
 }
 
 void TRowWord::AddItem(const QString &AValue, const QString &ACaption, const QString &AGroup) {
@@ -103,14 +103,13 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                        TFilterRowType AType)
     : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
-    auto LogOp = std::make_unique<TRowWord>();
-    LogOp->Kind = wkPopup;
-    LogOp->SetItems(AQuerPnl->LogOpItems());
-    LogOp->Underline = true;
-    LogOp->Color = AQuerPnl->Appearance()->BoolOpColor();
-    LogOp->Shown = false;
-    LogOp->SetValue(QStringLiteral("0"));
-    FWords[wdLogOp] = std::move(LogOp);
+    TRowWord &LogOp = FixedPlace(wdLogOp)->emplace();
+    LogOp.Kind = wkPopup;
+    LogOp.SetItems(AQuerPnl->LogOpItems());
+    LogOp.Underline = true;
+    LogOp.Color = AQuerPnl->Appearance()->BoolOpColor();
+    LogOp.Shown = false;
+    LogOp.SetValue(QStringLiteral("0"));
 }
 
 TFilterRow::~TFilterRow() {
@@ -132,7 +131,7 @@ void TFilterRow::EnsureView() {
     if (!FView)
         return;
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot])
+        if (Word(Slot))
             FView->WordChanged(Slot);
     FView->StateChanged();
 }
@@ -144,17 +143,52 @@ QWidget *TFilterRow::FirstControl() const {
     return Button ? Button : FView->Control(wdField);
 }
 
+std::optional<TRowWord> *TFilterRow::FixedPlace(int Slot) {
+    switch (Slot) {
+    case wdField:
+    case wdOperator:
+        return &FFixedWords[Slot - wdField];
+    case wdLogOp:
+        return &FFixedWords.back();
+    default:
+        return nullptr;
+    }
+}
+
 TRowWord *TFilterRow::Word(int Slot) const {
-    return Slot > 0 && Slot < wdCount ? FWords[Slot].get() : nullptr;
+    if (Slot >= wdValue1 && Slot <= wdSeparator)
+        return FValueWords[Slot - wdValue1].get();
+    // A const row hands out its words to change, as a row of pointers to words would.
+    std::optional<TRowWord> *W = const_cast<TFilterRow *>(this)->FixedPlace(Slot);
+    return W && *W ? &**W : nullptr;
+}
+
+TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
+    std::optional<TRowWord> *W = FixedPlace(Slot);
+    if (!W)
+        return *SetWord(Slot, std::make_unique<TRowWord>(std::move(AWord)));
+    if (*W)
+        AWord.Generation = std::max(AWord.Generation, (*W)->Generation + 1);
+    *W = std::move(AWord);
+    WordChanged(Slot);
+    return **W;
 }
 
 TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
-    const unsigned Generation = FWords[Slot] ? FWords[Slot]->Generation + 1 : 0;
-    FWords[Slot] = std::move(AWord);
-    if (FWords[Slot])
-        FWords[Slot]->Generation = std::max(FWords[Slot]->Generation, Generation);
+    if (FixedPlace(Slot)) {
+        if (AWord)
+            return &SetWord(Slot, std::move(*AWord));
+        FixedPlace(Slot)->reset();
+        WordChanged(Slot);
+        return nullptr;
+    }
+    std::unique_ptr<TRowWord> &W = FValueWords[Slot - wdValue1];
+    const unsigned Generation = W ? W->Generation + 1 : 0;
+    W = std::move(AWord);
+    if (W)
+        W->Generation = std::max(W->Generation, Generation);
     WordChanged(Slot);
-    return FWords[Slot].get();
+    return W.get();
 }
 
 void TFilterRow::WordChanged(int Slot) {
@@ -197,8 +231,8 @@ void TFilterRow::SetVisible(bool Value) {
     UpdateLogOpLabel();
     if (Changed && Value)
         for (int Slot = wdField; Slot <= wdValue2; ++Slot)
-            if (FWords[Slot] && FWords[Slot]->IsDropDown())
-                FWords[Slot]->Underline = true;
+            if (TRowWord *W = Word(Slot); W && W->IsDropDown())
+                W->Underline = true;
     if (FView)
         FView->StateChanged();
 }
@@ -213,8 +247,8 @@ void TFilterRow::CheckBoxClick(bool Value) {
 }
 
 void TFilterRow::EnabledChanged() {
-    for (auto &W : FWords)
-        if (W)
+    for (const int Slot : ScreenOrder)
+        if (TRowWord *W = Word(Slot))
             W->Enabled = FEnabled;
     if (FView)
         FView->StateChanged();
@@ -271,7 +305,7 @@ TFilterBracket *TFilterRow::LogOpBracket() const {
 }
 
 void TFilterRow::UpdateLogOpLabel() {
-    TRowWord &W = *FWords[wdLogOp];
+    TRowWord &W = *Word(wdLogOp);
     const TFilterBracket *B = LogOpBracket();
     const bool Or = B && (B->LinkType() == fltAny || B->LinkType() == fltNone);
     const bool Shown = B != nullptr;
@@ -336,7 +370,7 @@ void TFilterRow::KindsChanged() {
 QString TFilterRow::RowText() const {
     QString S;
     for (const int Slot : ScreenOrder) {
-        const TRowWord *W = FWords[Slot].get();
+        const TRowWord *W = Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
             continue;
         const QString Caption = W->ShownCaption();
@@ -389,6 +423,8 @@ TFilterBracket::TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParen
     }
     SetTitle(Title, 5);
     SetLinkType(AQuerPnl->DefaultLinkType());
+    // Most brackets hold a few rows: one block for them.
+    FRows.reserve(4);
 }
 
 TFilterBracket::~TFilterBracket() {
@@ -400,16 +436,16 @@ void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
     if (At < 0)
         throw EYQueryPanelError(ErrCode, ErrCode == 4 ? QStringLiteral("Invalid filter title")
                                                       : QStringLiteral("Invalid string format"));
-    auto Before = std::make_unique<TRowWord>();
-    Before->Caption = Title.left(At).trimmed();
+    TRowWord Before;
+    Before.Caption = Title.left(At).trimmed();
     SetWord(wdField, std::move(Before));
-    auto Link = std::make_unique<TRowWord>();
-    Link->Kind = wkPopup;
-    Link->Color = FQueryPanel->Appearance()->BoolOpColor();
+    TRowWord Link;
+    Link.Kind = wkPopup;
+    Link.Color = FQueryPanel->Appearance()->BoolOpColor();
     SetWord(wdOperator, std::move(Link));
     FillLinkTypes();
-    auto After = std::make_unique<TRowWord>();
-    After->Caption = Title.mid(At + 1).trimmed();
+    TRowWord After;
+    After.Caption = Title.mid(At + 1).trimmed();
     SetWord(wdValue1, std::move(After));
 }
 

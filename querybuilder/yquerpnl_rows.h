@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -75,31 +76,32 @@ struct ZV_EXPORT TWordItems {
 // One word of a row as data; the row's view shows it. Value words are made again when their
 // control changes: Generation counts that.
 struct ZV_EXPORT TRowWord {
+    // (Members are ordered so that the small ones pack together.)
     TWordKind Kind = wkLabel;
-    QString Caption;
-    QString Value;
-    QString Hint;
     bool Fixed = false;
     bool Underline = false;
     bool Enabled = true;
-    // The log-op word shows only where the row's style asks for it.
-    bool Shown = true;
     TColor Color = clNone;
+    QString Caption;
+    QString Value;
+    QString Hint;
     // Items of a list word: values, captions and group names.
     QStringList Values;
     QStringList Items;
     QStringList Groups;
+    // The log-op word shows only where the row's style asks for it.
+    bool Shown = true;
     // Editor settings: 0 string, 1 integer, 2 float; edit mask; time rather than date.
     std::uint8_t EditValueType = 0;
-    QString EditMask;
     bool UseFormattedValue = false;
     bool AutoUpperCase = false;
     bool AutoLowerCase = false;
     bool TimeKind = false;
-    int MaxLength = 0;
     bool SortList = false;
-    int MaxItemCount = 0;
     bool UseForm = false;
+    int MaxLength = 0;
+    int MaxItemCount = 0;
+    QString EditMask;
     // The word edits value 1 or 2 of a condition (0: not a value word).
     std::uint8_t ValueIndex = 0;
     // The value is comma text of several values (a list operator's), else one value.
@@ -270,7 +272,9 @@ public:
     void LogOpLabelDropUp(int ItemIndex, bool Accepted);
 
 protected:
-    // Creates, replaces (AWord given) or frees (nullptr) word Slot and tells the view.
+    // Creates or replaces word Slot and tells the view.
+    TRowWord &SetWord(int Slot, TRowWord AWord);
+    // As above with AWord given; frees word Slot with nullptr.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
     void WordChanged(int Slot);
     // This row entered its bracket, changed its field or (a bracket) lost a row: the kinds of
@@ -285,8 +289,15 @@ protected:
 private:
     friend class TFilterBracket;
 
+    // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
+    std::optional<TRowWord> *FixedPlace(int Slot);
+
     TFilterRowType FRowType;
-    std::array<std::unique_ptr<TRowWord>, wdCount> FWords;
+    // The field, operator and and/or words, which every row has and which are made here.
+    std::array<std::optional<TRowWord>, 3> FFixedWords;
+    // The value words and the separator, each its own block: an application's OnElementCreate
+    // handler is given a value word before the row takes it, and may keep it.
+    std::array<std::unique_ptr<TRowWord>, 3> FValueWords;
     std::unique_ptr<TRowView> FView;
     QString FRowID;
     TFilterBracket *FParentBracket;

@@ -234,6 +234,33 @@ TEST_F(TRowTreeTest, FieldListsFollowTheBracketsKind) {
     EXPECT_EQ(Offered(Name), Ids({M.Total}));
 }
 
+// Rows hold the item lists of their words shared, not copied: one list per kind for all rows.
+TEST_F(TRowTreeTest, RowsShareTheirWordLists) {
+    TSimpleCond *First = Panel.AddCondition(Root());
+    TSimpleCond *Second = Panel.AddCondition(Root());
+    First->SetField(M.Qty);
+    Second->SetField(M.Qty);
+    for (const int Slot : {int(wdField), int(wdOperator), int(wdLogOp)}) {
+        SCOPED_TRACE(Slot);
+        const TRowWord &A = *First->Word(Slot);
+        const TRowWord &B = *Second->Word(Slot);
+        EXPECT_TRUE(A.Values.isSharedWith(B.Values));
+        EXPECT_TRUE(A.Items.isSharedWith(B.Items));
+        EXPECT_TRUE(A.Groups.isSharedWith(B.Groups));
+    }
+}
+
+// A value word handed to OnElementCreate is the one the row keeps, so a handler may hold it.
+TEST_F(TRowTreeTest, AValueWordGivenToItsHandlerIsTheRowsWord) {
+    TRowWord *Given = nullptr;
+    Panel.SetOnElementCreate(
+        [&](TFilterCond *, int, std::unique_ptr<TRowWord> &W) { Given = W.get(); });
+    TSimpleCond *C = Panel.AddCondition(Root());
+    C->SetField(M.Qty);
+    ASSERT_NE(Given, nullptr);
+    EXPECT_EQ(C->Word(wdValue1), Given);
+}
+
 TEST_F(TRowTreeTest, PartialLinkTypesMapThroughATable) {
     Panel.Appearance()->SetLinkTypes({fltAny, fltNotAll});
     TFilterBracket *B = Panel.AddBracket(Root());
