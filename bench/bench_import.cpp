@@ -34,28 +34,27 @@ struct TTableTPanel {
 };
 
 // The heap the rows of the panel hold, per condition: what clearing them frees.
-void SetBytesPerCondition(benchmark::State &State, TQueryPanelCore &Panel, int Conditions) {
+void SetBytesPerCondition(benchmark::State &State, TQueryPanelCore &Panel) {
     const size_t Full = mallinfo2().uordblks;
     Panel.ClearAll();
-    State.counters["bytes/cond"] = double(Full - mallinfo2().uordblks) / Conditions;
+    State.counters["bytes/cond"] = double(Full - mallinfo2().uordblks) / double(State.range(0));
 }
 
-// Imports SQL in every round; the panel must then hold Conditions conditions.
-void RunImport(benchmark::State &State, const QStringList &SQL, int Conditions) {
+// Imports SQL in every round; the panel must then hold as many conditions as the range names.
+void RunImport(benchmark::State &State, const QStringList &SQL) {
     TTableTPanel T;
     for (auto _ : State) {
         T.Panel.ParseSQL(SQL);
         benchmark::DoNotOptimize(T.Panel.Root()->RowCount());
     }
-    if (CountConditions(T.Panel) != Conditions)
+    if (CountConditions(T.Panel) != State.range(0))
         State.SkipWithError("the panel does not hold every condition of the clause");
-    SetBytesPerCondition(State, T.Panel, Conditions);
-    State.counters["time/cond"] = benchmark::Counter(
-        Conditions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    SetBytesPerCondition(State, T.Panel);
+    SetTimePerCondition(State);
 }
 
 void BM_ParseSQL(benchmark::State &State) {
-    RunImport(State, {WhereStatement(int(State.range(0)))}, int(State.range(0)));
+    RunImport(State, {WhereStatement(int(State.range(0)))});
 }
 
 // The stored form of the panel that imported where-N.sql, loaded in every round.
@@ -79,7 +78,7 @@ void BM_ParseSQLOrChain(benchmark::State &State) {
     QString SQL = QStringLiteral("SELECT * FROM t WHERE qty = 0");
     for (int I = 1; I < N; ++I)
         SQL += QStringLiteral(" OR qty = %1").arg(I);
-    RunImport(State, {SQL}, N);
+    RunImport(State, {SQL});
 }
 
 } // namespace

@@ -30,7 +30,6 @@ QString BlanksToUnderscores(QString Text) {
     return Text.replace(u' ', u'_');
 }
 
-// The distinct entries of Items in their first order, and the set of them.
 // The objects to remove, each once, in the order given; looked up in a sorted copy, which
 // costs no allocation per object (a model's whole content is removed at each load).
 template <class T> class TDoomed {

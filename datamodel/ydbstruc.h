@@ -1219,6 +1219,7 @@ private:
     void LinksChanged(TDSTable *Table);
     void LinkTableListed(TDSTable *Table);
     void LinkTableUnlisted(TDSTable *Table);
+    void MarkDirty(int Pos);
     bool ReadNeighbours(int Pos);
     // The model text (ydbstruc_text.cpp).
     class TTextReader;

@@ -225,8 +225,16 @@ void TYCustomDBStructure::LinksChanged(TDSTable *Table) {
         return;
     TLinkIndex &Index = FCaches->LinkIndex;
     if (Table->FIndexBuild == Index.Build && Table->FListedCount > 0)
-        Index.Dirty.push_back(Table->FIndexPos);
+        MarkDirty(Table->FIndexPos);
     else
+        FCaches->LinkIndexValid = false;
+}
+
+// Past one mark a table the marks cost more than building the index anew.
+void TYCustomDBStructure::MarkDirty(int Pos) {
+    TLinkIndex &Index = FCaches->LinkIndex;
+    Index.Dirty.push_back(Pos);
+    if (Index.Dirty.size() > Index.Tables.size())
         FCaches->LinkIndexValid = false;
 }
 
@@ -251,7 +259,7 @@ void TYCustomDBStructure::LinkTableListed(TDSTable *Table) {
     }
     Table->FIndexBuild = Index.Build;
     Table->FIndexPos = Pos;
-    Index.Dirty.push_back(Pos);
+    MarkDirty(Pos);
 }
 
 // A table that leaves with links is still met through them: the index is built anew.
@@ -290,6 +298,9 @@ bool TYCustomDBStructure::ReadNeighbours(int Pos) {
 TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
     TLinkIndex &Index = FCaches->LinkIndex;
     if (FCaches->LinkIndexValid) {
+        // A table whose links changed several times is read once.
+        std::sort(Index.Dirty.begin(), Index.Dirty.end());
+        Index.Dirty.erase(std::unique(Index.Dirty.begin(), Index.Dirty.end()), Index.Dirty.end());
         bool Read = true;
         for (const int Pos : Index.Dirty)
             Read = Read && ReadNeighbours(Pos);

@@ -276,18 +276,6 @@ bool Is(QStringView Key, QStringView Name) {
     return Key == Name;
 }
 
-// Key equals Name ignoring ASCII case, as SameTextAscii compares.
-bool IsAscii(QStringView Key, const char *Name) {
-    const auto Lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; };
-    const QLatin1String Text(Name);
-    if (Key.size() != Text.size())
-        return false;
-    for (qsizetype i = 0; i < Key.size(); ++i)
-        if (Lower(Key[i].unicode()) != Lower(Text[i].unicode()))
-            return false;
-    return true;
-}
-
 // A line "key=value" split at its first "="; a line without one is all key. Both are views of
 // the line.
 std::pair<QStringView, QStringView> KeyAndValue(const QString &Line) {
@@ -410,7 +398,6 @@ private:
     TTableIndex FTableNames;
     // The fields of a table mostly follow each other, so the last alias found is kept.
     TDSTable *FLastAliasTable = nullptr;
-    QString FLastAlias;
     QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
@@ -602,10 +589,8 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
 }
 
 TDSTable *TYCustomDBStructure::TTextReader::TableByAlias(QStringView Alias) {
-    if (!FLastAliasTable || !TAsciiCaseEqual()(FLastAlias, Alias)) {
+    if (!FLastAliasTable || !TAsciiCaseEqual()(FLastAliasTable->TableAlias(), Alias))
         FLastAliasTable = Lookup(FAliases, Alias);
-        FLastAlias = FLastAliasTable ? FLastAliasTable->TableAlias() : QString();
-    }
     return FLastAliasTable;
 }
 
@@ -666,7 +651,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
             Field.SetFieldType(FieldTypeFromOrdinal(StrictIntOf(Val)));
         } else if (Is(Key, u"FieldSize")) {
             Field.SetFieldSize(StrictIntOf(Val));
-        } else if (IsAscii(Key, "UIR") || IsAscii(Key, "CondField")) {
+        } else if (TAsciiCaseEqual()(Key, u"UIR") || TAsciiCaseEqual()(Key, u"CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
         } else if (Is(Key, u"UIC")) {
@@ -674,7 +659,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
         } else if (Is(Key, u"Aggr")) {
             Field.SetIsAggregate(XStrToBool(Val));
             HasAggr = true;
-        } else if (IsAscii(Key, "Operators") || IsAscii(Key, "Operats")) {
+        } else if (TAsciiCaseEqual()(Key, u"Operators") || TAsciiCaseEqual()(Key, u"Operats")) {
             AddOperators(Field, Val);
         } else if (Is(Key, u"UserData")) {
             Field.SetUserData(Val.toString());

@@ -2,6 +2,7 @@
 
 #include "ZVConsts.h"
 #include "platform/strutils.h"
+#include "utility/YStrings.h"
 #include "ydbstruc.h"
 
 #include <QRegularExpression>
@@ -112,10 +113,6 @@ const QSet<QString> &ReservedWords() {
 
 [[noreturn]] void NotANumber(const QString &Text) {
     throw EConvertError(Format(SNotANumber(), {Text}));
-}
-
-bool IsDigit(QChar C) {
-    return C >= u'0' && C <= u'9';
 }
 
 // Moves Pos past the ASCII digits there; true when there was one.

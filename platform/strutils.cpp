@@ -11,10 +11,6 @@ bool IsCtl(QChar C) {
     return C.unicode() <= 32;
 }
 
-char16_t AsciiLower(char16_t C) {
-    return C >= u'A' && C <= u'Z' ? C + 32 : C;
-}
-
 } // namespace
 
 QString TrimCtl(const QString &Text) {

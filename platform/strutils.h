@@ -21,6 +21,10 @@ ZV_EXPORT QString UpperSameLength(const QString &Text);
 ZV_EXPORT QString LowerAscii(QString Text);
 
 // Comparison that ignores the case of ASCII letters only.
+// C lowered if it is an ASCII capital letter.
+inline char16_t AsciiLower(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
 ZV_EXPORT int CompareTextAscii(QStringView A, QStringView B);
 ZV_EXPORT bool SameTextAscii(const QString &A, const QString &B);
 

@@ -19,14 +19,14 @@ public:
     using Exception::Exception;
 };
 
-// Whether typed characters may enter an editor of the value type: numeric editors take the
-// digits 0 to 9, Backspace, '"', ',' and '-' (so comma lists of numbers can be typed), a float
-// editor also DecimalSep; a text editor takes everything. Whole characters are compared.
 // The user's short date format and long time format (without the time zone that it may end
 // with), in QLocale's letters: the date and time editors and the panel's date text use them.
 ZV_EXPORT QString UserShortDateFormat();
 ZV_EXPORT QString UserLongTimeFormat();
 
+// Whether typed characters may enter an editor of the value type: numeric editors take the
+// digits 0 to 9, Backspace, '"', ',' and '-' (so comma lists of numbers can be typed), a float
+// editor also DecimalSep; a text editor takes everything. Whole characters are compared.
 ZV_EXPORT bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep);
 
 // Whether Text may be accepted as the value of a numeric editor: empty, or comma text whose

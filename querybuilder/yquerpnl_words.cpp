@@ -87,10 +87,11 @@ void TFilterRow::CloseEdit(bool Accept) {
 void TFilterBracket::CloseEdit(bool Accept) {
     TFilterRow::CloseEdit(Accept);
     // A closing editor may change the tree: the rows are visited by liveness. Only a row with
-    // widgets has an editor to close, or a bracket for the rows inside it.
+    // controls (its button comes first) has an editor to close, or a bracket for the rows
+    // inside it.
     std::vector<std::pair<std::weak_ptr<char>, TFilterRow *>> Rows;
     for (const auto &Row : FRows)
-        if (Row->View() || Row->RowType() == frtBracket)
+        if (Row->RowType() == frtBracket || (Row->View() && Row->View()->Control(0)))
             Rows.emplace_back(Row->Liveness(), Row.get());
     for (const auto &[Alive, Row] : Rows)
         if (!Alive.expired())

@@ -61,10 +61,6 @@ bool StartsName(QStringView Word) {
     return Word[0].isLetter();
 }
 
-char16_t AsciiLower(char16_t Ch) {
-    return Ch >= u'A' && Ch <= u'Z' ? char16_t(Ch + 32) : Ch;
-}
-
 bool IsAscii(QStringView Text) {
     return std::all_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() < 128; });
 }

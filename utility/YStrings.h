@@ -221,10 +221,6 @@ struct ZV_EXPORT TAsciiCaseEqual {
     bool operator()(QStringView A, QStringView B) const;
 };
 
-// Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
-// the index that the previous call returned, but in time linear in the text however many
-// sections it has: the headers are indexed once, so finding one is a lookup, not a scan. The
-// text forms read through it. It keeps a copy of the lines (shared, not copied).
 // The body of a section without a copy: lines [First, End) of a text, blank ones skipped. It
 // refers to the text's lines, so it must not outlive them.
 class ZV_EXPORT TSectionBody {
@@ -260,6 +256,11 @@ private:
     qsizetype FEnd = 0;
 };
 
+// Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
+// the index that the previous call returned, but in time linear in the text however many
+// sections it has: a section that comes next is taken at once; otherwise the headers are
+// indexed, once, so finding one is a lookup, not a scan. The text forms read through it. It
+// keeps a copy of the lines (shared, not copied).
 class ZV_EXPORT TSectionReader {
 public:
     explicit TSectionReader(const QStringList &Lines);

@@ -33,10 +33,6 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
     return -1;
 }
 
-char16_t AsciiLower(char16_t C) {
-    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
-}
-
 // Text without the codes up to 32 at either end, as TrimCtl trims.
 QStringView TrimmedCtl(QStringView Text) {
     while (!Text.isEmpty() && Text.front().unicode() <= 32)

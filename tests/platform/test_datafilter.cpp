@@ -17,6 +17,14 @@ namespace {
 
 using TIds = std::vector<qlonglong>;
 
+// The ids of the rows the data set shows, in order.
+TIds IdsShown(TDataSet &DataSet) {
+    TIds Ids;
+    for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
+        Ids.push_back(DataSet.FieldByName(QStringLiteral("id")).Value().toLongLong());
+    return Ids;
+}
+
 // A SQLite file in a temporary folder with rows that mix NULLs, letter case, numbers held as
 // text and quotes inside values; a TSqlDataSet reads it.
 class SqliteFilter : public ::testing::Test {
@@ -47,12 +55,7 @@ protected:
         QSqlDatabase::removeDatabase(Connection);
     }
 
-    TIds ShownIds() {
-        TIds Ids;
-        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
-            Ids.push_back(DataSet.FieldByName(QStringLiteral("id")).Value().toLongLong());
-        return Ids;
-    }
+    TIds ShownIds() { return IdsShown(DataSet); }
     TIds SqliteIds(const QString &Where) {
         QSqlQuery Query(QSqlDatabase::database(Connection));
         EXPECT_TRUE(Query.exec(QStringLiteral("SELECT id FROM t WHERE ") + Where +
@@ -270,10 +273,7 @@ TEST(MemFilter, DateAndTimeFieldsReadTextAsDates) {
     DataSet.SetFiltered(true);
     for (const auto &C : Cases) {
         DataSet.SetFilter(QString::fromUtf8(C.Filter));
-        TIds Ids;
-        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
-            Ids.push_back(DataSet.Fields(0).Value().toLongLong());
-        EXPECT_EQ(Ids, C.Ids) << C.Filter;
+        EXPECT_EQ(IdsShown(DataSet), C.Ids) << C.Filter;
     }
 }
 
@@ -307,10 +307,7 @@ TEST(MemFilter, BooleanFieldsReadTrueAndFalse) {
     DataSet.SetFiltered(true);
     for (const auto &C : Cases) {
         DataSet.SetFilter(QString::fromUtf8(C.Filter));
-        TIds Ids;
-        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
-            Ids.push_back(DataSet.Fields(0).Value().toLongLong());
-        EXPECT_EQ(Ids, C.Ids) << C.Filter;
+        EXPECT_EQ(IdsShown(DataSet), C.Ids) << C.Filter;
     }
 }
 

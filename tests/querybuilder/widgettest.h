@@ -59,13 +59,18 @@ inline void TypeChar(QWidget *Widget, const QString &Text,
     QApplication::sendEvent(Widget, &Release);
 }
 
-// Saves what the widget draws as pictures/<Name>.png beside the test programs.
-inline QString SavePicture(QWidget *Widget, const QString &Name) {
+// Saves Picture as pictures/<Name>.png beside the test programs.
+inline QString SavePixmap(const QPixmap &Picture, const QString &Name) {
     const QString Dir = QCoreApplication::applicationDirPath() + "/pictures";
     QDir().mkpath(Dir);
     const QString Path = Dir + '/' + Name + ".png";
-    EXPECT_TRUE(Widget->grab().save(Path)) << Path.toStdString();
+    EXPECT_TRUE(Picture.save(Path)) << Path.toStdString();
     return Path;
+}
+
+// Saves what the widget draws as pictures/<Name>.png beside the test programs.
+inline QString SavePicture(QWidget *Widget, const QString &Name) {
+    return SavePixmap(Widget->grab(), Name);
 }
 
 // Saves what the screen shows of the windows as pictures/<Name>.png, later windows over earlier
@@ -88,11 +93,7 @@ inline QString SaveScreenPicture(const QList<QWidget *> &Windows, const QString 
         for (QWidget *W : Windows)
             Painter.drawPixmap(W->geometry().topLeft() - Area.topLeft(), W->grab());
     }
-    const QString Dir = QCoreApplication::applicationDirPath() + "/pictures";
-    QDir().mkpath(Dir);
-    const QString Path = Dir + '/' + Name + ".png";
-    EXPECT_TRUE(Shot.save(Path)) << Path.toStdString();
-    return Path;
+    return SavePixmap(Shot, Name);
 }
 
 // Runs Action on the popup menu once one is open; closes any popup left after 5 seconds, so a
