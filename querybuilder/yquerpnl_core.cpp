@@ -686,17 +686,25 @@ const QString &TQueryPanelCore::LinkTypeTitle(TFilterLinkType Type) const {
     return Title;
 }
 
+std::vector<TFilterLinkType> TQueryPanelCore::OfferedLinkTypes() const {
+    std::vector<TFilterLinkType> Result;
+    const TFilterLinkTypes Offered = Appearance()->LinkTypes();
+    for (const TFilterLinkType T : {fltAll, fltAny, fltNone, fltNotAll})
+        if (Offered.Contains(T))
+            Result.push_back(T);
+    return Result;
+}
+
 const TWordItems &TQueryPanelCore::LinkTypeItems() const {
     CheckTitlesSeen();
     const TFilterLinkTypes Offered = Appearance()->LinkTypes();
     if (FLinkItems.Values.isEmpty() || !(FLinkItemsOffered == Offered)) {
         TWordItems Items;
-        for (const TFilterLinkType T : {fltAll, fltAny, fltNone, fltNotAll})
-            if (Offered.Contains(T)) {
-                Items.Values << LinkTypeTitle(T);
-                Items.Items << LinkTypeTitle(T);
-                Items.Groups << QString();
-            }
+        for (const TFilterLinkType T : OfferedLinkTypes()) {
+            Items.Values << LinkTypeTitle(T);
+            Items.Items << LinkTypeTitle(T);
+            Items.Groups << QString();
+        }
         FLinkItems = std::move(Items);
         FLinkItemsOffered = Offered;
     }
@@ -724,8 +732,8 @@ void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
     AList.ClearItems();
     if (!FDbStruct)
         return;
-    TWordItems &Cached = FFieldLists.at(Kind);
-    if (!FListsFixed || Cached.Values.isEmpty()) {
+    std::optional<TWordItems> &Cached = FFieldLists.at(Kind);
+    if (!FListsFixed || !Cached) {
         TWordItems Fresh;
         for (const TDSFieldGroup *Group :
              FDbStruct->GroupsInListOrder(FDbStruct->RootFieldsFirst()))
@@ -737,9 +745,11 @@ void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
                 Fresh.Items << F->DisplayName();
                 Fresh.Groups << Group->GroupName();
             }
-        Share(Cached, std::move(Fresh));
+        if (!Cached)
+            Cached.emplace();
+        Share(*Cached, std::move(Fresh));
     }
-    AList.SetItems(Cached);
+    AList.SetItems(*Cached);
 }
 
 void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) const {

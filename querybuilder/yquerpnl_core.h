@@ -89,6 +89,8 @@ public:
     // appearance offers, which the brackets share.
     const QString &LinkTypeTitle(TFilterLinkType Type) const;
     const TWordItems &LinkTypeItems() const;
+    // The link types a bracket's link word offers, in its order.
+    std::vector<TFilterLinkType> OfferedLinkTypes() const;
     void SetTitle(const QString &Name, const QString &Value) { zv::SetTitle(FTitles, Name, Value); }
 
     int RowSpace() const { return FRowSpace; }
@@ -418,7 +420,7 @@ private:
     mutable TWordItems FLinkItems;
     mutable TFilterLinkTypes FLinkItemsOffered; // the link types FLinkItems was made for
     // The items of the field list of each bracket kind and of the operator lists.
-    mutable std::array<TWordItems, 3> FFieldLists;
+    mutable std::array<std::optional<TWordItems>, 3> FFieldLists; // empty: not made yet
     mutable QHash<const TDSField *, TWordItems> FOperatorLists;
     bool FListsFixed = false;
     QStringList FDefTitles;

@@ -449,15 +449,6 @@ void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
     SetWord(wdValue1, std::move(After));
 }
 
-std::vector<TFilterLinkType> TFilterBracket::OfferedLinkTypes() const {
-    std::vector<TFilterLinkType> Result;
-    const TFilterLinkTypes Offered = FQueryPanel->Appearance()->LinkTypes();
-    for (const TFilterLinkType T : {fltAll, fltAny, fltNone, fltNotAll})
-        if (Offered.Contains(T))
-            Result.push_back(T);
-    return Result;
-}
-
 void TFilterBracket::FillLinkTypes() {
     TRowWord *W = Word(wdOperator);
     W->SetItems(FQueryPanel->LinkTypeItems());
@@ -718,7 +709,7 @@ void TFilterBracket::RefreshParamValueEditors(TFilterRow *Row, const QString &Pa
 }
 
 void TFilterBracket::WordChosen(int Slot, const QString &, int ItemIndex) {
-    const auto Offered = OfferedLinkTypes();
+    const auto Offered = FQueryPanel->OfferedLinkTypes();
     if (Slot == wdOperator && ItemIndex >= 0 && ItemIndex < static_cast<int>(Offered.size()))
         SetLinkType(Offered[ItemIndex]);
 }

@@ -325,8 +325,6 @@ public:
     int IndexOf(const TFilterRow *ARow) const;
     TFilterLinkType LinkType() const { return FLinkType; }
     void SetLinkType(TFilterLinkType Value);
-    // The link types the link word offers, in its order.
-    std::vector<TFilterLinkType> OfferedLinkTypes() const;
     // The words of the bracket from Title (text before and after "@"): the panel gives the
     // root its header sentence this way. Raises ErrCode when Title holds no "@".
     void SetTitle(const QString &Title, int ErrCode);

@@ -8,11 +8,23 @@
 #include <QLocale>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 // Lets GoogleTest print QStrings in failure messages.
 inline void PrintTo(const QString &S, std::ostream *Os) {
     *Os << '"' << S.toStdString() << '"';
+}
+
+// Expects Action to raise E with the message Text.
+template <class E, class F> void ExpectMessage(F &&Action, const QString &Text) {
+    try {
+        Action();
+        ADD_FAILURE() << "no exception; expected \"" << Text.toStdString() << '"';
+    } catch (const E &Error) {
+        EXPECT_EQ(Error.Message(), Text);
+    }
 }
 
 // Sets the default locale for the lifetime of the guard.

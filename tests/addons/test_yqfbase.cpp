@@ -270,13 +270,8 @@ TEST_F(TFileBaseTest, LinksAndSpecialFilesAreNeverTouched) {
         EXPECT_TRUE(QFileInfo(Dir + Name).isSymLink() || QFileInfo(Dir + Name).exists()) << Name;
 
     // Whoever reads a FIFO as a text file gets an error instead of waiting for a writer.
-    try {
-        LoadTextFile(Dir + "pipe.qry");
-        ADD_FAILURE() << "read a FIFO";
-    } catch (const Exception &E) {
-        EXPECT_EQ(E.Message(),
-                  "Cannot open file \"" + Dir + "pipe.qry\". It is not a regular file.");
-    }
+    ExpectMessage<Exception>([&] { LoadTextFile(Dir + "pipe.qry"); },
+                             "Cannot open file \"" + Dir + "pipe.qry\". It is not a regular file.");
 }
 
 // Runs Check in a child process as an unprivileged user when the tests run as root, who reads

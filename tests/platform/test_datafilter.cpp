@@ -200,14 +200,9 @@ TEST_F(SqliteFilter, NestingStopsAtItsLimit) {
         const char *Message;
     } Over[] = {{Brackets(101), "Invalid filter at position 101: nested too deeply"},
                 {Nots(101), "Invalid filter at position 401: nested too deeply"}};
-    for (const auto &C : Over) {
-        try {
-            DataSet.SetFilter(C.Text);
-            ADD_FAILURE() << "accepted " << C.Text.toStdString();
-        } catch (const EDatabaseError &E) {
-            EXPECT_EQ(E.Message(), QString::fromLatin1(C.Message));
-        }
-    }
+    for (const auto &C : Over)
+        ExpectMessage<EDatabaseError>([&] { DataSet.SetFilter(C.Text); },
+                                      QString::fromLatin1(C.Message));
 }
 
 TEST_F(SqliteFilter, HostileTextOnlyChangesWhichRowsShow) {

@@ -107,14 +107,9 @@ TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {
         {"\xC3\xA9\xC3", "Invalid UTF-8 byte in line 1"},          // cut short at the end
         {"\xC3\xA9 \xED\xA0\x80", "Invalid UTF-8 byte in line 1"}, // a surrogate
     };
-    for (const auto &C : Refused) {
-        try {
-            DecodeText(QByteArray(C.Bytes));
-            ADD_FAILURE() << "no error for " << C.Bytes;
-        } catch (const EConvertError &E) {
-            EXPECT_EQ(E.Message(), QString::fromLatin1(C.Message));
-        }
-    }
+    for (const auto &C : Refused)
+        ExpectMessage<EConvertError>([&] { DecodeText(QByteArray(C.Bytes)); },
+                                     QString::fromLatin1(C.Message));
     QTemporaryDir Dir;
     const QString Path = Dir.filePath(QStringLiteral("t.dbs"));
     QFile F(Path);

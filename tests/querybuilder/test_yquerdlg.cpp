@@ -199,13 +199,9 @@ TEST_F(TSubQueryTest, NestsOnlyToTheLimit) {
     Outer.SetSubQueryLevel(TQueryPanelCore::MaxSubQueryLevel - 1);
     EXPECT_FALSE(Edit());
     Outer.SetSubQueryLevel(TQueryPanelCore::MaxSubQueryLevel);
-    try {
-        Edit();
-        ADD_FAILURE() << "no error";
-    } catch (const EYQueryPanelError &E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Sub-queries nest deeper than %1 levels")
-                                   .arg(TQueryPanelCore::MaxSubQueryLevel));
-    }
+    ExpectMessage<EYQueryPanelError>([&] { Edit(); },
+                                     QStringLiteral("Sub-queries nest deeper than %1 levels")
+                                         .arg(TQueryPanelCore::MaxSubQueryLevel));
     EXPECT_EQ(Shown, 1);
     EXPECT_EQ(SQLText, "old sql");
 }

@@ -121,12 +121,9 @@ TEST_F(TQryTest, StoredBracketsNestToTheLimit) {
         Row = B->RowCount() > 0 ? B->GetRow(0) : nullptr;
     }
     EXPECT_EQ(Depth, 256);
-    try {
-        Panel.LoadFromStrings(Nested(257));
-        ADD_FAILURE() << "257 levels loaded";
-    } catch (const EYQueryPanelError &E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Brackets of a stored query nest deeper than 256"));
-    }
+    ExpectMessage<EYQueryPanelError>(
+        [&] { Panel.LoadFromStrings(Nested(257)); },
+        QStringLiteral("Brackets of a stored query nest deeper than 256"));
 }
 
 TEST_F(TQryTest, LoadingFiresOnceAndClearsModified) {
@@ -333,14 +330,8 @@ TEST_F(TQryTest, StoredSubQueriesNestOnlyToTheLimit) {
     TQueryPanelCore Inner;
     Attach(Inner);
     Inner.SetSubQueryLevel(1);
-    for (auto [Target, Form] : {std::pair{&Panel, NestedForm(M, Max + 1)}, {&Inner, AtLimit}}) {
-        try {
-            Target->LoadFromStrings(Form);
-            ADD_FAILURE() << "loaded";
-        } catch (const EYQueryPanelError &E) {
-            EXPECT_EQ(E.Message(), Refused);
-        }
-    }
+    for (auto [Target, Form] : {std::pair{&Panel, NestedForm(M, Max + 1)}, {&Inner, AtLimit}})
+        ExpectMessage<EYQueryPanelError>([&] { Target->LoadFromStrings(Form); }, Refused);
     EXPECT_EQ(StoredForm(Panel), AtLimit);
     EXPECT_THROW(Inner.SetSubQueryLevel(Max + 1), EYQueryPanelError);
 }

@@ -217,24 +217,14 @@ TEST_F(TSqlTest, AConditionOfTheOtherKindInABracketIsNamed) {
                           "HAVING of its bracket";
     B = Bracket();
     Panel.AddCondition(B, M.Product)->SetValue(1, QStringLiteral("pen"));
-    try {
-        Build();
-        ADD_FAILURE() << "no exception";
-    } catch (const EYQueryPanelError &E) {
-        EXPECT_EQ(E.Message(), Named.arg("1.2"));
-    }
+    ExpectMessage<EYQueryPanelError>([&] { Build(); }, Named.arg("1.2"));
     // A row moved into the bracket.
     B = Bracket();
     TSimpleCond *Pen = Cond(M.Product, "Equal", "pen");
     Panel.SetCurrentRow(Pen);
     Panel.MoveCurRowRight();
     ASSERT_EQ(Pen->ParentBracket(), B);
-    try {
-        Build();
-        ADD_FAILURE() << "no exception";
-    } catch (const EYQueryPanelError &E) {
-        EXPECT_EQ(E.Message(), Named.arg("1.2"));
-    }
+    ExpectMessage<EYQueryPanelError>([&] { Build(); }, Named.arg("1.2"));
     // Disabled, it is left out on purpose.
     Pen->SetEnabled(false);
     Build();
