@@ -144,6 +144,11 @@ QString SubQuerySQL(QString Value) {
     return Value.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
 }
 
+// The section of the Number-th row (from 1) of the bracket stored in Section.
+QString ChildSection(const QString &Section, int Number) {
+    return Section + QString::number(Number) + u'.';
+}
+
 // A stored query as read.
 struct TStoredQuery {
     double Version = 1.1;
@@ -266,7 +271,7 @@ private:
                                     .arg(Count)
                                     .arg(Name));
         for (int I = 1; I <= Count; ++I)
-            if (auto Child = ReadRow(Name + QString::number(I) + u'.', Depth + 1))
+            if (auto Child = ReadRow(ChildSection(Name, I), Depth + 1))
                 R.Rows.push_back(std::move(*Child));
         R.LinkType = Number(Lines, "LinkType");
         if (R.LinkType < fltAll || R.LinkType > fltNotAll)
@@ -433,84 +438,8 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
         TQryBuilder(Panel, Q.Version).BuildRow(*Q.Root, nullptr);
 }
 
-void WriteRow(QStringList &Strings, const TQueryPanelCore &Panel, TFilterRow *Row) {
-    AddSLSection(Strings, QStringLiteral("Row") + Row->RowID());
-    if (Row->RowType() == frtBracket) {
-        auto *B = static_cast<TFilterBracket *>(Row);
-        AddSLBool(Strings, "Enabled", B->Enabled());
-        AddSLInt(Strings, "RowType", frtBracket);
-        AddSLInt(Strings, "LinkType", B->LinkType());
-        AddSLInt(Strings, "RowCount", B->RowCount());
-        Strings << QString();
-        for (int I = 0; I < B->RowCount(); ++I)
-            WriteRow(Strings, Panel, B->GetRow(I));
-        return;
-    }
-    auto *Cond = static_cast<TFilterCond *>(Row);
-    AddSLInt(Strings, "RowType", Row->RowType());
-    AddSLBool(Strings, "Enabled", Row->Enabled());
-    if (Row->RowType() == frtCustomCondition) {
-        AddSLInt(Strings, "CondID", static_cast<TCustomCond *>(Cond)->DSCondition()->ID());
-    } else {
-        AddSLInt(Strings, "FieldID", static_cast<TSimpleCond *>(Cond)->Field()->ID());
-    }
-    AddSLBool(Strings, "Param1", Cond->GetValueIsParam(1));
-    AddSLBool(Strings, "Param2", Cond->GetValueIsParam(2));
-    if (Row->RowType() == frtSimpleCondition)
-        AddSLValue(Strings, "Operator", static_cast<TSimpleCond *>(Cond)->DSOperator()->Name());
-    QString Values[2];
-    Panel.SaveValues(Cond, Values[0], Values[1]);
-    AddSLValue(Strings, "Value1", EscapeStoredText(Values[0]));
-    AddSLValue(Strings, "Value2", EscapeStoredText(Values[1]));
-    for (int I = 1; I <= 2; ++I) {
-        if (const TSQLParam *Param = Cond->GetParam(I))
-            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I),
-                       EscapeStoredText(Param->ValueFormat()));
-        else
-            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I),
-                       EscapeStoredText(Cond->GetCaption(I)));
-    }
-    AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(Cond->SubQuery())));
-    AddSLInt(Strings, "SubQueryOptions", SQLOptionsToInt(Cond->SubQueryOptions()));
-    Strings << QString();
-}
-
-// The lines the stored form begins with when it holds the titles.
-QStringList StoredTitles(const QStringList &Titles) {
-    QStringList Lines;
-    // Blank lines are written empty and one ends the titles, as a load of them gives.
-    for (const QString &Line : Titles)
-        Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
-    if (!Lines.isEmpty() && !Lines.last().isEmpty())
-        Lines << QString();
-    return Lines;
-}
-
-// The stored form, without touching the panel's state.
-void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
-    Strings.clear();
-    if (Panel.SaveTitles())
-        Strings = StoredTitles(Panel.Titles());
-    AddSLSection(Strings, QStringLiteral("Main"));
-    AddSLValue(Strings, "QueryName", EscapeStoredText(Panel.QueryName()));
-    AddSLValue(Strings, "Version", WrittenVersion);
-    AddSLValue(Strings, "Options",
-               Panel.SaveSQLOptions() ? QString::number(SQLOptionsToInt(Panel.SQLOptions()))
-                                      : QString());
-    Strings << QString();
-    for (const auto &[Name, Lines] : {std::pair{"Description", &Panel.Description()},
-                                      std::pair{"UserData", &Panel.UserData()}}) {
-        AddSLSection(Strings, QString::fromLatin1(Name));
-        for (const QString &Line : *Lines)
-            Strings << EscapeStoredText(Line, true);
-        Strings << QString();
-    }
-    Panel.QResult()->RFields()->SaveToStrings(Strings);
-    if (Panel.Root())
-        WriteRow(Strings, Panel, Panel.Root());
-}
-
-// The row as a load reads it back from what WriteRow writes of it.
+// The row as a load reads it back from what WriteRow writes of it: the one reading of the rows
+// for both the stored form and the restore after a failed replacement.
 TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
     TStoredRow R;
     R.RowType = Row->RowType();
@@ -547,8 +476,7 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
 }
 
 // The panel as a load reads it back from its stored form, without the text and the titles
-// (see ReadBackTitles): what a failed replacement needs to restore it. RFields receives the
-// stored form of the result fields.
+// (see ReadBackTitles). RFields receives the stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     TStoredQuery Q;
     Q.Version = XStrToFloat(WrittenVersion, 1.1);
@@ -561,6 +489,74 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     if (Panel.Root())
         Q.Root = SnapshotRow(Panel, Panel.Root());
     return Q;
+}
+
+// Writes a row of a snapshot, whose Enabled and SubQueryOptions are always set.
+void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section) {
+    AddSLSection(Strings, Section);
+    if (R.RowType == frtBracket) {
+        AddSLBool(Strings, "Enabled", R.Enabled.value());
+        AddSLInt(Strings, "RowType", frtBracket);
+        AddSLInt(Strings, "LinkType", R.LinkType);
+        AddSLInt(Strings, "RowCount", static_cast<int>(R.Rows.size()));
+        Strings << QString();
+        for (std::size_t I = 0; I < R.Rows.size(); ++I)
+            WriteRow(Strings, R.Rows[I], ChildSection(Section, static_cast<int>(I) + 1));
+        return;
+    }
+    AddSLInt(Strings, "RowType", R.RowType);
+    AddSLBool(Strings, "Enabled", R.Enabled.value());
+    AddSLInt(Strings, R.RowType == frtCustomCondition ? "CondID" : "FieldID", R.ID);
+    AddSLBool(Strings, "Param1", R.Param[0]);
+    AddSLBool(Strings, "Param2", R.Param[1]);
+    if (R.RowType == frtSimpleCondition)
+        AddSLValue(Strings, "Operator", R.Operator);
+    AddSLValue(Strings, "Value1", EscapeStoredText(R.Value[0]));
+    AddSLValue(Strings, "Value2", EscapeStoredText(R.Value[1]));
+    for (int I = 0; I < 2; ++I) {
+        if (R.Param[I])
+            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I + 1),
+                       EscapeStoredText(R.VFormat[I]));
+        else
+            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I + 1),
+                       EscapeStoredText(R.Caption[I]));
+    }
+    AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(R.SubQuery)));
+    AddSLInt(Strings, "SubQueryOptions", R.SubQueryOptions.value());
+    Strings << QString();
+}
+
+// The lines the stored form begins with when it holds the titles.
+QStringList StoredTitles(const QStringList &Titles) {
+    QStringList Lines;
+    // Blank lines are written empty and one ends the titles, as a load of them gives.
+    for (const QString &Line : Titles)
+        Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
+    if (!Lines.isEmpty() && !Lines.last().isEmpty())
+        Lines << QString();
+    return Lines;
+}
+
+// The stored form, without touching the panel's state.
+void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
+    QStringList RFields;
+    const TStoredQuery Q = SnapshotQuery(Panel, RFields);
+    Strings = Panel.SaveTitles() ? StoredTitles(Panel.Titles()) : QStringList();
+    AddSLSection(Strings, QStringLiteral("Main"));
+    AddSLValue(Strings, "QueryName", EscapeStoredText(Q.QueryName));
+    AddSLValue(Strings, "Version", WrittenVersion);
+    AddSLValue(Strings, "Options", Q.Options ? QString::number(*Q.Options) : QString());
+    Strings << QString();
+    for (const auto &[Name, Lines] :
+         {std::pair{"Description", &Q.Description}, std::pair{"UserData", &Q.UserData}}) {
+        AddSLSection(Strings, QString::fromLatin1(Name));
+        for (const QString &Line : *Lines)
+            Strings << EscapeStoredText(Line, true);
+        Strings << QString();
+    }
+    Strings << RFields;
+    if (Q.Root)
+        WriteRow(Strings, *Q.Root, QStringLiteral("Row"));
 }
 
 // Titles as a load reads them back from a stored form that holds them.
