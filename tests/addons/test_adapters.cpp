@@ -1,4 +1,5 @@
 #include "adapterfixture.h"
+#include "common/engineformats.h"
 
 #include "datamodel/ydbstruc.h"
 #include "datamodel/zvglobal.h"
@@ -206,12 +207,7 @@ void ExpectEveryTypeUsable(const TCatalogueEngine &Engine, const std::vector<TTy
         << Query.lastError().text().toStdString();
 
     TYDBStructure Model;
-    TSQLFormats &Formats = *Model.SQLFormats();
-    Formats.SetDate("yyyy-mm-dd");
-    Formats.SetTime("hh:nn:ss");
-    Formats.SetDateTime("yyyy-mm-dd hh:nn:ss");
-    Formats.SetTrueValue("1");
-    Formats.SetFalseValue("0");
+    SetEngineFormats(*Model.SQLFormats());
     Model.SetDatabaseInfo(&Setup.Info());
     Model.RetriveDataModelInfo();
     TYQueryPanel Panel;

@@ -2,6 +2,7 @@
 
 // The shop database of the SQL tests, made by a script on an engine (SQLite, or a PostgreSQL
 // server of the test's own), and the rows a statement gives there.
+#include "common/engineformats.h"
 #include "common/pgserver.h"
 
 #include "datamodel/ydbstruc.h"
@@ -124,14 +125,5 @@ private:
     TPgTestServer FServer;
     QSqlDatabase FDb;
 };
-
-// The model's formats as both engines read them: ISO date text, Booleans "1" and "0".
-inline void SetEngineFormats(zv::TSQLFormats &F) {
-    F.SetDate("yyyy-mm-dd");
-    F.SetTime("hh:nn:ss");
-    F.SetDateTime("yyyy-mm-dd hh:nn:ss");
-    F.SetTrueValue("1");
-    F.SetFalseValue("0");
-}
 
 } // namespace
