@@ -285,28 +285,6 @@ std::pair<QStringView, QStringView> KeyAndValue(const QString &Line) {
     return {QStringView(Line).left(Sign), QStringView(Line).sliced(Sign + 1)};
 }
 
-// The integer of a value. Short plain decimals are read here without a string; Convert
-// (XStrToInt or StrToInt, which agree on those) reads the rest and raises its errors.
-int IntOf(QStringView Text, int (*Convert)(const QString &)) {
-    const QStringView Digits = Text.startsWith(u'-') ? Text.sliced(1) : Text;
-    const auto IsDigit = [](QChar C) { return C >= u'0' && C <= u'9'; };
-    if (Digits.isEmpty() || Digits.size() > 9 ||
-        !std::all_of(Digits.begin(), Digits.end(), IsDigit))
-        return Convert(Text.toString());
-    int Value = 0;
-    for (const QChar C : Digits)
-        Value = Value * 10 + (C.unicode() - u'0');
-    return Digits.size() < Text.size() ? -Value : Value;
-}
-
-int XIntOf(QStringView Text) {
-    return IntOf(Text, XStrToInt);
-}
-
-int StrictIntOf(QStringView Text) {
-    return IntOf(Text, StrToInt);
-}
-
 // Operator lists by their exact text, looked up by views.
 struct TTextHash {
     using is_transparent = void;
@@ -522,7 +500,7 @@ void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const TSectio
         else if (Is(Key, u"Links"))
             LinkText = Val.toString();
         else if (Is(Key, u"Quoted"))
-            Table.SetQuoted(XIntOf(Val) != 0);
+            Table.SetQuoted(XStrToInt(Val) != 0);
         else if (Is(Key, u"Hints"))
             Table.SetTableHints(Val.toString());
         else if (Is(Key, u"DsgnPos"))
@@ -624,7 +602,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
         const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
         if (Is(Key, u"ID")) {
-            Field.SetID(XIntOf(Val));
+            Field.SetID(XStrToInt(Val));
         } else if (Is(Key, u"Kind")) {
             Field.SetFieldKind(FieldKindFromName(Val.toString()));
         } else if (Is(Key, u"FieldExpr")) {
@@ -642,15 +620,15 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
             }
         } else if (Is(Key, u"Quoted")) {
             if (Data)
-                Field.SetQuoted(XIntOf(Val) != 0);
+                Field.SetQuoted(XStrToInt(Val) != 0);
         } else if (Is(Key, u"EditType")) {
             // Before 3.0 the text held the ordinal less one.
             Field.SetEditType(
-                EditTypeFromOrdinal(qint64(StrictIntOf(Val)) + (Before(3.0) ? 1 : 0)));
+                EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
         } else if (Is(Key, u"FieldType")) {
-            Field.SetFieldType(FieldTypeFromOrdinal(StrictIntOf(Val)));
+            Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
         } else if (Is(Key, u"FieldSize")) {
-            Field.SetFieldSize(StrictIntOf(Val));
+            Field.SetFieldSize(StrToInt(Val));
         } else if (TAsciiCaseEqual()(Key, u"UIR") || TAsciiCaseEqual()(Key, u"CondField")) {
             // Before 3.2 the key said the field was not used in results.
             Field.SetUseInResult(XStrToBool(Val) != Before(3.2));
@@ -676,15 +654,15 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
         if (Is(Key, u"DefValue"))
             Text->DefaultValue = Val.toString();
         else if (Is(Key, u"EditKind"))
-            Text->Kind = TextEditorKindFromOrdinal(XIntOf(Val));
+            Text->Kind = TextEditorKindFromOrdinal(XStrToInt(Val));
         else if (Is(Key, u"EditMask"))
             Text->EditMask = Val.toString();
         else if (Is(Key, u"FmtVal"))
-            Text->UseFormattedValue = XIntOf(Val) != 0;
+            Text->UseFormattedValue = XStrToInt(Val) != 0;
         else if (Is(Key, u"ValType"))
-            Text->ValueType = TextValueTypeFromOrdinal(XIntOf(Val));
+            Text->ValueType = TextValueTypeFromOrdinal(XStrToInt(Val));
         else if (Is(Key, u"Options"))
-            Text->SetOptions(static_cast<std::uint32_t>(XIntOf(Val)));
+            Text->SetOptions(static_cast<std::uint32_t>(XStrToInt(Val)));
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         if (Is(Key, u"Items"))

@@ -127,7 +127,7 @@ int HexValue(QChar C) {
 
 // Parses into a 64-bit value. The limits are the largest magnitudes accepted for positive and
 // negative decimal text and for hex text.
-bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 NegLimit,
+bool ParseInteger(QStringView Text, qint64 &Value, quint64 PosLimit, quint64 NegLimit,
                   quint64 HexLimit) {
     qsizetype i = 0;
     const qsizetype N = Text.size();
@@ -162,7 +162,7 @@ bool ParseInteger(const QString &Text, qint64 &Value, quint64 PosLimit, quint64 
 
 } // namespace
 
-bool TryStrToInt(const QString &Text, int &Value) {
+bool TryStrToInt(QStringView Text, int &Value) {
     qint64 V = 0;
     if (!ParseInteger(Text, V, 2147483647ull, 2147483648ull, 0xFFFFFFFFull))
         return false;
@@ -171,10 +171,10 @@ bool TryStrToInt(const QString &Text, int &Value) {
     return true;
 }
 
-int StrToInt(const QString &Text) {
+int StrToInt(QStringView Text) {
     int Value = 0;
     if (!TryStrToInt(Text, Value))
-        throw EConvertError(Format("'%s' is not a valid integer value", {Text}));
+        throw EConvertError(Format("'%s' is not a valid integer value", {Text.toString()}));
     return Value;
 }
 

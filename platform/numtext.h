@@ -25,9 +25,9 @@ ZV_EXPORT QString CurrToStrGeneral(Currency Value, QChar DecimalSep = u'.');
 
 // The framework's integer conversion: leading blanks, an optional sign, decimal digits (or
 // "$"/"0x" followed by hex digits), nothing after, within 32 bits.
-ZV_EXPORT bool TryStrToInt(const QString &Text, int &Value);
+ZV_EXPORT bool TryStrToInt(QStringView Text, int &Value);
 // As TryStrToInt; raises EConvertError "'%s' is not a valid integer value".
-ZV_EXPORT int StrToInt(const QString &Text);
+ZV_EXPORT int StrToInt(QStringView Text);
 ZV_EXPORT bool TryStrToInt64(const QString &Text, qint64 &Value);
 
 // The framework's float conversion: blanks around, optional sign, digits with one decimal

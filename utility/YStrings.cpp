@@ -48,7 +48,7 @@ int DigitsToInt(const QString &Text, quint32 Base, const QString &ErrorFormat) {
 }
 
 // Only an optional sign and decimal digits after leading blanks (no "$" or "0x").
-bool IsDecimalIntText(const QString &Text) {
+bool IsDecimalIntText(QStringView Text) {
     qsizetype I = 0;
     while (I < Text.size() && Text[I] == u' ')
         ++I;
@@ -419,12 +419,12 @@ QString ConcNames(const QString &First, const QString &Second) {
 
 // Number and boolean text
 
-int XStrToInt(const QString &Text) {
-    if (TrimCtl(Text).isEmpty())
+int XStrToInt(QStringView Text) {
+    if (std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() <= 32; }))
         return 0;
     // The platform conversion also reads "$" and "0x" hex, which stored integers never use.
     if (!IsDecimalIntText(Text))
-        throw EConvertError(Format("'%s' is not a valid integer value", {Text}));
+        throw EConvertError(Format("'%s' is not a valid integer value", {Text.toString()}));
     return StrToInt(Text);
 }
 

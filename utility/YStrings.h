@@ -142,7 +142,7 @@ ZV_EXPORT QString ConcNames(const QString &First, const QString &Second);
 
 // 0 for blank text; otherwise StrToInt of the text as given, accepting only an optional sign and
 // decimal digits after leading blanks (EConvertError otherwise).
-ZV_EXPORT int XStrToInt(const QString &Text);
+ZV_EXPORT int XStrToInt(QStringView Text);
 // The trimmed text as an integer when it converts, else the value of its leading digits
 // (saturated at the largest integer), else 0. Never raises.
 ZV_EXPORT int SafeStrToInt(const QString &Text);
