@@ -54,6 +54,14 @@ protected:
     void Check(int Row, bool On = true) {
         Tables()->item(Row)->setCheckState(On ? Qt::Checked : Qt::Unchecked);
     }
+    // Checks the first Count tables of the tables page and chooses a custom model on the next.
+    void ChooseCustomModelOfTables(int Count) {
+        Press("btnNext");
+        for (int Row = 0; Row < Count; ++Row)
+            Check(Row);
+        Press("btnNext");
+        Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    }
     // The fields page of a custom model that holds the table Orders of the second database,
     // the first database current again.
     void ToFieldsPageWithOrdersOfDb2() {
@@ -139,11 +147,7 @@ TEST_F(WizardForm, NavigationThroughThePages) {
 }
 
 TEST_F(WizardForm, ManualModeSkipsTheSearch) {
-    Press("btnNext");
-    Check(0);
-    Check(1);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    ChooseCustomModelOfTables(2);
     Press("btnNext");
     EXPECT_EQ(Form().CurrentPage(), TMainForm::pgLinks);
     EXPECT_EQ(Links(), QStringList());
@@ -223,11 +227,7 @@ TEST_F(WizardForm, CancelDuringTheSearchStopsItAndCloses) {
 }
 
 TEST_F(WizardForm, FieldsPageGroupsOnceAndEditsTheTree) {
-    Press("btnNext");
-    Check(0);
-    Check(1);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    ChooseCustomModelOfTables(2);
     Press("btnNext", 2);
     EXPECT_EQ(TreeTexts(), (QStringList{"Customers:Id,Name", "Orders:Id,CustId"}));
     ASSERT_EQ(Model.Fields()->Count(), 4);
@@ -314,10 +314,7 @@ TEST(WizardTablesMatching, ListedTables) {
 }
 
 TEST_F(WizardForm, AddFieldThroughTheListChooser) {
-    Press("btnNext");
-    Check(0);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    ChooseCustomModelOfTables(1);
     Press("btnNext", 2);
     QStringList Shown;
     Services.OnExec = [&](QDialog &Chooser) {
@@ -353,11 +350,7 @@ TEST_F(WizardForm, DeleteLinkAsksFirst) {
 }
 
 TEST_F(WizardForm, AddAndEditLinkThroughTheLinkEditor) {
-    Press("btnNext");
-    Check(0);
-    Check(1);
-    Press("btnNext");
-    Control<QRadioButton>(&Form(), "rbCustom")->setChecked(true);
+    ChooseCustomModelOfTables(2);
     Press("btnNext");
     ASSERT_EQ(Form().CurrentPage(), TMainForm::pgLinks);
     Form().show();
