@@ -162,6 +162,19 @@ bool ParseInteger(QStringView Text, qint64 &Value, quint64 PosLimit, quint64 Neg
 
 } // namespace
 
+bool IsPlainDecimal(QStringView Text, qsizetype MaxSize, bool Fraction) {
+    const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
+    const qsizetype Point = Fraction ? Digits.indexOf(u'.') : -1;
+    const QStringView Int = Digits.left(Point),
+                      Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
+    const auto AllDigits = [](QStringView Part) {
+        return !Part.isEmpty() && std::all_of(Part.begin(), Part.end(),
+                                              [](QChar C) { return C >= u'0' && C <= u'9'; });
+    };
+    return Digits.size() <= MaxSize && AllDigits(Int) && (Int.size() == 1 || Int[0] != u'0') &&
+           (Point < 0 || AllDigits(Frac));
+}
+
 bool TryStrToInt(QStringView Text, int &Value) {
     qint64 V = 0;
     if (!ParseInteger(Text, V, 2147483647ull, 2147483648ull, 0xFFFFFFFFull))

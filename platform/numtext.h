@@ -25,6 +25,9 @@ ZV_EXPORT QString CurrToStrGeneral(Currency Value, QChar DecimalSep = u'.');
 
 // The framework's integer conversion: leading blanks, an optional sign, decimal digits (or
 // "$"/"0x" followed by hex digits), nothing after, within 32 bits.
+// "-12.5": an optional minus, digits without a leading zero and, when Fraction, an optional "."
+// with digits; at most MaxSize characters after the minus.
+ZV_EXPORT bool IsPlainDecimal(QStringView Text, qsizetype MaxSize, bool Fraction);
 ZV_EXPORT bool TryStrToInt(QStringView Text, int &Value);
 // As TryStrToInt; raises EConvertError "'%s' is not a valid integer value".
 ZV_EXPORT int StrToInt(QStringView Text);

@@ -2,6 +2,7 @@
 
 #include "querybuilder/yquerpnl_core.h"
 
+#include "platform/numtext.h"
 #include "platform/strutils.h"
 
 #include <QLocale>
@@ -20,20 +21,11 @@ bool IsFloatType(TFieldType T) {
     return T == ftFloat || T == ftCurrency || T == ftBCD;
 }
 
-// Whether Text is an integer the invariant form writes as it stands: a minus at most, then 0 or
-// up to 15 digits without a leading zero.
-bool IsPlainInteger(QStringView Text) {
-    if (Text.startsWith(u'-'))
-        Text = Text.mid(1);
-    if (Text.isEmpty() || Text.size() > 15 || (Text[0] == u'0' && Text.size() > 1))
-        return false;
-    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
-}
-
 // A value typed in the user's locale ("1,5") in the invariant form ("1.5"). A text with a "."
 // is taken as invariant already; a plain integer reads back as itself.
 QString InvariantNumber(const QString &Text) {
-    if (Text.contains(u'.') || IsPlainInteger(Text))
+    // Up to 15 digits an integer reads back as itself.
+    if (Text.contains(u'.') || IsPlainDecimal(Text, 15, false))
         return Text;
     bool Ok = false;
     const double D = QLocale::system().toDouble(Text, &Ok);

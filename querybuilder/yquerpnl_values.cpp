@@ -41,21 +41,6 @@ bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
     return ZVDateTimeTypes.Contains(Type) && (Syntax == ssNexusDB || Syntax == ssOracle);
 }
 
-// "-12.5": digits with an optional sign and fraction, no leading zero, short enough to stay
-// finite.
-bool IsPlainNumber(QStringView Text) {
-    const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
-    const qsizetype Point = Digits.indexOf(u'.');
-    const QStringView Int = Digits.left(Point),
-                      Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
-    const auto AllDigits = [](QStringView Part) {
-        return !Part.isEmpty() && std::all_of(Part.begin(), Part.end(),
-                                              [](QChar C) { return C >= u'0' && C <= u'9'; });
-    };
-    return Digits.size() <= 30 && AllDigits(Int) && (Int.size() == 1 || Int[0] != u'0') &&
-           (Point < 0 || AllDigits(Frac));
-}
-
 // Whether Locale reads plain numbers as C does.
 bool ReadsPlainNumbers(const QLocale &Locale) {
     return Locale.decimalPoint() == u"." && Locale.zeroDigit() == u"0" &&
@@ -145,7 +130,7 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
     double Number = 0;
     if (FPlainNumbers && !FPlainNumbers->has_value())
         *FPlainNumbers = ReadsPlainNumbers(QLocale());
-    if (FPlainNumbers && **FPlainNumbers && IsPlainNumber(Text)) {
+    if (FPlainNumbers && **FPlainNumbers && IsPlainDecimal(Text, 30, true)) {
         char Ascii[32];
         std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
         std::from_chars(Ascii, Ascii + Text.size(), Number);
