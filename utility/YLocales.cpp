@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -463,29 +464,44 @@ QByteArray AdjustLineBreaksUtf8(const QByteArray &Text) {
                                SystemCodePage);
 }
 
+namespace {
+
+// The collator of the locale's row, nullptr when ICU has none. Opening one costs far more than
+// a key, so each thread keeps those it opened.
+UCollator *CollatorOf(LCID Locale, const TLocaleRow &Row) {
+    using TCollator = std::unique_ptr<UCollator, decltype(&ucol_close)>;
+    thread_local std::map<LCID, TCollator> Opened;
+    if (const auto Found = Opened.find(Locale); Found != Opened.end())
+        return Found->second.get();
+    // ICU names a locale with "_"; Spanish has a traditional sort of its own.
+    QByteArray Name = QByteArray(Row.Tag).replace('-', '_');
+    if (Locale == 1034)
+        Name += "@collation=traditional";
+    UErrorCode Status = U_ZERO_ERROR;
+    TCollator Collator(ucol_open(Name.constData(), &Status), &ucol_close);
+    if (U_FAILURE(Status))
+        Collator.reset();
+    else // The secondary strength weighs letters and accents, not letter case.
+        ucol_setStrength(Collator.get(), UCOL_SECONDARY);
+    return Opened.emplace(Locale, std::move(Collator)).first->second.get();
+}
+
+} // namespace
+
 int GetSortKey(const QByteArray &Text, LCID Locale, QByteArray &Key) {
     Key.clear();
     const QString Wide = StrToWideByLocale(Text, Locale);
     const TLocaleRow *Row = FindRow(Locale);
     if (Wide.isEmpty() || !Row)
         return 0;
-    // ICU names a locale with "_"; Spanish has a traditional sort of its own.
-    QByteArray Name = QByteArray(Row->Tag).replace('-', '_');
-    if (Locale == 1034)
-        Name += "@collation=traditional";
-    UErrorCode Status = U_ZERO_ERROR;
-    const std::unique_ptr<UCollator, decltype(&ucol_close)> Collator(
-        ucol_open(Name.constData(), &Status), &ucol_close);
-    if (U_FAILURE(Status))
+    UCollator *Collator = CollatorOf(Locale, *Row);
+    if (!Collator)
         return 0;
-    // The secondary strength weighs letters and accents, not letter case.
-    ucol_setStrength(Collator.get(), UCOL_SECONDARY);
     const auto *Chars = reinterpret_cast<const UChar *>(Wide.utf16());
     const auto Length = static_cast<int32_t>(Wide.size());
-    const int32_t Size = ucol_getSortKey(Collator.get(), Chars, Length, nullptr, 0);
+    const int32_t Size = ucol_getSortKey(Collator, Chars, Length, nullptr, 0);
     Key.resize(Size);
-    ucol_getSortKey(Collator.get(), Chars, Length, reinterpret_cast<std::uint8_t *>(Key.data()),
-                    Size);
+    ucol_getSortKey(Collator, Chars, Length, reinterpret_cast<std::uint8_t *>(Key.data()), Size);
     Key.chop(1); // ICU's terminating zero
     return static_cast<int>(Key.size());
 }
