@@ -81,7 +81,19 @@ TEditStructureHook SetEditStructureHook(TEditStructureHook Hook) {
     return std::exchange(EditHook(), std::move(Hook));
 }
 
-// The model's Fields: marks its fields as listed and keeps the last-ID cache in step.
+namespace {
+
+// Adds Field to the fields by ID unless an earlier field has its ID.
+void IndexFieldID(QHash<std::int32_t, TDSField *> &Index, TDSField *Field) {
+    TDSField *&First = Index[Field->ID()];
+    if (!First)
+        First = Field;
+}
+
+} // namespace
+
+// The model's Fields: marks its fields as listed and keeps the last-ID cache and the fields by ID
+// in step.
 class TYCustomDBStructure::TModelFieldList : public TDSFieldList {
 public:
     using TDSFieldList::TDSFieldList;
@@ -90,13 +102,24 @@ protected:
     void Notify(TDSField *Item, TPointerListAction Action) override {
         if (!Item)
             return;
-        TYCustomDBStructure *Model = DbStruct();
+        TCaches &Caches = *DbStruct()->FCaches;
         Item->FListed = Action == plAdded;
-        if (Action == plAdded)
-            Model->FCaches->LastFieldID = std::max(Model->FCaches->LastFieldID, Item->ID());
-        else if (Item->ID() >= Model->FCaches->LastFieldID)
-            Model->FCaches->LastFieldIDValid = false;
+        if (Item->FDBStruct != DbStruct())
+            Caches.ForeignFields += Action == plAdded ? 1 : -1;
+        if (Action == plAdded) {
+            Caches.LastFieldID = std::max(Caches.LastFieldID, Item->ID());
+            if (Last() == Item)
+                IndexFieldID(Caches.FieldsByID, Item);
+            else
+                Caches.FieldsByIDValid = false;
+        } else {
+            if (Item->ID() >= Caches.LastFieldID)
+                Caches.LastFieldIDValid = false;
+            if (Caches.FieldsByID.value(Item->ID()) == Item)
+                Caches.FieldsByIDValid = false;
+        }
     }
+    void Reordered() override { DbStruct()->FCaches->FieldsByIDValid = false; }
 };
 
 // The model's Tables: counts the entries of each table, and erases through the model.
@@ -347,8 +370,10 @@ void TDSField::SetID(std::int32_t Value) {
     if (Value == FID)
         return;
     FID = Value;
-    if (FListed && FDBStruct)
+    if (FListed && FDBStruct) {
         FDBStruct->FCaches->LastFieldIDValid = false;
+        FDBStruct->FCaches->FieldsByIDValid = false;
+    }
 }
 
 void TDSField::SetFieldName(const QString &Value) {
@@ -919,10 +944,22 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
 }
 
 TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {
-    for (TDSField *Field : *FFields)
-        if (Field && Field->ID() == AID)
-            return Field;
-    return nullptr;
+    TCaches &Caches = *FCaches;
+    if (Caches.ForeignFields > 0) {
+        for (TDSField *Field : *FFields)
+            if (Field && Field->ID() == AID)
+                return Field;
+        return nullptr;
+    }
+    if (!Caches.FieldsByIDValid) {
+        Caches.FieldsByID.clear();
+        Caches.FieldsByID.reserve(FFields->Count());
+        for (TDSField *Field : *FFields)
+            if (Field)
+                IndexFieldID(Caches.FieldsByID, Field);
+        Caches.FieldsByIDValid = true;
+    }
+    return Caches.FieldsByID.value(AID);
 }
 
 void TYCustomDBStructure::GetTableNames(std::uint8_t What,

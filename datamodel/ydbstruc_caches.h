@@ -51,6 +51,13 @@ struct TYCustomDBStructure::TCaches {
     // Built by the first lookup, then kept in step with the tables and their texts.
     TTableIndex TableIndex;
     bool TableIndexValid = false;
+    // FieldByID: each ID to its first field in list order. Built by the first lookup, then kept
+    // in step with fields appended; dropped when a field leaves, moves or takes another ID.
+    // Lookups walk while the list holds fields of another model, whose ID changes do not reach
+    // this one.
+    QHash<std::int32_t, TDSField *> FieldsByID;
+    bool FieldsByIDValid = false;
+    int ForeignFields = 0;
     // GetLastFieldID, kept while valid.
     std::int32_t LastFieldID = 0;
     bool LastFieldIDValid = true;

@@ -251,4 +251,38 @@ TEST(TableLookupTest, RandomEditsAnswerAsTheWalk) {
     }
 }
 
+// Fields by ID: the first field of an ID in list order, after every change of the IDs and the
+// list that follows a lookup.
+TEST(FieldLookupTest, LookupByIDFollowsTheFields) {
+    TLabelledModel T;
+    TDSField *A = T.AddVirtualField("1");
+    TDSField *B = T.AddVirtualField("2");
+    TDSFieldList &Fields = *T.Model.Fields();
+    ASSERT_EQ(T.Model.FieldByID(B->ID()), B);
+    B->SetID(7);
+    EXPECT_EQ(T.Model.FieldByID(2), nullptr);
+    EXPECT_EQ(T.Model.FieldByID(7), B);
+    A->SetID(7);
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+    Fields.Move(0, 1);
+    EXPECT_EQ(T.Model.FieldByID(7), B);
+    T.Model.DelField(0);
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+    auto *Front = new TDSField(&T.Model);
+    Front->SetID(7);
+    Fields.Insert(0, Front);
+    EXPECT_EQ(T.Model.FieldByID(7), Front);
+    // A field of another model listed here: its ID changes do not reach this model.
+    auto *Loose = new TDSField(&T.Other);
+    Fields.Add(Loose);
+    EXPECT_EQ(T.Model.FieldByID(0), Loose);
+    Loose->SetID(9);
+    EXPECT_EQ(T.Model.FieldByID(9), Loose);
+    Fields.Remove(Loose);
+    delete Loose;
+    Fields.Remove(Front);
+    delete Front;
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+}
+
 } // namespace
