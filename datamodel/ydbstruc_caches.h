@@ -44,6 +44,17 @@ struct TYCustomDBStructure::TTableIndex {
     std::array<bool, IndexedTableTexts> Built{};
 };
 
+// FieldByName for fnFullName (First[0]) and fnSQLExpr (First[1]): each key to its first field
+// in list order, made under Settings (the locale and the model's settings that the texts
+// depend on). Foreign: a field or a table of one of them belongs to another model (or to
+// none), whose changes do not reach this one, so lookups walk.
+struct TYCustomDBStructure::TFieldNameIndex {
+    QString Settings;
+    bool Foreign = false;
+    std::array<QHash<QString, TDSField *>, 2> First;
+    std::array<bool, 2> Built{};
+};
+
 struct TYCustomDBStructure::TCaches {
     // Built by the first join path search, then kept in step with the tables and links.
     TLinkIndex LinkIndex;
@@ -58,6 +69,10 @@ struct TYCustomDBStructure::TCaches {
     QHash<std::int32_t, TDSField *> FieldsByID;
     bool FieldsByIDValid = false;
     int ForeignFields = 0;
+    // Built by the first lookup, dropped at every change of the field list, of a field's texts
+    // and tables, and of a table's texts.
+    TFieldNameIndex FieldNames;
+    bool FieldNamesValid = false;
     // GetLastFieldID, kept while valid.
     std::int32_t LastFieldID = 0;
     bool LastFieldIDValid = true;
