@@ -81,21 +81,48 @@ TEditStructureHook SetEditStructureHook(TEditStructureHook Hook) {
     return std::exchange(EditHook(), std::move(Hook));
 }
 
-// The model's Fields: marks its fields as listed and keeps the last-ID cache in step.
+namespace {
+
+// Adds Field to the fields by ID unless an earlier field has its ID.
+void IndexFieldID(QHash<std::int32_t, TDSField *> &Index, TDSField *Field) {
+    TDSField *&First = Index[Field->ID()];
+    if (!First)
+        First = Field;
+}
+
+} // namespace
+
+// The model's Fields: marks its fields as listed and keeps the last-ID cache and the fields by ID
+// in step.
 class TYCustomDBStructure::TModelFieldList : public TDSFieldList {
 public:
     using TDSFieldList::TDSFieldList;
 
 protected:
     void Notify(TDSField *Item, TPointerListAction Action) override {
+        TCaches &Caches = *DbStruct()->FCaches;
+        Caches.FieldNamesValid = false;
         if (!Item)
             return;
-        TYCustomDBStructure *Model = DbStruct();
         Item->FListed = Action == plAdded;
-        if (Action == plAdded)
-            Model->FCaches->LastFieldID = std::max(Model->FCaches->LastFieldID, Item->ID());
-        else if (Item->ID() >= Model->FCaches->LastFieldID)
-            Model->FCaches->LastFieldIDValid = false;
+        if (Item->FDBStruct != DbStruct())
+            Caches.ForeignFields += Action == plAdded ? 1 : -1;
+        if (Action == plAdded) {
+            Caches.LastFieldID = std::max(Caches.LastFieldID, Item->ID());
+            if (Last() == Item)
+                IndexFieldID(Caches.FieldsByID, Item);
+            else
+                Caches.FieldsByIDValid = false;
+        } else {
+            if (Item->ID() >= Caches.LastFieldID)
+                Caches.LastFieldIDValid = false;
+            if (Caches.FieldsByID.value(Item->ID()) == Item)
+                Caches.FieldsByIDValid = false;
+        }
+    }
+    void Reordered() override {
+        DbStruct()->FCaches->FieldsByIDValid = false;
+        DbStruct()->FCaches->FieldNamesValid = false;
     }
 };
 
@@ -259,8 +286,23 @@ void TDSTable::SetTableAlias(const QString &Value) {
     TextChanged(tnTableAlias, std::exchange(FAlias, BlanksToUnderscores(Value)));
 }
 
+void TDSTable::SetDatabaseName(const QString &Value) {
+    FDatabaseName = Value;
+    if (FDBStruct)
+        FDBStruct->FCaches->FieldNamesValid = false;
+}
+
+void TDSTable::SetQuoted(bool Value) {
+    FQuoted = Value;
+    if (FDBStruct)
+        FDBStruct->FCaches->FieldNamesValid = false;
+}
+
 void TDSTable::TextChanged(std::uint8_t What, const QString &Old) {
-    if (FDBStruct && FNameIndexed)
+    if (!FDBStruct)
+        return;
+    FDBStruct->FCaches->FieldNamesValid = false;
+    if (FNameIndexed)
         FDBStruct->TableTextChanged(this, What, Old);
 }
 
@@ -335,8 +377,21 @@ void UseTableDatabase(TYDBInfo &Info, const TDSTable &Table) {
 
 // TDSField
 
+// The field's tables, which enter its SQL expression and full name.
+class TDSField::TTableList : public TSimpleDSTableList {
+public:
+    explicit TTableList(TDSField *AOwner) : FOwner(AOwner) {}
+
+protected:
+    void Notify(TDSTable *, TPointerListAction) override { FOwner->KeyChanged(); }
+    void Reordered() override { FOwner->KeyChanged(); }
+
+private:
+    TDSField *FOwner;
+};
+
 TDSField::TDSField(TYCustomDBStructure *ADBStructure)
-    : FDBStruct(ADBStructure), FTables(std::make_unique<TSimpleDSTableList>()) {}
+    : FDBStruct(ADBStructure), FTables(std::make_unique<TTableList>(this)) {}
 
 TDSField::~TDSField() {
     if (FGroup)
@@ -347,14 +402,36 @@ void TDSField::SetID(std::int32_t Value) {
     if (Value == FID)
         return;
     FID = Value;
-    if (FListed && FDBStruct)
+    if (FListed && FDBStruct) {
         FDBStruct->FCaches->LastFieldIDValid = false;
+        FDBStruct->FCaches->FieldsByIDValid = false;
+    }
+}
+
+void TDSField::KeyChanged() {
+    if (FDBStruct)
+        FDBStruct->FCaches->FieldNamesValid = false;
+}
+
+void TDSField::SetFieldExpr(const QString &Value) {
+    FFieldExpr = Value;
+    KeyChanged();
 }
 
 void TDSField::SetFieldName(const QString &Value) {
     if (FFieldKind == yfkVirtual)
         throw EYDBStructError(dbseAssignVirtFldName, SDBSEAssignVirtFldName());
-    FFieldExpr = Value;
+    SetFieldExpr(Value);
+}
+
+void TDSField::SetFieldKind(TYFieldKind Value) {
+    FFieldKind = Value;
+    KeyChanged();
+}
+
+void TDSField::SetQuoted(bool Value) {
+    FQuoted = Value;
+    KeyChanged();
 }
 
 void TDSField::SetGroup(TDSFieldGroup *Value) {
@@ -901,12 +978,74 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
     return nullptr;
 }
 
+namespace {
+
+// A field's full name or SQL expression as FieldByName compares it: the full name in ASCII lower
+// case; the SQL expression in lower case, without identifier quotes.
+QString FieldNameKey(std::uint8_t What, const QLocale &Locale, const QString &Quotes,
+                     const QString &Text) {
+    if (What != fnSQLExpr)
+        return LowerAscii(Text);
+    QString Key = Locale.toLower(Text);
+    Key.removeIf([&Quotes](QChar C) { return Quotes.contains(C); });
+    return Key;
+}
+
+} // namespace
+
+const TYCustomDBStructure::TFieldNameIndex *
+TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const QLocale &Locale,
+                                    const QString &Quotes) const {
+    TFieldNameIndex &Index = FCaches->FieldNames;
+    const QString Settings = QStringList{Locale.name(),
+                                         Quotes,
+                                         FSQLFormats->FullTableName(),
+                                         FDMOptions->DefaultDBOwner(),
+                                         FDMOptions->DefaultDatabase(),
+                                         QString::number(FDMOptions->MultiDB())}
+                                 .join(QChar(0));
+    if (!FCaches->FieldNamesValid || Index.Settings != Settings) {
+        Index.Settings = Settings;
+        Index.Built.fill(false);
+        Index.Foreign =
+            std::any_of(FFields->begin(), FFields->end(), [this](const TDSField *Field) {
+                return Field && (Field->FDBStruct != this ||
+                                 std::any_of(Field->FTables->begin(), Field->FTables->end(),
+                                             [this](const TDSTable *Table) {
+                                                 return Table && Table->FDBStruct != this;
+                                             }));
+            });
+        FCaches->FieldNamesValid = true;
+    }
+    if (Index.Foreign)
+        return nullptr;
+    const std::size_t Slot = What == fnSQLExpr ? 1 : 0;
+    if (!Index.Built[Slot]) {
+        QHash<QString, TDSField *> &First = Index.First[Slot];
+        First.clear();
+        First.reserve(FFields->Count());
+        for (TDSField *Field : *FFields) {
+            if (!Field)
+                continue;
+            TDSField *&Entry = First[FieldNameKey(What, Locale, Quotes, FieldText(*Field, What))];
+            if (!Entry)
+                Entry = Field;
+        }
+        Index.Built[Slot] = true;
+    }
+    return &Index;
+}
+
 TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &FldName) const {
     if (What > fnSQLExpr)
         return nullptr;
     const QLocale Locale;
-    const QString Key = Locale.toLower(FldName);
     const QString Quotes = QString(FSQLFormats->QuoteSymbol1()) + FSQLFormats->QuoteSymbol2();
+    if (What == fnFullName || What == fnSQLExpr)
+        if (const TFieldNameIndex *Index = FieldNameIndex(What, Locale, Quotes))
+            return Index->First[What == fnSQLExpr ? 1 : 0].value(
+                FieldNameKey(What, Locale, Quotes, FldName));
+    const QString Key = Locale.toLower(FldName);
     for (TDSField *Field : *FFields) {
         if (!Field)
             continue;
@@ -919,10 +1058,22 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
 }
 
 TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {
-    for (TDSField *Field : *FFields)
-        if (Field && Field->ID() == AID)
-            return Field;
-    return nullptr;
+    TCaches &Caches = *FCaches;
+    if (Caches.ForeignFields > 0) {
+        for (TDSField *Field : *FFields)
+            if (Field && Field->ID() == AID)
+                return Field;
+        return nullptr;
+    }
+    if (!Caches.FieldsByIDValid) {
+        Caches.FieldsByID.clear();
+        Caches.FieldsByID.reserve(FFields->Count());
+        for (TDSField *Field : *FFields)
+            if (Field)
+                IndexFieldID(Caches.FieldsByID, Field);
+        Caches.FieldsByIDValid = true;
+    }
+    return Caches.FieldsByID.value(AID);
 }
 
 void TYCustomDBStructure::GetTableNames(std::uint8_t What,

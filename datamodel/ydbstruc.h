@@ -25,6 +25,7 @@
 #include "utility/YUtils.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -480,7 +481,7 @@ public:
 
     TYCustomDBStructure *DBStruct() const { return FDBStruct; }
     const QString &DatabaseName() const { return FDatabaseName; }
-    void SetDatabaseName(const QString &Value) { FDatabaseName = Value; }
+    void SetDatabaseName(const QString &Value);
     const QString &TableName() const { return FTableName; }
     // Also sets the alias from the name while the alias is empty.
     void SetTableName(const QString &Value);
@@ -492,7 +493,7 @@ public:
     const QString &TableHints() const { return FTableHints; }
     void SetTableHints(const QString &Value) { FTableHints = Value; }
     bool Quoted() const { return FQuoted; }
-    void SetQuoted(bool Value) { FQuoted = Value; }
+    void SetQuoted(bool Value);
 
     // The links that join this table (a link of the table to itself is listed twice).
     TDSLink *Links(int Index) const;
@@ -591,7 +592,7 @@ public:
     void SetID(std::int32_t Value);
     // Column name of a data field, SQL expression of a virtual field.
     const QString &FieldExpr() const { return FFieldExpr; }
-    void SetFieldExpr(const QString &Value) { FFieldExpr = Value; }
+    void SetFieldExpr(const QString &Value);
     const QString &FieldName() const { return FFieldExpr; }
     // Raises code 7 for a virtual field.
     void SetFieldName(const QString &Value);
@@ -600,12 +601,12 @@ public:
     // The table of a data field (entry 0), or the tables a virtual field's expression names.
     TSimpleDSTableList *Tables() const { return FTables.get(); }
     TYFieldKind FieldKind() const { return FFieldKind; }
-    void SetFieldKind(TYFieldKind Value) { FFieldKind = Value; }
+    void SetFieldKind(TYFieldKind Value);
     // Column references ("table.column") found in a virtual field's expression.
     QStringList &DBFields() { return FDBFields; }
     const QStringList &DBFields() const { return FDBFields; }
     bool Quoted() const { return FQuoted; }
-    void SetQuoted(bool Value) { FQuoted = Value; }
+    void SetQuoted(bool Value);
     TFieldType FieldType() const { return FFieldType; }
     void SetFieldType(TFieldType Value) { FFieldType = Value; }
     std::int32_t FieldSize() const { return FFieldSize; }
@@ -678,6 +679,10 @@ public:
 private:
     friend class TDSFieldGroup;
     friend class TYCustomDBStructure;
+    class TTableList;
+
+    // Drops the model's index of field names, which the field's texts and tables enter.
+    void KeyChanged();
 
     TYCustomDBStructure *FDBStruct;
     std::int32_t FID = 0;
@@ -1179,6 +1184,7 @@ private:
     struct TCaches;
     struct TLinkIndex;
     struct TTableIndex;
+    struct TFieldNameIndex;
     friend class TDSConditionList;
     friend class TDSFieldGroupList;
     friend class TDSLink;
@@ -1209,6 +1215,10 @@ private:
     }
     TLinkIndex &LinkIndex();
     const TTableIndex &TableIndex(std::uint8_t What) const;
+    // The index of field names for What (fnFullName or fnSQLExpr); nullptr while a field or
+    // one of its tables is of another model.
+    const TFieldNameIndex *FieldNameIndex(std::uint8_t What, const QLocale &Locale,
+                                          const QString &Quotes) const;
     // Keep the name index and the link index in step with a change, or drop them where a
     // change cannot be followed (ydbstruc.cpp, ydbstruc_links.cpp).
     void DropIndexes();

@@ -44,6 +44,17 @@ struct TYCustomDBStructure::TTableIndex {
     std::array<bool, IndexedTableTexts> Built{};
 };
 
+// FieldByName for fnFullName (First[0]) and fnSQLExpr (First[1]): each key to its first field
+// in list order, made under Settings (the locale and the model's settings that the texts
+// depend on). Foreign: a field or a table of one of them belongs to another model (or to
+// none), whose changes do not reach this one, so lookups walk.
+struct TYCustomDBStructure::TFieldNameIndex {
+    QString Settings;
+    bool Foreign = false;
+    std::array<QHash<QString, TDSField *>, 2> First;
+    std::array<bool, 2> Built{};
+};
+
 struct TYCustomDBStructure::TCaches {
     // Built by the first join path search, then kept in step with the tables and links.
     TLinkIndex LinkIndex;
@@ -51,6 +62,17 @@ struct TYCustomDBStructure::TCaches {
     // Built by the first lookup, then kept in step with the tables and their texts.
     TTableIndex TableIndex;
     bool TableIndexValid = false;
+    // FieldByID: each ID to its first field in list order. Built by the first lookup, then kept
+    // in step with fields appended; dropped when a field leaves, moves or takes another ID.
+    // Lookups walk while the list holds fields of another model, whose ID changes do not reach
+    // this one.
+    QHash<std::int32_t, TDSField *> FieldsByID;
+    bool FieldsByIDValid = false;
+    int ForeignFields = 0;
+    // Built by the first lookup, dropped at every change of the field list, of a field's texts
+    // and tables, and of a table's texts.
+    TFieldNameIndex FieldNames;
+    bool FieldNamesValid = false;
     // GetLastFieldID, kept while valid.
     std::int32_t LastFieldID = 0;
     bool LastFieldIDValid = true;

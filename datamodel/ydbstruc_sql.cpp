@@ -161,6 +161,7 @@ void TDSField::SetSQLExpr(const QString &Value) {
     if (Value == FFieldExpr)
         return;
     FFieldExpr = Value;
+    KeyChanged();
     FTables->Clear();
     FDBFields.clear();
     if (FDBStruct)

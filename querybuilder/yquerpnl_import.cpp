@@ -284,14 +284,6 @@ std::optional<char16_t> TextKey(const QString &Text) {
     return FoldCase(Text[S]);
 }
 
-// A field's SQL expression as the model's lookup by SQL expression compares it: in lower case,
-// without identifier quotes.
-QString SQLExprKey(const QLocale &Locale, const QString &Quotes, const QString &SQLExpr) {
-    QString Key = Locale.toLower(SQLExpr);
-    Key.removeIf([&Quotes](QChar C) { return Quotes.contains(C); });
-    return Key;
-}
-
 // The text without blanks, in lower case: the form predefined conditions compare in.
 QString ComparedText(const QString &SQL) {
     QString Result = SQL.toLower();
@@ -407,12 +399,6 @@ std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
     return std::nullopt;
 }
 
-// Index[Key] = Field unless the key has a field already.
-void AddFirst(QHash<QString, TDSField *> &Index, const QString &Key, TDSField *Field) {
-    if (!Index.contains(Key))
-        Index.insert(Key, Field);
-}
-
 // Whether the text a template read for the field is the condition's left expression, blanks
 // aside.
 bool SameLeftExpr(QStringView Read, const QString &Left) {
@@ -472,7 +458,6 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
 
 TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbStruct()) {
     IndexOperators();
-    IndexFields();
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
         FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
@@ -501,23 +486,6 @@ void TSQLImport::IndexOperators() {
         for (std::vector<TDSOperator *> &List : FKeyed)
             List.push_back(Operators[I]);
     }
-}
-
-void TSQLImport::IndexFields() {
-    FQuotes = QString(FModel->SQLFormats()->QuoteSymbol1()) + FModel->SQLFormats()->QuoteSymbol2();
-    for (TDSField *Field : *FModel->Fields())
-        if (Field)
-            AddFirst(FBySQLExpr, SQLExprKey(FLocale, FQuotes, Field->SQLExpr()), Field);
-}
-
-// Few statements name a field other than by its SQL expression: the full names are indexed on
-// the first such name.
-TDSField *TSQLImport::FieldByFullName(const QString &Name) {
-    if (FByFullName.isEmpty())
-        for (TDSField *Field : *FModel->Fields())
-            if (Field)
-                AddFirst(FByFullName, LowerAscii(Field->FullName()), Field);
-    return FByFullName.value(LowerAscii(Name));
 }
 
 const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) const {
@@ -617,20 +585,13 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 }
 
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
-    if (&Tables != FFieldsTables) {
-        FFieldOf.clear();
-        FFieldsTables = &Tables;
-    }
-    const QString &Left = Condition.LeftExpr();
-    if (const auto Known = FFieldOf.constFind(Left); Known != FFieldOf.constEnd())
-        return *Known;
-    QString Name = Left;
+    QString Name = Condition.LeftExpr();
     if (!Name.contains(u'.') && Tables.Count() > 0)
         Name = Tables.Items(0)->AliasName() + u'.' + Name;
-    TDSField *Field = FBySQLExpr.value(SQLExprKey(FLocale, FQuotes, Name));
+    TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     if (!Field)
-        Field = FieldByFullName(Name);
-    return FFieldOf.insert(Left, Field ? Field : FModel->NullField()).value();
+        Field = FModel->FieldByName(fnFullName, Name);
+    return Field ? Field : FModel->NullField();
 }
 
 void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,

@@ -5,7 +5,6 @@
 #include "querybuilder/yquerpnl_conds.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QStringList>
 
 #include <optional>
@@ -104,8 +103,6 @@ private:
     // The operators whose templates can match SQL, in template order.
     const std::vector<TDSOperator *> &Candidates(const QString &SQL) const;
     void IndexOperators();
-    void IndexFields();
-    TDSField *FieldByFullName(const QString &Name);
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
@@ -114,14 +111,6 @@ private:
     // with the operators that have no such character; those alone in FUnkeyed.
     QHash<char16_t, std::vector<TDSOperator *>> FKeyed;
     std::vector<TDSOperator *> FUnkeyed;
-    // The first field of each normalised SQL expression and ASCII lower-case full name.
-    QHash<QString, TDSField *> FBySQLExpr;
-    QHash<QString, TDSField *> FByFullName;
-    // The fields found for the left expressions of the conditions over FFieldsTables.
-    QHash<QString, TDSField *> FFieldOf;
-    const TSQLTableList *FFieldsTables = nullptr;
-    QLocale FLocale;
-    QString FQuotes; // the model's identifier quotes, which SQL expressions compare without
     QHash<QString, TDSCondition *> FConditions;
 };
 

@@ -383,22 +383,12 @@ private:
         TYCustomDBStructure *Model = FPanel.DbStruct();
         TDSField *Field = nullptr;
         if (AtLeast(FVersion, 2))
-            Field = FieldByID(R.ID);
+            Field = Model->FieldByID(R.ID);
         else
             Field = Model->FieldByName(AtLeast(FVersion, 1.4) ? fnSQLExpr : fnFullName, R.FldName);
         TDSOperator *Operator = Model->OperatorByName(R.Operator);
         return Parent->AddCond(Field ? Field : Model->NullField(),
                                Operator ? Operator : Model->NullOperator());
-    }
-
-    // The model's field of ID, found through an index of the fields made on the first call, so
-    // that a long form costs the same per row whatever the size of the model.
-    TDSField *FieldByID(std::int32_t ID) {
-        if (FFieldsByID.isEmpty())
-            for (TDSField *Field : *FPanel.DbStruct()->Fields())
-                if (Field && !FFieldsByID.contains(Field->ID()))
-                    FFieldsByID.insert(Field->ID(), Field);
-        return FFieldsByID.value(ID);
     }
 
     TFilterCond *BuildCustom(const TStoredRow &R, TFilterBracket *Parent) {
@@ -409,7 +399,6 @@ private:
 
     TQueryPanelCore &FPanel;
     double FVersion;
-    QHash<std::int32_t, TDSField *> FFieldsByID;
 };
 
 // Fills the cleared panel; the result fields are read from Strings, the text of Q or the part

@@ -251,4 +251,76 @@ TEST(TableLookupTest, RandomEditsAnswerAsTheWalk) {
     }
 }
 
+// Fields by ID: the first field of an ID in list order, after every change of the IDs and the
+// list that follows a lookup.
+TEST(FieldLookupTest, LookupByIDFollowsTheFields) {
+    TLabelledModel T;
+    TDSField *A = T.AddVirtualField("1");
+    TDSField *B = T.AddVirtualField("2");
+    TDSFieldList &Fields = *T.Model.Fields();
+    ASSERT_EQ(T.Model.FieldByID(B->ID()), B);
+    B->SetID(7);
+    EXPECT_EQ(T.Model.FieldByID(2), nullptr);
+    EXPECT_EQ(T.Model.FieldByID(7), B);
+    A->SetID(7);
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+    Fields.Move(0, 1);
+    EXPECT_EQ(T.Model.FieldByID(7), B);
+    T.Model.DelField(0);
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+    auto *Front = new TDSField(&T.Model);
+    Front->SetID(7);
+    Fields.Insert(0, Front);
+    EXPECT_EQ(T.Model.FieldByID(7), Front);
+    // A field of another model listed here: its ID changes do not reach this model.
+    auto *Loose = new TDSField(&T.Other);
+    Fields.Add(Loose);
+    EXPECT_EQ(T.Model.FieldByID(0), Loose);
+    Loose->SetID(9);
+    EXPECT_EQ(T.Model.FieldByID(9), Loose);
+    Fields.Remove(Loose);
+    delete Loose;
+    Fields.Remove(Front);
+    delete Front;
+    EXPECT_EQ(T.Model.FieldByID(7), A);
+}
+
+// Fields by SQL expression and full name, after every change that follows a lookup of the
+// field's texts, its table, the quote symbols and the field list.
+TEST(FieldLookupTest, LookupByNameFollowsTheFields) {
+    TLabelledModel T;
+    TYDBStructure &M = T.Model;
+    TFakeDBInfo DBInfo;
+    M.SetDatabaseInfo(&DBInfo);
+    TDSField *Total = T.AddVirtualField("o.Amount * 2");
+    TDSField *Id = M.Fields()->Items(M.AddField(yfkData, "Id", "Id", T.Labelled("orders")));
+    const auto BySQL = [&](const char *Text) { return M.FieldByName(fnSQLExpr, Text); };
+    ASSERT_EQ(BySQL("O.AMOUNT * 2"), Total);
+    ASSERT_EQ(BySQL("Orders.Id"), Id);
+    ASSERT_EQ(M.FieldByName(fnFullName, "orders.id"), Id);
+    Total->SetSQLExpr("o.Amount * 3");
+    EXPECT_EQ(BySQL("o.Amount * 2"), nullptr);
+    EXPECT_EQ(BySQL("o.amount * 3"), Total);
+    Id->SetFieldName("Code");
+    EXPECT_EQ(BySQL("Orders.Id"), nullptr);
+    EXPECT_EQ(M.FieldByName(fnFullName, "Orders.Code"), Id);
+    T.Labelled("orders")->SetTableAlias("ord");
+    EXPECT_EQ(BySQL("ord.Code"), Id);
+    T.Labelled("orders")->SetTableName("Sales");
+    EXPECT_EQ(M.FieldByName(fnFullName, "Orders.Code"), nullptr);
+    EXPECT_EQ(M.FieldByName(fnFullName, "Sales.Code"), Id);
+    Id->SetQuoted(true);
+    M.SQLFormats()->SetQuoteSymbol1(u'[');
+    M.SQLFormats()->SetQuoteSymbol2(u']');
+    EXPECT_EQ(BySQL("ord.[Code]"), Id);
+    // An earlier field of the same text comes first; a removed one is found no more.
+    TDSField *Copy = T.AddVirtualField("ord.Code");
+    M.Fields()->Move(M.Fields()->IndexOf(Copy), 0);
+    EXPECT_EQ(BySQL("ord.Code"), Copy);
+    M.DelField(0);
+    EXPECT_EQ(BySQL("ord.Code"), Id);
+    M.DelField(M.Fields()->IndexOf(Id));
+    EXPECT_EQ(BySQL("ord.Code"), nullptr);
+}
+
 } // namespace
