@@ -36,32 +36,7 @@ ZV_EXPORT bool MatchSQLTemplate(const QString &Template, const QString &Text, QS
 ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
                                       const TSQLFormats *Formats = nullptr);
 
-// Receives what the placeholders of a matched template read: the placeholder's name, its text
-// and whether that was the text of a string literal.
-class ZV_EXPORT TCaptureSink {
-public:
-    virtual ~TCaptureSink() = default;
-    virtual void Capture(QStringView Name, QStringView Value, bool Literal) = 0;
-};
-
-// What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
-// capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped. A value read outside a literal views the matched
-// text, which must outlive the captures.
-class ZV_EXPORT TCaptures : public TCaptureSink {
-public:
-    struct TValue {
-        QStringView Text;
-        bool Literal = false;
-        QString Own; // a literal's text, which Text views
-    };
-    // 0 is @f, 1 and 2 are @1 and @2.
-    const TValue &Value(int Index) const { return FValues[Index]; }
-    void Capture(QStringView Name, QStringView Value, bool Literal) override;
-
-private:
-    TValue FValues[3];
-};
+class TCaptures;
 
 // A value of an imported row: its text, or a parameter.
 struct TImportedValue {
