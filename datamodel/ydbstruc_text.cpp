@@ -623,8 +623,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
                 Field.SetQuoted(XStrToInt(Val) != 0);
         } else if (Is(Key, u"EditType")) {
             // Before 3.0 the text held the ordinal less one.
-            Field.SetEditType(
-                EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
+            Field.SetEditType(EditTypeFromOrdinal(qint64(StrToInt(Val)) + (Before(3.0) ? 1 : 0)));
         } else if (Is(Key, u"FieldType")) {
             Field.SetFieldType(FieldTypeFromOrdinal(StrToInt(Val)));
         } else if (Is(Key, u"FieldSize")) {
@@ -781,11 +780,14 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
 }
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {
+    std::vector<std::unique_ptr<TDSCondition>> Read;
+    std::int32_t Largest = 0;
     for (int i = 1; i <= FCondCount; ++i) {
         const TSectionBody Section = ReadSection(SectionName("Cond:", i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, u"ID")));
         FUnique.AddConditionID(Condition->ID());
+        Largest = std::max(Largest, Condition->ID());
         Condition->SetDisplayFormat(Value(Section, u"DF"));
         Condition->SetSQLExpr(Value(Section, u"SQLExpr"));
         const QStringList Types = SplitCommaText(Value(Section, u"Values"));
@@ -796,6 +798,13 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
             Values.Items(v)->SetDataType(FieldTypeFromName(Type));
             Values.Items(v)->SetDataKind(ValueKindFromName(Kind));
         }
+        Read.push_back(std::move(Condition));
+    }
+    // A condition read without an ID is numbered once every given ID is known, so that no
+    // condition read later names the same.
+    for (std::unique_ptr<TDSCondition> &Condition : Read) {
+        if (Condition->ID() == 0)
+            Condition->SetID(++Largest);
         FModel.Conditions()->Add(Condition.get());
         Condition.release();
     }

@@ -613,6 +613,22 @@ TEST_F(TModelTextTest, UnknownEnumerationsReadAsDefaults) {
     EXPECT_EQ(Values.Items(1)->DataKind(), vkList);
 }
 
+// A condition without an ID takes none that a later condition names, so the text written
+// reads back.
+TEST_F(TModelTextTest, ConditionsWithoutAnIDTakeOneNoOtherConditionNames) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nCondCount=3\n[Cond:1]\nDF=a\n"
+                                "[Cond:2]\nID=1\nDF=b\n[Cond:3]\nID=4\nDF=c\n"));
+    const TDSConditionList &Conditions = *Model.Conditions();
+    ASSERT_EQ(Conditions.Count(), 3);
+    EXPECT_EQ(Conditions.Items(0)->ID(), 5);
+    EXPECT_EQ(Conditions.Items(1)->ID(), 1);
+    QStringList Written;
+    Model.SaveToStrings(Written);
+    TYDBStructure Again;
+    Again.LoadFromStrings(Written);
+    EXPECT_EQ(Again.ConditionByID(5)->DisplayFormat(), "a");
+}
+
 // Writing rules
 
 TEST_F(TModelTextTest, LineBreaksInValuesBecomeBlanks) {
