@@ -303,6 +303,14 @@ void TYQueryPanel::PlaceAddRowLabel() {
 
 void TYQueryPanel::RowsPlaced() {
     PlaceAddRowLabel();
+    // A load hides the rows while it replaces them: the canvas keeps its size meanwhile, or
+    // the scroll bar would go and come back, laying out and repainting the whole panel twice.
+    // The new rows show from the top, as on a canvas that shrank.
+    if (!Active() && State() == stLoading) {
+        verticalScrollBar()->setValue(0);
+        UpdateBands();
+        return;
+    }
     // The canvas holds the rows and the add-row label, at least the viewport; right to left
     // the rows are placed against the viewport's width. Rows grow downwards: the last row
     // and the label give the height.
