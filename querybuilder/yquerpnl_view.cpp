@@ -15,7 +15,9 @@ namespace {
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one
 // of its own events. A panel going away frees it at once, as its canvas would next: Qt
-// searches the whole event queue for each object freed with a delete still queued.
+// searches the whole event queue for each object freed with a delete still queued. A hidden
+// control freed marks its place on the band for repainting all the same: emptied, it marks
+// nothing.
 void Release(QWidget *W, bool Now = false) {
     if (!W)
         return;
@@ -24,6 +26,7 @@ void Release(QWidget *W, bool Now = false) {
         return;
     }
     W->hide();
+    W->resize(0, 0);
     W->deleteLater();
 }
 

@@ -206,7 +206,8 @@ TEST_F(TBandTest, AnApplicationsControlComesBackWithItsBand) {
 }
 
 // An import shows its rows from the top. One that leaves the canvas as it was neither resizes
-// it nor repaints the scroll bar on its way, and paints the canvas once, when it is done.
+// it nor repaints the scroll bar on its way, and paints the canvas once, when it is done: not
+// again when the old rows' controls are freed.
 TEST_F(TBandTest, AnImportShowsTheTopAndLeavesTheScrollBarAlone) {
     AddRows(10 * PerBand);
     QStringList Terms;
@@ -233,6 +234,9 @@ TEST_F(TBandTest, AnImportShowsTheTopAndLeavesTheScrollBarAlone) {
     Panel->Canvas()->installEventFilter(&Count);
     Panel->verticalScrollBar()->installEventFilter(&Count);
     Panel->ParseSQL(SQL);
+    QCoreApplication::processEvents();
+    // The old rows' controls, freed, leave nothing to repaint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(Panel->Canvas()->size(), Canvas);
     // The canvas repaints its rows, once.
