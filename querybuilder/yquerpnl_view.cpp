@@ -6,6 +6,7 @@
 #include "querybuilder/DDLabel.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -611,6 +612,8 @@ void TYQueryPanel::UpdateBands() {
 }
 
 void TYQueryPanel::ShowBands(int First, int Last) {
+    HoldEmptyBands(First, Last);
+    const auto Release = qScopeGuard([this] { ReleaseBands(); });
     const TFilterRow *LastRow = GetLastRow();
     const int End = std::min((Last + 1) * RowsPerBand - 1, LastRow ? LastRow->RowNum() : -1);
     for (int N = First * RowsPerBand; N <= End; ++N)
