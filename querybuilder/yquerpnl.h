@@ -83,7 +83,7 @@ public:
     bool BandFar(int Index) const { return Index < FWantedFirst - 1 || Index > FWantedLast + 1; }
     // Text's width in the panel's font, summed from its characters' advances: what a word's
     // control measures but for kerning, and cheap enough for thousands of rows without controls.
-    int TextWidth(const QString &Text) const;
+    int TextWidth(QStringView Text) const;
     // The wanted bands follow the viewport: rows entering them get controls, rows far away
     // lose theirs.
     void UpdateBands();

@@ -481,7 +481,8 @@ void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
 // height, which is the font's and one (the root always has its controls).
 void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
     const QString &ID = FRow.RowID();
-    In.Button = RndBtnAutoSize(FPanel.TextWidth(ID.left(ID.size() - 1)), In.RowHeight - 1);
+    In.Button =
+        RndBtnAutoSize(FPanel.TextWidth(QStringView(ID).left(ID.size() - 1)), In.RowHeight - 1);
     for (int Slot = 1; Slot < wdCount; ++Slot) {
         const TRowWord *W = FRow.Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
@@ -568,7 +569,7 @@ std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
     return std::make_unique<TRowWidgets>(*this, Row);
 }
 
-int TYQueryPanel::TextWidth(const QString &Text) const {
+int TYQueryPanel::TextWidth(QStringView Text) const {
     if (FCharWidths.empty())
         FCharWidths.assign(256, -1);
     const auto Advance = [this](QChar C) { return QFontMetrics(font()).horizontalAdvance(C); };
