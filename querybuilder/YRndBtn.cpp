@@ -227,14 +227,14 @@ void TYRndBtn::MouseEnter() {
     if (!isEnabled() || FMouseInControl)
         return;
     FMouseInControl = true;
-    repaint();
+    update();
 }
 
 void TYRndBtn::MouseLeave() {
     if (!isEnabled() || !FMouseInControl || FDragging)
         return;
     FMouseInControl = false;
-    repaint();
+    update();
 }
 
 void TYRndBtn::UpdateHover() {
@@ -250,7 +250,7 @@ void TYRndBtn::changeEvent(QEvent *Event) {
     QAbstractButton::changeEvent(Event);
     if (Event->type() == QEvent::EnabledChange) {
         UpdateHover();
-        repaint();
+        update();
     } else if (Event->type() == QEvent::FontChange) {
         AdjustSize();
         update();

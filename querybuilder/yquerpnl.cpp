@@ -9,10 +9,13 @@
 #include "querybuilder/yqrybase.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zv {
 
@@ -222,7 +225,10 @@ QWidget *TYQueryPanel::RowBand(int Index) {
     while (static_cast<int>(FBands.size()) <= Index) {
         auto *Band = new QWidget(FCanvas);
         Band->resize(FCanvas->width(), 0);
-        Band->show();
+        if (FHoldDepth > 0)
+            FHeldBands.push_back(Band);
+        else
+            Band->show();
         FBands.push_back(Band);
         // The add-row label stays above the bands, which may reach below the last row.
         if (FAddRowLabel)
@@ -301,8 +307,51 @@ void TYQueryPanel::PlaceAddRowLabel() {
     L.show();
 }
 
+void TYQueryPanel::HoldEmptyBands(int First, int Last) {
+    ++FHoldDepth;
+    const int End = std::min(Last, static_cast<int>(FBands.size()) - 1);
+    for (int I = std::max(First, 0); I <= End; ++I) {
+        QWidget *Band = FBands[static_cast<std::size_t>(I)];
+        const QObjectList &Children = Band->children();
+        if (Band->isHidden() || std::any_of(Children.begin(), Children.end(), [](QObject *C) {
+                return C->isWidgetType() && !static_cast<QWidget *>(C)->isHidden();
+            }))
+            continue;
+        Band->hide();
+        FHeldBands.push_back(Band);
+    }
+}
+
+void TYQueryPanel::ReleaseBands() {
+    if (--FHoldDepth > 0)
+        return;
+    for (QWidget *Band : std::exchange(FHeldBands, {}))
+        Band->show();
+}
+
+void TYQueryPanel::RowsPlacing() {
+    FContentRight = 0;
+    if (!FPlacingHolds) {
+        FPlacingHolds = true;
+        HoldEmptyBands(FWantedFirst, FWantedLast);
+    }
+}
+
 void TYQueryPanel::RowsPlaced() {
+    // Last, once the bands that the canvas's new size brings are filled as well.
+    const auto Release = qScopeGuard([this] {
+        if (std::exchange(FPlacingHolds, false))
+            ReleaseBands();
+    });
     PlaceAddRowLabel();
+    // A load hides the rows while it replaces them: the canvas keeps its size meanwhile, or
+    // the scroll bar would go and come back, laying out and repainting the whole panel twice.
+    // The new rows show from the top, as on a canvas that shrank.
+    if (!Active() && State() == stLoading) {
+        verticalScrollBar()->setValue(0);
+        UpdateBands();
+        return;
+    }
     // The canvas holds the rows and the add-row label, at least the viewport; right to left
     // the rows are placed against the viewport's width. Rows grow downwards: the last row
     // and the label give the height.

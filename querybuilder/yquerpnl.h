@@ -83,7 +83,7 @@ public:
     bool BandFar(int Index) const { return Index < FWantedFirst - 1 || Index > FWantedLast + 1; }
     // Text's width in the panel's font, summed from its characters' advances: what a word's
     // control measures but for kerning, and cheap enough for thousands of rows without controls.
-    int TextWidth(const QString &Text) const;
+    int TextWidth(QStringView Text) const;
     // The wanted bands follow the viewport: rows entering them get controls, rows far away
     // lose theirs.
     void UpdateBands();
@@ -145,7 +145,7 @@ public:
     TObject *EventSender() override { return static_cast<TComponentBase *>(this); }
     void RepaintPanel() override;
     void ScrollIntoView(TFilterRow *Row) override;
-    void RowsPlacing() override { FContentRight = 0; }
+    void RowsPlacing() override;
     void RowsPlaced() override;
     // A row's controls reach Right.
     void NoteContentRight(int Right) { FContentRight = std::max(FContentRight, Right); }
@@ -194,6 +194,12 @@ private:
     void PaintCurrentRow();
     // The rows of bands First to Last get their controls.
     void ShowBands(int First, int Last);
+    // Rows are about to fill bands First to Last: those of them that show no control are
+    // hidden meanwhile, so that the new controls show with their band at once rather than
+    // each on its own (Qt seeks the widget under the mouse and marks the band for repainting
+    // at each). Holds nest; the outermost ReleaseBands shows the bands again.
+    void HoldEmptyBands(int First, int Last);
+    void ReleaseBands();
 
     QMenu *FMainPopup = nullptr;
     QMenu *FRowPopup = nullptr;
@@ -211,6 +217,11 @@ private:
     mutable int FRowHeight = -1;
     int FWantedFirst = 0;
     int FWantedLast = 0;
+    // Bands hidden while rows fill them, how deep those fills nest, and whether the rows
+    // being placed hold some (released when they are placed).
+    std::vector<QWidget *> FHeldBands;
+    int FHoldDepth = 0;
+    bool FPlacingHolds = false;
     // The rows' views that hold controls now.
     std::unordered_set<TRowWidgets *> FShownViews;
     QPointer<TWordLabel> FAddRowLabel;

@@ -228,7 +228,8 @@ void TFilterRow::SetHidden(bool Value) {
 void TFilterRow::SetVisible(bool Value) {
     const bool Changed = Value != FVisible;
     FVisible = Value;
-    UpdateLogOpLabel();
+    // Only the row's own word: a bracket's rows are each shown and hidden in their turn.
+    TFilterRow::UpdateLogOpLabel();
     if (Changed && Value)
         for (int Slot = wdField; Slot <= wdValue2; ++Slot)
             if (TRowWord *W = Word(Slot); W && W->IsDropDown())

@@ -6,6 +6,7 @@
 #include "querybuilder/DDLabel.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -15,7 +16,9 @@ namespace {
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one
 // of its own events. A panel going away frees it at once, as its canvas would next: Qt
-// searches the whole event queue for each object freed with a delete still queued.
+// searches the whole event queue for each object freed with a delete still queued. A hidden
+// control freed marks its place on the band for repainting all the same: emptied, it marks
+// nothing.
 void Release(QWidget *W, bool Now = false) {
     if (!W)
         return;
@@ -24,6 +27,7 @@ void Release(QWidget *W, bool Now = false) {
         return;
     }
     W->hide();
+    W->resize(0, 0);
     W->deleteLater();
 }
 
@@ -477,7 +481,8 @@ void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
 // height, which is the font's and one (the root always has its controls).
 void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
     const QString &ID = FRow.RowID();
-    In.Button = RndBtnAutoSize(FPanel.TextWidth(ID.left(ID.size() - 1)), In.RowHeight - 1);
+    In.Button =
+        RndBtnAutoSize(FPanel.TextWidth(QStringView(ID).left(ID.size() - 1)), In.RowHeight - 1);
     for (int Slot = 1; Slot < wdCount; ++Slot) {
         const TRowWord *W = FRow.Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
@@ -564,7 +569,7 @@ std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
     return std::make_unique<TRowWidgets>(*this, Row);
 }
 
-int TYQueryPanel::TextWidth(const QString &Text) const {
+int TYQueryPanel::TextWidth(QStringView Text) const {
     if (FCharWidths.empty())
         FCharWidths.assign(256, -1);
     const auto Advance = [this](QChar C) { return QFontMetrics(font()).horizontalAdvance(C); };
@@ -608,6 +613,8 @@ void TYQueryPanel::UpdateBands() {
 }
 
 void TYQueryPanel::ShowBands(int First, int Last) {
+    HoldEmptyBands(First, Last);
+    const auto Release = qScopeGuard([this] { ReleaseBands(); });
     const TFilterRow *LastRow = GetLastRow();
     const int End = std::min((Last + 1) * RowsPerBand - 1, LastRow ? LastRow->RowNum() : -1);
     for (int N = First * RowsPerBand; N <= End; ++N)

@@ -205,6 +205,45 @@ TEST_F(TBandTest, AnApplicationsControlComesBackWithItsBand) {
     EXPECT_FALSE(Made);
 }
 
+// An import shows its rows from the top. One that leaves the canvas as it was neither resizes
+// it nor repaints the scroll bar on its way, and paints the canvas once, when it is done: not
+// again when the old rows' controls are freed.
+TEST_F(TBandTest, AnImportShowsTheTopAndLeavesTheScrollBarAlone) {
+    AddRows(10 * PerBand);
+    QStringList Terms;
+    for (int i = 0; i < 10 * PerBand; ++i)
+        Terms << QStringLiteral("t.name = '%1'").arg(i + 1);
+    const QStringList SQL{QStringLiteral("select * from t where ") +
+                          Terms.join(QStringLiteral(" and "))};
+    Panel->ScrollIntoView(LastRow());
+    QCoreApplication::processEvents();
+    ASSERT_GT(Panel->verticalScrollBar()->value(), 0);
+    Panel->ParseSQL(SQL);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Panel->verticalScrollBar()->value(), 0);
+    ExpectViewportRowsWhole();
+
+    struct TLayoutCount : QObject {
+        int Events = 0;
+        bool eventFilter(QObject *, QEvent *E) override {
+            Events += E->type() == QEvent::Resize || E->type() == QEvent::Paint;
+            return false;
+        }
+    } Count;
+    const QSize Canvas = Panel->Canvas()->size();
+    Panel->Canvas()->installEventFilter(&Count);
+    Panel->verticalScrollBar()->installEventFilter(&Count);
+    Panel->ParseSQL(SQL);
+    QCoreApplication::processEvents();
+    // The old rows' controls, freed, leave nothing to repaint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Panel->Canvas()->size(), Canvas);
+    // The canvas repaints its rows, once.
+    EXPECT_EQ(Count.Events, 1);
+    EXPECT_EQ(LastRow()->GetValue(1), QString::number(10 * PerBand));
+}
+
 // Ten thousand conditions, scrolled to the middle: every row in view is whole.
 TEST_F(TBandTest, TenThousandConditionsScrolledToTheMiddle) {
     AddRows(10000);
