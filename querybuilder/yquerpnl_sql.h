@@ -8,6 +8,7 @@
 #include "platform/zvexport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,27 @@ using TSQLOptions = TSet<TSQLOption>;
 
 // The panel's event before a condition's text is stored: the handler may replace SQL.
 using TBuildSQLEvent = std::function<void(TFilterCond *Cond, QString &SQL)>;
+
+// Lines kept as one text, so that adding to them allocates seldom; the list of lines is cut from
+// the text when first asked for after a change.
+class ZV_EXPORT TLineText {
+public:
+    void Clear();
+    qsizetype LineCount() const { return qsizetype(FStarts.size()); }
+    qsizetype Size() const { return FText.size(); }
+    void AddLine(QStringView Line = {});
+    // Appends to the last line; there must be one.
+    void Append(QStringView Text);
+    // Back to the first LineCount lines and Size characters of an earlier state.
+    void Truncate(qsizetype LineCount, qsizetype Size);
+    const QStringList &Lines() const;
+
+private:
+    QString FText;
+    std::vector<qsizetype> FStarts; // where each line begins in FText
+    mutable QStringList FLines;
+    mutable bool FCut = true;
+};
 
 // A table of the FROM clause and the link that joins it to a table listed before it.
 struct ZV_EXPORT TResultTable {
