@@ -41,7 +41,7 @@ public:
     void Run();
     // The SQL text of value Index of Cond appended to Out (see TQueryPanelCore::ExtractValue).
     static void AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
-                                QString &Out);
+                                TSQLText &Out);
 
 private:
     void Build();
@@ -58,12 +58,12 @@ private:
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
     // Writes the text of C into S.
-    void ConditionText(TFilterCond &C, QString &S);
+    void ConditionText(TFilterCond &C, TSQLText &S);
     // The template of C, whose operator or model condition is Source.
     const std::vector<TTemplatePiece> &TemplateOf(const TFilterCond &C, const void *Source);
     // The field's text in conditions: its SQL or filter expression, lowered when asked.
     const QString &FieldText(const TDSField &Field, bool Lowered);
-    void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out);
     static std::shared_ptr<const std::vector<TTemplatePiece>>
     TemplatePieces(const QString &Template, int ValueCount);
 
@@ -88,7 +88,7 @@ private:
     // FieldText's answers by field and lowering: conditions share a few fields.
     std::unordered_map<std::pair<const void *, int>, QString, TKeyHash> FFieldTexts;
     // The text of the condition being stored, its room kept from one condition to the next.
-    QString FText;
+    TSQLText FText;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).
     std::optional<bool> FPlainNumbers;
 };

@@ -131,7 +131,7 @@ public:
     void GetResFieldCaptions(QStringList &ACaptions) const;
 
     // The build's steps.
-    void AddCondition(const QString &Cond);
+    void AddCondition(QStringView Cond);
     void AddHavingCondition(const QString &Cond);
     QString AdjustCondition(const QString &Cond) const;
     void AddTableFilterCondition(TDSTable *Table, const QString &Cond);

@@ -137,13 +137,13 @@ std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCoun
 // Lines in one text
 
 void TLineText::Clear() {
-    FText.resize(0);
+    FText.Clear();
     FStarts.clear();
     FCut = false;
 }
 
 void TLineText::AddLine(QStringView Line) {
-    FStarts.push_back(FText.size());
+    FStarts.push_back(FText.Size());
     FText += Line;
     FCut = false;
 }
@@ -155,18 +155,20 @@ void TLineText::Append(QStringView Text) {
 
 void TLineText::Truncate(qsizetype LineCount, qsizetype Size) {
     FStarts.resize(LineCount);
-    FText.truncate(Size);
+    FText.Truncate(Size);
     FCut = false;
 }
 
 const QStringList &TLineText::Lines() const {
     if (FCut)
         return FLines;
-    FLines.clear();
-    FLines.reserve(LineCount());
+    // A line that no one else holds keeps its room for the next cut.
+    FLines.resize(LineCount());
     for (size_t I = 0; I < FStarts.size(); ++I) {
-        const qsizetype End = I + 1 < FStarts.size() ? FStarts[I + 1] : FText.size();
-        FLines.append(FText.sliced(FStarts[I], End - FStarts[I]));
+        const qsizetype End = I + 1 < FStarts.size() ? FStarts[I + 1] : FText.Size();
+        QString &Line = FLines[I];
+        Line.resize(End - FStarts[I]);
+        std::copy_n(FText.View().data() + FStarts[I], Line.size(), Line.data());
     }
     FCut = true;
     return FLines;
@@ -450,21 +452,21 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
-    QString &Text = FText;
+    TSQLText &Text = FText;
     ConditionText(C, Text);
     if (Having) {
-        FResult.AddHavingCondition(Text);
+        FResult.AddHavingCondition(Text.ToString());
     } else if (FPanel.TableFilterMode()) {
         const TSimpleDSTableList *Tables = C.GetTables();
         FResult.AddTableFilterCondition(Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr,
-                                        Text);
+                                        Text.ToString());
     } else {
-        FResult.AddCondition(Text);
+        FResult.AddCondition(Text.View());
     }
     ++FStored;
 }
 
-void TQueryBuild::ConditionText(TFilterCond &C, QString &S) {
+void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     AddTables(C.GetTables());
     const TSimpleCond *Simple = nullptr;
     if (C.RowType() == frtSimpleCondition) {
@@ -485,7 +487,7 @@ void TQueryBuild::ConditionText(TFilterCond &C, QString &S) {
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
     const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
-    S.resize(0);
+    S.Clear();
     for (const TTemplatePiece &P : Template) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
@@ -505,8 +507,12 @@ void TQueryBuild::ConditionText(TFilterCond &C, QString &S) {
             break;
         }
     }
-    if (FPanel.OnBuildSQL())
-        FPanel.OnBuildSQL()(&C, S);
+    if (FPanel.OnBuildSQL()) {
+        QString Text = S.ToString();
+        FPanel.OnBuildSQL()(&C, Text);
+        S.Clear();
+        S += Text;
+    }
 }
 
 // A condition's template is its operator's, or its model condition's, the same for every
@@ -604,7 +610,7 @@ QString TQueryResult::AdjustCondition(const QString &Cond) const {
                : Cond;
 }
 
-void TQueryResult::AddCondition(const QString &Cond) {
+void TQueryResult::AddCondition(QStringView Cond) {
     const bool Bracket = FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
     FWhereClause.AddLine(Bracket ? u"(" : u"");
     FWhereClause.Append(Cond);

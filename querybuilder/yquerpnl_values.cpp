@@ -62,13 +62,13 @@ QString LowerText(const TSQLFormats &Formats, const QString &SQL) {
 }
 
 QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const {
-    QString Text;
+    TSQLText Text;
     TQueryBuild::AppendValueText(*this, *Cond, Index, Text);
-    return Text;
+    return Text.ToString();
 }
 
 void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
-                                  QString &Out) {
+                                  TSQLText &Out) {
     Panel.CheckModel();
     const QString &V = Cond.GetValue(Index);
     if (Index > Cond.GetValueCount()) {
@@ -164,7 +164,7 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 
 // Appends what takes the place of value P of condition C in the template: a parameter name,
 // or the value as a literal with the template's quotes where they fit.
-void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out) {
+void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
@@ -190,7 +190,7 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &
     }
     // A list lowers each of its items.
     const bool Lowered = Kind != vkList && ComparesLowered(C);
-    const qsizetype Start = Out.size();
+    const qsizetype Start = Out.Size();
     if (Lowered) {
         Out += FModel.SQLFormats()->LowerFunc();
         Out += u'(';
@@ -201,8 +201,8 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &
     if (Lowered)
         Out += u')';
     // "--" would start a comment.
-    if (Start > 0 && Start < Out.size() && Out[Start - 1] == u'-' && Out[Start] == u'-')
-        Out.insert(Start, u' ');
+    if (Start > 0 && Start < Out.Size() && Out.At(Start - 1) == u'-' && Out.At(Start) == u'-')
+        Out.Insert(Start, u' ');
 }
 
 void TQueryResult::AddTableFilterCondition(TDSTable *Table, const QString &Cond) {
