@@ -148,6 +148,8 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
     if (FPlainNumbers && !FPlainNumbers->has_value())
         *FPlainNumbers = ReadsPlainNumbers(QLocale());
     if (FPlainNumbers && **FPlainNumbers && IsPlainDecimal(Text, 30, true)) {
+        if (FieldType != ftCurrency && IsGeneralFloatText(Text))
+            return Text;
         char Ascii[32];
         std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
         std::from_chars(Ascii, Ascii + Text.size(), Number);
