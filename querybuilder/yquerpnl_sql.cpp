@@ -229,14 +229,18 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
 
 void TQueryBuild::Run() {
     const QScopedValueRollback Numbers(FPanel.FPlainNumbers, &FPlainNumbers);
+    // The WHERE lines are cut at the end, so that the list a caller refers to follows each build.
+    const TLineText &Where = FResult.FWhereClause;
     try {
         Build();
     } catch (...) {
         // A failed build leaves no part of a statement behind.
         ClearResult();
         FPanel.TableFilters()->Clear();
+        Where.Lines();
         throw;
     }
+    Where.Lines();
 }
 
 void TQueryBuild::ClearResult() {
