@@ -456,16 +456,15 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
-    TSQLText &Text = FText;
-    ConditionText(C, Text);
+    ConditionText(C, FText);
     if (Having) {
-        FResult.AddHavingCondition(Text.ToString());
+        FResult.AddHavingCondition(FText.ToString());
     } else if (FPanel.TableFilterMode()) {
         const TSimpleDSTableList *Tables = C.GetTables();
         FResult.AddTableFilterCondition(Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr,
-                                        Text.ToString());
+                                        FText.ToString());
     } else {
-        FResult.AddCondition(Text.View());
+        FResult.AddCondition(FText.View());
     }
     ++FStored;
 }

@@ -64,7 +64,7 @@ public:
     void Clear();
     qsizetype LineCount() const { return qsizetype(FStarts.size()); }
     qsizetype Size() const { return FText.Size(); }
-    void AddLine(QStringView Line = {});
+    void AddLine(QStringView Line);
     // Appends to the last line; there must be one.
     void Append(QStringView Text);
     // Back to the first LineCount lines and Size characters of an earlier state.
