@@ -29,11 +29,10 @@ QString Qualified(const TSimpleDSTableList &Tables, const QString &Column) {
     if (Tables.IsEmpty() || !Tables.First())
         return Column;
     const QString Table = Tables.First()->WhereExpr();
-    QString Text;
-    Text.reserve(Table.size() + 1 + Column.size());
-    Text += Table;
-    Text += u'.';
-    Text += Column;
+    QString Text(Table.size() + 1 + Column.size(), Qt::Uninitialized);
+    QChar *Out = std::copy(Table.begin(), Table.end(), Text.data());
+    *Out++ = u'.';
+    std::copy(Column.begin(), Column.end(), Out);
     return Text;
 }
 

@@ -135,6 +135,35 @@ bool IsIntegerText(QStringView Text) {
     return SkipDigits(Text, Pos) && Pos == Text.size();
 }
 
+// Whether a text of IsDecimalText reads as a finite double. Without an exponent, fewer than 309
+// digits before the point always do.
+bool IsFiniteDecimal(QStringView Text) {
+    qsizetype Pos = 0;
+    SkipSign(Text, Pos);
+    const qsizetype Start = Pos;
+    SkipDigits(Text, Pos);
+    if (Pos - Start < 309 && !Text.contains(u'e', Qt::CaseInsensitive))
+        return true;
+    return std::isfinite(Text.toDouble());
+}
+
+// The value of a text of IsIntegerText; nothing when it does not fit 64 bits.
+std::optional<std::int64_t> IntegerValue(QStringView Text) {
+    qsizetype Pos = 0;
+    SkipSign(Text, Pos);
+    // Read as a negative number, which reaches the most negative value too.
+    std::int64_t Value = 0;
+    for (; Pos < Text.size(); ++Pos)
+        if (__builtin_mul_overflow(Value, 10, &Value) ||
+            __builtin_sub_overflow(Value, Text[Pos].unicode() - u'0', &Value))
+            return std::nullopt;
+    if (Text.front() == u'-')
+        return Value;
+    if (Value == std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return -Value;
+}
+
 // [+-] then digits with an optional "." and digits, or "." and digits; then an optional
 // exponent [eE][+-]digits.
 bool IsDecimalText(QStringView Text) {
@@ -203,13 +232,12 @@ QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
     if (const auto Range = IntegerRange(Type)) {
         if (!IsIntegerText(Trimmed))
             NotANumber(Text);
-        bool Ok = false;
-        const qlonglong Value = Trimmed.toLongLong(&Ok);
-        if (!Ok || Value < Range->first || Value > Range->second)
+        const auto Value = IntegerValue(Trimmed);
+        if (!Value || *Value < Range->first || *Value > Range->second)
             NotANumber(Text);
         return Trimmed;
     }
-    if (!IsDecimalText(Trimmed) || !std::isfinite(Trimmed.toDouble()))
+    if (!IsDecimalText(Trimmed) || !IsFiniteDecimal(Trimmed))
         NotANumber(Text);
     return Trimmed;
 }

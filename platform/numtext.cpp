@@ -94,6 +94,25 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     return QString(reinterpret_cast<const QChar *>(Out), Length);
 }
 
+// A decimal of at most 15 significant digits is the only one of them that reads as its double,
+// so it is that double's shortest text.
+bool IsGeneralFloatText(QStringView Text) {
+    if (!IsPlainDecimal(Text, 40, true))
+        return false;
+    const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
+    const qsizetype Point = Digits.indexOf(u'.');
+    const QStringView Int = Point < 0 ? Digits : Digits.left(Point);
+    const QStringView Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
+    if (Frac.endsWith(u'0'))
+        return false;
+    if (Int != u"0")
+        return Int.size() + Frac.size() <= 15;
+    const qsizetype Zeros =
+        std::find_if(Frac.begin(), Frac.end(), [](QChar C) { return C != u'0'; }) - Frac.begin();
+    // Zero, or below 0.00001: written otherwise.
+    return Zeros < Frac.size() && Zeros <= 4 && Frac.size() - Zeros <= 15;
+}
+
 QString FloatToStrUser(double Value) {
     return FloatToStrGeneral(Value, UserDecimalSeparator());
 }

@@ -20,6 +20,10 @@ ZV_EXPORT QLocale UserLocale();
 // plus sign, no leading exponent zeros); no trailing zeros, no group separators.
 ZV_EXPORT QString FloatToStrGeneral(double Value, QChar DecimalSep = u'.');
 ZV_EXPORT QString FloatToStrUser(double Value);
+// Whether FloatToStrGeneral (with ".") writes Text itself for the number Text reads as: Text is
+// plain (see IsPlainDecimal) and not zero, has no trailing fraction zero, at most 15 digits and
+// a value within the fixed notation.
+ZV_EXPORT bool IsGeneralFloatText(QStringView Text);
 // Currency in the general format: up to four decimals, no trailing zeros.
 ZV_EXPORT QString CurrToStrGeneral(Currency Value, QChar DecimalSep = u'.');
 

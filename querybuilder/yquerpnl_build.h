@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     explicit TQueryBuild(TQueryPanelCore &Panel);
     // Builds the statement; after a failure the query result holds none.
     void Run();
+    // The SQL text of value Index of Cond appended to Out (see TQueryPanelCore::ExtractValue).
+    static void AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                TSQLText &Out);
 
 private:
     void Build();
@@ -53,16 +57,13 @@ private:
     void BuildOrder();
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
-    QString ConditionText(TFilterCond &C);
-    struct TConditionTemplate {
-        qsizetype Size; // of the template's text
-        std::shared_ptr<const std::vector<TTemplatePiece>> Pieces;
-    };
+    // Writes the text of C into S.
+    void ConditionText(TFilterCond &C, TSQLText &S);
     // The template of C, whose operator or model condition is Source.
-    const TConditionTemplate &TemplateOf(const TFilterCond &C, const void *Source);
+    const std::vector<TTemplatePiece> &TemplateOf(const TFilterCond &C, const void *Source);
     // The field's text in conditions: its SQL or filter expression, lowered when asked.
     const QString &FieldText(const TDSField &Field, bool Lowered);
-    void AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out);
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out);
     static std::shared_ptr<const std::vector<TTemplatePiece>>
     TemplatePieces(const QString &Template, int ValueCount);
 
@@ -75,10 +76,19 @@ private:
     int FStored = 0; // conditions stored so far
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
+    struct TKeyHash {
+        size_t operator()(const std::pair<const void *, int> &Key) const {
+            return std::hash<const void *>()(Key.first) * 31 + size_t(Key.second);
+        }
+    };
     // TemplateOf's answers by source and value count.
-    QHash<std::pair<const void *, int>, TConditionTemplate> FTemplateOf;
-    // FieldText's answers: conditions share a few fields.
-    QHash<std::pair<const TDSField *, bool>, QString> FFieldTexts;
+    std::unordered_map<std::pair<const void *, int>,
+                       std::shared_ptr<const std::vector<TTemplatePiece>>, TKeyHash>
+        FTemplateOf;
+    // FieldText's answers by field and lowering: conditions share a few fields.
+    std::unordered_map<std::pair<const void *, int>, QString, TKeyHash> FFieldTexts;
+    // The text of the condition being stored, its room kept from one condition to the next.
+    TSQLText FText;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).
     std::optional<bool> FPlainNumbers;
 };

@@ -122,7 +122,7 @@ public:
     QString SelectClause();
     QStringList FromClause();
     QString JoinConditions() const;
-    const QStringList &WhereClause() const { return FWhereClause; }
+    const QStringList &WhereClause() const { return FWhereClause.Lines(); }
     const QString &GroupClause() const { return FGroupClause; }
     const QString &HavingClause() const { return FHavingClause; }
     const QString &OrderClause() const { return FOrderClause; }
@@ -131,7 +131,7 @@ public:
     void GetResFieldCaptions(QStringList &ACaptions) const;
 
     // The build's steps.
-    void AddCondition(const QString &Cond);
+    void AddCondition(QStringView Cond);
     void AddHavingCondition(const QString &Cond);
     QString AdjustCondition(const QString &Cond) const;
     void AddTableFilterCondition(TDSTable *Table, const QString &Cond);
@@ -155,7 +155,7 @@ private:
     std::unique_ptr<TRFieldList> FRFields;
     std::unique_ptr<TRTableList> FRTables;
     QString FOrderClause;
-    QStringList FWhereClause;
+    TLineText FWhereClause;
     QString FGroupClause;
     QString FHavingClause;
     bool FWasSQL1Joins = false;

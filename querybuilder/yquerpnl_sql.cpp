@@ -134,6 +134,46 @@ std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCoun
     return Pieces;
 }
 
+// Lines in one text
+
+void TLineText::Clear() {
+    FText.Clear();
+    FStarts.clear();
+    FCut = false;
+}
+
+void TLineText::AddLine(QStringView Line) {
+    FStarts.push_back(FText.Size());
+    FText += Line;
+    FCut = false;
+}
+
+void TLineText::Append(QStringView Text) {
+    FText += Text;
+    FCut = false;
+}
+
+void TLineText::Truncate(qsizetype LineCount, qsizetype Size) {
+    FStarts.resize(LineCount);
+    FText.Truncate(Size);
+    FCut = false;
+}
+
+const QStringList &TLineText::Lines() const {
+    if (FCut)
+        return FLines;
+    // A line that no one else holds keeps its room for the next cut.
+    FLines.resize(LineCount());
+    for (size_t I = 0; I < FStarts.size(); ++I) {
+        const qsizetype End = I + 1 < FStarts.size() ? FStarts[I + 1] : FText.Size();
+        QString &Line = FLines[I];
+        Line.resize(End - FStarts[I]);
+        std::copy_n(FText.View().data() + FStarts[I], Line.size(), Line.data());
+    }
+    FCut = true;
+    return FLines;
+}
+
 // Result tables
 
 TResultTable *TRTableList::GetItem(int Index) const {
@@ -189,18 +229,22 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
 
 void TQueryBuild::Run() {
     const QScopedValueRollback Numbers(FPanel.FPlainNumbers, &FPlainNumbers);
+    // The WHERE lines are cut at the end, so that the list a caller refers to follows each build.
+    const TLineText &Where = FResult.FWhereClause;
     try {
         Build();
     } catch (...) {
         // A failed build leaves no part of a statement behind.
         ClearResult();
         FPanel.TableFilters()->Clear();
+        Where.Lines();
         throw;
     }
+    Where.Lines();
 }
 
 void TQueryBuild::ClearResult() {
-    FResult.FWhereClause.clear();
+    FResult.FWhereClause.Clear();
     FResult.FHavingClause.clear();
     FResult.FOrderClause.clear();
     FResult.FGroupClause.clear();
@@ -366,11 +410,9 @@ void TQueryBuild::BuildOrder() {
 // without such a row writes nothing: no logical word, no brackets.
 void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
     const TFilterLinkType Link = Br.LinkType();
-    const QString Word =
-        Link == fltAll || Link == fltNotAll ? QStringLiteral(" AND") : QStringLiteral(" OR");
-    const QString Open =
-        Link == fltNone || Link == fltNotAll ? QStringLiteral("NOT (") : QStringLiteral("(");
-    QStringList &Where = FResult.FWhereClause;
+    const QStringView Word = Link == fltAll || Link == fltNotAll ? u" AND" : u" OR";
+    const QStringView Open = Link == fltNone || Link == fltNotAll ? u"NOT (" : u"(";
+    TLineText &Where = FResult.FWhereClause;
     QString &HavingText = FResult.FHavingClause;
     bool Taken = false;
     for (int I = 0; I < Br.RowCount(); ++I) {
@@ -383,26 +425,23 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
                 FitsNeither(*Lost);
             continue;
         }
-        // A row that stores nothing leaves the text as it was; the rows below only add lines,
-        // and this one a word to the last line.
-        const qsizetype Lines = Where.size();
-        const qsizetype LastLength = Where.isEmpty() ? 0 : Where.last().size();
+        // A row that stores nothing leaves the text as it was.
+        const qsizetype Lines = Where.LineCount();
+        const qsizetype WhereLength = Where.Size();
         const qsizetype HavingLength = HavingText.size();
         const int Stored = FStored;
         if (Having)
             HavingText += Taken ? Word : Open;
         else if (Taken)
-            Where.last() += Word;
+            Where.Append(Word);
         else
-            Where << Open;
+            Where.AddLine(Open);
         if (Row->RowType() == frtBracket)
             Walk(static_cast<const TFilterBracket &>(*Row), Having);
         else
             StoreCondition(static_cast<TFilterCond &>(*Row), Having);
         if (FStored == Stored) {
-            Where.resize(Lines);
-            if (Lines > 0)
-                Where.last().truncate(LastLength);
+            Where.Truncate(Lines, WhereLength);
             HavingText.truncate(HavingLength);
             continue;
         }
@@ -413,24 +452,24 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
     if (Having)
         HavingText += QLatin1String(" )");
     else
-        Where << QStringLiteral(")");
+        Where.AddLine(u")");
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
-    const QString Text = ConditionText(C);
+    ConditionText(C, FText);
     if (Having) {
-        FResult.AddHavingCondition(Text);
+        FResult.AddHavingCondition(FText.ToString());
     } else if (FPanel.TableFilterMode()) {
         const TSimpleDSTableList *Tables = C.GetTables();
         FResult.AddTableFilterCondition(Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr,
-                                        Text);
+                                        FText.ToString());
     } else {
-        FResult.AddCondition(Text);
+        FResult.AddCondition(FText.View());
     }
     ++FStored;
 }
 
-QString TQueryBuild::ConditionText(TFilterCond &C) {
+void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     AddTables(C.GetTables());
     const TSimpleCond *Simple = nullptr;
     if (C.RowType() == frtSimpleCondition) {
@@ -450,11 +489,9 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
         FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
-    const TConditionTemplate &Template = TemplateOf(C, Source);
-    // Room for the template, the field and short values, and the logical word that follows.
-    QString S;
-    S.reserve(Template.Size + Field.size() + 32);
-    for (const TTemplatePiece &P : *Template.Pieces) {
+    const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
+    S.Clear();
+    for (const TTemplatePiece &P : Template) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
             S += P.Text;
@@ -473,32 +510,34 @@ QString TQueryBuild::ConditionText(TFilterCond &C) {
             break;
         }
     }
-    if (FPanel.OnBuildSQL())
-        FPanel.OnBuildSQL()(&C, S);
-    return S;
+    if (FPanel.OnBuildSQL()) {
+        QString Text = S.ToString();
+        FPanel.OnBuildSQL()(&C, Text);
+        S.Clear();
+        S += Text;
+    }
 }
 
 // A condition's template is its operator's, or its model condition's, the same for every
 // row that uses it.
-const TQueryBuild::TConditionTemplate &TQueryBuild::TemplateOf(const TFilterCond &C,
-                                                               const void *Source) {
+const std::vector<TTemplatePiece> &TQueryBuild::TemplateOf(const TFilterCond &C,
+                                                           const void *Source) {
     const std::pair<const void *, int> Key{Source, C.GetValueCount()};
-    auto Found = FTemplateOf.constFind(Key);
-    if (Found == FTemplateOf.constEnd()) {
-        const QString Template = C.GetSQLExpr();
-        Found = FTemplateOf.insert(Key, {Template.size(), TemplatePieces(Template, Key.second)});
-    }
-    return *Found;
+    auto Found = FTemplateOf.find(Key);
+    if (Found == FTemplateOf.end())
+        Found = FTemplateOf.emplace(Key, TemplatePieces(C.GetSQLExpr(), Key.second)).first;
+    return *Found->second;
 }
 
 const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
-    auto Found = FFieldTexts.find({&Field, Lowered});
+    const std::pair<const void *, int> Key{&Field, Lowered};
+    auto Found = FFieldTexts.find(Key);
     if (Found == FFieldTexts.end()) {
         const QString Text = FBareNames ? Field.FilterSQLExpr() : Field.SQLExpr();
-        Found = FFieldTexts.insert({&Field, Lowered},
-                                   Lowered ? LowerText(*FModel.SQLFormats(), Text) : Text);
+        Found =
+            FFieldTexts.emplace(Key, Lowered ? LowerText(*FModel.SQLFormats(), Text) : Text).first;
     }
-    return *Found;
+    return Found->second;
 }
 
 // The split is a function of the template alone, so it is kept across builds: a model has a
@@ -574,8 +613,12 @@ QString TQueryResult::AdjustCondition(const QString &Cond) const {
                : Cond;
 }
 
-void TQueryResult::AddCondition(const QString &Cond) {
-    FWhereClause << AdjustCondition(Cond);
+void TQueryResult::AddCondition(QStringView Cond) {
+    const bool Bracket = FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
+    FWhereClause.AddLine(Bracket ? u"(" : u"");
+    FWhereClause.Append(Cond);
+    if (Bracket)
+        FWhereClause.Append(u")");
 }
 
 void TQueryResult::AddHavingCondition(const QString &Cond) {
@@ -676,14 +719,14 @@ QString TQueryResult::JoinConditions() const {
 
 QStringList TQueryResult::SQL() {
     QStringList S;
-    S.reserve(FRTables->Count() * 2 + FWhereClause.size() + 8);
+    S.reserve(FRTables->Count() * 2 + FWhereClause.LineCount() + 8);
     S << SelectClause();
     S << FromClause();
-    if (FWasSQL1Joins || !FWhereClause.isEmpty()) {
+    if (FWasSQL1Joins || FWhereClause.LineCount() > 0) {
         S << QStringLiteral("WHERE");
-        if (FWasSQL1Joins && AddSQL1Joins(S) && !FWhereClause.isEmpty())
+        if (FWasSQL1Joins && AddSQL1Joins(S) && FWhereClause.LineCount() > 0)
             S.last() += QLatin1String(" AND");
-        S << FWhereClause;
+        S << FWhereClause.Lines();
     }
     if (!FGroupClause.isEmpty())
         S << QLatin1String("GROUP BY ") + FGroupClause;

@@ -8,10 +8,12 @@
 #include "platform/zvexport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zv {
@@ -31,6 +33,50 @@ using TSQLOptions = TSet<TSQLOption>;
 
 // The panel's event before a condition's text is stored: the handler may replace SQL.
 using TBuildSQLEvent = std::function<void(TFilterCond *Cond, QString &SQL)>;
+
+// Text built by appending pieces, cheaper to add to than a QString; clearing keeps its room.
+class TSQLText {
+public:
+    TSQLText &operator+=(QStringView Text) {
+        FText.append(Text.utf16(), size_t(Text.size()));
+        return *this;
+    }
+    TSQLText &operator+=(char16_t C) {
+        FText.push_back(C);
+        return *this;
+    }
+    qsizetype Size() const { return qsizetype(FText.size()); }
+    QStringView View() const { return FText; }
+    QChar At(qsizetype Pos) const { return FText[size_t(Pos)]; }
+    void Clear() { FText.clear(); }
+    void Truncate(qsizetype Size) { FText.resize(size_t(Size)); }
+    void Insert(qsizetype Pos, char16_t C) { FText.insert(size_t(Pos), 1, C); }
+    QString ToString() const { return View().toString(); }
+
+private:
+    std::u16string FText;
+};
+
+// Lines kept as one text, so that adding to them allocates seldom; the list of lines is cut from
+// the text when first asked for after a change.
+class ZV_EXPORT TLineText {
+public:
+    void Clear();
+    qsizetype LineCount() const { return qsizetype(FStarts.size()); }
+    qsizetype Size() const { return FText.Size(); }
+    void AddLine(QStringView Line);
+    // Appends to the last line; there must be one.
+    void Append(QStringView Text);
+    // Back to the first LineCount lines and Size characters of an earlier state.
+    void Truncate(qsizetype LineCount, qsizetype Size);
+    const QStringList &Lines() const;
+
+private:
+    TSQLText FText;
+    std::vector<qsizetype> FStarts; // where each line begins in FText
+    mutable QStringList FLines;
+    mutable bool FCut = true;
+};
 
 // A table of the FROM clause and the link that joins it to a table listed before it.
 struct ZV_EXPORT TResultTable {

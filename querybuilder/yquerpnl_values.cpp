@@ -62,27 +62,44 @@ QString LowerText(const TSQLFormats &Formats, const QString &SQL) {
 }
 
 QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const {
-    CheckModel();
-    const QString V = Cond->GetValue(Index);
-    if (Index > Cond->GetValueCount())
-        return V;
-    const TFieldType Type = Cond->GetValueType(Index);
-    const TSQLFormats &Formats = *FDbStruct->SQLFormats();
+    TSQLText Text;
+    TQueryBuild::AppendValueText(*this, *Cond, Index, Text);
+    return Text.ToString();
+}
+
+void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                  TSQLText &Out) {
+    Panel.CheckModel();
+    const QString &V = Cond.GetValue(Index);
+    if (Index > Cond.GetValueCount()) {
+        Out += V;
+        return;
+    }
+    const TFieldType Type = Cond.GetValueType(Index);
+    const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
     const QString Text = V.isEmpty() ? EmptyDefault(Type, Formats) : V;
-    if (Cond->GetValueKind(Index) != vkList)
-        return ProcessScalarValue(Cond, Index, Text);
-    const QString Q = NeedsQuotes(Type, Formats) && !SelfDelimiting(Type, FSQLSyntax)
-                          ? QStringLiteral("'")
-                          : QString();
-    const bool Lower = ComparesLowered(*Cond);
+    if (Cond.GetValueKind(Index) != vkList) {
+        Out += Panel.ProcessScalarValue(&Cond, Index, Text);
+        return;
+    }
+    const QStringView Q =
+        NeedsQuotes(Type, Formats) && !SelfDelimiting(Type, Panel.FSQLSyntax) ? u"'" : u"";
+    const bool Lower = ComparesLowered(Cond);
     QStringList Items;
     ComposeCommaText(Text, Items);
-    for (QString &Item : Items) {
-        Item = Q + ProcessScalarValue(Cond, Index, Item) + Q;
+    for (qsizetype I = 0; I < Items.size(); ++I) {
+        if (I > 0)
+            Out += u',';
+        if (Lower) {
+            Out += Formats.LowerFunc();
+            Out += u'(';
+        }
+        Out += Q;
+        Out += Panel.ProcessScalarValue(&Cond, Index, Items[I]);
+        Out += Q;
         if (Lower)
-            Item = LowerText(Formats, Item);
+            Out += u')';
     }
-    return Items.join(u',');
 }
 
 // Every value leaves here as a literal of its type or as the inner text of a string literal;
@@ -131,6 +148,8 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
     if (FPlainNumbers && !FPlainNumbers->has_value())
         *FPlainNumbers = ReadsPlainNumbers(QLocale());
     if (FPlainNumbers && **FPlainNumbers && IsPlainDecimal(Text, 30, true)) {
+        if (FieldType != ftCurrency && IsGeneralFloatText(Text))
+            return Text;
         char Ascii[32];
         std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
         std::from_chars(Ascii, Ascii + Text.size(), Number);
@@ -147,7 +166,7 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 
 // Appends what takes the place of value P of condition C in the template: a parameter name,
 // or the value as a literal with the template's quotes where they fit.
-void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &Out) {
+void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
@@ -159,7 +178,6 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &
     }
     const TFieldType Type = C.GetValueType(P.Value);
     const TValueKind Kind = C.GetValueKind(P.Value);
-    const QString V = FPanel.ExtractValue(&C, P.Value);
     // Lists, sub-queries and values of quoted types stay inside the template's quotes, and a
     // quoted scalar without them gets its own. A self-delimiting date or any other literal
     // replaces the operand whole.
@@ -174,22 +192,19 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, QString &
     }
     // A list lowers each of its items.
     const bool Lowered = Kind != vkList && ComparesLowered(C);
-    const QString &Lower = FModel.SQLFormats()->LowerFunc();
-    // "--" would start a comment.
-    const QStringView Start = !Lowered          ? (Open.isEmpty() ? QStringView(V) : Open)
-                              : Lower.isEmpty() ? QStringView(u"(")
-                                                : QStringView(Lower);
-    if (Out.endsWith(u'-') && Start.startsWith(u'-'))
-        Out += u' ';
+    const qsizetype Start = Out.Size();
     if (Lowered) {
-        Out += Lower;
+        Out += FModel.SQLFormats()->LowerFunc();
         Out += u'(';
     }
     Out += Open;
-    Out += V;
+    AppendValueText(FPanel, C, P.Value, Out);
     Out += Close;
     if (Lowered)
         Out += u')';
+    // "--" would start a comment.
+    if (Start > 0 && Start < Out.Size() && Out.At(Start - 1) == u'-' && Out.At(Start) == u'-')
+        Out.Insert(Start, u' ');
 }
 
 void TQueryResult::AddTableFilterCondition(TDSTable *Table, const QString &Cond) {

@@ -460,6 +460,7 @@ void ComposeText(const QString &Text, QChar Delimiter, QChar Quote, QStringList 
     Lines.clear();
     if (TrimCtl(Text).isEmpty())
         return;
+    Lines.reserve(Text.count(Delimiter) + 1);
     auto AddPiece = [&](qsizetype From, qsizetype To) {
         Lines << UnquotedString(TrimCtl(Text.mid(From, To - From)), Quote);
     };

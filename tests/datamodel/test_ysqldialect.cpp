@@ -95,6 +95,41 @@ TEST(TSQLDialectTest, NumberLiteralsTakeOnlyNumbers) {
     EXPECT_THROW(Dialect.NumberLiteral(QStringLiteral("\u0664\u0662"), ftInteger), EConvertError);
 }
 
+TEST(TSQLDialectTest, NumberLiteralsStayWithinTheirTypes) {
+    const TSQLFormats Formats;
+    const TSQLDialect Dialect(Formats);
+    const QString Nines308(308, u'9');
+    const struct {
+        TFieldType Type;
+        QString Text;
+        bool Taken;
+    } Cases[] = {{ftLargeint, "9223372036854775807", true},
+                 {ftLargeint, "-9223372036854775808", true},
+                 {ftLargeint, "9223372036854775808", false},
+                 {ftLargeint, "-9223372036854775809", false},
+                 {ftLargeint, "99999999999999999999999", false},
+                 {ftLargeint, "+000000000000000000000042", true},
+                 {ftInteger, "2147483647", true},
+                 {ftInteger, "-2147483648", true},
+                 {ftInteger, "2147483648", false},
+                 {ftByte, "-0", true},
+                 {ftByte, "255", true},
+                 {ftByte, "256", false},
+                 {ftByte, "-1", false},
+                 {ftFloat, Nines308 + ".5", true},
+                 {ftFloat, '-' + Nines308 + '9', false},
+                 {ftFloat, '1' + QString(308, u'0'), true},
+                 {ftFloat, "1e308", true},
+                 {ftFloat, "1e309", false}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Text.left(30).toStdString());
+        if (C.Taken)
+            EXPECT_EQ(Dialect.NumberLiteral(C.Text, C.Type), C.Text);
+        else
+            EXPECT_THROW(Dialect.NumberLiteral(C.Text, C.Type), EConvertError);
+    }
+}
+
 TEST(TSQLDialectTest, DateLiteralsBySyntax) {
     TSQLFormats Formats;
     Formats.SetDate("yyyy-mm-dd");

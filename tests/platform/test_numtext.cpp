@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace zv;
 
@@ -31,6 +34,53 @@ TEST(FloatToStrGeneral, FormatsLikeTheFramework) {
     for (const auto &C : Cases)
         EXPECT_EQ(FloatToStrGeneral(C.Value), QString::fromLatin1(C.Text)) << C.Text;
     EXPECT_EQ(FloatToStrGeneral(2.5, u','), QStringLiteral("2,5"));
+}
+
+TEST(FloatToStrGeneral, WritesBackTheTextsItsShortcutTakes) {
+    const struct {
+        const char *Text;
+        bool Taken;
+    } Cases[] = {{"319.28", true},
+                 {"-0.5", true},
+                 {"0.00001", true},
+                 {"123456789012345", true},
+                 {"12345678.9012345", true},
+                 {"1200", true},
+                 {"0.000001", false},
+                 {"1234567890123456", false},
+                 {"1.2345678901234567", false},
+                 {"0", false},
+                 {"-0", false},
+                 {"2.50", false},
+                 {"007", false},
+                 {"1e5", false},
+                 {".5", false}};
+    for (const auto &C : Cases) {
+        const QString Text = QString::fromLatin1(C.Text);
+        EXPECT_EQ(IsGeneralFloatText(Text), C.Taken) << C.Text;
+    }
+    // Every text taken is the general text of the number it reads as.
+    std::mt19937 Random(20261214);
+    int Taken = 0;
+    for (int I = 0; I < 100000; ++I) {
+        std::string Text = Random() % 2 ? "-" : "";
+        const int IntDigits = int(Random() % 17), FracDigits = int(Random() % 18);
+        Text += IntDigits == 0 ? '0' : char('1' + Random() % 9);
+        for (int D = 1; D < IntDigits; ++D)
+            Text += char('0' + Random() % 10);
+        if (FracDigits > 0) {
+            Text += '.';
+            const int Zeros = int(Random() % 7);
+            for (int D = 0; D < FracDigits; ++D)
+                Text += char(D < Zeros ? '0' : '0' + Random() % 10);
+        }
+        const QString Q = QString::fromStdString(Text);
+        if (!IsGeneralFloatText(Q))
+            continue;
+        ++Taken;
+        ASSERT_EQ(FloatToStrGeneral(std::strtod(Text.c_str(), nullptr)), Q);
+    }
+    EXPECT_GT(Taken, 10000);
 }
 
 TEST(CurrToStrGeneral, DropsTrailingZeros) {

@@ -405,6 +405,32 @@ TEST_F(TSqlTest, AFailedBuildLeavesNoStatement) {
               "SELECT DISTINCT * FROM       Customers WHERE ( Customers.City = 'Rome' )");
 }
 
+// The lines are cut from one text after each build: a caller's reference follows the builds,
+// and a caller's copy keeps its lines.
+TEST_F(TSqlTest, TheWhereLinesFollowEveryBuild) {
+    const QStringList &Lines = Panel.QResult()->WhereClause();
+    TSimpleCond *City = Cond(M.City, "Equal", "Rome");
+    Cond(M.CustName, "Equal", "a");
+    Panel.BuildQuery();
+    const QStringList First = {"(", "Customers.City = 'Rome' AND", "Customers.Name = 'a'", ")"};
+    EXPECT_EQ(Lines, First);
+    const QStringList Kept = Lines;
+    for (const char *Value : {"Oslo", "Copenhagen", "Rome"}) {
+        City->SetValue(1, QString::fromLatin1(Value));
+        Panel.BuildQuery();
+        EXPECT_EQ(Lines.value(1), QStringLiteral("Customers.City = '%1' AND").arg(Value));
+        EXPECT_EQ(Lines.size(), 4);
+    }
+    EXPECT_EQ(Kept, First);
+    City->SetEnabled(false);
+    Panel.BuildQuery();
+    EXPECT_EQ(Lines, QStringList({"(", "Customers.Name = 'a'", ")"}));
+    Cond(M.Qty, "Equal", "1 OR 1=1");
+    EXPECT_ANY_THROW(Panel.BuildQuery());
+    EXPECT_EQ(Lines, QStringList());
+    EXPECT_EQ(Kept, First);
+}
+
 TEST_F(TSqlTest, DatesInEverySyntax) {
     const QString Day = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
     const struct {
