@@ -3,6 +3,8 @@
 #include "modelfixture.h"
 #include "platform/strutils.h"
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <map>
 #include <random>
@@ -321,6 +323,33 @@ TEST(FieldLookupTest, LookupByNameFollowsTheFields) {
     EXPECT_EQ(BySQL("ord.Code"), Id);
     M.DelField(M.Fields()->IndexOf(Id));
     EXPECT_EQ(BySQL("ord.Code"), nullptr);
+}
+
+// Keys made under one locale or one setting are not used under another: the index is made
+// again when the default locale or a setting that the texts follow changes.
+TEST(FieldLookupTest, LookupByNameFollowsTheLocaleAndSettings) {
+    TLabelledModel T;
+    TYDBStructure &M = T.Model;
+    TFakeDBInfo DBInfo;
+    M.SetDatabaseInfo(&DBInfo);
+    TDSField *Title = T.AddVirtualField("o.TITLE");
+    TDSField *Id = M.Fields()->Items(M.AddField(yfkData, "Id", "Id", T.Labelled("orders")));
+    const QLocale Before;
+    const auto RestoreLocale = qScopeGuard([&Before] { QLocale::setDefault(Before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(M.FieldByName(fnSQLExpr, "o.title"), Title);
+    // In Turkish the lower case of "I" is a dotless "ı".
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(M.FieldByName(fnSQLExpr, "O.TITLE"), Title);
+    EXPECT_EQ(M.FieldByName(fnSQLExpr, "o.title"), nullptr);
+    T.Labelled("orders")->SetDatabaseName("archive");
+    M.SQLFormats()->SetFullTableName("DB.TABLE");
+    const QString InDefault = Id->SQLExpr();
+    ASSERT_EQ(M.FieldByName(fnSQLExpr, InDefault), Id);
+    M.DMOptions()->SetMultiDB(true);
+    ASSERT_EQ(Id->SQLExpr(), "archive.Orders.Id");
+    EXPECT_EQ(M.FieldByName(fnSQLExpr, "archive.Orders.Id"), Id);
+    EXPECT_EQ(M.FieldByName(fnSQLExpr, InDefault), nullptr);
 }
 
 } // namespace
