@@ -218,12 +218,12 @@ void TYScanner::SetSourceStyle(TSourceStyle Value) {
     if (Value == ssNone)
         return;
     const TStyleSettings &Settings = StyleSettings[Value - ssPascal];
-    SetSeps(QString::fromUtf16(Settings.Seps));
+    FSeps = QString::fromUtf16(Settings.Seps);
     FStrQuote = QChar(Settings.StrQuote);
     FExtraCharSymbol = QChar(Settings.ExtraCharSymbol);
     FCharQuote = u'\'';
     FLineCommentStr = QString::fromUtf16(Settings.LineComment);
-    SetBlockComments(QString::fromUtf16(Settings.BlockComments));
+    ReadBlockComments(QString::fromUtf16(Settings.BlockComments));
     UpdateCharClasses();
 }
 
@@ -237,6 +237,11 @@ QString TYScanner::BlockComments() const {
 void TYScanner::SetBlockComments(const QString &Value) {
     if (Value == BlockComments())
         return;
+    ReadBlockComments(Value);
+    UpdateCharClasses();
+}
+
+void TYScanner::ReadBlockComments(const QString &Value) {
     FBlockComments1.clear();
     FBlockComments2.clear();
     for (const QString &Item : SplitCommaText(Value)) {
@@ -246,7 +251,6 @@ void TYScanner::SetBlockComments(const QString &Value) {
         FBlockComments1 += Item.left(Dash);
         FBlockComments2 += Item.mid(Dash + 1);
     }
-    UpdateCharClasses();
 }
 
 // The queue

@@ -223,6 +223,8 @@ private:
     void FillQueue(int From);
 
     void UpdateCharClasses();
+    // Takes the opener and closer pairs of Value ("(*-*),{-}") without updating the classes.
+    void ReadBlockComments(const QString &Value);
     bool IsBlank(QChar Ch) const {
         return Ch.unicode() < 128 && FCharClass[Ch.unicode()] & ccBlank;
     }
