@@ -613,8 +613,15 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
     QString Name = Condition.LeftExpr();
-    if (!Name.contains(u'.') && Tables.Count() > 0)
-        Name = Tables.Items(0)->AliasName() + u'.' + Name;
+    if (!Name.contains(u'.') && Tables.Count() > 0) {
+        const QString &Alias = Tables.Items(0)->AliasName();
+        QString Qualified;
+        Qualified.reserve(Alias.size() + 1 + Name.size());
+        Qualified += Alias;
+        Qualified += u'.';
+        Qualified += Name;
+        Name = std::move(Qualified);
+    }
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     if (!Field)
         Field = FModel->FieldByName(fnFullName, Name);
