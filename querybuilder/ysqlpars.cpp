@@ -272,8 +272,8 @@ inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) 
 }
 
 TYSQLParser::TYSQLParser()
-    : FScanner(std::make_unique<TYScanner>()), FParserResult(std::make_unique<TYParserResult>()) {
-    FScanner->SetSourceStyle(ssSQL);
+    : FScanner(std::make_unique<TYScanner>(ssSQL)),
+      FParserResult(std::make_unique<TYParserResult>()) {
     FScanner->SetRWords({"select", "from", "join", "where", "order", "group", "by"});
 }
 

@@ -75,7 +75,10 @@ struct TYScannerBookmark {
 
 class ZV_EXPORT TYScanner : public TObject {
 public:
+    // In Pascal style.
     TYScanner();
+    // With the settings of Style; ssNone keeps those of Pascal.
+    explicit TYScanner(TSourceStyle Style);
     ~TYScanner() override;
     TYScanner(const TYScanner &) = delete;
     TYScanner &operator=(const TYScanner &) = delete;
