@@ -329,27 +329,27 @@ TEST(FieldLookupTest, LookupByNameFollowsTheFields) {
 // again when the default locale or a setting that the texts follow changes.
 TEST(FieldLookupTest, LookupByNameFollowsTheLocaleAndSettings) {
     TLabelledModel T;
-    TYDBStructure &M = T.Model;
     TFakeDBInfo DBInfo;
-    M.SetDatabaseInfo(&DBInfo);
-    TDSField *Title = T.AddVirtualField("o.TITLE");
-    TDSField *Id = M.Fields()->Items(M.AddField(yfkData, "Id", "Id", T.Labelled("orders")));
+    T.Model.SetDatabaseInfo(&DBInfo);
+    TDSField *Title =
+        T.Model.Fields()->Items(T.Model.AddField(yfkData, "TITLE", "Title", T.Labelled("orders")));
+    const auto BySQL = [&T](const QString &Text) { return T.Model.FieldByName(fnSQLExpr, Text); };
     const QLocale Before;
     const auto RestoreLocale = qScopeGuard([&Before] { QLocale::setDefault(Before); });
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_EQ(M.FieldByName(fnSQLExpr, "o.title"), Title);
+    ASSERT_EQ(BySQL("orders.title"), Title);
     // In Turkish the lower case of "I" is a dotless "ı".
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    EXPECT_EQ(M.FieldByName(fnSQLExpr, "O.TITLE"), Title);
-    EXPECT_EQ(M.FieldByName(fnSQLExpr, "o.title"), nullptr);
+    EXPECT_EQ(BySQL("ORDERS.TITLE"), Title);
+    EXPECT_EQ(BySQL("orders.title"), nullptr);
     T.Labelled("orders")->SetDatabaseName("archive");
-    M.SQLFormats()->SetFullTableName("DB.TABLE");
-    const QString InDefault = Id->SQLExpr();
-    ASSERT_EQ(M.FieldByName(fnSQLExpr, InDefault), Id);
-    M.DMOptions()->SetMultiDB(true);
-    ASSERT_EQ(Id->SQLExpr(), "archive.Orders.Id");
-    EXPECT_EQ(M.FieldByName(fnSQLExpr, "archive.Orders.Id"), Id);
-    EXPECT_EQ(M.FieldByName(fnSQLExpr, InDefault), nullptr);
+    T.Model.SQLFormats()->SetFullTableName("DB.TABLE");
+    const QString InDefault = Title->SQLExpr();
+    ASSERT_EQ(BySQL(InDefault), Title);
+    T.Model.DMOptions()->SetMultiDB(true);
+    ASSERT_EQ(Title->SQLExpr(), "archive.Orders.TITLE");
+    EXPECT_EQ(BySQL(Title->SQLExpr()), Title);
+    EXPECT_EQ(BySQL(InDefault), nullptr);
 }
 
 } // namespace
