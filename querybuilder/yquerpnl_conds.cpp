@@ -331,7 +331,7 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
     if (Value) {
         const TQPAppearance &A = *FQueryPanel->Appearance();
         TRowWord &FieldWord = *Word(wdField);
-        FieldWord.Value = QString::number(Value->ID());
+        FieldWord.Value = FQueryPanel->FieldIDText(*Value);
         FieldWord.Caption = A.Options().Contains(aoShowGroupName)
                                 ? Value->GetCompoundName(A.NameSeparator())
                                 : Value->DisplayName();
