@@ -980,30 +980,42 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
 
 namespace {
 
+// Whether every character of Text is ASCII and none is a capital: such a text is its own lower
+// case in every locale.
+bool IsAsciiLower(QStringView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) {
+        return C.unicode() < 0x80 && AsciiLower(C.unicode()) == C.unicode();
+    });
+}
+
 // A field's full name or SQL expression as FieldByName compares it: the full name in ASCII lower
 // case; the SQL expression in lower case, without identifier quotes.
-QString FieldNameKey(std::uint8_t What, const QLocale &Locale, const QString &Quotes,
+QString FieldNameKey(std::uint8_t What, const QLocale &Locale, QChar Quote1, QChar Quote2,
                      const QString &Text) {
     if (What != fnSQLExpr)
         return LowerAscii(Text);
-    QString Key = Locale.toLower(Text);
-    Key.removeIf([&Quotes](QChar C) { return Quotes.contains(C); });
+    QString Key = IsAsciiLower(Text) ? Text : Locale.toLower(Text);
+    const auto IsQuote = [Quote1, Quote2](QChar C) { return C == Quote1 || C == Quote2; };
+    if (std::any_of(std::as_const(Key).begin(), std::as_const(Key).end(), IsQuote))
+        Key.removeIf(IsQuote);
     return Key;
 }
 
 } // namespace
 
+TYCustomDBStructure::TFieldNameSettings TYCustomDBStructure::FieldNameSettings() const {
+    return {QLocale(),
+            FSQLFormats->QuoteSymbol1(),
+            FSQLFormats->QuoteSymbol2(),
+            FSQLFormats->FullTableName(),
+            FDMOptions->DefaultDBOwner(),
+            FDMOptions->DefaultDatabase(),
+            FDMOptions->MultiDB()};
+}
+
 const TYCustomDBStructure::TFieldNameIndex *
-TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const QLocale &Locale,
-                                    const QString &Quotes) const {
+TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings &Settings) const {
     TFieldNameIndex &Index = FCaches->FieldNames;
-    const QString Settings = QStringList{Locale.name(),
-                                         Quotes,
-                                         FSQLFormats->FullTableName(),
-                                         FDMOptions->DefaultDBOwner(),
-                                         FDMOptions->DefaultDatabase(),
-                                         QString::number(FDMOptions->MultiDB())}
-                                 .join(QChar(0));
     if (!FCaches->FieldNamesValid || Index.Settings != Settings) {
         Index.Settings = Settings;
         Index.Built.fill(false);
@@ -1027,7 +1039,8 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const QLocale &Locale,
         for (TDSField *Field : *FFields) {
             if (!Field)
                 continue;
-            TDSField *&Entry = First[FieldNameKey(What, Locale, Quotes, FieldText(*Field, What))];
+            TDSField *&Entry = First[FieldNameKey(What, Settings.Locale, Settings.Quote1,
+                                                  Settings.Quote2, FieldText(*Field, What))];
             if (!Entry)
                 Entry = Field;
         }
@@ -1039,12 +1052,14 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const QLocale &Locale,
 TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &FldName) const {
     if (What > fnSQLExpr)
         return nullptr;
+    if (What == fnFullName || What == fnSQLExpr) {
+        const TFieldNameSettings Settings = FieldNameSettings();
+        if (const TFieldNameIndex *Index = FieldNameIndex(What, Settings))
+            return Index->First[What == fnSQLExpr ? 1 : 0].value(
+                FieldNameKey(What, Settings.Locale, Settings.Quote1, Settings.Quote2, FldName));
+    }
     const QLocale Locale;
     const QString Quotes = QString(FSQLFormats->QuoteSymbol1()) + FSQLFormats->QuoteSymbol2();
-    if (What == fnFullName || What == fnSQLExpr)
-        if (const TFieldNameIndex *Index = FieldNameIndex(What, Locale, Quotes))
-            return Index->First[What == fnSQLExpr ? 1 : 0].value(
-                FieldNameKey(What, Locale, Quotes, FldName));
     const QString Key = Locale.toLower(FldName);
     for (TDSField *Field : *FFields) {
         if (!Field)

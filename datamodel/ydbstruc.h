@@ -1184,6 +1184,7 @@ private:
     struct TCaches;
     struct TLinkIndex;
     struct TTableIndex;
+    struct TFieldNameSettings;
     struct TFieldNameIndex;
     friend class TDSConditionList;
     friend class TDSFieldGroupList;
@@ -1217,8 +1218,9 @@ private:
     const TTableIndex &TableIndex(std::uint8_t What) const;
     // The index of field names for What (fnFullName or fnSQLExpr); nullptr while a field or
     // one of its tables is of another model.
-    const TFieldNameIndex *FieldNameIndex(std::uint8_t What, const QLocale &Locale,
-                                          const QString &Quotes) const;
+    TFieldNameSettings FieldNameSettings() const;
+    const TFieldNameIndex *FieldNameIndex(std::uint8_t What,
+                                          const TFieldNameSettings &Settings) const;
     // Keep the name index and the link index in step with a change, or drop them where a
     // change cannot be followed (ydbstruc.cpp, ydbstruc_links.cpp).
     void DropIndexes();

@@ -5,6 +5,7 @@
 #include "ydbstruc.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <array>
 #include <cstdint>
@@ -44,12 +45,24 @@ struct TYCustomDBStructure::TTableIndex {
     std::array<bool, IndexedTableTexts> Built{};
 };
 
+// What the field name keys depend on besides the fields: the locale, the identifier quotes and
+// the model's settings that full names follow. Compared member by member at every lookup.
+struct TYCustomDBStructure::TFieldNameSettings {
+    QLocale Locale;
+    QChar Quote1;
+    QChar Quote2;
+    QString FullTableName;
+    QString DBOwner;
+    QString Database;
+    bool MultiDB = false;
+    bool operator==(const TFieldNameSettings &) const = default;
+};
+
 // FieldByName for fnFullName (First[0]) and fnSQLExpr (First[1]): each key to its first field
-// in list order, made under Settings (the locale and the model's settings that the texts
-// depend on). Foreign: a field or a table of one of them belongs to another model (or to
-// none), whose changes do not reach this one, so lookups walk.
+// in list order, made under Settings. Foreign: a field or a table of one of them belongs to
+// another model (or to none), whose changes do not reach this one, so lookups walk.
 struct TYCustomDBStructure::TFieldNameIndex {
-    QString Settings;
+    TFieldNameSettings Settings;
     bool Foreign = false;
     std::array<QHash<QString, TDSField *>, 2> First;
     std::array<bool, 2> Built{};

@@ -215,7 +215,11 @@ void SetListValue(QStringList &Lines, const QString &Name, const QString &Value)
         if (i >= 0)
             Lines.removeAt(i);
     } else if (i >= 0) {
-        Lines[i] = Name + u'=' + Value;
+        const QString &Line = std::as_const(Lines)[i];
+        // Rewritten only when it differs, the name's case included.
+        if (Line.size() != Name.size() + 1 + Value.size() || !Line.startsWith(Name) ||
+            QStringView(Line).mid(Name.size() + 1) != Value)
+            Lines[i] = Name + u'=' + Value;
     } else {
         Lines << Name + u'=' + Value;
     }

@@ -35,7 +35,8 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
         // A line without "=" is no title and stays as it is.
         const QString Name = LineName(Line);
         const QString Text = Line.contains(u'=') ? Texts.Text(Name) : QString();
-        Result << (Text.isEmpty() ? Line : Name + u'=' + Text);
+        const bool Same = Text.isEmpty() || QStringView(Line).mid(Name.size() + 1) == Text;
+        Result << (Same ? Line : Name + u'=' + Text);
     }
     return Result;
 }
@@ -51,7 +52,10 @@ QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitl
 }
 
 void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
+    // Source may be a whole stored query: most of its lines have no "[" to look at.
     for (QString &Line : Source) {
+        if (!std::as_const(Line).contains(u'['))
+            continue;
         Line.replace(QLatin1String("[PanelTitles]"), QLatin1String("[Query Panel]"));
         Line.replace(QLatin1String("[RFETitles]"), QLatin1String("[Result Fields Editor]"));
     }

@@ -331,7 +331,7 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
     if (Value) {
         const TQPAppearance &A = *FQueryPanel->Appearance();
         TRowWord &FieldWord = *Word(wdField);
-        FieldWord.Value = QString::number(Value->ID());
+        FieldWord.Value = FQueryPanel->FieldIDText(*Value);
         FieldWord.Caption = A.Options().Contains(aoShowGroupName)
                                 ? Value->GetCompoundName(A.NameSeparator())
                                 : Value->DisplayName();
@@ -511,8 +511,10 @@ void TSimpleCond::FillValueList(TRowWord &AWord) const {
         SQL->SetSQLParams(FQueryPanel->SQLParams());
     List->Refresh();
     AWord.ClearItems();
-    for (qsizetype i = 0; i < List->Values.size() && i < List->Items.size(); ++i)
-        AWord.AddItem(List->Values[i], List->Items[i]);
+    const QStringList &Values = List->Values;
+    const QStringList &Items = List->Items;
+    for (qsizetype i = 0; i < Values.size() && i < Items.size(); ++i)
+        AWord.AddItem(Values[i], Items[i]);
 }
 
 void TSimpleCond::RefreshValueEditor() {

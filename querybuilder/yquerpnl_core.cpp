@@ -146,8 +146,10 @@ void TQueryPanelCore::ModelDestroyed() {
 }
 
 void TQueryPanelCore::ObjectRemoving(TObject *AObject) {
-    if (const auto *Field = dynamic_cast<const TDSField *>(AObject))
+    if (const auto *Field = dynamic_cast<const TDSField *>(AObject)) {
         FOperatorLists.remove(Field);
+        FFieldIDTexts.remove(Field);
+    }
     if (AObject == FMainTable) {
         FMainTable = nullptr;
         FMainTableName.clear();
@@ -771,6 +773,17 @@ void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) c
     AList.SetItems(Cached);
 }
 
+QString TQueryPanelCore::FieldIDText(const TDSField &Field) const {
+    if (!FListsFixed)
+        return QString::number(Field.ID());
+    auto &[ID, Text] = FFieldIDTexts[&Field];
+    if (Text.isEmpty() || ID != Field.ID()) {
+        ID = Field.ID();
+        Text = QString::number(ID);
+    }
+    return Text;
+}
+
 void TQueryPanelCore::SetListsFixed(bool Value) {
     FListsFixed = Value;
     ForgetLists();
@@ -779,6 +792,7 @@ void TQueryPanelCore::SetListsFixed(bool Value) {
 void TQueryPanelCore::ForgetLists() {
     FFieldLists = {};
     FOperatorLists.clear();
+    FFieldIDTexts.clear();
 }
 
 TDSField *TQueryPanelCore::FieldByID(const QString &ID) const {

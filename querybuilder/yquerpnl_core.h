@@ -232,6 +232,8 @@ public:
     void FillFieldsList(int Kind, TRowWord &AList) const;
     // The operators of Field, each with its name as value; shared as the field lists are.
     void FillOperatorList(const TDSField &Field, TRowWord &AList) const;
+    // The field's ID as a field word's value; one text shared by the rows while lists are fixed.
+    QString FieldIDText(const TDSField &Field) const;
     // While rows are built in one go (an import, a load), which does not change the model, the
     // lists of FillFieldsList and FillOperatorList are made once for all the rows.
     void SetListsFixed(bool Value);
@@ -422,6 +424,7 @@ private:
     // The items of the field list of each bracket kind and of the operator lists.
     mutable std::array<std::optional<TWordItems>, 3> FFieldLists; // empty: not made yet
     mutable QHash<const TDSField *, TWordItems> FOperatorLists;
+    mutable QHash<const TDSField *, std::pair<std::int32_t, QString>> FFieldIDTexts;
     bool FListsFixed = false;
     QStringList FDefTitles;
     QStringList FSQLParams;

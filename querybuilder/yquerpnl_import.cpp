@@ -39,6 +39,8 @@ public:
     };
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
+    // The text of a value as a string: a literal's own, else a copy.
+    QString Text(int Index) const;
     void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
@@ -298,6 +300,15 @@ std::optional<char16_t> TemplateKey(const QString &Template) {
     return FoldCase(Template[T]);
 }
 
+// The first character of a template that begins with neither a placeholder nor a quote, in
+// lower case: only a text that begins with it can match.
+std::optional<char16_t> TemplateFirst(const QString &Template) {
+    if (Template.isEmpty() || IsQuote(Template[0]) ||
+        (Template[0] == u'@' && Template.size() > 1 && IsPlaceholderChar(Template[1])))
+        return std::nullopt;
+    return FoldCase(Template[0]);
+}
+
 // The character that the templates of TemplateKey meet in Text, read as the matcher reads it:
 // a leading placeholder's value up to a blank, the blank and the blanks after it.
 std::optional<char16_t> TextKey(const QString &Text) {
@@ -466,6 +477,12 @@ QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
     return ZvDateTimeToStr(Result);
 }
 
+QString TCaptures::Text(int Index) const {
+    const TValue &V = FValues[Index];
+    const bool Own = V.Text.data() == V.Own.constData() && V.Text.size() == V.Own.size();
+    return Own ? V.Own : V.Text.toString();
+}
+
 void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Name.size() != 2)
         return;
@@ -491,34 +508,30 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbS
 }
 
 void TSQLImport::IndexOperators() {
-    std::vector<TDSOperator *> Operators;
-    for (int I = 0; I < FModel->OperatCount(); ++I)
-        Operators.push_back(FModel->Operators(I));
-    std::stable_sort(Operators.begin(), Operators.end(),
-                     [](const TDSOperator *A, const TDSOperator *B) {
-                         return A->SQLExpr().size() > B->SQLExpr().size();
+    for (int I = 0; I < FModel->OperatCount(); ++I) {
+        TDSOperator *Operator = FModel->Operators(I);
+        FOperators.push_back(
+            {Operator, TemplateKey(Operator->SQLExpr()), TemplateFirst(Operator->SQLExpr())});
+    }
+    std::stable_sort(FOperators.begin(), FOperators.end(),
+                     [](const TOperatorLead &A, const TOperatorLead &B) {
+                         return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
                      });
-    std::vector<std::optional<char16_t>> Keys;
-    for (const TDSOperator *Operator : Operators) {
-        Keys.push_back(TemplateKey(Operator->SQLExpr()));
-        if (Keys.back())
-            FKeyed.insert(*Keys.back(), {});
-    }
-    for (size_t I = 0; I < Operators.size(); ++I) {
-        if (Keys[I]) {
-            FKeyed[*Keys[I]].push_back(Operators[I]);
-            continue;
-        }
-        FUnkeyed.push_back(Operators[I]);
-        for (std::vector<TDSOperator *> &List : FKeyed)
-            List.push_back(Operators[I]);
-    }
 }
 
-const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) const {
-    const std::optional<char16_t> Key = TextKey(SQL);
-    const auto It = Key ? FKeyed.constFind(*Key) : FKeyed.constEnd();
-    return It == FKeyed.constEnd() ? FUnkeyed : *It;
+const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) {
+    const std::optional<char16_t> AfterField = TextKey(SQL);
+    const std::optional<char16_t> First =
+        SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
+    const TLeadKey Key{AfterField ? *AfterField : -1, First ? *First : -1};
+    if (const auto It = FCandidates.constFind(Key); It != FCandidates.constEnd())
+        return *It;
+    std::vector<TDSOperator *> &List = FCandidates[Key];
+    for (const TOperatorLead &Lead : FOperators)
+        if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
+            (!Lead.First || Lead.First == First))
+            List.push_back(Lead.Operator);
+    return List;
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
@@ -565,9 +578,8 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
         Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
     TImportedValue Read[2];
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
-        const TCaptures::TValue &Captured1 = Captured.Value(I + 1);
-        const std::optional<TImportedValue> Value =
-            ReadValue(Captured1.Text.toString(), Captured1.Literal, Operator.ValueKind(), Type);
+        const std::optional<TImportedValue> Value = ReadValue(
+            Captured.Text(I + 1), Captured.Value(I + 1).Literal, Operator.ValueKind(), Type);
         if (!Value)
             return false;
         Read[I] = *Value;
@@ -578,7 +590,8 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
 
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
-    const QString SQL = RewriteCondition(Condition.SQLExpr());
+    Condition.WriteSQLExpr(FSQL);
+    const QString SQL = RewriteCondition(FSQL);
     for (TDSOperator *Operator : Candidates(SQL)) {
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
@@ -612,9 +625,15 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 }
 
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
-    QString Name = Condition.LeftExpr();
-    if (!Name.contains(u'.') && Tables.Count() > 0)
-        Name = Tables.Items(0)->AliasName() + u'.' + Name;
+    const QString &Left = Condition.LeftExpr();
+    const bool Qualify = !Left.contains(u'.') && Tables.Count() > 0;
+    if (Qualify) {
+        FName.resize(0);
+        FName += Tables.Items(0)->AliasName();
+        FName += u'.';
+        FName += Left;
+    }
+    const QString &Name = Qualify ? FName : Left;
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     if (!Field)
         Field = FModel->FieldByName(fnFullName, Name);

@@ -44,10 +44,9 @@ struct TImportedValue {
     bool Param = false;
 };
 
-// One import into a panel: the operators in template order, indexed by the character their
-// templates put after the field, the fields by SQL expression and by full name, and the
-// predefined conditions' compared texts are prepared once, so each condition costs the same
-// however many came before.
+// One import into a panel: the operators in template order with the characters their templates
+// lead with, and the predefined conditions' compared texts are prepared once, so each condition
+// costs the same however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
@@ -76,17 +75,29 @@ private:
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
                     TImportedValue (&Values)[2]) const;
     // The operators whose templates can match SQL, in template order.
-    const std::vector<TDSOperator *> &Candidates(const QString &SQL) const;
+    const std::vector<TDSOperator *> &Candidates(const QString &SQL);
     void IndexOperators();
+
+    // An operator and the character in lower case that a text must have where its template
+    // has one: after a leading placeholder and its blanks (AfterField), or first (First).
+    struct TOperatorLead {
+        TDSOperator *Operator;
+        std::optional<char16_t> AfterField;
+        std::optional<char16_t> First;
+    };
+    // A text's AfterField and First characters; -1 where it has none.
+    using TLeadKey = std::pair<int, int>;
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
-    // Longest template first, ties in model order: those whose template begins with a
-    // placeholder, blanks and a plain character under that character in lower case, each list
-    // with the operators that have no such character; those alone in FUnkeyed.
-    QHash<char16_t, std::vector<TDSOperator *>> FKeyed;
-    std::vector<TDSOperator *> FUnkeyed;
+    // Longest template first, ties in model order.
+    std::vector<TOperatorLead> FOperators;
+    // The candidates of each lead key met so far.
+    QHash<TLeadKey, std::vector<TDSOperator *>> FCandidates;
     QHash<QString, TDSCondition *> FConditions;
+    // Room reused from condition to condition: a condition's text, a qualified field name.
+    QString FSQL;
+    QString FName;
 };
 
 } // namespace zv

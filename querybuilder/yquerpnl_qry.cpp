@@ -25,6 +25,11 @@ namespace {
 // The version written. From it on, texts that would break the line structure are escaped;
 // earlier writers' last version is 3.6.
 const QString WrittenVersion = QStringLiteral("3.7");
+// The keys of a condition's values 1 and 2.
+const QString ValueKeys[] = {QStringLiteral("Value1"), QStringLiteral("Value2")};
+const QString ParamKeys[] = {QStringLiteral("Param1"), QStringLiteral("Param2")};
+const QString VFormatKeys[] = {QStringLiteral("VFormat1"), QStringLiteral("VFormat2")};
+const QString CaptionKeys[] = {QStringLiteral("Caption1"), QStringLiteral("Caption2")};
 constexpr int MaxDepth = 256;
 
 const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
@@ -289,14 +294,14 @@ private:
             R.FldName = ListValue(Lines, QStringLiteral("FldName"));
         R.Operator = ListValue(Lines, QStringLiteral("Operator"));
         for (int I = 0; I < 2; ++I)
-            R.Value[I] = Text(ListValue(Lines, QStringLiteral("Value%1").arg(I + 1)));
+            R.Value[I] = Text(ListValue(Lines, ValueKeys[I]));
         if (!AtLeast(FVersion, 1.2))
             return;
         for (int I = 0; I < 2; ++I) {
-            R.Param[I] = XStrToBool(ListValue(Lines, QStringLiteral("Param%1").arg(I + 1)));
-            R.VFormat[I] = Text(ListValue(Lines, QStringLiteral("VFormat%1").arg(I + 1)));
+            R.Param[I] = XStrToBool(ListValue(Lines, ParamKeys[I]));
+            R.VFormat[I] = Text(ListValue(Lines, VFormatKeys[I]));
             if (AtLeast(FVersion, 2.1))
-                R.Caption[I] = Text(ListValue(Lines, QStringLiteral("Caption%1").arg(I + 1)));
+                R.Caption[I] = Text(ListValue(Lines, CaptionKeys[I]));
         }
         R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
         if (!R.SubQuery.isEmpty())
@@ -504,11 +509,9 @@ void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section)
     AddSLValue(Strings, "Value2", EscapeStoredText(R.Value[1]));
     for (int I = 0; I < 2; ++I) {
         if (R.Param[I])
-            AddSLValue(Strings, QStringLiteral("VFormat%1").arg(I + 1),
-                       EscapeStoredText(R.VFormat[I]));
+            AddSLValue(Strings, VFormatKeys[I], EscapeStoredText(R.VFormat[I]));
         else
-            AddSLValue(Strings, QStringLiteral("Caption%1").arg(I + 1),
-                       EscapeStoredText(R.Caption[I]));
+            AddSLValue(Strings, CaptionKeys[I], EscapeStoredText(R.Caption[I]));
     }
     AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(R.SubQuery)));
     AddSLInt(Strings, "SubQueryOptions", R.SubQueryOptions.value());

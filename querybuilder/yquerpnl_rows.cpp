@@ -498,12 +498,13 @@ int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
 
 QString TFilterBracket::ChildRowID(int Index) const {
     char Number[16];
-    const auto End = std::to_chars(Number, Number + sizeof Number, Index + 1).ptr;
-    QString ID;
-    ID.reserve(RowID().size() + (End - Number) + 1);
-    ID += RowID();
-    ID += QLatin1String(Number, End - Number);
-    ID += u'.';
+    const qsizetype Digits = std::to_chars(Number, Number + sizeof Number, Index + 1).ptr - Number;
+    const QString &Own = RowID();
+    QString ID(Own.size() + Digits + 1, Qt::Uninitialized);
+    QChar *Out = std::copy(Own.cbegin(), Own.cend(), ID.data());
+    for (qsizetype I = 0; I < Digits; ++I)
+        *Out++ = QLatin1Char(Number[I]);
+    *Out = u'.';
     return ID;
 }
 

@@ -192,6 +192,12 @@ void TSQLBracket::DeleteEmptyBrackets() {
 
 QString TSQLCondition::SQLExpr() const {
     QString Text;
+    WriteSQLExpr(Text);
+    return Text;
+}
+
+void TSQLCondition::WriteSQLExpr(QString &Text) const {
+    Text.resize(0);
     Text.reserve(FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 7);
     if (Negative())
         Text += QLatin1String("not(");
@@ -202,7 +208,6 @@ QString TSQLCondition::SQLExpr() const {
     Text += FRightExpr;
     if (Negative())
         Text += u')';
-    return Text;
 }
 
 void TYParserResult::Clear() {
@@ -267,8 +272,8 @@ inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) 
 }
 
 TYSQLParser::TYSQLParser()
-    : FScanner(std::make_unique<TYScanner>()), FParserResult(std::make_unique<TYParserResult>()) {
-    FScanner->SetSourceStyle(ssSQL);
+    : FScanner(std::make_unique<TYScanner>(ssSQL)),
+      FParserResult(std::make_unique<TYParserResult>()) {
     FScanner->SetRWords({"select", "from", "join", "where", "order", "group", "by"});
 }
 

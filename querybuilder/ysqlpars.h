@@ -140,6 +140,8 @@ public:
     void SetContainsSubQuery(bool Value) { FContainsSubQuery = Value; }
     // "left op right", wrapped as "not(...)" when negated.
     QString SQLExpr() const;
+    // Text becomes SQLExpr, in the room it has.
+    void WriteSQLExpr(QString &Text) const;
 
 private:
     QString FLeftExpr;

@@ -125,8 +125,11 @@ TYScanner::TWordSet TYScanner::LowerSet(const QStringList &Words) {
     return Result;
 }
 
-TYScanner::TYScanner() {
-    SetSourceStyle(ssPascal);
+TYScanner::TYScanner() : TYScanner(ssPascal) {}
+
+TYScanner::TYScanner(TSourceStyle Style) {
+    SetSourceStyle(Style == ssNone ? ssPascal : Style);
+    FSourceStyle = Style;
 }
 
 TYScanner::~TYScanner() = default;
@@ -181,6 +184,7 @@ void TYScanner::UpdateCharClasses() {
     FCharClass.fill(0);
     FWideSeps = false;
     FSepPairs.clear();
+    FSepPairs.reserve(FSeps.size());
     for (qsizetype I = 0; I + 1 < FSeps.size(); ++I)
         FSepPairs.push_back(PairCode(FSeps[I], FSeps[I + 1]));
     std::sort(FSepPairs.begin(), FSepPairs.end());
@@ -199,16 +203,17 @@ void TYScanner::UpdateCharClasses() {
     for (const char16_t Ch : {u'\t', u'\n', u'\r', u' '})
         FCharClass[Ch] |= ccBlank;
     FWideComments = false;
-    QStringList Openers = FBlockComments1;
-    Openers += FLineCommentStr;
-    for (const QString &Opener : Openers) {
+    const auto MarkOpener = [this](const QString &Opener) {
         if (Opener.isEmpty())
-            continue;
+            return;
         if (Opener[0].unicode() >= 128)
             FWideComments = true;
         else
             FCharClass[Opener[0].unicode()] |= ccCommentStart;
-    }
+    };
+    for (const QString &Opener : FBlockComments1)
+        MarkOpener(Opener);
+    MarkOpener(FLineCommentStr);
 }
 
 void TYScanner::SetSourceStyle(TSourceStyle Value) {
@@ -218,12 +223,12 @@ void TYScanner::SetSourceStyle(TSourceStyle Value) {
     if (Value == ssNone)
         return;
     const TStyleSettings &Settings = StyleSettings[Value - ssPascal];
-    SetSeps(QString::fromUtf16(Settings.Seps));
+    FSeps = QString::fromUtf16(Settings.Seps);
     FStrQuote = QChar(Settings.StrQuote);
     FExtraCharSymbol = QChar(Settings.ExtraCharSymbol);
     FCharQuote = u'\'';
     FLineCommentStr = QString::fromUtf16(Settings.LineComment);
-    SetBlockComments(QString::fromUtf16(Settings.BlockComments));
+    ReadBlockComments(QString::fromUtf16(Settings.BlockComments));
     UpdateCharClasses();
 }
 
@@ -237,6 +242,11 @@ QString TYScanner::BlockComments() const {
 void TYScanner::SetBlockComments(const QString &Value) {
     if (Value == BlockComments())
         return;
+    ReadBlockComments(Value);
+    UpdateCharClasses();
+}
+
+void TYScanner::ReadBlockComments(const QString &Value) {
     FBlockComments1.clear();
     FBlockComments2.clear();
     for (const QString &Item : SplitCommaText(Value)) {
@@ -246,7 +256,6 @@ void TYScanner::SetBlockComments(const QString &Value) {
         FBlockComments1 += Item.left(Dash);
         FBlockComments2 += Item.mid(Dash + 1);
     }
-    UpdateCharClasses();
 }
 
 // The queue

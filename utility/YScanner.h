@@ -75,7 +75,10 @@ struct TYScannerBookmark {
 
 class ZV_EXPORT TYScanner : public TObject {
 public:
+    // In Pascal style.
     TYScanner();
+    // With the settings of Style; ssNone keeps those of Pascal.
+    explicit TYScanner(TSourceStyle Style);
     ~TYScanner() override;
     TYScanner(const TYScanner &) = delete;
     TYScanner &operator=(const TYScanner &) = delete;
@@ -223,6 +226,8 @@ private:
     void FillQueue(int From);
 
     void UpdateCharClasses();
+    // Takes the opener and closer pairs of Value ("(*-*),{-}") without updating the classes.
+    void ReadBlockComments(const QString &Value);
     bool IsBlank(QChar Ch) const {
         return Ch.unicode() < 128 && FCharClass[Ch.unicode()] & ccBlank;
     }

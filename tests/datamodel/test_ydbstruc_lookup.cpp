@@ -3,6 +3,8 @@
 #include "modelfixture.h"
 #include "platform/strutils.h"
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <map>
 #include <random>
@@ -321,6 +323,33 @@ TEST(FieldLookupTest, LookupByNameFollowsTheFields) {
     EXPECT_EQ(BySQL("ord.Code"), Id);
     M.DelField(M.Fields()->IndexOf(Id));
     EXPECT_EQ(BySQL("ord.Code"), nullptr);
+}
+
+// Keys made under one locale or one setting are not used under another: the index is made
+// again when the default locale or a setting that the texts follow changes.
+TEST(FieldLookupTest, LookupByNameFollowsTheLocaleAndSettings) {
+    TLabelledModel T;
+    TFakeDBInfo DBInfo;
+    T.Model.SetDatabaseInfo(&DBInfo);
+    TDSField *Title =
+        T.Model.Fields()->Items(T.Model.AddField(yfkData, "TITLE", "Title", T.Labelled("orders")));
+    const auto BySQL = [&T](const QString &Text) { return T.Model.FieldByName(fnSQLExpr, Text); };
+    const QLocale Before;
+    const auto RestoreLocale = qScopeGuard([&Before] { QLocale::setDefault(Before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(BySQL("orders.title"), Title);
+    // In Turkish the lower case of "I" is a dotless "ı".
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(BySQL("ORDERS.TITLE"), Title);
+    EXPECT_EQ(BySQL("orders.title"), nullptr);
+    T.Labelled("orders")->SetDatabaseName("archive");
+    T.Model.SQLFormats()->SetFullTableName("DB.TABLE");
+    const QString InDefault = Title->SQLExpr();
+    ASSERT_EQ(BySQL(InDefault), Title);
+    T.Model.DMOptions()->SetMultiDB(true);
+    ASSERT_EQ(Title->SQLExpr(), "archive.Orders.TITLE");
+    EXPECT_EQ(BySQL(Title->SQLExpr()), Title);
+    EXPECT_EQ(BySQL(InDefault), nullptr);
 }
 
 } // namespace
