@@ -100,12 +100,9 @@ int PlainPath(TPlainGraph &G, int From, int To) {
 
 void BM_PlainWalk(benchmark::State &State) {
     TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
-    int Length = 0;
-    for (auto _ : State) {
-        Length = PlainPath(M.Graph, 0, 1);
-        benchmark::DoNotOptimize(Length);
-    }
-    if (Length != 0)
+    for (auto _ : State)
+        benchmark::DoNotOptimize(PlainPath(M.Graph, 0, 1));
+    if (PlainPath(M.Graph, 0, 1) != 0)
         State.SkipWithError("a path to a table without links");
     State.SetComplexityN(State.range(0));
 }
