@@ -102,41 +102,69 @@ void BM_PlainWalk(benchmark::State &State) {
     TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
     for (auto _ : State)
         benchmark::DoNotOptimize(PlainPath(M.Graph, 0, 1));
+    if (PlainPath(M.Graph, 0, 1) != 0)
+        State.SkipWithError("a path to a table without links");
     State.SetComplexityN(State.range(0));
 }
 
 void BM_GetPath(benchmark::State &State) {
     TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
-    for (auto _ : State)
-        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1")));
+    TDSPath *Path = nullptr;
+    for (auto _ : State) {
+        Path = M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1"));
+        benchmark::DoNotOptimize(Path);
+    }
+    if (Path)
+        State.SkipWithError("a path to a table without links");
     State.SetComplexityN(State.range(0));
 }
 
 // A reachable target deep in the model, for the path building as well.
 void BM_GetPathReachable(benchmark::State &State) {
     TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
-    const QString Last = QStringLiteral("T%1").arg(State.range(0) - 1);
-    for (auto _ : State)
-        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), Last));
+    const int Last = static_cast<int>(State.range(0)) - 1;
+    const QString LastName = QStringLiteral("T%1").arg(Last);
+    TDSPath *Path = nullptr;
+    for (auto _ : State) {
+        Path = M.Model.GetPath(QStringLiteral("T0"), LastName);
+        benchmark::DoNotOptimize(Path);
+    }
+    if (!Path || Path->TableCount() != PlainPath(M.Graph, 0, Last) ||
+        Path->EndPoint() != M.Model.Tables()->Items(Last))
+        State.SkipWithError("not the shortest path");
     State.SetComplexityN(State.range(0));
 }
 
-// The first search after the model changed, which rebuilds the model's link index.
+// The first search after the model changed, which brings the model's link index up to date.
+// PauseTiming and ResumeTiming add to each timed iteration what BM_PauseAndResume takes.
 void BM_GetPathAfterChange(benchmark::State &State) {
     TBenchModel &M = ModelOf(static_cast<int>(State.range(0)));
+    TDSPath *Path = nullptr;
     for (auto _ : State) {
         State.PauseTiming();
         M.Model.DelTable(M.Model.AddTable(QStringLiteral("Extra"), QString()));
         State.ResumeTiming();
-        benchmark::DoNotOptimize(M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1")));
+        Path = M.Model.GetPath(QStringLiteral("T0"), QStringLiteral("T1"));
+        benchmark::DoNotOptimize(Path);
     }
+    if (Path)
+        State.SkipWithError("a path to a table without links");
     State.SetComplexityN(State.range(0));
+}
+
+// The timer's own share of BM_GetPathAfterChange: nothing but the pause around the change.
+void BM_PauseAndResume(benchmark::State &State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        State.ResumeTiming();
+    }
 }
 
 BENCHMARK(BM_PlainWalk)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 BENCHMARK(BM_GetPath)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 BENCHMARK(BM_GetPathReachable)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 BENCHMARK(BM_GetPathAfterChange)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_PauseAndResume);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 // The model's private caches: indexes that lookups and the join path search build on first use
 // and drop when what they index changes.
+#include "utility/YStrings.h"
 #include "ydbstruc.h"
 
 #include <QHash>
@@ -13,25 +14,36 @@
 
 namespace zv {
 
-// The tables' neighbours: Next[i] lists, in the order of table i's links, the positions of
-// their other tables (-1 for a link without one). Positions of tables that left are kept in
-// Free for the next table; Dirty lists positions whose links changed since the last search.
-// Also the working lists of the join path search.
+// The tables' neighbours, laid out flat as a walk reads them: table i's span of Pool lists, in
+// the order of its links, the positions of their other tables (-1 for a link without one).
+// A table whose links grow past its span's room moves to the end of Pool; Unused counts the
+// entries left behind. Positions of tables that left are kept in Free for the next table;
+// Dirty lists, once each, the positions whose links changed since the last search (Marked[i]
+// while i is listed). Also the working lists of the join path search.
 struct TYCustomDBStructure::TLinkIndex {
+    struct TSpan {
+        int First = 0;
+        int Count = 0;
+        int Room = 0;
+    };
     std::uint64_t Build = 0;
     std::vector<TDSTable *> Tables;
-    std::vector<std::vector<int>> Next;
+    std::vector<TSpan> Spans;
+    std::vector<int> Pool;
+    std::size_t Unused = 0;
     std::vector<int> Free;
     std::vector<int> Dirty;
+    std::vector<bool> Marked;
     std::uint64_t Search = 0;
     std::vector<std::uint64_t> Reached;
     std::vector<int> Parent;
     std::vector<int> Queue;
+    std::vector<TDSTable *> Chain;
 };
 inline constexpr std::uint8_t IndexedTableTexts = 3;
 
-// TableByName for What 0 to 2 (the texts the setters of TDSTable set): the ASCII-lowered
-// text to its first table in list order and the number of tables that have it. A text is
+// TableByName for What 0 to 2 (the texts the setters of TDSTable set): the text, ASCII case
+// ignored, to its first table in list order and the number of tables that have it. A text is
 // rebuilt (Built false) when its first table leaves it while others keep it, or when a
 // renamed table joins tables that have it. Foreign: a listed table of another model (or of
 // none), whose setters do not reach this one, so the index cannot be kept; lookups walk.
@@ -40,8 +52,21 @@ struct TYCustomDBStructure::TTableIndex {
         TDSTable *First = nullptr;
         int Count = 0;
     };
+    // A text as a key that ignores ASCII case, hashed under QHash's seed without Qt's hash of
+    // bytes: where that takes its AVX-512 path for a short text it returns with the upper
+    // vector registers in use, and the next SSE instructions, the lookup's own and the
+    // caller's, run several times slower.
+    struct TKey {
+        QString Text;
+        static std::size_t Hash(QStringView Text, std::size_t Seed);
+        friend bool operator==(const TKey &A, const TKey &B) {
+            return TAsciiCaseEqual()(A.Text, B.Text);
+        }
+        friend std::size_t qHash(const TKey &Key, std::size_t Seed) { return Hash(Key.Text, Seed); }
+    };
     bool Foreign = false;
-    std::array<QHash<QString, TEntry>, IndexedTableTexts> First;
+    using TMap = QHash<TKey, TEntry>;
+    std::array<TMap, IndexedTableTexts> First;
     std::array<bool, IndexedTableTexts> Built{};
 };
 

@@ -230,12 +230,12 @@ void TYCustomDBStructure::LinksChanged(TDSTable *Table) {
         FCaches->LinkIndexValid = false;
 }
 
-// Past one mark a table the marks cost more than building the index anew.
 void TYCustomDBStructure::MarkDirty(int Pos) {
     TLinkIndex &Index = FCaches->LinkIndex;
-    Index.Dirty.push_back(Pos);
-    if (Index.Dirty.size() > Index.Tables.size())
-        FCaches->LinkIndexValid = false;
+    if (!Index.Marked[Pos]) {
+        Index.Marked[Pos] = true;
+        Index.Dirty.push_back(Pos);
+    }
 }
 
 void TYCustomDBStructure::LinkTableListed(TDSTable *Table) {
@@ -249,9 +249,11 @@ void TYCustomDBStructure::LinkTableListed(TDSTable *Table) {
     int Pos = static_cast<int>(Index.Tables.size());
     if (Index.Free.empty()) {
         Index.Tables.push_back(Table);
-        Index.Next.emplace_back();
+        Index.Spans.emplace_back();
+        Index.Marked.push_back(false);
         Index.Reached.push_back(0);
         Index.Parent.push_back(-1);
+        Index.Queue.push_back(0);
     } else {
         Pos = Index.Free.back();
         Index.Free.pop_back();
@@ -273,7 +275,7 @@ void TYCustomDBStructure::LinkTableUnlisted(TDSTable *Table) {
     }
     const int Pos = Table->FIndexPos;
     Index.Tables[Pos] = nullptr;
-    Index.Next[Pos].clear();
+    Index.Spans[Pos].Count = 0;
     Index.Free.push_back(Pos);
     Table->FIndexBuild = 0;
 }
@@ -282,15 +284,22 @@ void TYCustomDBStructure::LinkTableUnlisted(TDSTable *Table) {
 bool TYCustomDBStructure::ReadNeighbours(int Pos) {
     TLinkIndex &Index = FCaches->LinkIndex;
     const TDSTable *Table = Index.Tables[Pos];
-    std::vector<int> &Next = Index.Next[Pos];
-    Next.clear();
+    TLinkIndex::TSpan &Span = Index.Spans[Pos];
+    Span.Count = 0;
     if (!Table)
         return true;
+    if (Table->FLinks.Count() > Span.Room) {
+        Index.Unused += static_cast<std::size_t>(Span.Room);
+        Span.First = static_cast<int>(Index.Pool.size());
+        Span.Room = Table->FLinks.Count();
+        Index.Pool.resize(Index.Pool.size() + static_cast<std::size_t>(Span.Room));
+    }
     for (const TDSLink *Link : Table->FLinks) {
         const TDSTable *Other = Link->FTable1 == Table ? Link->FTable2 : Link->FTable1;
         if (Other && Other->FIndexBuild != Index.Build)
             return false;
-        Next.push_back(Other ? Other->FIndexPos : -1);
+        Index.Pool[static_cast<std::size_t>(Span.First + Span.Count++)] =
+            Other ? Other->FIndexPos : -1;
     }
     return true;
 }
@@ -298,14 +307,14 @@ bool TYCustomDBStructure::ReadNeighbours(int Pos) {
 TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
     TLinkIndex &Index = FCaches->LinkIndex;
     if (FCaches->LinkIndexValid) {
-        // A table whose links changed several times is read once.
-        std::sort(Index.Dirty.begin(), Index.Dirty.end());
-        Index.Dirty.erase(std::unique(Index.Dirty.begin(), Index.Dirty.end()), Index.Dirty.end());
         bool Read = true;
-        for (const int Pos : Index.Dirty)
+        for (const int Pos : Index.Dirty) {
+            Index.Marked[Pos] = false;
             Read = Read && ReadNeighbours(Pos);
+        }
         Index.Dirty.clear();
-        if (Read)
+        // Past half of Pool left behind, a new layout is cheaper to walk.
+        if (Read && Index.Unused <= Index.Pool.size() / 2)
             return Index;
     }
     // Build numbers are unique across models, so a table listed in two models never takes
@@ -327,18 +336,22 @@ TYCustomDBStructure::TLinkIndex &TYCustomDBStructure::LinkIndex() {
         if (Table)
             PosOf(Table);
     // A linked table missing from Tables is indexed when it is met, as the search meets it.
-    Index.Next.clear();
+    Index.Spans.clear();
+    Index.Pool.clear();
+    Index.Unused = 0;
     for (std::size_t i = 0; i < Index.Tables.size(); ++i) {
         TDSTable *Table = Index.Tables[i];
-        std::vector<int> Next;
+        const int Count = Table->FLinks.Count();
+        Index.Spans.push_back({static_cast<int>(Index.Pool.size()), Count, Count});
         for (const TDSLink *Link : Table->FLinks) {
             TDSTable *Other = Link->FTable1 == Table ? Link->FTable2 : Link->FTable1;
-            Next.push_back(Other ? PosOf(Other) : -1);
+            Index.Pool.push_back(Other ? PosOf(Other) : -1);
         }
-        Index.Next.push_back(std::move(Next));
     }
+    Index.Marked.assign(Index.Tables.size(), false);
     Index.Reached.assign(Index.Tables.size(), 0);
     Index.Parent.assign(Index.Tables.size(), -1);
+    Index.Queue.assign(Index.Tables.size(), 0);
     FCaches->LinkIndexValid = true;
     return Index;
 }
@@ -355,32 +368,44 @@ TDSPath *TYCustomDBStructure::GetPath(const QString &Tbl1Alias, const QString &T
     if (!Target)
         throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Tbl2Alias});
 
-    // A table listed in another model too holds the position of the index built last.
-    if (Start->FIndexBuild != LinkIndex().Build || Target->FIndexBuild != LinkIndex().Build)
-        FCaches->LinkIndexValid = false;
     TLinkIndex &Index = LinkIndex();
+    // A table listed in another model too holds the position of the index built last.
+    if (Start->FIndexBuild != Index.Build || Target->FIndexBuild != Index.Build) {
+        FCaches->LinkIndexValid = false;
+        LinkIndex();
+    }
     const int From = Start->FIndexPos;
     const int To = Target->FIndexPos;
     const std::uint64_t Search = ++Index.Search;
-    Index.Reached[From] = Search;
-    Index.Parent[From] = -1;
-    Index.Queue.assign(1, From);
-    for (std::size_t Head = 0; Head < Index.Queue.size(); ++Head) {
-        const int Table = Index.Queue[Head];
-        for (const int Other : Index.Next[Table]) {
+    const TLinkIndex::TSpan *Spans = Index.Spans.data();
+    const int *Pool = Index.Pool.data();
+    std::uint64_t *Reached = Index.Reached.data();
+    int *Parent = Index.Parent.data();
+    // Each table enters the queue once, and the queue has room for every table.
+    int *Queue = Index.Queue.data();
+    std::size_t Tail = 0;
+    Reached[From] = Search;
+    Parent[From] = -1;
+    Queue[Tail++] = From;
+    for (std::size_t Head = 0; Head < Tail; ++Head) {
+        const int Table = Queue[Head];
+        const int *Next = Pool + Spans[Table].First;
+        for (const int *End = Next + Spans[Table].Count; Next != End; ++Next) {
+            const int Other = *Next;
             if (Other == To) {
-                std::vector<TDSTable *> Chain{Target};
-                for (int T = Table; T >= 0; T = Index.Parent[T])
+                std::vector<TDSTable *> &Chain = Index.Chain;
+                Chain.assign(1, Target);
+                for (int T = Table; T >= 0; T = Parent[T])
                     Chain.push_back(Index.Tables[T]);
                 FCurPath->Clear();
                 std::for_each(Chain.rbegin(), Chain.rend(),
                               [this](TDSTable *T) { FCurPath->AddTable(T); });
                 return FCurPath.get();
             }
-            if (Other >= 0 && Index.Reached[Other] != Search) {
-                Index.Reached[Other] = Search;
-                Index.Parent[Other] = Table;
-                Index.Queue.push_back(Other);
+            if (Other >= 0 && Reached[Other] != Search) {
+                Reached[Other] = Search;
+                Parent[Other] = Table;
+                Queue[Tail++] = Other;
             }
         }
     }

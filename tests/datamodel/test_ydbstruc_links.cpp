@@ -354,6 +354,25 @@ TEST_F(TModelTest, PathsMatchTheLevelByLevelSearch) {
     }
 }
 
+// Links added between searches make tables outgrow the room the search keeps for their links,
+// again and again, until its store is laid out anew; every search follows them.
+TEST_F(TModelTest, PathsFollowLinksAddedBetweenSearches) {
+    std::vector<TDSTable *> Ring;
+    for (int i = 0; i < 6; ++i)
+        Ring.push_back(AddTable(QStringLiteral("T%1").arg(i)));
+    for (int Round = 0; Round < 18; ++Round) {
+        AddLink(Ring[Round % 6], Ring[(Round + 1) % 6]);
+        for (TDSTable *From : Ring)
+            for (TDSTable *To : Ring) {
+                SCOPED_TRACE(testing::Message()
+                             << "round " << Round << " " << From->TableName().toStdString() << "->"
+                             << To->TableName().toStdString());
+                EXPECT_EQ(PathTables(Model.GetPath(From->TableAlias(), To->TableAlias())),
+                          ReferencePath(From, To));
+            }
+    }
+}
+
 TEST_F(TModelTest, DenseModelFinishes) {
     // Every pair of 16 tables linked, and a 17th table linked to none: the level-by-level
     // search would walk every simple chain of the 16.
