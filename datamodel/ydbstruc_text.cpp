@@ -334,6 +334,7 @@ private:
     void ApplyEditorKey(TDSField &Field, QStringView Key, QStringView Value);
     void AddOperators(TDSField &Field, QStringView Names);
     TDSOperator *OperatorNamed(const QString &Name);
+    const QStringList &CommaList(QStringView Text);
     void ReadSQLText(TDSField &Field, const QString &Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
@@ -385,6 +386,8 @@ private:
     TOperatorLists FOperatorLists;
     // Fields of a kind follow each other too. Entries of the map do not move.
     const TOperatorLists::value_type *FLastOperators = nullptr;
+    // Comma values read (list items, link fields), so that equal lists share their strings.
+    std::unordered_map<QString, QStringList, TTextHash, std::equal_to<>> FCommaLists;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -552,13 +555,13 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
     auto Link = std::make_unique<TDSLink>();
     Link->SetTable1(&Table);
     Link->SetTable2(Table2);
-    Link->Fields1() = SplitCommaText(Value(Section, u"FldName1"));
-    Link->Fields2() = SplitCommaText(Value(Section, u"FldName2"));
-    const QString Operators = Value(Section, u"Operators");
+    Link->Fields1() = CommaList(Section.Value(u"FldName1"));
+    Link->Fields2() = CommaList(Section.Value(u"FldName2"));
+    const QStringView Operators = Section.Value(u"Operators");
     if (Operators.isEmpty())
         Link->ApplyDefOperator();
     else
-        Link->Operators() = SplitCommaText(Operators);
+        Link->Operators() = CommaList(Operators);
     Link->SetQuoteFields(XStrToInt(Value(Section, u"QuoteFields")) != 0);
     Link->SetLinkType(LinkTypeFromName(Value(Section, u"LinkType")));
     FUnique.AddLink(*Link);
@@ -665,13 +668,13 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         if (Is(Key, u"Items"))
-            List->Items = SplitCommaText(Val.toString());
+            List->Items = CommaList(Val);
         else if (Is(Key, u"Values"))
-            List->Values = SplitCommaText(Val.toString());
+            List->Values = CommaList(Val);
     } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
         if (Is(Key, u"CustomData"))
-            Custom->SetData(SplitCommaText(Val.toString()));
+            Custom->SetData(CommaList(Val));
     }
 }
 
@@ -692,6 +695,15 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView
     Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Operators.size()));
     for (TDSOperator *Operator : Operators)
         Field.AddOperator(Operator);
+}
+
+const QStringList &TYCustomDBStructure::TTextReader::CommaList(QStringView Text) {
+    auto Found = FCommaLists.find(Text);
+    if (Found == FCommaLists.end()) {
+        const QString Key = Text.toString();
+        Found = FCommaLists.emplace(Key, SplitCommaText(Key)).first;
+    }
+    return Found->second;
 }
 
 // As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.

@@ -20,6 +20,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -258,9 +259,9 @@ private:
 
 // Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
 // the index that the previous call returned, but in time linear in the text however many
-// sections it has: a section that comes next is taken at once; otherwise the headers are
-// indexed, once, so finding one is a lookup, not a scan. The text forms read through it. It
-// keeps a copy of the lines (shared, not copied).
+// sections it has: sections are searched line by line while the lines searched stay within
+// four times the text's; past that the headers are indexed, once, so finding one is a lookup,
+// not a scan. The text forms read through it. It keeps a copy of the lines (shared, not copied).
 class ZV_EXPORT TSectionReader {
 public:
     explicit TSectionReader(const QStringList &Lines);
@@ -283,19 +284,23 @@ public:
     qsizetype LineCount() const { return FLines.size(); }
 
 private:
-    // The header line at or right after the position when it names Name; -1 otherwise.
-    qsizetype NextHeader(QStringView Name) const;
     qsizetype FindHeader(QStringView Name);
+    // The header of Name among lines [From, To); -1 when none, -2 when the search would pass
+    // the lines left to search.
+    qsizetype SearchHeader(QStringView Name, qsizetype From, qsizetype To);
+    void IndexHeaders();
 
     QStringList FLines;
-    // The header lines by the name between their brackets (a view of the line), ASCII case
-    // ignored, and then by index. Texts are mostly read in the order of their sections, so it is
-    // built at the first read that does not find its section next.
-    struct THeader {
-        QStringView Name;
-        qsizetype Line;
+    // The lines left to search before the headers are indexed.
+    qsizetype FSearchLeft;
+    // The header lines of each name between the brackets (a view of the line), ASCII case
+    // ignored: FHeaderLines[First, First + Count) in the order of the text.
+    struct TNameLines {
+        qsizetype First = 0;
+        qsizetype Count = 0;
     };
-    std::vector<THeader> FHeaders;
+    std::unordered_map<QStringView, TNameLines, TAsciiCaseHash, TAsciiCaseEqual> FHeaders;
+    std::vector<qsizetype> FHeaderLines;
     bool FIndexed = false;
     qsizetype FPos = 0;
 };

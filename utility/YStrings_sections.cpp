@@ -10,6 +10,7 @@
 #include <charconv>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace zv {
 
@@ -161,10 +162,32 @@ QStringView HeaderName(const QString &Line) {
 
 } // namespace
 
-TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {}
+TSectionReader::TSectionReader(const QStringList &Lines)
+    : FLines(Lines), FSearchLeft(4 * Lines.size()) {}
 
-qsizetype TSectionReader::NextHeader(QStringView Name) const {
-    for (qsizetype I = FPos; I < FLines.size() && I <= FPos + 1; ++I) {
+// The first header of Name at or after the position, else the first one; -1 when none.
+qsizetype TSectionReader::FindHeader(QStringView Name) {
+    if (!FIndexed) {
+        qsizetype Found = SearchHeader(Name, FPos, FLines.size());
+        if (Found == -1)
+            Found = SearchHeader(Name, 0, FPos);
+        if (Found != -2)
+            return Found;
+        IndexHeaders();
+    }
+    const auto Found = FHeaders.find(Name);
+    if (Found == FHeaders.end())
+        return -1;
+    const auto First = FHeaderLines.begin() + Found->second.First;
+    const auto Last = First + Found->second.Count;
+    const auto AtPos = std::lower_bound(First, Last, FPos);
+    return AtPos != Last ? *AtPos : *First;
+}
+
+qsizetype TSectionReader::SearchHeader(QStringView Name, qsizetype From, qsizetype To) {
+    for (qsizetype I = From; I < To; ++I) {
+        if (--FSearchLeft < 0)
+            return -2;
         const QStringView Found = HeaderName(FLines.at(I));
         if (!Found.isNull() && TAsciiCaseEqual()(Found, Name))
             return I;
@@ -172,28 +195,25 @@ qsizetype TSectionReader::NextHeader(QStringView Name) const {
     return -1;
 }
 
-// The first header of Name at or after the position, else the first one; -1 when none.
-qsizetype TSectionReader::FindHeader(QStringView Name) {
-    if (const qsizetype Next = NextHeader(Name); Next >= 0)
-        return Next;
-    const auto Less = [](const THeader &A, const THeader &B) {
-        const int Order = CompareTextAscii(A.Name, B.Name);
-        return Order != 0 ? Order < 0 : A.Line < B.Line;
-    };
-    if (!FIndexed) {
-        for (qsizetype I = 0; I < FLines.size(); ++I)
-            if (const QStringView Found = HeaderName(FLines.at(I)); !Found.isNull())
-                FHeaders.push_back({Found, I});
-        std::sort(FHeaders.begin(), FHeaders.end(), Less);
-        FIndexed = true;
+// Counts the headers of each name, gives each name its run of FHeaderLines, then fills the runs
+// in the order of the text.
+void TSectionReader::IndexHeaders() {
+    std::vector<std::pair<TNameLines *, qsizetype>> Headers;
+    for (qsizetype I = 0; I < FLines.size(); ++I)
+        if (const QStringView Name = HeaderName(FLines.at(I)); !Name.isNull()) {
+            TNameLines &Lines = FHeaders[Name];
+            ++Lines.Count;
+            Headers.emplace_back(&Lines, I);
+        }
+    qsizetype First = 0;
+    for (auto &[Name, Lines] : FHeaders) {
+        Lines.First = First;
+        First += std::exchange(Lines.Count, 0);
     }
-    // The headers of Name from the position on, else from the first line.
-    const auto First = std::lower_bound(FHeaders.begin(), FHeaders.end(), THeader{Name, 0}, Less);
-    if (First == FHeaders.end() || CompareTextAscii(First->Name, Name) != 0)
-        return -1;
-    const auto Found = std::lower_bound(First, FHeaders.end(), THeader{Name, FPos}, Less);
-    return Found != FHeaders.end() && CompareTextAscii(Found->Name, Name) == 0 ? Found->Line
-                                                                               : First->Line;
+    FHeaderLines.resize(Headers.size());
+    for (const auto &[Lines, Line] : Headers)
+        FHeaderLines[Lines->First + Lines->Count++] = Line;
+    FIndexed = true;
 }
 
 TSectionBody TSectionReader::ReadBody(const QString &Name) {
