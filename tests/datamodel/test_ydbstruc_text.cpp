@@ -225,6 +225,41 @@ TEST_F(TModelTextTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneCh
     EXPECT_EQ(Changes, 2);
 }
 
+// Whether or not something listens to the removal of the old content, a load leaves the same
+// model: its own group and condition lists, holding what was read, and nothing that refers to
+// an old table.
+TEST_F(TModelTextTest, LoadWithOrWithoutARemovalListenerLeavesTheSameModel) {
+    const QStringList Text = LoadTextLines(FixturePath(QStringLiteral("full.dbs")));
+    for (const bool Listened : {true, false}) {
+        SCOPED_TRACE(Listened ? "listened" : "not listened");
+        TYDBStructure Copy;
+        int Removals = 0;
+        if (Listened)
+            QObject::connect(&Copy, &TYCustomDBStructure::ObjectRemoving, [&] { ++Removals; });
+        Load(Copy, Text);
+        const QString Written = Copy.StructString();
+        TDSFieldGroup *Root = Copy.RootGroup();
+        TDSFieldGroupList *Groups = Copy.FieldGroups();
+        TDSConditionList *Conditions = Copy.Conditions();
+        TDSPath *Path = Copy.GetPath(QStringLiteral("Customers"), QStringLiteral("O"));
+        ASSERT_GT(Path->TableCount(), 0);
+        Copy.NullCondition()->Tables()->Add(Copy.Tables()->Items(0));
+        Load(Copy, Text);
+        EXPECT_EQ(Removals > 0, Listened);
+        EXPECT_EQ(Copy.StructString(), Written);
+        EXPECT_EQ(Copy.RootGroup(), Root);
+        EXPECT_EQ(Copy.FieldGroups(), Groups);
+        EXPECT_EQ(Copy.Conditions(), Conditions);
+        EXPECT_EQ(Root->Count(),
+                  Copy.Fields()->Count() - Groups->Items(0)->Count() - Groups->Items(1)->Count());
+        for (const TDSField *Field : *Copy.Fields())
+            EXPECT_NE(Field->Group(), nullptr);
+        EXPECT_EQ(Path->TableCount(), 0);
+        EXPECT_TRUE(Copy.NullCondition()->Tables()->IsEmpty());
+        EXPECT_GT(Copy.NullField()->OperatCount(), 0);
+    }
+}
+
 // A field's operators are found as the model finds a name: ASCII case ignored, the first of
 // a name, "EqualTo" for Equal; in a plain list and in one with quotes and blanks.
 TEST_F(TModelTextTest, FieldOperatorsFoundByName) {
