@@ -194,7 +194,53 @@ void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
         WriteLink(Out, *Link);
 }
 
-void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
+// The comma texts of the fields written before: fields of a kind mostly list the same
+// operators and share their list items, so each text is made once.
+class TFieldCommaTexts {
+public:
+    const QString &Operators(const TDSField &Field) {
+        const int Count = Field.OperatCount();
+        bool Same = FOperators.size() == std::size_t(Count);
+        for (int i = 0; Same && i < Count; ++i)
+            Same = FOperators[std::size_t(i)] == Field.Operators(i);
+        if (!Same) {
+            FOperators.clear();
+            QStringList Names;
+            Names.reserve(Count);
+            for (int i = 0; i < Count; ++i) {
+                FOperators.push_back(Field.Operators(i));
+                Names << (FOperators.back() ? FOperators.back()->Name() : QString());
+            }
+            FOperatorsText = CommaText(Names);
+        }
+        return FOperatorsText;
+    }
+    const QString &Items(const QStringList &Items) { return FItems.Of(Items); }
+    const QString &Values(const QStringList &Values) { return FValues.Of(Values); }
+
+private:
+    // A list and its comma text, which a list sharing its strings has too.
+    struct TListText {
+        const QString &Of(const QStringList &Items) {
+            if (!Items.isSharedWith(List)) {
+                List = Items;
+                Text = CommaText(Items);
+            }
+            return Text;
+        }
+        QStringList List;
+        QString Text;
+    };
+
+    std::vector<const TDSOperator *> FOperators;
+    QString FOperatorsText;
+    TListText FItems;
+    TListText FValues;
+};
+
+// A comma value written from its comma text, which AddCommaValue would make of the items.
+void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
+                      TFieldCommaTexts &Texts) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
@@ -213,15 +259,15 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
         Out.AddLines(SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        Out.AddCommaValue("Items", List->Items);
-        Out.AddCommaValue("Values", List->Values);
+        Out.AddValue("Items", Texts.Items(List->Items));
+        Out.AddValue("Values", Texts.Values(List->Values));
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
         Out.AddCommaValue("CustomData", Custom->Data());
     }
 }
 
-void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
+void WriteField(TSectionWriter &Out, int Number, const TDSField &Field, TFieldCommaTexts &Texts) {
     AddSection(Out, SectionName("Field:", Number));
     Out.AddInt("ID", Field.ID());
     Out.AddValue("Kind", FldKindToStr(Field.FieldKind()));
@@ -239,14 +285,10 @@ void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
     Out.AddBool("UIR", Field.UseInResult());
     Out.AddBool("UIC", Field.UseInConditions());
     Out.AddBool("Aggr", Field.IsAggregate());
-    QStringList Operators;
-    Operators.reserve(Field.OperatCount());
-    for (int i = 0; i < Field.OperatCount(); ++i)
-        Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    Out.AddCommaValue("Operators", Operators);
+    Out.AddValue("Operators", Texts.Operators(Field));
     if (!Field.UserData().isEmpty())
         Out.AddValue("UserData", Field.UserData());
-    WriteValueEditor(Out, Number, Field);
+    WriteValueEditor(Out, Number, Field, Texts);
 }
 
 void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Condition) {
@@ -903,8 +945,9 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
     std::unordered_set<const TDSLink *> Written;
     for (int i = 0; i < TableCount(); ++i)
         WriteTable(Out, i + 1, *Tables()->Items(i), Written);
+    TFieldCommaTexts FieldTexts;
     for (int i = 0; i < Fields()->Count(); ++i)
-        WriteField(Out, i + 1, *Fields()->Items(i));
+        WriteField(Out, i + 1, *Fields()->Items(i), FieldTexts);
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
         AddSection(Out, SectionName("FieldGroup", i + 1));
@@ -963,7 +1006,11 @@ void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
 }
 
 void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
-    SaveTextFile(AFileName, ModelText());
+    SaveTextPieces(AFileName, [this](const std::function<void(QStringView)> &Add) {
+        TSectionWriter Out(Add);
+        WriteText(Out);
+        Out.Flush();
+    });
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {

@@ -20,6 +20,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -325,6 +326,9 @@ public:
     TSectionWriter() = default;
     // Appends each line to Lines; Text stays empty.
     explicit TSectionWriter(QStringList &Lines) : FLines(&Lines) {}
+    // Hands the text to Take in pieces of whole lines, so that no more than a piece is held;
+    // Flush hands over the rest.
+    explicit TSectionWriter(std::function<void(QStringView)> Take) : FTake(std::move(Take)) {}
 
     // A line as it is; it holds no line break.
     void AddLine(QStringView Line);
@@ -336,11 +340,13 @@ public:
     void AddBool(QAnyStringView Key, bool Value);
     void AddLines(const QStringList &Text);
     const QString &Text() const { return FText; }
+    void Flush();
 
 private:
     void EndLine();
 
     QStringList *FLines = nullptr;
+    std::function<void(QStringView)> FTake;
     // The text, or the line being written.
     QString FText;
 };

@@ -383,11 +383,22 @@ void AddSLLines(QStringList &Lines, const QStringList &Text) {
 void TSectionWriter::EndLine() {
     if (!FLines) {
         FText += QStringView(u"\r\n");
+        // Small enough to stay in the cache while it is encoded and written.
+        constexpr qsizetype PieceSize = 32768;
+        if (FTake && FText.size() >= PieceSize)
+            Flush();
         return;
     }
     // A copy of the size it needs; the line's buffer keeps its room for the next line.
     FLines->append(QString(FText.constData(), FText.size()));
     FText.truncate(0);
+}
+
+void TSectionWriter::Flush() {
+    if (FTake && !FText.isEmpty()) {
+        FTake(FText);
+        FText.truncate(0);
+    }
 }
 
 void TSectionWriter::AddLine(QStringView Line) {

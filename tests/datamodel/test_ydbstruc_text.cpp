@@ -260,6 +260,48 @@ TEST_F(TModelTextTest, LoadWithOrWithoutARemovalListenerLeavesTheSameModel) {
     }
 }
 
+// Each field writes its own operators and list, also after a field of as many operators or of
+// the same items.
+TEST_F(TModelTextTest, EachFieldWritesItsOwnOperatorsAndList) {
+    TDSTable *Table = AddTable(QStringLiteral("T"));
+    const struct {
+        const char *Name;
+        QStringList Operators;
+        QStringList Items;
+        QStringList Values;
+    } Cases[] = {
+        {"A", {"Equal", "NotEqual"}, {"one", "two"}, {"1", "2"}},
+        {"B", {"Equal", "LessThan"}, {"one", "two"}, {"x", "y"}},
+        {"C", {"Equal", "NotEqual"}, {"three"}, {"1", "2"}},
+        {"D", {}, {}, {}},
+    };
+    QStringList SharedItems;
+    for (const auto &C : Cases) {
+        TDSField &Field = *AddField(QString::fromLatin1(C.Name), Table);
+        while (Field.OperatCount() > 0)
+            Field.DelOperator(0);
+        for (const QString &Name : C.Operators)
+            Field.AddOperatorByName(Name);
+        Field.SetEditType(etList);
+        auto &List = *static_cast<TDSListEditor *>(Field.ValueEditor());
+        // A and B share their items, as a load leaves equal lists.
+        List.Items = C.Items == SharedItems ? SharedItems : C.Items;
+        SharedItems = List.Items;
+        List.Values = C.Values;
+    }
+    TYDBStructure Copy;
+    Load(Copy, SplitListText(Model.StructString()));
+    ASSERT_EQ(Copy.Fields()->Count(), int(std::size(Cases)));
+    for (int i = 0; i < Copy.Fields()->Count(); ++i) {
+        const TDSField &Field = *Copy.Fields()->Items(i);
+        SCOPED_TRACE(Field.FieldName().toStdString());
+        EXPECT_EQ(OperatorNames(Field), Cases[i].Operators);
+        const auto &List = *static_cast<const TDSListEditor *>(Field.ValueEditor());
+        EXPECT_EQ(List.Items, Cases[i].Items);
+        EXPECT_EQ(List.Values, Cases[i].Values);
+    }
+}
+
 // A field's operators are found as the model finds a name: ASCII case ignored, the first of
 // a name, "EqualTo" for Equal; in a plain list and in one with quotes and blanks.
 TEST_F(TModelTextTest, FieldOperatorsFoundByName) {

@@ -172,6 +172,19 @@ TEST(SectionWriters, WriteIntoOneTextOrListWhatTheLineWritersAdd) {
     Write(ListWriter);
     EXPECT_EQ(Written, QStringList{u"kept"_s} + Lines);
     EXPECT_TRUE(ListWriter.Text().isEmpty());
+    // A long text in pieces of whole lines.
+    TSectionWriter LongWriter;
+    QStringList Pieces;
+    TSectionWriter PieceWriter([&Pieces](QStringView Piece) { Pieces << Piece.toString(); });
+    for (int i = 0; i < 1000; ++i) {
+        Write(LongWriter);
+        Write(PieceWriter);
+    }
+    PieceWriter.Flush();
+    EXPECT_GT(Pieces.size(), 1);
+    EXPECT_EQ(Pieces.join(QString()), LongWriter.Text());
+    for (const QString &Piece : Pieces)
+        EXPECT_TRUE(Piece.endsWith(u"\r\n"));
 }
 
 TEST(SectionReader, BodyGivesTheValueOfTheFirstLineOfAName) {
