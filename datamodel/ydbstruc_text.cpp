@@ -45,8 +45,8 @@ TValueKind ValueKindFromName(const QString &Name) {
     return ValueKindFromOrdinal(StrToValueKind(Name));
 }
 
-TYFieldKind FieldKindFromName(const QString &Name) {
-    return StrToFldKind(Name) == yfkVirtual ? yfkVirtual : yfkData;
+TYFieldKind FieldKindFromName(QStringView Name) {
+    return TAsciiCaseEqual()(Name, FldKindToStr(yfkVirtual)) ? yfkVirtual : yfkData;
 }
 
 TDSEditType EditTypeFromOrdinal(qint64 Ordinal) {
@@ -98,18 +98,29 @@ TAppliedTypes ReadAppliedTypes(const QString &Text, bool Ordinals) {
     return Types;
 }
 
-// Section names with a number, as "Field:12" or "Field:12.SQL".
-QString SectionName(const char *Prefix, int Number, const char *Suffix = "") {
-    char Digits[12];
-    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr;
-    const QLatin1StringView Text(Digits, End - Digits);
-    QString Name;
-    Name.reserve(qsizetype(std::strlen(Prefix) + std::strlen(Suffix)) + Text.size());
-    Name += QLatin1StringView(Prefix);
-    Name += Text;
-    Name += QLatin1StringView(Suffix);
-    return Name;
-}
+// A section name with a number, as "Field:12" or "Field:12.SQL", made without a string.
+class TSectionName {
+public:
+    TSectionName(const char *Prefix, int Number, const char *Suffix = "") {
+        Append(Prefix);
+        char Digits[12];
+        Append(Digits, std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr);
+        Append(Suffix);
+    }
+    operator QStringView() const { return QStringView(FChars, FSize); }
+    QString ToString() const { return QStringView(*this).toString(); }
+
+private:
+    void Append(const char *Text) { Append(Text, Text + std::strlen(Text)); }
+    void Append(const char *From, const char *To) {
+        while (From != To)
+            FChars[FSize++] = char16_t(*From++);
+    }
+
+    // The longest prefix and suffix with the digits of any int.
+    char16_t FChars[32];
+    qsizetype FSize = 0;
+};
 
 template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V Value) {
     if (!Hash.contains(Key))
@@ -119,7 +130,7 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
 // Writer
 
 // Every section but [Main] follows a line holding one blank.
-void AddSection(TSectionWriter &Out, const QString &Name) {
+void AddSection(TSectionWriter &Out, QStringView Name) {
     Out.AddLine(u" ");
     Out.AddSection(Name);
 }
@@ -146,7 +157,7 @@ void WriteMain(TSectionWriter &Out, const TYCustomDBStructure &Model) {
 }
 
 void WriteOperator(TSectionWriter &Out, int Number, const TDSOperator &Operator) {
-    AddSection(Out, SectionName("Operator:", Number));
+    AddSection(Out, TSectionName("Operator:", Number));
     Out.AddValue("Name", Operator.Name());
     Out.AddValue("DisplayName", Operator.DisplayName());
     Out.AddValue("SQLName", Operator.SQLExpr());
@@ -181,7 +192,7 @@ void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
             Aliases << Link->Table2()->TableAlias();
         }
     }
-    AddSection(Out, SectionName("Table:", Number));
+    AddSection(Out, TSectionName("Table:", Number));
     Out.AddValue("DBName", Table.DatabaseName());
     Out.AddValue("Name", Table.TableName());
     Out.AddValue("DisplayName", Table.DisplayName());
@@ -255,7 +266,7 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
         Out.AddLine({});
-        Out.AddSection(SectionName("Field:", Number, ".SQL"));
+        Out.AddSection(TSectionName("Field:", Number, ".SQL"));
         Out.AddLines(SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
@@ -268,7 +279,7 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
 }
 
 void WriteField(TSectionWriter &Out, int Number, const TDSField &Field, TFieldCommaTexts &Texts) {
-    AddSection(Out, SectionName("Field:", Number));
+    AddSection(Out, TSectionName("Field:", Number));
     Out.AddInt("ID", Field.ID());
     Out.AddValue("Kind", FldKindToStr(Field.FieldKind()));
     Out.AddValue("FieldExpr", Field.FieldExpr());
@@ -297,7 +308,7 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
     for (int i = 0; i < Values.Count(); ++i)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
-    AddSection(Out, SectionName("Cond:", Number));
+    AddSection(Out, TSectionName("Cond:", Number));
     Out.AddInt("ID", Condition.ID());
     Out.AddValue("DF", Condition.DisplayFormat());
     Out.AddValue("SQLExpr", Condition.SQLExpr());
@@ -356,8 +367,8 @@ public:
 private:
     bool Before(double Version) const { return FVersion < Version; }
     // Reads a section and makes it the one a failure names.
-    TSectionBody ReadSection(const QString &Name) {
-        FSection = Name;
+    TSectionBody ReadSection(QStringView Name) {
+        FSection.setUnicode(Name.data(), Name.size());
         return FSections.ReadBody(Name);
     }
     void ReadAll();
@@ -377,7 +388,7 @@ private:
     void AddOperators(TDSField &Field, QStringView Names);
     TDSOperator *OperatorNamed(const QString &Name);
     const QStringList &CommaList(QStringView Text);
-    void ReadSQLText(TDSField &Field, const QString &Name);
+    void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
     void ReadGroups();
@@ -429,7 +440,10 @@ private:
     // Fields of a kind follow each other too. Entries of the map do not move.
     const TOperatorLists::value_type *FLastOperators = nullptr;
     // Comma values read (list items, link fields), so that equal lists share their strings.
-    std::unordered_map<QString, QStringList, TTextHash, std::equal_to<>> FCommaLists;
+    using TCommaLists = std::unordered_map<QString, QStringList, TTextHash, std::equal_to<>>;
+    TCommaLists FCommaLists;
+    const TCommaLists::value_type *FLastCommaList = nullptr;
+    const QStringList FNoItems;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -493,7 +507,7 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Operator:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Operator:", i));
         const int Index = FModel.AddOperator(
             OperatorName(Value(Section, u"Name")), Value(Section, u"DisplayName"),
             Value(Section, u"SQLName"), Value(Section, u"ValFormat"),
@@ -521,7 +535,7 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const TSectionBod
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
     for (int i = 1; i <= FTableCount; ++i) {
-        const QString Name = SectionName("Table:", i);
+        const QString Name = TSectionName("Table:", i).ToString();
         const TSectionBody Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
@@ -625,7 +639,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
     for (int i = 1; i <= FFieldCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Field:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Field:", i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -649,7 +663,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
         if (Is(Key, u"ID")) {
             Field.SetID(XStrToInt(Val));
         } else if (Is(Key, u"Kind")) {
-            Field.SetFieldKind(FieldKindFromName(Val.toString()));
+            Field.SetFieldKind(FieldKindFromName(Val));
         } else if (Is(Key, u"FieldExpr")) {
             Field.SetFieldExpr(Val.toString());
         } else if (Is(Key, u"DisplayName")) {
@@ -720,7 +734,8 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
     }
 }
 
-// Fields of a kind list the same operators, so each list is resolved once.
+// Fields of a kind list the same operators, so each list is resolved once, each operator once
+// in it, as AddOperator would take them into a field without operators.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView Names) {
     if (!FLastOperators || FLastOperators->first != Names) {
         auto Found = FOperatorLists.find(Names);
@@ -728,23 +743,34 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView
             const QString Text = Names.toString();
             std::vector<TDSOperator *> Operators;
             for (const QString &Name : SplitCommaText(Text))
-                Operators.push_back(OperatorNamed(Name));
+                if (TDSOperator *Operator = OperatorNamed(Name);
+                    std::find(Operators.begin(), Operators.end(), Operator) == Operators.end())
+                    Operators.push_back(Operator);
             Found = FOperatorLists.emplace(Text, std::move(Operators)).first;
         }
         FLastOperators = &*Found;
     }
     const std::vector<TDSOperator *> &Operators = FLastOperators->second;
+    const bool First = Field.OperatCount() == 0;
     Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Operators.size()));
     for (TDSOperator *Operator : Operators)
-        Field.AddOperator(Operator);
+        if (First)
+            Field.FOperators.Add(Operator);
+        else
+            Field.AddOperator(Operator);
 }
 
 const QStringList &TYCustomDBStructure::TTextReader::CommaList(QStringView Text) {
+    if (Text.isEmpty())
+        return FNoItems;
+    if (FLastCommaList && FLastCommaList->first == Text)
+        return FLastCommaList->second;
     auto Found = FCommaLists.find(Text);
     if (Found == FCommaLists.end()) {
         const QString Key = Text.toString();
         Found = FCommaLists.emplace(Key, SplitCommaText(Key)).first;
     }
+    FLastCommaList = &*Found;
     return Found->second;
 }
 
@@ -757,7 +783,7 @@ TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
-void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &Name) {
+void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, QStringView Name) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
         SQL->SQL = FSections.Read(Name);
 }
@@ -769,7 +795,7 @@ void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, 
     if (Virtual)
         FModel.ExcludeTablesBySQLExpr(Field.FieldExpr(), *Field.Tables(), &Field.DBFields());
     if (Field.EditType() == etSQL)
-        ReadSQLText(Field, SectionName("Field:", Number, ".SQL"));
+        ReadSQLText(Field, TSectionName("Field:", Number, ".SQL"));
     if (Virtual && !HasAggr)
         Field.SetIsAggregate(CheckIfAggregate(Field.FieldExpr()));
 }
@@ -778,7 +804,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("FieldGroup", i));
+        const TSectionBody Section = ReadSection(TSectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, u"GroupName"));
         Count += AddMembers(*Group, Value(Section, u"Fields"), false);
@@ -837,7 +863,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
     std::vector<std::unique_ptr<TDSCondition>> Read;
     std::int32_t Largest = 0;
     for (int i = 1; i <= FCondCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Cond:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Cond:", i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, u"ID")));
         FUnique.AddConditionID(Condition->ID());
@@ -950,7 +976,7 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
         WriteField(Out, i + 1, *Fields()->Items(i), FieldTexts);
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
-        AddSection(Out, SectionName("FieldGroup", i + 1));
+        AddSection(Out, TSectionName("FieldGroup", i + 1));
         Out.AddValue("GroupName", Group.GroupName());
         Out.AddCommaValue("Fields", FieldIDs(Group));
     }

@@ -270,11 +270,11 @@ public:
     // The body of section Name, searched from the reading position and, when not found there,
     // once more from the first line; the position moves to the body's last line. A missing
     // section gives no lines and leaves the position where it was.
-    QStringList Read(const QString &Name) { return ReadBody(Name).ToList(); }
+    QStringList Read(QStringView Name) { return ReadBody(Name).ToList(); }
     // As Read, the body without a copy; it lives as long as the reader.
-    TSectionBody ReadBody(const QString &Name);
+    TSectionBody ReadBody(QStringView Name);
     // The body of the first section of that name: Restart, then Read.
-    QStringList ReadFirst(const QString &Name) {
+    QStringList ReadFirst(QStringView Name) {
         Restart();
         return Read(Name);
     }
@@ -332,7 +332,7 @@ public:
 
     // A line as it is; it holds no line break.
     void AddLine(QStringView Line);
-    void AddSection(const QString &Name);
+    void AddSection(QStringView Name);
     void AddValue(QAnyStringView Key, QStringView Value);
     // The value as CommaText of Items.
     void AddCommaValue(QAnyStringView Key, const QStringList &Items);

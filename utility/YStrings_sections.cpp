@@ -216,7 +216,7 @@ void TSectionReader::IndexHeaders() {
     FIndexed = true;
 }
 
-TSectionBody TSectionReader::ReadBody(const QString &Name) {
+TSectionBody TSectionReader::ReadBody(QStringView Name) {
     const qsizetype Header = FindHeader(Name);
     if (Header < 0)
         return {};
@@ -280,7 +280,7 @@ void AppendOneLine(QString &Out, QStringView Text) {
     }
 }
 
-void AppendHeader(QString &Out, const QString &Name) {
+void AppendHeader(QString &Out, QStringView Name) {
     Out += u'[';
     AppendOneLine(Out, Name);
     Out += u']';
@@ -406,7 +406,7 @@ void TSectionWriter::AddLine(QStringView Line) {
     EndLine();
 }
 
-void TSectionWriter::AddSection(const QString &Name) {
+void TSectionWriter::AddSection(QStringView Name) {
     AppendHeader(FText, Name);
     EndLine();
 }

@@ -303,13 +303,15 @@ TEST_F(TModelTextTest, EachFieldWritesItsOwnOperatorsAndList) {
 }
 
 // A field's operators are found as the model finds a name: ASCII case ignored, the first of
-// a name, "EqualTo" for Equal; in a plain list and in one with quotes and blanks.
+// a name, "EqualTo" for Equal, each once; in a plain list, in one with quotes and blanks, and
+// in two lines.
 TEST_F(TModelTextTest, FieldOperatorsFoundByName) {
     const QString Head = QStringLiteral(
         "[Main]\nVersion=3.6\nOperatCount=3\nTableCount=1\nFieldCount=1\n"
         "[Operator:1]\nName=Equal\n[Operator:2]\nName=EQUAL\n[Operator:3]\nName=Less\n"
         "[Table:1]\nName=A\n[Field:1]\nID=1\nTableAlias=A\nOperators=");
-    for (const char *Names : {"less,EQUAL,EqualTo", "\"less\", EQUAL,EqualTo"}) {
+    for (const char *Names :
+         {"less,EQUAL,EqualTo", "\"less\", EQUAL,EqualTo", "less\nOperats=EqualTo,less"}) {
         SCOPED_TRACE(Names);
         Model.LoadFromStrings(SplitListText(Head + QLatin1String(Names)));
         const TDSField &Field = *Model.FieldByID(1);
