@@ -154,6 +154,9 @@ namespace {
 
 // The name between the brackets of a header line; a null view for other lines.
 QStringView HeaderName(const QString &Line) {
+    // Most lines begin with a key.
+    if (!Line.isEmpty() && Line.front().unicode() > 32 && Line.front() != u'[')
+        return {};
     const QStringView Text = TrimmedCtl(Line);
     if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
         return Text.sliced(1, Text.size() - 2);
