@@ -534,6 +534,8 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const TSectionBod
 }
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
+    FModel.Tables()->Reserve(FTableCount);
+    FLinkTexts.reserve(std::size_t(FTableCount));
     for (int i = 1; i <= FTableCount; ++i) {
         const QString Name = TSectionName("Table:", i).ToString();
         const TSectionBody Section = ReadSection(Name);
@@ -638,6 +640,9 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 }
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
+    // The counts are no larger than the text's lines.
+    FModel.Fields()->Reserve(FFieldCount);
+    FFieldIDs.reserve(FFieldCount);
     for (int i = 1; i <= FFieldCount; ++i) {
         const TSectionBody Section = ReadSection(TSectionName("Field:", i));
         TDSField &Field = *AddField();
@@ -650,7 +655,9 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
     FUnique.AddFieldID(Field.ID());
-    InsertFirst(FFieldIDs, Field.ID(), &Field);
+    TDSField *&First = FFieldIDs[Field.ID()];
+    if (!First)
+        First = &Field;
 }
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
