@@ -66,7 +66,8 @@ TEST(SectionReaders, ReadSLSectionsAppendsHeaderNames) {
 }
 
 // Each read of the reader gives what XReadSLSectionValues gives when handed the index the
-// previous read returned, wrap-around, repeats and missing sections included.
+// previous read returned, wrap-around, repeats and missing sections included; in rounds, so
+// that the reader's searches pass four times the lines and it indexes the headers.
 TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
     const QStringList Text = {
         u"[Main]"_s,  u"Version=3.6"_s, u" "_s,       u"[Table:1]"_s,   u"Name=A"_s,
@@ -99,19 +100,20 @@ TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
     EXPECT_EQ(Reader.LineCount(), Text.size());
     EXPECT_EQ(Reader.Position(), 0);
     qsizetype Index = 0;
-    for (const auto &Step : Steps) {
-        SCOPED_TRACE(Step.Name ? Step.Name : "restart");
-        if (!Step.Name) {
-            Reader.Restart();
-            Index = 0;
-            continue;
+    for (int Round = 0; Round < 3; ++Round)
+        for (const auto &Step : Steps) {
+            SCOPED_TRACE(Step.Name ? Step.Name : "restart");
+            if (!Step.Name) {
+                Reader.Restart();
+                Index = 0;
+                continue;
+            }
+            QStringList Expected;
+            Index = XReadSLSectionValues(Index, Text, QString::fromUtf8(Step.Name), Expected);
+            EXPECT_EQ(Expected, Step.Values);
+            EXPECT_EQ(Reader.Read(QString::fromUtf8(Step.Name)), Step.Values);
+            EXPECT_EQ(Reader.Position(), Index);
         }
-        QStringList Expected;
-        Index = XReadSLSectionValues(Index, Text, QString::fromUtf8(Step.Name), Expected);
-        EXPECT_EQ(Expected, Step.Values);
-        EXPECT_EQ(Reader.Read(QString::fromUtf8(Step.Name)), Step.Values);
-        EXPECT_EQ(Reader.Position(), Index);
-    }
 }
 
 TEST(SectionReader, KeepsItsOwnCopyOfTheLines) {
