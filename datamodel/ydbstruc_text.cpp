@@ -117,7 +117,7 @@ private:
             FChars[FSize++] = char16_t(*From++);
     }
 
-    // The longest prefix and suffix with the digits of any int.
+    // Room for the longest prefix and suffix with the digits of any int.
     char16_t FChars[32];
     qsizetype FSize = 0;
 };
@@ -206,7 +206,8 @@ void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
 }
 
 // The comma texts of the fields written before: fields of a kind mostly list the same
-// operators and share their list items, so each text is made once.
+// operators and share their list items, so each text is made once. A value written from its
+// comma text is what AddCommaValue writes of the items.
 class TFieldCommaTexts {
 public:
     const QString &Operators(const TDSField &Field) {
@@ -249,7 +250,6 @@ private:
     TListText FValues;
 };
 
-// A comma value written from its comma text, which AddCommaValue would make of the items.
 void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
                       TFieldCommaTexts &Texts) {
     const TDSValueEditor *Editor = Field.ValueEditor();
