@@ -1,6 +1,8 @@
 // The model text (".dbs") of a model of N tables with 20 fields each, written to a file and read
 // back, against reading the same file and splitting it into lines (the baseline). Three sizes
-// show how the cost grows.
+// show how the cost grows. The files are in the temporary directory (TMPDIR): where it is on a
+// disk, a save also waits for the flush that keeps the old file safe, which the baseline, read
+// from the page cache, does not; TMPDIR on a tmpfs such as /dev/shm measures the work alone.
 #include "benchdata.h"
 #include "platform/textfile.h"
 

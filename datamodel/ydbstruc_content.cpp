@@ -1,6 +1,9 @@
 // Replacing a model's content all or nothing.
 #include "ydbstruc.h"
 
+#include <QMetaMethod>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -22,19 +25,10 @@ public:
 
     // Frees what it holds without announcing it: nothing outside knows these objects.
     ~TContent() {
-        for (TDSLink *Link : FLinks)
-            Link->FModel = nullptr;
-        for (TDSLink *Link : FLinks)
-            delete Link;
         FFieldGroups.reset();
         FRootGroup.reset();
-        for (TDSField *Field : FFields)
-            delete Field;
         FConditions.reset();
-        for (TDSTable *Table : FTables)
-            delete Table;
-        for (TDSOperator *Operator : FOperators)
-            delete Operator;
+        FreeItems();
     }
 
     // Exchanges this content with the model's.
@@ -60,16 +54,66 @@ public:
         MoveItems(FFields, *FModel.Fields());
         MoveObjects(*FFieldGroups, *FModel.FFieldGroups);
         MoveObjects(*FConditions, *FModel.FConditions);
-        std::vector<TDSField *> RootFields(FRootGroup->begin(), FRootGroup->end());
-        FRootGroup->Clear();
-        for (TDSField *Field : RootFields)
-            FModel.FRootGroup->Add(Field);
+        MoveRootFields();
         FModel.FDefaultMainTable = FDefaultMainTable;
         FModel.FVersion = FVersion;
         FModel.FRootFieldsFirst = FRootFieldsFirst;
     }
 
+    // After a read, with this content exchanged in: the model keeps the tables, fields,
+    // operators and links read in its lists, and its own group and condition lists take the
+    // groups and conditions read in place of the old ones, which leave as ClearStructure takes
+    // them. The old tables, fields, operators and links are freed here without announcing them,
+    // so this serves only while nothing listens to ObjectRemoving.
+    void KeepRead() {
+        std::swap(FModel.FConditions, FConditions);
+        std::swap(FModel.FFieldGroups, FFieldGroups);
+        std::swap(FModel.FRootGroup, FRootGroup);
+        FModel.FConditions->Clear();
+        FModel.FFieldGroups->Clear();
+        FModel.FRootGroup->Clear();
+        MoveObjects(*FFieldGroups, *FModel.FFieldGroups);
+        MoveObjects(*FConditions, *FModel.FConditions);
+        MoveRootFields();
+        FModel.FNullField->FOperators.Clear();
+        LeaveOldTables();
+        FreeItems();
+    }
+
 private:
+    // The model's own root group takes the fields of this content's.
+    void MoveRootFields() {
+        std::vector<TDSField *> RootFields(FRootGroup->begin(), FRootGroup->end());
+        FRootGroup->Clear();
+        for (TDSField *Field : RootFields)
+            FModel.FRootGroup->Add(Field);
+    }
+    // The model's placeholder condition and join path let go of the old tables.
+    void LeaveOldTables() {
+        std::vector<const TDSTable *> Old(FTables.begin(), FTables.end());
+        std::sort(Old.begin(), Old.end());
+        const auto IsOld = [&Old](const TDSTable *Table) {
+            return std::binary_search(Old.begin(), Old.end(), Table);
+        };
+        FModel.FNullCondition->Tables()->RemoveIf(IsOld);
+        if (std::any_of(FTables.begin(), FTables.end(),
+                        [this](const TDSTable *Table) { return FModel.FCurPath->Contains(Table); }))
+            FModel.FCurPath->Clear();
+    }
+    // Frees the tables, fields, operators and links of the lists this content holds.
+    void FreeItems() {
+        for (TDSLink *Link : FLinks)
+            Link->FModel = nullptr;
+        for (TDSLink *Link : std::exchange(FLinks, {}))
+            delete Link;
+        for (TDSField *Field : std::exchange(FFields, {}))
+            delete Field;
+        for (TDSTable *Table : std::exchange(FTables, {}))
+            delete Table;
+        for (TDSOperator *Operator : std::exchange(FOperators, {}))
+            delete Operator;
+    }
+
     template <class T, class L> static void ExchangeItems(L &List, std::vector<T *> &Items) {
         std::vector<T *> Old(List.begin(), List.end());
         List.Clear();
@@ -118,14 +162,18 @@ void TYCustomDBStructure::ReplaceContent(const std::function<void()> &Read,
         FUpdating = WasUpdating;
         throw;
     }
-    Content.Exchange();
-    // The old content leaves as ClearStructure takes it, each object announced.
-    RemoveLinks(std::vector<TDSLink *>(FLinks.begin(), FLinks.end()));
-    ClearFields();
-    ClearTables();
-    FConditions->Clear();
-    ClearOperators();
-    Content.MoveToModel();
+    if (isSignalConnected(QMetaMethod::fromSignal(&TYCustomDBStructure::ObjectRemoving))) {
+        Content.Exchange();
+        // The old content leaves as ClearStructure takes it, each object announced.
+        RemoveLinks(std::vector<TDSLink *>(FLinks.begin(), FLinks.end()));
+        ClearFields();
+        ClearTables();
+        FConditions->Clear();
+        ClearOperators();
+        Content.MoveToModel();
+    } else {
+        Content.KeepRead();
+    }
     if (Commit)
         Commit();
     FNullField->AddAppliedOperators();

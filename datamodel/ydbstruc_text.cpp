@@ -45,8 +45,8 @@ TValueKind ValueKindFromName(const QString &Name) {
     return ValueKindFromOrdinal(StrToValueKind(Name));
 }
 
-TYFieldKind FieldKindFromName(const QString &Name) {
-    return StrToFldKind(Name) == yfkVirtual ? yfkVirtual : yfkData;
+TYFieldKind FieldKindFromName(QStringView Name) {
+    return TAsciiCaseEqual()(Name, FldKindToStr(yfkVirtual)) ? yfkVirtual : yfkData;
 }
 
 TDSEditType EditTypeFromOrdinal(qint64 Ordinal) {
@@ -98,18 +98,29 @@ TAppliedTypes ReadAppliedTypes(const QString &Text, bool Ordinals) {
     return Types;
 }
 
-// Section names with a number, as "Field:12" or "Field:12.SQL".
-QString SectionName(const char *Prefix, int Number, const char *Suffix = "") {
-    char Digits[12];
-    const char *End = std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr;
-    const QLatin1StringView Text(Digits, End - Digits);
-    QString Name;
-    Name.reserve(qsizetype(std::strlen(Prefix) + std::strlen(Suffix)) + Text.size());
-    Name += QLatin1StringView(Prefix);
-    Name += Text;
-    Name += QLatin1StringView(Suffix);
-    return Name;
-}
+// A section name with a number, as "Field:12" or "Field:12.SQL", made without a string.
+class TSectionName {
+public:
+    TSectionName(const char *Prefix, int Number, const char *Suffix = "") {
+        Append(Prefix);
+        char Digits[12];
+        Append(Digits, std::to_chars(std::begin(Digits), std::end(Digits), Number).ptr);
+        Append(Suffix);
+    }
+    operator QStringView() const { return QStringView(FChars, FSize); }
+    QString ToString() const { return QStringView(*this).toString(); }
+
+private:
+    void Append(const char *Text) { Append(Text, Text + std::strlen(Text)); }
+    void Append(const char *From, const char *To) {
+        while (From != To)
+            FChars[FSize++] = char16_t(*From++);
+    }
+
+    // Room for the longest prefix and suffix with the digits of any int.
+    char16_t FChars[32];
+    qsizetype FSize = 0;
+};
 
 template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V Value) {
     if (!Hash.contains(Key))
@@ -119,7 +130,7 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
 // Writer
 
 // Every section but [Main] follows a line holding one blank.
-void AddSection(TSectionWriter &Out, const QString &Name) {
+void AddSection(TSectionWriter &Out, QStringView Name) {
     Out.AddLine(u" ");
     Out.AddSection(Name);
 }
@@ -146,7 +157,7 @@ void WriteMain(TSectionWriter &Out, const TYCustomDBStructure &Model) {
 }
 
 void WriteOperator(TSectionWriter &Out, int Number, const TDSOperator &Operator) {
-    AddSection(Out, SectionName("Operator:", Number));
+    AddSection(Out, TSectionName("Operator:", Number));
     Out.AddValue("Name", Operator.Name());
     Out.AddValue("DisplayName", Operator.DisplayName());
     Out.AddValue("SQLName", Operator.SQLExpr());
@@ -181,7 +192,7 @@ void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
             Aliases << Link->Table2()->TableAlias();
         }
     }
-    AddSection(Out, SectionName("Table:", Number));
+    AddSection(Out, TSectionName("Table:", Number));
     Out.AddValue("DBName", Table.DatabaseName());
     Out.AddValue("Name", Table.TableName());
     Out.AddValue("DisplayName", Table.DisplayName());
@@ -194,7 +205,53 @@ void WriteTable(TSectionWriter &Out, int Number, const TDSTable &Table,
         WriteLink(Out, *Link);
 }
 
-void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
+// The comma texts of the fields written before: fields of a kind mostly list the same
+// operators and share their list items, so each text is made once. A value written from its
+// comma text is what AddCommaValue writes of the items.
+class TFieldCommaTexts {
+public:
+    const QString &Operators(const TDSField &Field) {
+        const int Count = Field.OperatCount();
+        bool Same = FOperators.size() == std::size_t(Count);
+        for (int i = 0; Same && i < Count; ++i)
+            Same = FOperators[std::size_t(i)] == Field.Operators(i);
+        if (!Same) {
+            FOperators.clear();
+            QStringList Names;
+            Names.reserve(Count);
+            for (int i = 0; i < Count; ++i) {
+                FOperators.push_back(Field.Operators(i));
+                Names << (FOperators.back() ? FOperators.back()->Name() : QString());
+            }
+            FOperatorsText = CommaText(Names);
+        }
+        return FOperatorsText;
+    }
+    const QString &Items(const QStringList &Items) { return FItems.Of(Items); }
+    const QString &Values(const QStringList &Values) { return FValues.Of(Values); }
+
+private:
+    // A list and its comma text, which a list sharing its strings has too.
+    struct TListText {
+        const QString &Of(const QStringList &Items) {
+            if (!Items.isSharedWith(List)) {
+                List = Items;
+                Text = CommaText(Items);
+            }
+            return Text;
+        }
+        QStringList List;
+        QString Text;
+    };
+
+    std::vector<const TDSOperator *> FOperators;
+    QString FOperatorsText;
+    TListText FItems;
+    TListText FValues;
+};
+
+void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
+                      TFieldCommaTexts &Texts) {
     const TDSValueEditor *Editor = Field.ValueEditor();
     if (const auto *Text = dynamic_cast<const TDSTextEditor *>(Editor);
         Text && Field.EditType() == etEdit) {
@@ -209,20 +266,20 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field) {
     } else if (const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Editor);
                SQL && Field.EditType() == etSQL) {
         Out.AddLine({});
-        Out.AddSection(SectionName("Field:", Number, ".SQL"));
+        Out.AddSection(TSectionName("Field:", Number, ".SQL"));
         Out.AddLines(SQL->SQL);
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
-        Out.AddCommaValue("Items", List->Items);
-        Out.AddCommaValue("Values", List->Values);
+        Out.AddValue("Items", Texts.Items(List->Items));
+        Out.AddValue("Values", Texts.Values(List->Values));
     } else if (const auto *Custom = dynamic_cast<const TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
         Out.AddCommaValue("CustomData", Custom->Data());
     }
 }
 
-void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
-    AddSection(Out, SectionName("Field:", Number));
+void WriteField(TSectionWriter &Out, int Number, const TDSField &Field, TFieldCommaTexts &Texts) {
+    AddSection(Out, TSectionName("Field:", Number));
     Out.AddInt("ID", Field.ID());
     Out.AddValue("Kind", FldKindToStr(Field.FieldKind()));
     Out.AddValue("FieldExpr", Field.FieldExpr());
@@ -239,14 +296,10 @@ void WriteField(TSectionWriter &Out, int Number, const TDSField &Field) {
     Out.AddBool("UIR", Field.UseInResult());
     Out.AddBool("UIC", Field.UseInConditions());
     Out.AddBool("Aggr", Field.IsAggregate());
-    QStringList Operators;
-    Operators.reserve(Field.OperatCount());
-    for (int i = 0; i < Field.OperatCount(); ++i)
-        Operators << (Field.Operators(i) ? Field.Operators(i)->Name() : QString());
-    Out.AddCommaValue("Operators", Operators);
+    Out.AddValue("Operators", Texts.Operators(Field));
     if (!Field.UserData().isEmpty())
         Out.AddValue("UserData", Field.UserData());
-    WriteValueEditor(Out, Number, Field);
+    WriteValueEditor(Out, Number, Field, Texts);
 }
 
 void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Condition) {
@@ -255,7 +308,7 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
     for (int i = 0; i < Values.Count(); ++i)
         Types << FldTypeToStr(Values.Items(i)->DataType()) + u':' +
                      ValueKindToStr(Values.Items(i)->DataKind());
-    AddSection(Out, SectionName("Cond:", Number));
+    AddSection(Out, TSectionName("Cond:", Number));
     Out.AddInt("ID", Condition.ID());
     Out.AddValue("DF", Condition.DisplayFormat());
     Out.AddValue("SQLExpr", Condition.SQLExpr());
@@ -314,8 +367,8 @@ public:
 private:
     bool Before(double Version) const { return FVersion < Version; }
     // Reads a section and makes it the one a failure names.
-    TSectionBody ReadSection(const QString &Name) {
-        FSection = Name;
+    TSectionBody ReadSection(QStringView Name) {
+        FSection.setUnicode(Name.data(), Name.size());
         return FSections.ReadBody(Name);
     }
     void ReadAll();
@@ -334,7 +387,8 @@ private:
     void ApplyEditorKey(TDSField &Field, QStringView Key, QStringView Value);
     void AddOperators(TDSField &Field, QStringView Names);
     TDSOperator *OperatorNamed(const QString &Name);
-    void ReadSQLText(TDSField &Field, const QString &Name);
+    const QStringList &CommaList(QStringView Text);
+    void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
     void ReadGroups();
@@ -385,6 +439,11 @@ private:
     TOperatorLists FOperatorLists;
     // Fields of a kind follow each other too. Entries of the map do not move.
     const TOperatorLists::value_type *FLastOperators = nullptr;
+    // Comma values read (list items, link fields), so that equal lists share their strings.
+    using TCommaLists = std::unordered_map<QString, QStringList, TTextHash, std::equal_to<>>;
+    TCommaLists FCommaLists;
+    const TCommaLists::value_type *FLastCommaList = nullptr;
+    const QStringList FNoItems;
 };
 
 void TYCustomDBStructure::TTextReader::Read() {
@@ -448,7 +507,7 @@ QString TYCustomDBStructure::TTextReader::OperatorName(const QString &Name) {
 
 void TYCustomDBStructure::TTextReader::ReadOperators() {
     for (int i = 1; i <= FOperatCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Operator:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Operator:", i));
         const int Index = FModel.AddOperator(
             OperatorName(Value(Section, u"Name")), Value(Section, u"DisplayName"),
             Value(Section, u"SQLName"), Value(Section, u"ValFormat"),
@@ -475,8 +534,10 @@ TValueKind TYCustomDBStructure::TTextReader::OperatorValueKind(const TSectionBod
 }
 
 void TYCustomDBStructure::TTextReader::ReadTables() {
+    FModel.Tables()->Reserve(FTableCount);
+    FLinkTexts.reserve(std::size_t(FTableCount));
     for (int i = 1; i <= FTableCount; ++i) {
-        const QString Name = SectionName("Table:", i);
+        const QString Name = TSectionName("Table:", i).ToString();
         const TSectionBody Section = ReadSection(Name);
         auto Table = std::make_unique<TDSTable>(&FModel);
         FModel.Tables()->Add(Table.get());
@@ -552,13 +613,13 @@ void TYCustomDBStructure::TTextReader::ReadLink(TDSTable &Table, const QString &
     auto Link = std::make_unique<TDSLink>();
     Link->SetTable1(&Table);
     Link->SetTable2(Table2);
-    Link->Fields1() = SplitCommaText(Value(Section, u"FldName1"));
-    Link->Fields2() = SplitCommaText(Value(Section, u"FldName2"));
-    const QString Operators = Value(Section, u"Operators");
+    Link->Fields1() = CommaList(Section.Value(u"FldName1"));
+    Link->Fields2() = CommaList(Section.Value(u"FldName2"));
+    const QStringView Operators = Section.Value(u"Operators");
     if (Operators.isEmpty())
         Link->ApplyDefOperator();
     else
-        Link->Operators() = SplitCommaText(Operators);
+        Link->Operators() = CommaList(Operators);
     Link->SetQuoteFields(XStrToInt(Value(Section, u"QuoteFields")) != 0);
     Link->SetLinkType(LinkTypeFromName(Value(Section, u"LinkType")));
     FUnique.AddLink(*Link);
@@ -579,8 +640,11 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 }
 
 void TYCustomDBStructure::TTextReader::ReadFields() {
+    // The counts are no larger than the text's lines.
+    FModel.Fields()->Reserve(FFieldCount);
+    FFieldIDs.reserve(FFieldCount);
     for (int i = 1; i <= FFieldCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Field:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Field:", i));
         TDSField &Field = *AddField();
         bool HasAggr = false;
         ApplyField(Field, Section, HasAggr);
@@ -591,7 +655,9 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
     FUnique.AddFieldID(Field.ID());
-    InsertFirst(FFieldIDs, Field.ID(), &Field);
+    TDSField *&First = FFieldIDs[Field.ID()];
+    if (!First)
+        First = &Field;
 }
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
@@ -604,7 +670,7 @@ void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectio
         if (Is(Key, u"ID")) {
             Field.SetID(XStrToInt(Val));
         } else if (Is(Key, u"Kind")) {
-            Field.SetFieldKind(FieldKindFromName(Val.toString()));
+            Field.SetFieldKind(FieldKindFromName(Val));
         } else if (Is(Key, u"FieldExpr")) {
             Field.SetFieldExpr(Val.toString());
         } else if (Is(Key, u"DisplayName")) {
@@ -665,17 +731,18 @@ void TYCustomDBStructure::TTextReader::ApplyEditorKey(TDSField &Field, QStringVi
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         if (Is(Key, u"Items"))
-            List->Items = SplitCommaText(Val.toString());
+            List->Items = CommaList(Val);
         else if (Is(Key, u"Values"))
-            List->Values = SplitCommaText(Val.toString());
+            List->Values = CommaList(Val);
     } else if (auto *Custom = dynamic_cast<TDSCustomEditor *>(Editor);
                Custom && Field.EditType() == etCustom) {
         if (Is(Key, u"CustomData"))
-            Custom->SetData(SplitCommaText(Val.toString()));
+            Custom->SetData(CommaList(Val));
     }
 }
 
-// Fields of a kind list the same operators, so each list is resolved once.
+// Fields of a kind list the same operators, so each list is resolved once, each operator once
+// in it, as AddOperator would take them into a field without operators.
 void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView Names) {
     if (!FLastOperators || FLastOperators->first != Names) {
         auto Found = FOperatorLists.find(Names);
@@ -683,15 +750,35 @@ void TYCustomDBStructure::TTextReader::AddOperators(TDSField &Field, QStringView
             const QString Text = Names.toString();
             std::vector<TDSOperator *> Operators;
             for (const QString &Name : SplitCommaText(Text))
-                Operators.push_back(OperatorNamed(Name));
+                if (TDSOperator *Operator = OperatorNamed(Name);
+                    std::find(Operators.begin(), Operators.end(), Operator) == Operators.end())
+                    Operators.push_back(Operator);
             Found = FOperatorLists.emplace(Text, std::move(Operators)).first;
         }
         FLastOperators = &*Found;
     }
     const std::vector<TDSOperator *> &Operators = FLastOperators->second;
+    const bool First = Field.OperatCount() == 0;
     Field.FOperators.Reserve(Field.OperatCount() + static_cast<int>(Operators.size()));
     for (TDSOperator *Operator : Operators)
-        Field.AddOperator(Operator);
+        if (First)
+            Field.FOperators.Add(Operator);
+        else
+            Field.AddOperator(Operator);
+}
+
+const QStringList &TYCustomDBStructure::TTextReader::CommaList(QStringView Text) {
+    if (Text.isEmpty())
+        return FNoItems;
+    if (FLastCommaList && FLastCommaList->first == Text)
+        return FLastCommaList->second;
+    auto Found = FCommaLists.find(Text);
+    if (Found == FCommaLists.end()) {
+        const QString Key = Text.toString();
+        Found = FCommaLists.emplace(Key, SplitCommaText(Key)).first;
+    }
+    FLastCommaList = &*Found;
+    return Found->second;
 }
 
 // As TDSField::AddOperatorByName finds it: the first operator of the name, ASCII case ignored.
@@ -703,7 +790,7 @@ TDSOperator *TYCustomDBStructure::TTextReader::OperatorNamed(const QString &Name
 }
 
 // Lines taken as they are raise nothing: a failure after them is still the field section's.
-void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, const QString &Name) {
+void TYCustomDBStructure::TTextReader::ReadSQLText(TDSField &Field, QStringView Name) {
     if (auto *SQL = dynamic_cast<TDSSQLEditor *>(Field.ValueEditor()))
         SQL->SQL = FSections.Read(Name);
 }
@@ -715,7 +802,7 @@ void TYCustomDBStructure::TTextReader::FinishField(TDSField &Field, int Number, 
     if (Virtual)
         FModel.ExcludeTablesBySQLExpr(Field.FieldExpr(), *Field.Tables(), &Field.DBFields());
     if (Field.EditType() == etSQL)
-        ReadSQLText(Field, SectionName("Field:", Number, ".SQL"));
+        ReadSQLText(Field, TSectionName("Field:", Number, ".SQL"));
     if (Virtual && !HasAggr)
         Field.SetIsAggregate(CheckIfAggregate(Field.FieldExpr()));
 }
@@ -724,7 +811,7 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
     FSections.Restart();
     int Count = 0;
     for (int i = 1; i <= FGroupCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("FieldGroup", i));
+        const TSectionBody Section = ReadSection(TSectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, u"GroupName"));
         Count += AddMembers(*Group, Value(Section, u"Fields"), false);
@@ -783,7 +870,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
     std::vector<std::unique_ptr<TDSCondition>> Read;
     std::int32_t Largest = 0;
     for (int i = 1; i <= FCondCount; ++i) {
-        const TSectionBody Section = ReadSection(SectionName("Cond:", i));
+        const TSectionBody Section = ReadSection(TSectionName("Cond:", i));
         auto Condition = std::make_unique<TDSCondition>(&FModel);
         Condition->SetID(XStrToInt(Value(Section, u"ID")));
         FUnique.AddConditionID(Condition->ID());
@@ -891,11 +978,12 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
     std::unordered_set<const TDSLink *> Written;
     for (int i = 0; i < TableCount(); ++i)
         WriteTable(Out, i + 1, *Tables()->Items(i), Written);
+    TFieldCommaTexts FieldTexts;
     for (int i = 0; i < Fields()->Count(); ++i)
-        WriteField(Out, i + 1, *Fields()->Items(i));
+        WriteField(Out, i + 1, *Fields()->Items(i), FieldTexts);
     for (int i = 0; i < FFieldGroups->Count(); ++i) {
         const TDSFieldGroup &Group = *FFieldGroups->Items(i);
-        AddSection(Out, SectionName("FieldGroup", i + 1));
+        AddSection(Out, TSectionName("FieldGroup", i + 1));
         Out.AddValue("GroupName", Group.GroupName());
         Out.AddCommaValue("Fields", FieldIDs(Group));
     }
@@ -951,7 +1039,11 @@ void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
 }
 
 void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
-    SaveTextFile(AFileName, ModelText());
+    SaveTextPieces(AFileName, [this](const std::function<void(QStringView)> &Add) {
+        TSectionWriter Out(Add);
+        WriteText(Out);
+        Out.Flush();
+    });
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {

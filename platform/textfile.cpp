@@ -142,11 +142,27 @@ QStringList LoadTextLines(const QString &FileName) {
 }
 
 void SaveTextFile(const QString &FileName, const QString &Text) {
+    SaveTextPieces(FileName, [&Text](const std::function<void(QStringView)> &Add) { Add(Text); });
+}
+
+void SaveTextPieces(const QString &FileName,
+                    const std::function<void(const std::function<void(QStringView)> &)> &Write) {
     QSaveFile File(FileName);
-    const QByteArray Bytes = Text.toUtf8();
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-        throw Exception(
+    const auto CannotCreate = [&] {
+        return Exception(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
+    };
+    if (!File.open(QIODevice::WriteOnly))
+        throw CannotCreate();
+    bool Written = true;
+    Write([&](QStringView Piece) {
+        if (Written) {
+            const QByteArray Bytes = Piece.toUtf8();
+            Written = File.write(Bytes) == Bytes.size();
+        }
+    });
+    if (!Written || !File.commit())
+        throw CannotCreate();
 }
 
 void SaveTextLines(const QString &FileName, const QStringList &Lines) {

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <utility>
 
 namespace zv {
@@ -38,6 +40,11 @@ template <class F> void LoadFromTextFile(const QString &FileName, F &&Load) {
 // Replaces the file atomically (the old file survives a failed save); raises Exception naming
 // the file on failure. Lines end with CR LF.
 ZV_EXPORT void SaveTextFile(const QString &FileName, const QString &Text);
+// As SaveTextFile, the text handed over in pieces: Write calls its argument with each piece in
+// turn (no piece ends inside a surrogate pair). When Write raises, the old file stays.
+ZV_EXPORT void
+SaveTextPieces(const QString &FileName,
+               const std::function<void(const std::function<void(QStringView)> &)> &Write);
 ZV_EXPORT void SaveTextLines(const QString &FileName, const QStringList &Lines);
 
 } // namespace zv

@@ -20,6 +20,8 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -258,9 +260,9 @@ private:
 
 // Reads the sections of one text in turn, as XReadSLSectionValues does when each call is given
 // the index that the previous call returned, but in time linear in the text however many
-// sections it has: a section that comes next is taken at once; otherwise the headers are
-// indexed, once, so finding one is a lookup, not a scan. The text forms read through it. It
-// keeps a copy of the lines (shared, not copied).
+// sections it has: sections are searched line by line while the lines searched stay within
+// four times the text's; past that the headers are indexed, once, so finding one is a lookup,
+// not a scan. The text forms read through it. It keeps a copy of the lines (shared, not copied).
 class ZV_EXPORT TSectionReader {
 public:
     explicit TSectionReader(const QStringList &Lines);
@@ -268,11 +270,11 @@ public:
     // The body of section Name, searched from the reading position and, when not found there,
     // once more from the first line; the position moves to the body's last line. A missing
     // section gives no lines and leaves the position where it was.
-    QStringList Read(const QString &Name) { return ReadBody(Name).ToList(); }
+    QStringList Read(QStringView Name) { return ReadBody(Name).ToList(); }
     // As Read, the body without a copy; it lives as long as the reader.
-    TSectionBody ReadBody(const QString &Name);
+    TSectionBody ReadBody(QStringView Name);
     // The body of the first section of that name: Restart, then Read.
-    QStringList ReadFirst(const QString &Name) {
+    QStringList ReadFirst(QStringView Name) {
         Restart();
         return Read(Name);
     }
@@ -283,19 +285,23 @@ public:
     qsizetype LineCount() const { return FLines.size(); }
 
 private:
-    // The header line at or right after the position when it names Name; -1 otherwise.
-    qsizetype NextHeader(QStringView Name) const;
     qsizetype FindHeader(QStringView Name);
+    // The header of Name among lines [From, To); -1 when none, -2 when the search would pass
+    // the lines left to search.
+    qsizetype SearchHeader(QStringView Name, qsizetype From, qsizetype To);
+    void IndexHeaders();
 
     QStringList FLines;
-    // The header lines by the name between their brackets (a view of the line), ASCII case
-    // ignored, and then by index. Texts are mostly read in the order of their sections, so it is
-    // built at the first read that does not find its section next.
-    struct THeader {
-        QStringView Name;
-        qsizetype Line;
+    // The lines left to search before the headers are indexed.
+    qsizetype FSearchLeft;
+    // The header lines of each name between the brackets (a view of the line), ASCII case
+    // ignored: FHeaderLines[First, First + Count) in the order of the text.
+    struct TNameLines {
+        qsizetype First = 0;
+        qsizetype Count = 0;
     };
-    std::vector<THeader> FHeaders;
+    std::unordered_map<QStringView, TNameLines, TAsciiCaseHash, TAsciiCaseEqual> FHeaders;
+    std::vector<qsizetype> FHeaderLines;
     bool FIndexed = false;
     qsizetype FPos = 0;
 };
@@ -320,10 +326,13 @@ public:
     TSectionWriter() = default;
     // Appends each line to Lines; Text stays empty.
     explicit TSectionWriter(QStringList &Lines) : FLines(&Lines) {}
+    // Hands the text to Take in pieces of whole lines, so that no more than a piece is held;
+    // Flush hands over the rest.
+    explicit TSectionWriter(std::function<void(QStringView)> Take) : FTake(std::move(Take)) {}
 
     // A line as it is; it holds no line break.
     void AddLine(QStringView Line);
-    void AddSection(const QString &Name);
+    void AddSection(QStringView Name);
     void AddValue(QAnyStringView Key, QStringView Value);
     // The value as CommaText of Items.
     void AddCommaValue(QAnyStringView Key, const QStringList &Items);
@@ -331,11 +340,13 @@ public:
     void AddBool(QAnyStringView Key, bool Value);
     void AddLines(const QStringList &Text);
     const QString &Text() const { return FText; }
+    void Flush();
 
 private:
     void EndLine();
 
     QStringList *FLines = nullptr;
+    std::function<void(QStringView)> FTake;
     // The text, or the line being written.
     QString FText;
 };

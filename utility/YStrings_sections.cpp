@@ -10,6 +10,7 @@
 #include <charconv>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace zv {
 
@@ -153,6 +154,9 @@ namespace {
 
 // The name between the brackets of a header line; a null view for other lines.
 QStringView HeaderName(const QString &Line) {
+    // Most lines begin with a key.
+    if (!Line.isEmpty() && Line.front().unicode() > 32 && Line.front() != u'[')
+        return {};
     const QStringView Text = TrimmedCtl(Line);
     if (Text.size() >= 2 && Text.front() == u'[' && Text.back() == u']')
         return Text.sliced(1, Text.size() - 2);
@@ -161,10 +165,32 @@ QStringView HeaderName(const QString &Line) {
 
 } // namespace
 
-TSectionReader::TSectionReader(const QStringList &Lines) : FLines(Lines) {}
+TSectionReader::TSectionReader(const QStringList &Lines)
+    : FLines(Lines), FSearchLeft(4 * Lines.size()) {}
 
-qsizetype TSectionReader::NextHeader(QStringView Name) const {
-    for (qsizetype I = FPos; I < FLines.size() && I <= FPos + 1; ++I) {
+// The first header of Name at or after the position, else the first one; -1 when none.
+qsizetype TSectionReader::FindHeader(QStringView Name) {
+    if (!FIndexed) {
+        qsizetype Found = SearchHeader(Name, FPos, FLines.size());
+        if (Found == -1)
+            Found = SearchHeader(Name, 0, FPos);
+        if (Found != -2)
+            return Found;
+        IndexHeaders();
+    }
+    const auto Found = FHeaders.find(Name);
+    if (Found == FHeaders.end())
+        return -1;
+    const auto First = FHeaderLines.begin() + Found->second.First;
+    const auto Last = First + Found->second.Count;
+    const auto AtPos = std::lower_bound(First, Last, FPos);
+    return AtPos != Last ? *AtPos : *First;
+}
+
+qsizetype TSectionReader::SearchHeader(QStringView Name, qsizetype From, qsizetype To) {
+    for (qsizetype I = From; I < To; ++I) {
+        if (--FSearchLeft < 0)
+            return -2;
         const QStringView Found = HeaderName(FLines.at(I));
         if (!Found.isNull() && TAsciiCaseEqual()(Found, Name))
             return I;
@@ -172,31 +198,28 @@ qsizetype TSectionReader::NextHeader(QStringView Name) const {
     return -1;
 }
 
-// The first header of Name at or after the position, else the first one; -1 when none.
-qsizetype TSectionReader::FindHeader(QStringView Name) {
-    if (const qsizetype Next = NextHeader(Name); Next >= 0)
-        return Next;
-    const auto Less = [](const THeader &A, const THeader &B) {
-        const int Order = CompareTextAscii(A.Name, B.Name);
-        return Order != 0 ? Order < 0 : A.Line < B.Line;
-    };
-    if (!FIndexed) {
-        for (qsizetype I = 0; I < FLines.size(); ++I)
-            if (const QStringView Found = HeaderName(FLines.at(I)); !Found.isNull())
-                FHeaders.push_back({Found, I});
-        std::sort(FHeaders.begin(), FHeaders.end(), Less);
-        FIndexed = true;
+// Counts the headers of each name, gives each name its run of FHeaderLines, then fills the runs
+// in the order of the text.
+void TSectionReader::IndexHeaders() {
+    std::vector<std::pair<TNameLines *, qsizetype>> Headers;
+    for (qsizetype I = 0; I < FLines.size(); ++I)
+        if (const QStringView Name = HeaderName(FLines.at(I)); !Name.isNull()) {
+            TNameLines &Lines = FHeaders[Name];
+            ++Lines.Count;
+            Headers.emplace_back(&Lines, I);
+        }
+    qsizetype First = 0;
+    for (auto &[Name, Lines] : FHeaders) {
+        Lines.First = First;
+        First += std::exchange(Lines.Count, 0);
     }
-    // The headers of Name from the position on, else from the first line.
-    const auto First = std::lower_bound(FHeaders.begin(), FHeaders.end(), THeader{Name, 0}, Less);
-    if (First == FHeaders.end() || CompareTextAscii(First->Name, Name) != 0)
-        return -1;
-    const auto Found = std::lower_bound(First, FHeaders.end(), THeader{Name, FPos}, Less);
-    return Found != FHeaders.end() && CompareTextAscii(Found->Name, Name) == 0 ? Found->Line
-                                                                               : First->Line;
+    FHeaderLines.resize(Headers.size());
+    for (const auto &[Lines, Line] : Headers)
+        FHeaderLines[Lines->First + Lines->Count++] = Line;
+    FIndexed = true;
 }
 
-TSectionBody TSectionReader::ReadBody(const QString &Name) {
+TSectionBody TSectionReader::ReadBody(QStringView Name) {
     const qsizetype Header = FindHeader(Name);
     if (Header < 0)
         return {};
@@ -260,7 +283,7 @@ void AppendOneLine(QString &Out, QStringView Text) {
     }
 }
 
-void AppendHeader(QString &Out, const QString &Name) {
+void AppendHeader(QString &Out, QStringView Name) {
     Out += u'[';
     AppendOneLine(Out, Name);
     Out += u']';
@@ -363,6 +386,10 @@ void AddSLLines(QStringList &Lines, const QStringList &Text) {
 void TSectionWriter::EndLine() {
     if (!FLines) {
         FText += QStringView(u"\r\n");
+        // Small enough to stay in the cache while it is encoded and written.
+        constexpr qsizetype PieceSize = 32768;
+        if (FTake && FText.size() >= PieceSize)
+            Flush();
         return;
     }
     // A copy of the size it needs; the line's buffer keeps its room for the next line.
@@ -370,12 +397,19 @@ void TSectionWriter::EndLine() {
     FText.truncate(0);
 }
 
+void TSectionWriter::Flush() {
+    if (FTake && !FText.isEmpty()) {
+        FTake(FText);
+        FText.truncate(0);
+    }
+}
+
 void TSectionWriter::AddLine(QStringView Line) {
     FText += Line;
     EndLine();
 }
 
-void TSectionWriter::AddSection(const QString &Name) {
+void TSectionWriter::AddSection(QStringView Name) {
     AppendHeader(FText, Name);
     EndLine();
 }

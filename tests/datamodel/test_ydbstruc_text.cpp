@@ -225,14 +225,93 @@ TEST_F(TModelTextTest, LoadReplacesTheContentAnnouncesTheOldObjectsAndFiresOneCh
     EXPECT_EQ(Changes, 2);
 }
 
+// Whether or not something listens to the removal of the old content, a load leaves the same
+// model: its own group and condition lists, holding what was read, and nothing that refers to
+// an old table.
+TEST_F(TModelTextTest, LoadWithOrWithoutARemovalListenerLeavesTheSameModel) {
+    const QStringList Text = LoadTextLines(FixturePath(QStringLiteral("full.dbs")));
+    for (const bool Listened : {true, false}) {
+        SCOPED_TRACE(Listened ? "listened" : "not listened");
+        TYDBStructure Copy;
+        int Removals = 0;
+        if (Listened)
+            QObject::connect(&Copy, &TYCustomDBStructure::ObjectRemoving, [&] { ++Removals; });
+        Load(Copy, Text);
+        const QString Written = Copy.StructString();
+        TDSFieldGroup *Root = Copy.RootGroup();
+        TDSFieldGroupList *Groups = Copy.FieldGroups();
+        TDSConditionList *Conditions = Copy.Conditions();
+        TDSPath *Path = Copy.GetPath(QStringLiteral("Customers"), QStringLiteral("O"));
+        ASSERT_GT(Path->TableCount(), 0);
+        Copy.NullCondition()->Tables()->Add(Copy.Tables()->Items(0));
+        Load(Copy, Text);
+        EXPECT_EQ(Removals > 0, Listened);
+        EXPECT_EQ(Copy.StructString(), Written);
+        EXPECT_EQ(Copy.RootGroup(), Root);
+        EXPECT_EQ(Copy.FieldGroups(), Groups);
+        EXPECT_EQ(Copy.Conditions(), Conditions);
+        EXPECT_EQ(Root->Count(),
+                  Copy.Fields()->Count() - Groups->Items(0)->Count() - Groups->Items(1)->Count());
+        for (const TDSField *Field : *Copy.Fields())
+            EXPECT_NE(Field->Group(), nullptr);
+        EXPECT_EQ(Path->TableCount(), 0);
+        EXPECT_TRUE(Copy.NullCondition()->Tables()->IsEmpty());
+        EXPECT_GT(Copy.NullField()->OperatCount(), 0);
+    }
+}
+
+// Each field writes its own operators and list, also after a field of as many operators or of
+// the same items.
+TEST_F(TModelTextTest, EachFieldWritesItsOwnOperatorsAndList) {
+    TDSTable *Table = AddTable(QStringLiteral("T"));
+    const struct {
+        const char *Name;
+        QStringList Operators;
+        QStringList Items;
+        QStringList Values;
+    } Cases[] = {
+        {"A", {"Equal", "NotEqual"}, {"one", "two"}, {"1", "2"}},
+        {"B", {"Equal", "LessThan"}, {"one", "two"}, {"x", "y"}},
+        {"C", {"Equal", "NotEqual"}, {"three"}, {"1", "2"}},
+        {"D", {}, {}, {}},
+    };
+    QStringList SharedItems;
+    for (const auto &C : Cases) {
+        TDSField &Field = *AddField(QString::fromLatin1(C.Name), Table);
+        while (Field.OperatCount() > 0)
+            Field.DelOperator(0);
+        for (const QString &Name : C.Operators)
+            Field.AddOperatorByName(Name);
+        Field.SetEditType(etList);
+        auto &List = *static_cast<TDSListEditor *>(Field.ValueEditor());
+        // A and B share their items, as a load leaves equal lists.
+        List.Items = C.Items == SharedItems ? SharedItems : C.Items;
+        SharedItems = List.Items;
+        List.Values = C.Values;
+    }
+    TYDBStructure Copy;
+    Load(Copy, SplitListText(Model.StructString()));
+    ASSERT_EQ(Copy.Fields()->Count(), int(std::size(Cases)));
+    for (int i = 0; i < Copy.Fields()->Count(); ++i) {
+        const TDSField &Field = *Copy.Fields()->Items(i);
+        SCOPED_TRACE(Field.FieldName().toStdString());
+        EXPECT_EQ(OperatorNames(Field), Cases[i].Operators);
+        const auto &List = *static_cast<const TDSListEditor *>(Field.ValueEditor());
+        EXPECT_EQ(List.Items, Cases[i].Items);
+        EXPECT_EQ(List.Values, Cases[i].Values);
+    }
+}
+
 // A field's operators are found as the model finds a name: ASCII case ignored, the first of
-// a name, "EqualTo" for Equal; in a plain list and in one with quotes and blanks.
+// a name, "EqualTo" for Equal, each once; in a plain list, in one with quotes and blanks, and
+// in two lines.
 TEST_F(TModelTextTest, FieldOperatorsFoundByName) {
     const QString Head = QStringLiteral(
         "[Main]\nVersion=3.6\nOperatCount=3\nTableCount=1\nFieldCount=1\n"
         "[Operator:1]\nName=Equal\n[Operator:2]\nName=EQUAL\n[Operator:3]\nName=Less\n"
         "[Table:1]\nName=A\n[Field:1]\nID=1\nTableAlias=A\nOperators=");
-    for (const char *Names : {"less,EQUAL,EqualTo", "\"less\", EQUAL,EqualTo"}) {
+    for (const char *Names :
+         {"less,EQUAL,EqualTo", "\"less\", EQUAL,EqualTo", "less\nOperats=EqualTo,less"}) {
         SCOPED_TRACE(Names);
         Model.LoadFromStrings(SplitListText(Head + QLatin1String(Names)));
         const TDSField &Field = *Model.FieldByID(1);

@@ -91,6 +91,28 @@ TEST(TextFile, WritesUtf8AndReadsEveryEncoding) {
     EXPECT_THROW(SaveTextFile(Dir.filePath(QStringLiteral("no/such/dir/f")), "x"), Exception);
 }
 
+// A text saved in pieces is the text of the pieces in turn; a failure while they are handed
+// over leaves the old file.
+TEST(TextFile, SavedInPiecesOrNotAtAll) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.txt"));
+    const auto Pieces = [](const std::function<void(QStringView)> &Add) {
+        Add(u"\u00C4rger\r\n");
+        Add(u"\U0001F600\r\n");
+        Add(u"b\r\n");
+    };
+    SaveTextPieces(Path, Pieces);
+    EXPECT_EQ(LoadTextFile(Path), QString::fromUtf8("Ärger\r\n😀\r\nb\r\n"));
+    EXPECT_THROW(SaveTextPieces(Path,
+                                [](const std::function<void(QStringView)> &Add) {
+                                    Add(u"new\r\n");
+                                    throw EListError::OutOfBounds(1);
+                                }),
+                 EListError);
+    EXPECT_EQ(LoadTextFile(Path), QString::fromUtf8("Ärger\r\n😀\r\nb\r\n"));
+    EXPECT_THROW(SaveTextPieces(Dir.filePath(QStringLiteral("no/such/dir/f")), Pieces), Exception);
+}
+
 // Windows-1252 only for a file of no UTF-8 multi-byte sequence; a stray byte in UTF-8 text
 // is refused with its line instead of turning the whole file into other characters.
 TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {

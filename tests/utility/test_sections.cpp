@@ -66,7 +66,8 @@ TEST(SectionReaders, ReadSLSectionsAppendsHeaderNames) {
 }
 
 // Each read of the reader gives what XReadSLSectionValues gives when handed the index the
-// previous read returned, wrap-around, repeats and missing sections included.
+// previous read returned, wrap-around, repeats and missing sections included; in rounds, so
+// that the reader's searches pass four times the lines and it indexes the headers.
 TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
     const QStringList Text = {
         u"[Main]"_s,  u"Version=3.6"_s, u" "_s,       u"[Table:1]"_s,   u"Name=A"_s,
@@ -99,19 +100,20 @@ TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
     EXPECT_EQ(Reader.LineCount(), Text.size());
     EXPECT_EQ(Reader.Position(), 0);
     qsizetype Index = 0;
-    for (const auto &Step : Steps) {
-        SCOPED_TRACE(Step.Name ? Step.Name : "restart");
-        if (!Step.Name) {
-            Reader.Restart();
-            Index = 0;
-            continue;
+    for (int Round = 0; Round < 3; ++Round)
+        for (const auto &Step : Steps) {
+            SCOPED_TRACE(Step.Name ? Step.Name : "restart");
+            if (!Step.Name) {
+                Reader.Restart();
+                Index = 0;
+                continue;
+            }
+            QStringList Expected;
+            Index = XReadSLSectionValues(Index, Text, QString::fromUtf8(Step.Name), Expected);
+            EXPECT_EQ(Expected, Step.Values);
+            EXPECT_EQ(Reader.Read(QString::fromUtf8(Step.Name)), Step.Values);
+            EXPECT_EQ(Reader.Position(), Index);
         }
-        QStringList Expected;
-        Index = XReadSLSectionValues(Index, Text, QString::fromUtf8(Step.Name), Expected);
-        EXPECT_EQ(Expected, Step.Values);
-        EXPECT_EQ(Reader.Read(QString::fromUtf8(Step.Name)), Step.Values);
-        EXPECT_EQ(Reader.Position(), Index);
-    }
 }
 
 TEST(SectionReader, KeepsItsOwnCopyOfTheLines) {
@@ -172,6 +174,19 @@ TEST(SectionWriters, WriteIntoOneTextOrListWhatTheLineWritersAdd) {
     Write(ListWriter);
     EXPECT_EQ(Written, QStringList{u"kept"_s} + Lines);
     EXPECT_TRUE(ListWriter.Text().isEmpty());
+    // A long text in pieces of whole lines.
+    TSectionWriter LongWriter;
+    QStringList Pieces;
+    TSectionWriter PieceWriter([&Pieces](QStringView Piece) { Pieces << Piece.toString(); });
+    for (int i = 0; i < 1000; ++i) {
+        Write(LongWriter);
+        Write(PieceWriter);
+    }
+    PieceWriter.Flush();
+    EXPECT_GT(Pieces.size(), 1);
+    EXPECT_EQ(Pieces.join(QString()), LongWriter.Text());
+    for (const QString &Piece : Pieces)
+        EXPECT_TRUE(Piece.endsWith(u"\r\n"));
 }
 
 TEST(SectionReader, BodyGivesTheValueOfTheFirstLineOfAName) {
