@@ -167,7 +167,8 @@ const QStringList &TLineText::Lines() const {
     for (size_t I = 0; I < FStarts.size(); ++I) {
         const qsizetype End = I + 1 < FStarts.size() ? FStarts[I + 1] : FText.Size();
         QString &Line = FLines[I];
-        Line.resize(End - FStarts[I]);
+        if (Line.size() != End - FStarts[I])
+            Line.resize(End - FStarts[I]);
         std::copy_n(FText.View().data() + FStarts[I], Line.size(), Line.data());
     }
     FCut = true;
@@ -266,7 +267,9 @@ void TQueryBuild::Build() {
     FBareNames = FPanel.TableFilterMode() ||
                  (FPanel.SQLOptions().Contains(soFilter) && UsedTables().size() < 2);
     Walk(*FPanel.Root(), false);
-    Walk(*FPanel.Root(), true);
+    // Only the root's rows may go to HAVING: deeper ones fit their bracket or raise.
+    if (FHavingRows)
+        Walk(*FPanel.Root(), true);
     if (FResult.FRTables->Count() == 0)
         NotEnoughInfo();
 }
@@ -423,6 +426,7 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
             // The other walk leaves this bracket out: such a row would be lost.
             if (const TFilterRow *Lost = Br.IsRoot() ? nullptr : FirstEnabledCondition(*Row))
                 FitsNeither(*Lost);
+            FHavingRows = FHavingRows || !Having;
             continue;
         }
         // A row that stores nothing leaves the text as it was.
@@ -543,18 +547,29 @@ const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
 // The split is a function of the template alone, so it is kept across builds: a model has a
 // few operators and every build uses them again. Each thread keeps its own; a build holds
 // the pieces it uses, so a nested build that starts the cache anew frees none of them.
+// Templates are short and the store small, so a plain hash of the characters serves.
 std::shared_ptr<const std::vector<TTemplatePiece>>
 TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
     using TPieces = std::shared_ptr<const std::vector<TTemplatePiece>>;
-    thread_local QHash<std::pair<QString, int>, TPieces> Split;
-    const std::pair<QString, int> Key{Template, ValueCount};
-    auto Found = Split.constFind(Key);
-    if (Found != Split.constEnd())
-        return *Found;
+    using TKey = std::pair<QString, int>;
+    struct THash {
+        size_t operator()(const TKey &Key) const {
+            size_t H = size_t(Key.second);
+            for (const QChar C : Key.first)
+                H = H * 31 + C.unicode();
+            return H;
+        }
+    };
+    thread_local std::unordered_map<TKey, TPieces, THash> Split;
+    TKey Key{Template, ValueCount};
+    if (const auto Found = Split.find(Key); Found != Split.end())
+        return Found->second;
     if (Split.size() >= 256)
         Split.clear();
-    return *Split.insert(Key, std::make_shared<const std::vector<TTemplatePiece>>(
-                                  SplitTemplate(Template, ValueCount)));
+    auto Pieces =
+        std::make_shared<const std::vector<TTemplatePiece>>(SplitTemplate(Template, ValueCount));
+    Split.emplace(std::move(Key), Pieces);
+    return Pieces;
 }
 
 // The panel
@@ -661,8 +676,9 @@ QStringList TQueryResult::FromClause() {
         NotBuilt();
     FWasSQL1Joins = false;
     FRTables->ResetAll();
-    const QString J = JoinText(*FRTables->GetItem(0), FromIndent, true);
-    return SplitListText(QStringLiteral("FROM ") + CRLF + FromIndent + J);
+    QStringList Lines{QStringLiteral("FROM ")};
+    Lines << SplitListText(FromIndent + JoinText(*FRTables->GetItem(0), FromIndent, true));
+    return Lines;
 }
 
 // The FROM text of R and of the tables joined to it that are not placed yet, depth first.
