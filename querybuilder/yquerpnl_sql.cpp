@@ -43,6 +43,19 @@ const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
     return nullptr;
 }
 
+// A long panel's rows are no longer in the cache when a build reaches them: the next row and
+// its first value are asked for while this row is written. Asking never faults.
+void Prefetch(const TFilterBracket &Br, int I) {
+    if (I + 2 < Br.RowCount()) {
+        const auto *Bytes = reinterpret_cast<const char *>(Br.GetRow(I + 2));
+        for (size_t Offset = 0; Offset < sizeof(TSimpleCond); Offset += 64)
+            __builtin_prefetch(Bytes + Offset);
+    }
+    if (I + 1 < Br.RowCount() && Br.GetRow(I + 1)->RowType() != frtBracket)
+        __builtin_prefetch(
+            static_cast<const TFilterCond *>(Br.GetRow(I + 1))->GetValue(1).constData());
+}
+
 [[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
     throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
                             {From.TableAlias(), To.TableAlias()});
@@ -413,13 +426,16 @@ void TQueryBuild::BuildOrder() {
 // without such a row writes nothing: no logical word, no brackets.
 void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
     const TFilterLinkType Link = Br.LinkType();
-    const QStringView Word = Link == fltAll || Link == fltNotAll ? u" AND" : u" OR";
-    const QStringView Open = Link == fltNone || Link == fltNotAll ? u"NOT (" : u"(";
+    const QStringView Word =
+        Link == fltAll || Link == fltNotAll ? QStringView(u" AND") : QStringView(u" OR");
+    const QStringView Open =
+        Link == fltNone || Link == fltNotAll ? QStringView(u"NOT (") : QStringView(u"(");
     TLineText &Where = FResult.FWhereClause;
     QString &HavingText = FResult.FHavingClause;
     bool Taken = false;
     for (int I = 0; I < Br.RowCount(); ++I) {
         TFilterRow *Row = Br.GetRow(I);
+        Prefetch(Br, I);
         if (!Row->Enabled())
             continue;
         if (Row->IsHavingRow() != Having) {
@@ -630,7 +646,7 @@ QString TQueryResult::AdjustCondition(const QString &Cond) const {
 
 void TQueryResult::AddCondition(QStringView Cond) {
     const bool Bracket = FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
-    FWhereClause.AddLine(Bracket ? u"(" : u"");
+    FWhereClause.AddLine(Bracket ? QStringView(u"(") : QStringView());
     FWhereClause.Append(Cond);
     if (Bracket)
         FWhereClause.Append(u")");
@@ -676,8 +692,11 @@ QStringList TQueryResult::FromClause() {
         NotBuilt();
     FWasSQL1Joins = false;
     FRTables->ResetAll();
-    QStringList Lines{QStringLiteral("FROM ")};
-    Lines << SplitListText(FromIndent + JoinText(*FRTables->GetItem(0), FromIndent, true));
+    const QStringList Joins =
+        SplitListText(FromIndent + JoinText(*FRTables->GetItem(0), FromIndent, true));
+    QStringList Lines;
+    Lines.reserve(Joins.size() + 1);
+    Lines << QStringLiteral("FROM ") << Joins;
     return Lines;
 }
 

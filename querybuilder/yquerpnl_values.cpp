@@ -87,6 +87,7 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
     const bool Lower = ComparesLowered(Cond);
     // One string takes every item in turn: it is free again once its item is written.
     QString Item;
+    Item.reserve(Text.size());
     bool First = true;
     ForEachComposedItem(Text, u',', u'"', [&](QStringView ItemText) {
         if (!First)
