@@ -59,7 +59,7 @@ private:
     void BuildOrder();
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
-    // Writes the text of C into S.
+    // Appends the text of C to S.
     void ConditionText(TFilterCond &C, TSQLText &S);
     // The template of C, whose operator or model condition is Source.
     const std::vector<TTemplatePiece> &TemplateOf(const TFilterCond &C, const void *Source);
@@ -77,6 +77,8 @@ private:
     bool FUsedCollected = false;
     int FStored = 0;          // conditions stored so far
     bool FHavingRows = false; // the WHERE walk passed over rows of HAVING
+    // Where the condition being written begins in its text.
+    qsizetype FConditionStart = 0;
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
     struct TKeyHash {

@@ -56,6 +56,13 @@ void Prefetch(const TFilterBracket &Br, int I) {
             static_cast<const TFilterCond *>(Br.GetRow(I + 1))->GetValue(1).constData());
 }
 
+// A new WHERE line whose condition Write appends, in brackets when asked.
+template <typename TWrite> void AddConditionLine(TLineText &Where, bool Bracket, TWrite Write) {
+    Write(Where.AddLineText(Bracket ? QStringView(u"(") : QStringView()));
+    if (Bracket)
+        Where.Append(u")");
+}
+
 [[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
     throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
                             {From.TableAlias(), To.TableAlias()});
@@ -159,6 +166,11 @@ void TLineText::AddLine(QStringView Line) {
     FStarts.push_back(FText.Size());
     FText += Line;
     FCut = false;
+}
+
+TSQLText &TLineText::AddLineText(QStringView Start) {
+    AddLine(Start);
+    return FText;
 }
 
 void TLineText::Append(QStringView Text) {
@@ -476,6 +488,14 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
+    ++FStored;
+    // A WHERE condition is written straight into its line, unless a handler is to see it first.
+    if (!Having && !FPanel.TableFilterMode() && !FPanel.OnBuildSQL()) {
+        AddConditionLine(FResult.FWhereClause, FPanel.SQLOptions().Contains(soBracketConditions),
+                         [&](TSQLText &Line) { ConditionText(C, Line); });
+        return;
+    }
+    FText.Clear();
     ConditionText(C, FText);
     if (Having) {
         FResult.AddHavingCondition(FText.ToString());
@@ -486,7 +506,6 @@ void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
     } else {
         FResult.AddCondition(FText.View());
     }
-    ++FStored;
 }
 
 void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
@@ -510,7 +529,7 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
     const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
-    S.Clear();
+    FConditionStart = S.Size();
     for (const TTemplatePiece &P : Template) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
@@ -531,9 +550,9 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
         }
     }
     if (FPanel.OnBuildSQL()) {
-        QString Text = S.ToString();
+        QString Text = S.View().sliced(FConditionStart).toString();
         FPanel.OnBuildSQL()(&C, Text);
-        S.Clear();
+        S.Truncate(FConditionStart);
         S += Text;
     }
 }
@@ -645,11 +664,9 @@ QString TQueryResult::AdjustCondition(const QString &Cond) const {
 }
 
 void TQueryResult::AddCondition(QStringView Cond) {
-    const bool Bracket = FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
-    FWhereClause.AddLine(Bracket ? QStringView(u"(") : QStringView());
-    FWhereClause.Append(Cond);
-    if (Bracket)
-        FWhereClause.Append(u")");
+    AddConditionLine(FWhereClause,
+                     FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions),
+                     [Cond](TSQLText &Line) { Line += Cond; });
 }
 
 void TQueryResult::AddHavingCondition(const QString &Cond) {

@@ -208,7 +208,8 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText 
     if (Lowered)
         Out += u')';
     // "--" would start a comment.
-    if (Start > 0 && Start < Out.Size() && Out.At(Start - 1) == u'-' && Out.At(Start) == u'-')
+    if (Start > FConditionStart && Start < Out.Size() && Out.At(Start - 1) == u'-' &&
+        Out.At(Start) == u'-')
         Out.Insert(Start, u' ');
 }
 
