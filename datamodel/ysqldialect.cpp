@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -215,10 +216,11 @@ QString TSQLDialect::StringLiteral(const QString &Text) {
 }
 
 QString TSQLDialect::StringLiteralText(const QString &Text) {
+    // Most texts hold neither, and are read once.
+    if (std::none_of(Text.begin(), Text.end(), [](QChar C) { return C.isNull() || C == u'\''; }))
+        return Text;
     if (Text.contains(QChar(0)))
         throw EConvertError(Format(SNulInValue(), {}));
-    if (!Text.contains(u'\''))
-        return Text;
     QString Inner = Text;
     return Inner.replace(u'\'', QLatin1String("''"));
 }

@@ -137,6 +137,8 @@ public:
     void Notification(QObject *AComponent, TOperation Operation) override;
 
     std::unique_ptr<TRowView> CreateRowView(TFilterRow &Row) override;
+    // Only a row with controls can be in an editor: the shown views are asked, not the tree.
+    void CloseRowEditors(bool Accept) override;
     int RowHeight() const override;
     int ClientWidth() const override;
     bool RightToLeft() const override { return layoutDirection() == Qt::RightToLeft; }

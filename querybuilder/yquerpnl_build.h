@@ -5,10 +5,12 @@
 // each condition.
 #include "querybuilder/yquerpnl_core.h"
 
-#include <QHash>
 #include <QSet>
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -57,7 +59,7 @@ private:
     void BuildOrder();
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
-    // Writes the text of C into S.
+    // Appends the text of C to S.
     void ConditionText(TFilterCond &C, TSQLText &S);
     // The template of C, whose operator or model condition is Source.
     const std::vector<TTemplatePiece> &TemplateOf(const TFilterCond &C, const void *Source);
@@ -73,7 +75,10 @@ private:
     std::vector<TDSTable *> FUsed;
     QSet<const TDSTable *> FUsedSet;
     bool FUsedCollected = false;
-    int FStored = 0; // conditions stored so far
+    int FStored = 0;          // conditions stored so far
+    bool FHavingRows = false; // the WHERE walk passed over rows of HAVING
+    // Where the condition being written begins in its text.
+    qsizetype FConditionStart = 0;
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.
     bool FBareNames = false;
     struct TKeyHash {
@@ -81,12 +86,15 @@ private:
             return std::hash<const void *>()(Key.first) * 31 + size_t(Key.second);
         }
     };
+    // The answers below live as long as the build: their entries are taken from one block.
+    std::array<std::byte, 4096> FAnswerRoom;
+    std::pmr::monotonic_buffer_resource FAnswers{FAnswerRoom.data(), FAnswerRoom.size()};
     // TemplateOf's answers by source and value count.
-    std::unordered_map<std::pair<const void *, int>,
-                       std::shared_ptr<const std::vector<TTemplatePiece>>, TKeyHash>
-        FTemplateOf;
+    std::pmr::unordered_map<std::pair<const void *, int>,
+                            std::shared_ptr<const std::vector<TTemplatePiece>>, TKeyHash>
+        FTemplateOf{&FAnswers};
     // FieldText's answers by field and lowering: conditions share a few fields.
-    std::unordered_map<std::pair<const void *, int>, QString, TKeyHash> FFieldTexts;
+    std::pmr::unordered_map<std::pair<const void *, int>, QString, TKeyHash> FFieldTexts{&FAnswers};
     // The text of the condition being stored, its room kept from one condition to the next.
     TSQLText FText;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).

@@ -610,7 +610,7 @@ QString TSimpleCond::GetSQLExpr() const {
                                      QStringLiteral("NotStartsWith"),
                                      QStringLiteral("NotContains")};
     const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
-    if (Model && Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
+    if (Model && S.contains(u'%') && Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
         S.replace(u'%', Model->SQLFormats()->WildcardChar());
     return S;
 }

@@ -367,6 +367,8 @@ public:
     virtual void UpdateMenus() {}
 
 protected:
+    // Closes the open editors of the rows' views (CloseEdits asks only once a view was made).
+    virtual void CloseRowEditors(bool Accept);
     // Derived destructors call this first: rows then skip events and current-row hand-over.
     void BeginPanelDestroy();
     // Frees the rows (the model is not read: it may be gone).
@@ -374,6 +376,7 @@ protected:
 
 private:
     friend class TQueryBuild;
+    friend class TFilterRow;
 
     void CreateRoot();
     void Activate();
@@ -452,6 +455,7 @@ private:
     TBuildSQLEvent FOnBuildSQL;
     std::unique_ptr<TYTableFilterList> FTableFilters;
     bool FTableFilterMode = false;
+    bool FRowViewsMade = false; // a row has had a view: it may have editors
     // While a build runs, its answer to whether the user's locale writes plain numbers as C
     // does: asked once per build, as a system locale answers slowly.
     std::optional<bool> *FPlainNumbers = nullptr;

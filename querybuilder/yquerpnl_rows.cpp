@@ -130,6 +130,7 @@ void TFilterRow::EnsureView() {
     FView = FQueryPanel->CreateRowView(*this);
     if (!FView)
         return;
+    FQueryPanel->FRowViewsMade = true;
     for (int Slot = 1; Slot < wdCount; ++Slot)
         if (Word(Slot))
             FView->WordChanged(Slot);

@@ -43,6 +43,26 @@ const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
     return nullptr;
 }
 
+// A long panel's rows are no longer in the cache when a build reaches them: the next row and
+// its first value are asked for while this row is written. Asking never faults.
+void Prefetch(const TFilterBracket &Br, int I) {
+    if (I + 2 < Br.RowCount()) {
+        const auto *Bytes = reinterpret_cast<const char *>(Br.GetRow(I + 2));
+        for (size_t Offset = 0; Offset < sizeof(TSimpleCond); Offset += 64)
+            __builtin_prefetch(Bytes + Offset);
+    }
+    if (I + 1 < Br.RowCount() && Br.GetRow(I + 1)->RowType() != frtBracket)
+        __builtin_prefetch(
+            static_cast<const TFilterCond *>(Br.GetRow(I + 1))->GetValue(1).constData());
+}
+
+// A new WHERE line whose condition Write appends, in brackets when asked.
+template <typename TWrite> void AddConditionLine(TLineText &Where, bool Bracket, TWrite Write) {
+    Write(Where.AddLineText(Bracket ? QStringView(u"(") : QStringView()));
+    if (Bracket)
+        Where.Append(u")");
+}
+
 [[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
     throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
                             {From.TableAlias(), To.TableAlias()});
@@ -148,6 +168,11 @@ void TLineText::AddLine(QStringView Line) {
     FCut = false;
 }
 
+TSQLText &TLineText::AddLineText(QStringView Start) {
+    AddLine(Start);
+    return FText;
+}
+
 void TLineText::Append(QStringView Text) {
     FText += Text;
     FCut = false;
@@ -167,7 +192,8 @@ const QStringList &TLineText::Lines() const {
     for (size_t I = 0; I < FStarts.size(); ++I) {
         const qsizetype End = I + 1 < FStarts.size() ? FStarts[I + 1] : FText.Size();
         QString &Line = FLines[I];
-        Line.resize(End - FStarts[I]);
+        if (Line.size() != End - FStarts[I])
+            Line.resize(End - FStarts[I]);
         std::copy_n(FText.View().data() + FStarts[I], Line.size(), Line.data());
     }
     FCut = true;
@@ -266,7 +292,9 @@ void TQueryBuild::Build() {
     FBareNames = FPanel.TableFilterMode() ||
                  (FPanel.SQLOptions().Contains(soFilter) && UsedTables().size() < 2);
     Walk(*FPanel.Root(), false);
-    Walk(*FPanel.Root(), true);
+    // Only the root's rows may go to HAVING: deeper ones fit their bracket or raise.
+    if (FHavingRows)
+        Walk(*FPanel.Root(), true);
     if (FResult.FRTables->Count() == 0)
         NotEnoughInfo();
 }
@@ -410,19 +438,23 @@ void TQueryBuild::BuildOrder() {
 // without such a row writes nothing: no logical word, no brackets.
 void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
     const TFilterLinkType Link = Br.LinkType();
-    const QStringView Word = Link == fltAll || Link == fltNotAll ? u" AND" : u" OR";
-    const QStringView Open = Link == fltNone || Link == fltNotAll ? u"NOT (" : u"(";
+    const QStringView Word =
+        Link == fltAll || Link == fltNotAll ? QStringView(u" AND") : QStringView(u" OR");
+    const QStringView Open =
+        Link == fltNone || Link == fltNotAll ? QStringView(u"NOT (") : QStringView(u"(");
     TLineText &Where = FResult.FWhereClause;
     QString &HavingText = FResult.FHavingClause;
     bool Taken = false;
     for (int I = 0; I < Br.RowCount(); ++I) {
         TFilterRow *Row = Br.GetRow(I);
+        Prefetch(Br, I);
         if (!Row->Enabled())
             continue;
         if (Row->IsHavingRow() != Having) {
             // The other walk leaves this bracket out: such a row would be lost.
             if (const TFilterRow *Lost = Br.IsRoot() ? nullptr : FirstEnabledCondition(*Row))
                 FitsNeither(*Lost);
+            FHavingRows = FHavingRows || !Having;
             continue;
         }
         // A row that stores nothing leaves the text as it was.
@@ -456,6 +488,14 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
+    ++FStored;
+    // A WHERE condition is written straight into its line, unless a handler is to see it first.
+    if (!Having && !FPanel.TableFilterMode() && !FPanel.OnBuildSQL()) {
+        AddConditionLine(FResult.FWhereClause, FPanel.SQLOptions().Contains(soBracketConditions),
+                         [&](TSQLText &Line) { ConditionText(C, Line); });
+        return;
+    }
+    FText.Clear();
     ConditionText(C, FText);
     if (Having) {
         FResult.AddHavingCondition(FText.ToString());
@@ -466,7 +506,6 @@ void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
     } else {
         FResult.AddCondition(FText.View());
     }
-    ++FStored;
 }
 
 void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
@@ -490,7 +529,7 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
     const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
-    S.Clear();
+    FConditionStart = S.Size();
     for (const TTemplatePiece &P : Template) {
         switch (P.Kind) {
         case TTemplatePiece::pkText:
@@ -511,9 +550,9 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
         }
     }
     if (FPanel.OnBuildSQL()) {
-        QString Text = S.ToString();
+        QString Text = S.View().sliced(FConditionStart).toString();
         FPanel.OnBuildSQL()(&C, Text);
-        S.Clear();
+        S.Truncate(FConditionStart);
         S += Text;
     }
 }
@@ -543,18 +582,29 @@ const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
 // The split is a function of the template alone, so it is kept across builds: a model has a
 // few operators and every build uses them again. Each thread keeps its own; a build holds
 // the pieces it uses, so a nested build that starts the cache anew frees none of them.
+// Templates are short and the store small, so a plain hash of the characters serves.
 std::shared_ptr<const std::vector<TTemplatePiece>>
 TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
     using TPieces = std::shared_ptr<const std::vector<TTemplatePiece>>;
-    thread_local QHash<std::pair<QString, int>, TPieces> Split;
-    const std::pair<QString, int> Key{Template, ValueCount};
-    auto Found = Split.constFind(Key);
-    if (Found != Split.constEnd())
-        return *Found;
+    using TKey = std::pair<QString, int>;
+    struct THash {
+        size_t operator()(const TKey &Key) const {
+            size_t H = size_t(Key.second);
+            for (const QChar C : Key.first)
+                H = H * 31 + C.unicode();
+            return H;
+        }
+    };
+    thread_local std::unordered_map<TKey, TPieces, THash> Split;
+    TKey Key{Template, ValueCount};
+    if (const auto Found = Split.find(Key); Found != Split.end())
+        return Found->second;
     if (Split.size() >= 256)
         Split.clear();
-    return *Split.insert(Key, std::make_shared<const std::vector<TTemplatePiece>>(
-                                  SplitTemplate(Template, ValueCount)));
+    auto Pieces =
+        std::make_shared<const std::vector<TTemplatePiece>>(SplitTemplate(Template, ValueCount));
+    Split.emplace(std::move(Key), Pieces);
+    return Pieces;
 }
 
 // The panel
@@ -614,11 +664,9 @@ QString TQueryResult::AdjustCondition(const QString &Cond) const {
 }
 
 void TQueryResult::AddCondition(QStringView Cond) {
-    const bool Bracket = FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
-    FWhereClause.AddLine(Bracket ? u"(" : u"");
-    FWhereClause.Append(Cond);
-    if (Bracket)
-        FWhereClause.Append(u")");
+    AddConditionLine(FWhereClause,
+                     FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions),
+                     [Cond](TSQLText &Line) { Line += Cond; });
 }
 
 void TQueryResult::AddHavingCondition(const QString &Cond) {
@@ -661,8 +709,12 @@ QStringList TQueryResult::FromClause() {
         NotBuilt();
     FWasSQL1Joins = false;
     FRTables->ResetAll();
-    const QString J = JoinText(*FRTables->GetItem(0), FromIndent, true);
-    return SplitListText(QStringLiteral("FROM ") + CRLF + FromIndent + J);
+    const QStringList Joins =
+        SplitListText(FromIndent + JoinText(*FRTables->GetItem(0), FromIndent, true));
+    QStringList Lines;
+    Lines.reserve(Joins.size() + 1);
+    Lines << QStringLiteral("FROM ") << Joins;
+    return Lines;
 }
 
 // The FROM text of R and of the tables joined to it that are not placed yet, depth first.

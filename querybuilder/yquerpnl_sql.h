@@ -65,6 +65,8 @@ public:
     qsizetype LineCount() const { return qsizetype(FStarts.size()); }
     qsizetype Size() const { return FText.Size(); }
     void AddLine(QStringView Line);
+    // Adds a line that begins with Start: what is appended to the text given goes on it.
+    TSQLText &AddLineText(QStringView Start);
     // Appends to the last line; there must be one.
     void Append(QStringView Text);
     // Back to the first LineCount lines and Size characters of an earlier state.

@@ -85,21 +85,26 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
     const QStringView Q =
         NeedsQuotes(Type, Formats) && !SelfDelimiting(Type, Panel.FSQLSyntax) ? u"'" : u"";
     const bool Lower = ComparesLowered(Cond);
-    QStringList Items;
-    ComposeCommaText(Text, Items);
-    for (qsizetype I = 0; I < Items.size(); ++I) {
-        if (I > 0)
+    // One string takes every item in turn: it is free again once its item is written.
+    QString Item;
+    Item.reserve(Text.size());
+    bool First = true;
+    ForEachComposedItem(Text, u',', u'"', [&](QStringView ItemText) {
+        if (!First)
             Out += u',';
+        First = false;
         if (Lower) {
             Out += Formats.LowerFunc();
             Out += u'(';
         }
+        Item.resize(ItemText.size());
+        std::copy(ItemText.begin(), ItemText.end(), Item.begin());
         Out += Q;
-        Out += Panel.ProcessScalarValue(&Cond, Index, Items[I]);
+        Out += Panel.ProcessScalarValue(&Cond, Index, Item);
         Out += Q;
         if (Lower)
             Out += u')';
-    }
+    });
 }
 
 // Every value leaves here as a literal of its type or as the inner text of a string literal;
@@ -203,7 +208,8 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText 
     if (Lowered)
         Out += u')';
     // "--" would start a comment.
-    if (Start > 0 && Start < Out.Size() && Out.At(Start - 1) == u'-' && Out.At(Start) == u'-')
+    if (Start > FConditionStart && Start < Out.Size() && Out.At(Start - 1) == u'-' &&
+        Out.At(Start) == u'-')
         Out.Insert(Start, u' ');
 }
 

@@ -10,9 +10,14 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <array>
+
 namespace zv {
 
 namespace {
+
+// The words that open an editor.
+constexpr std::array EditedSlots{wdField, wdOperator, wdValue1, wdValue2, wdLogOp};
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one
 // of its own events. A panel going away frees it at once, as its canvas would next: Qt
@@ -93,6 +98,9 @@ public:
     // The row's band: where its controls stand.
     int Band() const { return std::max(FRow.RowNum(), 0) / TYQueryPanel::RowsPerBand; }
     bool HasControls() const { return FBtn; }
+    TFilterRow &Row() const { return FRow; }
+    // A word of the row is in its editor.
+    bool Editing() const;
     // The controls are made, showing the row's data as it is now.
     void MakeControls();
     // The controls are freed; an application's word control goes back to its word.
@@ -537,9 +545,16 @@ void TRowWidgets::Repaint() {
 }
 
 void TRowWidgets::CloseEdit(bool Accept) {
-    for (const int Slot : {wdField, wdOperator, wdValue1, wdValue2, wdLogOp})
+    for (const int Slot : EditedSlots)
         if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
             DD->CloseEdit(Accept);
+}
+
+bool TRowWidgets::Editing() const {
+    return std::any_of(EditedSlots.begin(), EditedSlots.end(), [this](int Slot) {
+        const auto *DD = qobject_cast<const TDropDownLabel *>(FWords[Slot].data());
+        return DD && DD->EditMode();
+    });
 }
 
 void TRowWidgets::DropDown(int Slot) {
@@ -567,6 +582,17 @@ QRect TRowWidgets::RowRect() const {
 
 std::unique_ptr<TRowView> TYQueryPanel::CreateRowView(TFilterRow &Row) {
     return std::make_unique<TRowWidgets>(*this, Row);
+}
+
+// A closing editor may change the tree: the rows are visited by liveness.
+void TYQueryPanel::CloseRowEditors(bool Accept) {
+    std::vector<std::pair<std::weak_ptr<char>, TRowWidgets *>> Editing;
+    for (TRowWidgets *View : FShownViews)
+        if (View->Editing())
+            Editing.emplace_back(View->Row().Liveness(), View);
+    for (const auto &[Alive, View] : Editing)
+        if (!Alive.expired())
+            View->CloseEdit(Accept);
 }
 
 int TYQueryPanel::TextWidth(QStringView Text) const {

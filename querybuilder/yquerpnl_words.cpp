@@ -179,8 +179,12 @@ void TQueryPanelCore::SetShowFrame(bool Value) {
 }
 
 void TQueryPanelCore::CloseEdits(bool Accept) {
-    if (FFilter)
-        FFilter->CloseEdit(Accept);
+    if (FFilter && FRowViewsMade)
+        CloseRowEditors(Accept);
+}
+
+void TQueryPanelCore::CloseRowEditors(bool Accept) {
+    FFilter->CloseEdit(Accept);
 }
 
 void TQueryPanelCore::RowNumChanged(TFilterRow *Row, int Old) {

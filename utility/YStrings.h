@@ -370,6 +370,9 @@ ZV_EXPORT QString DelimitedText(const QStringList &Lines, QChar Delimiter, QChar
 // A trailing delimiter gives a final empty line; blank text gives no lines.
 ZV_EXPORT void ComposeText(const QString &Text, QChar Delimiter, QChar Quote, QStringList &Lines);
 ZV_EXPORT void ComposeCommaText(const QString &Text, QStringList &Lines);
+// ComposeText's lines handed to Item one by one, without a list.
+ZV_EXPORT void ForEachComposedItem(QStringView Text, QChar Delimiter, QChar Quote,
+                                   const std::function<void(QStringView Item)> &Item);
 // Inserts Text into line Line at position Pos (beyond the end: appended).
 ZV_EXPORT void InsertToStrings(QStringList &Lines, qsizetype Line, qsizetype Pos,
                                const QString &Text);

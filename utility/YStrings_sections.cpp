@@ -492,11 +492,30 @@ QString DelimitedText(const QStringList &Lines, QChar Delimiter, QChar Quote) {
 
 void ComposeText(const QString &Text, QChar Delimiter, QChar Quote, QStringList &Lines) {
     Lines.clear();
-    if (TrimCtl(Text).isEmpty())
-        return;
     Lines.reserve(Text.count(Delimiter) + 1);
+    ForEachComposedItem(Text, Delimiter, Quote,
+                        [&Lines](QStringView Item) { Lines << Item.toString(); });
+}
+
+void ForEachComposedItem(QStringView Text, QChar Delimiter, QChar Quote,
+                         const std::function<void(QStringView Item)> &Item) {
+    const auto IsCtl = [](QChar C) { return C.unicode() <= 32; };
+    if (std::all_of(Text.begin(), Text.end(), IsCtl))
+        return;
+    // Only a piece that starts with a quote or a character code needs decoding.
+    QString Decoded;
     auto AddPiece = [&](qsizetype From, qsizetype To) {
-        Lines << UnquotedString(TrimCtl(Text.mid(From, To - From)), Quote);
+        while (From < To && IsCtl(Text[From]))
+            ++From;
+        while (To > From && IsCtl(Text[To - 1]))
+            --To;
+        const QStringView Piece = Text.sliced(From, To - From);
+        if (Piece.isEmpty() || (Piece.front() != Quote && Piece.front() != u'#')) {
+            Item(Piece);
+            return;
+        }
+        Decoded = UnquotedString(Piece.toString(), Quote);
+        Item(Decoded);
     };
     bool InQuotes = false;
     qsizetype PieceStart = 0;

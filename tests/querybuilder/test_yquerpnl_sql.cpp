@@ -277,6 +277,8 @@ TEST_F(TSqlTest, ValueSubstitution) {
         {M.CustName, M.Model.OperatorByName("Equal"), "O'Brien", "Customers.Name = 'O''Brien'"},
         {M.CustName, M.Model.OperatorByName("InList"), "a,b", "Customers.Name in ('a','b')"},
         {M.Qty, M.Model.OperatorByName("InList"), "1, 2", "Items.Qty in (1,2)"},
+        {M.CustName, M.Model.OperatorByName("InList"), " \"x, y\" ,O'B,#65#66",
+         "Customers.Name in ('x, y','O''B','AB')"},
         {M.CustName, Ci, "Ab", "LOWER(Customers.Name) like LOWER('%Ab%')"},
         {M.CustName, M.Model.OperatorByName("Contains"), "50%_", "Customers.Name like '%50%_%'"},
         {M.CustName, Tables, "v", "Customers.x = Customers.y AND Customers.Name <> 'v'"},
