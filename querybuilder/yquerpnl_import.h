@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value
                                       const TSQLFormats *Formats = nullptr);
 
 class TCaptures;
+class TTemplateMatcher;
 
 // A value of an imported row: its text, or a parameter.
 struct TImportedValue {
@@ -44,12 +46,13 @@ struct TImportedValue {
     bool Param = false;
 };
 
-// One import into a panel: the operators in template order with the characters their templates
-// lead with, and the predefined conditions' compared texts are prepared once, so each condition
-// costs the same however many came before.
+// One import into a panel: the operators in template order with their templates' matchers and
+// the characters the templates lead with, and the predefined conditions' compared texts are
+// prepared once, so each condition costs the same however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
+    ~TSQLImport();
 
     // Fills Bracket from SQLBracket: link type, nested brackets, predefined and simple rows.
     void ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
@@ -74,17 +77,19 @@ private:
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
                     TImportedValue (&Values)[2]) const;
-    // The operators whose templates can match SQL, in template order.
-    const std::vector<TDSOperator *> &Candidates(const QString &SQL);
-    void IndexOperators();
-
-    // An operator and the character in lower case that a text must have where its template
-    // has one: after a leading placeholder and its blanks (AfterField), or first (First).
+    // An operator, its template's matcher and the character in lower case that a text must
+    // have where its template has one: after a leading placeholder and its blanks
+    // (AfterField), or first (First).
     struct TOperatorLead {
         TDSOperator *Operator;
+        std::unique_ptr<TTemplateMatcher> Matcher;
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
+    // The operators whose templates can match SQL, in template order.
+    const std::vector<const TOperatorLead *> &Candidates(const QString &SQL);
+    void IndexOperators();
+
     // A text's AfterField and First characters; -1 where it has none.
     using TLeadKey = std::pair<int, int>;
 
@@ -93,7 +98,7 @@ private:
     // Longest template first, ties in model order.
     std::vector<TOperatorLead> FOperators;
     // The candidates of each lead key met so far.
-    QHash<TLeadKey, std::vector<TDSOperator *>> FCandidates;
+    QHash<TLeadKey, std::vector<const TOperatorLead *>> FCandidates;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;
