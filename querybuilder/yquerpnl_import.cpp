@@ -525,9 +525,25 @@ bool SameLeftExpr(QStringView Read, const QString &Left) {
 
 } // namespace
 
+namespace {
+
+// A template's matcher is a function of its text alone, so it is kept across imports: a model
+// has a few operators and every import tries them again. Each thread keeps its own; an import
+// holds the matchers it uses, so a nested import that starts the store anew frees none of them.
+std::shared_ptr<const TTemplateMatcher> KeptMatcher(const QString &Template) {
+    thread_local QHash<QString, std::shared_ptr<const TTemplateMatcher>> Kept;
+    if (const auto Found = Kept.constFind(Template); Found != Kept.constEnd())
+        return *Found;
+    if (Kept.size() >= 256)
+        Kept.clear();
+    return *Kept.insert(Template, std::make_shared<const TTemplateMatcher>(Template));
+}
+
+} // namespace
+
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
     TListCaptures Sink(Values);
-    return TTemplateMatcher(Template).Match(Text, Sink);
+    return KeptMatcher(Template)->Match(Text, Sink);
 }
 
 QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
@@ -590,8 +606,7 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbS
 void TSQLImport::IndexOperators() {
     for (int I = 0; I < FModel->OperatCount(); ++I) {
         TDSOperator *Operator = FModel->Operators(I);
-        FOperators.push_back({Operator, std::make_unique<TTemplateMatcher>(Operator->SQLExpr()),
-                              TemplateKey(Operator->SQLExpr()),
+        FOperators.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
                               TemplateFirst(Operator->SQLExpr())});
     }
     std::stable_sort(FOperators.begin(), FOperators.end(),
@@ -602,15 +617,21 @@ void TSQLImport::IndexOperators() {
 
 TSQLImport::~TSQLImport() = default;
 
-const std::vector<const TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL) {
+const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
+    if (!Lead.Matcher)
+        Lead.Matcher = KeptMatcher(Lead.Operator->SQLExpr());
+    return *Lead.Matcher;
+}
+
+const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL) {
     const std::optional<char16_t> AfterField = TextKey(SQL);
     const std::optional<char16_t> First =
         SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
     const TLeadKey Key{AfterField ? *AfterField : -1, First ? *First : -1};
     if (const auto It = FCandidates.constFind(Key); It != FCandidates.constEnd())
         return *It;
-    std::vector<const TOperatorLead *> &List = FCandidates[Key];
-    for (const TOperatorLead &Lead : FOperators)
+    std::vector<TOperatorLead *> &List = FCandidates[Key];
+    for (TOperatorLead &Lead : FOperators)
         if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
             (!Lead.First || Lead.First == First))
             List.push_back(&Lead);
@@ -675,12 +696,12 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     Condition.WriteSQLExpr(FSQL);
     const QString SQL = RewriteCondition(FSQL);
-    for (const TOperatorLead *Lead : Candidates(SQL)) {
+    for (TOperatorLead *Lead : Candidates(SQL)) {
         TDSOperator *Operator = Lead->Operator;
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
         TCaptures Captured;
-        if (!Lead->Matcher->Match(SQL, Captured) ||
+        if (!MatcherOf(*Lead).Match(SQL, Captured) ||
             !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))
             continue;

@@ -77,17 +77,18 @@ private:
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
                     TImportedValue (&Values)[2]) const;
-    // An operator, its template's matcher and the character in lower case that a text must
-    // have where its template has one: after a leading placeholder and its blanks
-    // (AfterField), or first (First).
+    // An operator, its template's matcher (taken when the operator is first tried) and the
+    // character in lower case that a text must have where its template has one: after a
+    // leading placeholder and its blanks (AfterField), or first (First).
     struct TOperatorLead {
         TDSOperator *Operator;
-        std::unique_ptr<TTemplateMatcher> Matcher;
+        std::shared_ptr<const TTemplateMatcher> Matcher;
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
     // The operators whose templates can match SQL, in template order.
-    const std::vector<const TOperatorLead *> &Candidates(const QString &SQL);
+    const std::vector<TOperatorLead *> &Candidates(const QString &SQL);
+    static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
     void IndexOperators();
 
     // A text's AfterField and First characters; -1 where it has none.
@@ -98,7 +99,7 @@ private:
     // Longest template first, ties in model order.
     std::vector<TOperatorLead> FOperators;
     // The candidates of each lead key met so far.
-    QHash<TLeadKey, std::vector<const TOperatorLead *>> FCandidates;
+    QHash<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;
