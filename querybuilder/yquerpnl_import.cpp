@@ -220,7 +220,6 @@ bool MatchLiteral(std::span<const TLiteralPiece> Pieces, QStringView Content,
 class TTemplateMatcher {
 public:
     explicit TTemplateMatcher(const QString &Template);
-    TTemplateMatcher(TTemplateMatcher &&) = default;
     TTemplateMatcher(const TTemplateMatcher &) = delete;
     TTemplateMatcher &operator=(const TTemplateMatcher &) = delete;
 
@@ -614,8 +613,6 @@ void TSQLImport::IndexOperators() {
                          return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
                      });
 }
-
-TSQLImport::~TSQLImport() = default;
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     if (!Lead.Matcher)

@@ -46,13 +46,12 @@ struct TImportedValue {
     bool Param = false;
 };
 
-// One import into a panel: the operators in template order with their templates' matchers and
-// the characters the templates lead with, and the predefined conditions' compared texts are
-// prepared once, so each condition costs the same however many came before.
+// One import into a panel: the operators in template order with the characters their templates
+// lead with, and the predefined conditions' compared texts are prepared once, so each condition
+// costs the same however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
-    ~TSQLImport();
 
     // Fills Bracket from SQLBracket: link type, nested brackets, predefined and simple rows.
     void ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
