@@ -562,10 +562,12 @@ void TQueryPanelCore::RowInserted(TFilterRow *Row) {
     TFilterRow *Prev = PrevInDisplay(Row);
     const int N = Prev->IsRoot() ? RootRowNum() + 1 : Prev->RowNum() + 1;
     NumberRows(Row, N, FActive);
-    // The words "and"/"or" of the neighbours may change with a new last row.
+    // The words "and"/"or" of the neighbours may change with a new last row. Of the row before
+    // in its bracket only its own word: the rows inside it keep their place in their brackets,
+    // and the one that was last in the panel is Prev.
     Prev->UpdateLogOpLabel();
     if (Row->RowIndex() > 0)
-        Row->ParentBracket()->GetRow(Row->RowIndex() - 1)->UpdateLogOpLabel();
+        Row->ParentBracket()->GetRow(Row->RowIndex() - 1)->TFilterRow::UpdateLogOpLabel();
 }
 
 void TQueryPanelCore::RenumberRows(TFilterBracket *Bracket, int From) {

@@ -11,10 +11,10 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace zv {
 
@@ -160,11 +160,7 @@ struct TLiteralPiece {
     QStringView Text; // the placeholder's name, or the literal text
 };
 
-// Few literals have more than a handful of pieces: those stay off the heap.
-using TLiteralPieces = QVarLengthArray<TLiteralPiece, 8>;
-
-TLiteralPieces SplitLiteral(QStringView Content) {
-    TLiteralPieces Pieces;
+void SplitLiteral(QStringView Content, std::vector<TLiteralPiece> &Pieces) {
     qsizetype TextStart = 0;
     for (qsizetype I = 0; I < Content.size();) {
         if (Content[I] != u'@' || I + 1 >= Content.size() || !IsPlaceholderChar(Content[I + 1])) {
@@ -181,16 +177,16 @@ TLiteralPieces SplitLiteral(QStringView Content) {
     }
     if (TextStart < Content.size())
         Pieces.push_back({false, Content.mid(TextStart)});
-    return Pieces;
 }
 
 // Whether the text of a statement's string literal is the template literal's text with its
 // placeholders filled in. Template text compares exactly: inside a literal, case and blanks are
 // the value's. A placeholder takes the text up to the next text piece; the last one the text up
 // to what closes the literal, so "%@1%" reads "50%" from "%50%%".
-bool MatchLiteral(const TLiteralPieces &Pieces, QStringView Content, TCaptureSink &Values) {
+bool MatchLiteral(std::span<const TLiteralPiece> Pieces, QStringView Content,
+                  TCaptureSink &Values) {
     qsizetype Pos = 0;
-    for (qsizetype I = 0; I < Pieces.size(); ++I) {
+    for (size_t I = 0; I < Pieces.size(); ++I) {
         const TLiteralPiece &Piece = Pieces[I];
         if (!Piece.Placeholder) {
             if (!Content.mid(Pos).startsWith(Piece.Text))
@@ -217,17 +213,103 @@ bool MatchLiteral(const TLiteralPieces &Pieces, QStringView Content, TCaptureSin
     return Pos == Content.size();
 }
 
-// Matches the string literal of Template at T against Text at S and moves both past it. A
-// literal that is one placeholder alone ('@1') also meets a value without quotes.
-bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &Text, qsizetype &S,
-                          TCaptureSink &Values) {
-    QString OwnBuffer;
-    QStringView Own;
-    const qsizetype OwnEnd = ViewStringLiteral(Template, T, OwnBuffer, Own);
-    if (OwnEnd < 0)
-        return false;
-    const TLiteralPieces Pieces = SplitLiteral(Own);
-    T = OwnEnd;
+} // namespace
+
+// A template read once into the steps of its match (MatchSQLTemplate), so that trying it on a
+// text reads only the text.
+class TTemplateMatcher {
+public:
+    explicit TTemplateMatcher(const QString &Template);
+    TTemplateMatcher(const TTemplateMatcher &) = delete;
+    TTemplateMatcher &operator=(const TTemplateMatcher &) = delete;
+
+    bool Match(const QString &Text, TCaptureSink &Values) const;
+
+private:
+    enum TStepKind : std::uint8_t {
+        skChar,        // a character to meet, case aside; then blanks are skipped on both sides
+        skPlaceholder, // a value up to Char
+        skLiteral,     // a string literal of the template
+        skNever,       // a literal that does not close: no text gets past it
+    };
+    struct TStep {
+        TStepKind Kind;
+        // skChar: the character in lower case. Else the template's character after the step,
+        // which ends a value read outside quotes; 0 at the end of the template.
+        char16_t Char = 0;
+        // skLiteral: the next step is a blank, which the template skips after a quoted value.
+        bool BlankNext = false;
+        QStringView Name = {}; // skPlaceholder
+        // skLiteral: its pieces in FPieces.
+        size_t FirstPiece = 0;
+        size_t PieceCount = 0;
+    };
+
+    bool MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+                          TCaptureSink &Values) const;
+
+    QString FTemplate;
+    std::vector<QString> FUnquoted; // a literal's text where the template doubles a quote
+    std::vector<TLiteralPiece> FPieces;
+    std::vector<TStep> FSteps;
+};
+
+namespace {
+
+char16_t CharAt(const QString &Text, qsizetype Pos) {
+    return Pos < Text.size() ? Text[Pos].unicode() : 0;
+}
+
+} // namespace
+
+TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template) {
+    // The walk over the template that every text takes; only whether the blanks after a literal
+    // are skipped depends on the text (BlankNext).
+    qsizetype T = 0;
+    while (T < FTemplate.size()) {
+        if (FTemplate[T] == u'\'') {
+            QString Buffer;
+            QStringView Own;
+            const qsizetype End = ViewStringLiteral(FTemplate, T, Buffer, Own);
+            if (End < 0) {
+                FSteps.push_back({.Kind = skNever});
+                return;
+            }
+            if (Own.data() != FTemplate.constData() + T + 1) {
+                FUnquoted.push_back(std::move(Buffer)); // its data stays where it is
+                Own = FUnquoted.back();
+            }
+            const size_t First = FPieces.size();
+            SplitLiteral(Own, FPieces);
+            T = End;
+            FSteps.push_back({.Kind = skLiteral,
+                              .Char = CharAt(FTemplate, T),
+                              .BlankNext = T < FTemplate.size() && IsBlank(FTemplate[T]),
+                              .FirstPiece = First,
+                              .PieceCount = FPieces.size() - First});
+            continue;
+        }
+        // A placeholder goes first: a value may begin with "@" itself.
+        if (FTemplate[T] == u'@' && T + 1 < FTemplate.size() &&
+            IsPlaceholderChar(FTemplate[T + 1])) {
+            const qsizetype NameStart = T++;
+            while (T < FTemplate.size() && IsPlaceholderChar(FTemplate[T]))
+                ++T;
+            FSteps.push_back({.Kind = skPlaceholder,
+                              .Char = CharAt(FTemplate, T),
+                              .Name = QStringView(FTemplate).mid(NameStart, T - NameStart)});
+            continue;
+        }
+        FSteps.push_back({.Kind = skChar, .Char = FoldCase(FTemplate[T])});
+        SkipBlanks(FTemplate, ++T);
+    }
+}
+
+// A literal of the template meets a string literal of the text or, being one placeholder alone,
+// a value without quotes.
+bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+                                        TCaptureSink &Values) const {
+    const std::span<const TLiteralPiece> Pieces(FPieces.data() + Step.FirstPiece, Step.PieceCount);
     if (Text[S] == u'\'') {
         QString Buffer;
         QStringView Content;
@@ -235,51 +317,48 @@ bool MatchTemplateLiteral(const QString &Template, qsizetype &T, const QString &
         if (End < 0 || !MatchLiteral(Pieces, Content, Values))
             return false;
         S = End;
-        SkipBlanks(Template, T);
         SkipBlanks(Text, S);
         return true;
     }
     if (Pieces.size() != 1 || !Pieces[0].Placeholder)
         return false;
-    const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-    Values.Capture(Pieces[0].Text, ReadPlaceholderValue(Text, S, Terminator), false);
+    Values.Capture(Pieces[0].Text, ReadPlaceholderValue(Text, S, QChar(Step.Char)), false);
     return true;
 }
 
-// MatchSQLTemplate, handing what the placeholders read to Values.
-bool MatchTemplate(const QString &Template, const QString &Text, TCaptureSink &Values) {
-    qsizetype T = 0;
+bool TTemplateMatcher::Match(const QString &Text, TCaptureSink &Values) const {
     qsizetype S = 0;
-    for (;;) {
-        const bool TemplateEnd = T >= Template.size();
+    for (size_t I = 0;;) {
+        const bool TemplateEnd = I >= FSteps.size();
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
             return TemplateEnd && TextEnd;
-        if (Template[T] == u'\'') {
-            if (!MatchTemplateLiteral(Template, T, Text, S, Values))
+        const TStep &Step = FSteps[I++];
+        switch (Step.Kind) {
+        case skChar:
+            if (Step.Char != FoldCase(Text[S]))
                 return false;
-            continue;
-        }
-        // A placeholder goes first: a value may begin with "@" itself.
-        const bool AtPlaceholder =
-            Template[T] == u'@' && T + 1 < Template.size() && IsPlaceholderChar(Template[T + 1]);
-        if (!AtPlaceholder) {
-            if (FoldCase(Template[T]) != FoldCase(Text[S]))
-                return false;
-            ++T;
             ++S;
-            SkipBlanks(Template, T);
             SkipBlanks(Text, S);
-            continue;
+            break;
+        case skPlaceholder:
+            Values.Capture(Step.Name, ReadPlaceholderValue(Text, S, QChar(Step.Char)), false);
+            break;
+        case skLiteral: {
+            const bool Quoted = Text[S] == u'\'';
+            if (!MatchLiteralStep(Step, Text, S, Values))
+                return false;
+            if (Quoted && Step.BlankNext)
+                ++I;
+            break;
         }
-        const qsizetype NameStart = T++;
-        while (T < Template.size() && IsPlaceholderChar(Template[T]))
-            ++T;
-        const QChar Terminator = T < Template.size() ? Template[T] : QChar();
-        Values.Capture(QStringView(Template).mid(NameStart, T - NameStart),
-                       ReadPlaceholderValue(Text, S, Terminator), false);
+        case skNever:
+            return false;
+        }
     }
 }
+
+namespace {
 
 // The character a template of the form "@f <c>..." (a placeholder, a blank, maybe more blanks,
 // then a character that is neither a quote nor a placeholder) needs in lower case where a text
@@ -332,12 +411,12 @@ QString ComparedText(const QString &SQL) {
 // "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
 // value written without quotes (a number, a column, a parameter) stays as it was written.
 QString RewriteCondition(const QString &SQL) {
-    static const QString NotEqual = QStringLiteral("@f != '@1'");
-    static const QString NotOf = QStringLiteral("not(@f = '@1')");
+    static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
+    static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
     TCaptures Values;
-    const auto Matches = [&](bool Possible, const QString &Template) {
+    const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
         Values = {};
-        return Possible && MatchTemplate(Template, SQL, Values);
+        return Possible && Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
     if (!Matches(SQL.contains(u'!'), NotEqual) &&
@@ -445,9 +524,25 @@ bool SameLeftExpr(QStringView Read, const QString &Left) {
 
 } // namespace
 
+namespace {
+
+// A template's matcher is a function of its text alone, so it is kept across imports: a model
+// has a few operators and every import tries them again. Each thread keeps its own; an import
+// holds the matchers it uses, so a nested import that starts the store anew frees none of them.
+std::shared_ptr<const TTemplateMatcher> KeptMatcher(const QString &Template) {
+    thread_local QHash<QString, std::shared_ptr<const TTemplateMatcher>> Kept;
+    if (const auto Found = Kept.constFind(Template); Found != Kept.constEnd())
+        return *Found;
+    if (Kept.size() >= 256)
+        Kept.clear();
+    return *Kept.insert(Template, std::make_shared<const TTemplateMatcher>(Template));
+}
+
+} // namespace
+
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
     TListCaptures Sink(Values);
-    return MatchTemplate(Template, Text, Sink);
+    return KeptMatcher(Template)->Match(Text, Sink);
 }
 
 QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
@@ -510,8 +605,8 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbS
 void TSQLImport::IndexOperators() {
     for (int I = 0; I < FModel->OperatCount(); ++I) {
         TDSOperator *Operator = FModel->Operators(I);
-        FOperators.push_back(
-            {Operator, TemplateKey(Operator->SQLExpr()), TemplateFirst(Operator->SQLExpr())});
+        FOperators.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
+                              TemplateFirst(Operator->SQLExpr())});
     }
     std::stable_sort(FOperators.begin(), FOperators.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
@@ -519,18 +614,24 @@ void TSQLImport::IndexOperators() {
                      });
 }
 
-const std::vector<TDSOperator *> &TSQLImport::Candidates(const QString &SQL) {
+const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
+    if (!Lead.Matcher)
+        Lead.Matcher = KeptMatcher(Lead.Operator->SQLExpr());
+    return *Lead.Matcher;
+}
+
+const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL) {
     const std::optional<char16_t> AfterField = TextKey(SQL);
     const std::optional<char16_t> First =
         SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
     const TLeadKey Key{AfterField ? *AfterField : -1, First ? *First : -1};
     if (const auto It = FCandidates.constFind(Key); It != FCandidates.constEnd())
         return *It;
-    std::vector<TDSOperator *> &List = FCandidates[Key];
-    for (const TOperatorLead &Lead : FOperators)
+    std::vector<TOperatorLead *> &List = FCandidates[Key];
+    for (TOperatorLead &Lead : FOperators)
         if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
             (!Lead.First || Lead.First == First))
-            List.push_back(Lead.Operator);
+            List.push_back(&Lead);
     return List;
 }
 
@@ -592,11 +693,12 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     Condition.WriteSQLExpr(FSQL);
     const QString SQL = RewriteCondition(FSQL);
-    for (TDSOperator *Operator : Candidates(SQL)) {
+    for (TOperatorLead *Lead : Candidates(SQL)) {
+        TDSOperator *Operator = Lead->Operator;
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
         TCaptures Captured;
-        if (!MatchTemplate(Operator->SQLExpr(), SQL, Captured) ||
+        if (!MatcherOf(*Lead).Match(SQL, Captured) ||
             !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))
             continue;

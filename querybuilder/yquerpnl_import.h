@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ ZV_EXPORT QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value
                                       const TSQLFormats *Formats = nullptr);
 
 class TCaptures;
+class TTemplateMatcher;
 
 // A value of an imported row: its text, or a parameter.
 struct TImportedValue {
@@ -74,17 +76,20 @@ private:
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
                     TImportedValue (&Values)[2]) const;
-    // The operators whose templates can match SQL, in template order.
-    const std::vector<TDSOperator *> &Candidates(const QString &SQL);
-    void IndexOperators();
-
-    // An operator and the character in lower case that a text must have where its template
-    // has one: after a leading placeholder and its blanks (AfterField), or first (First).
+    // An operator, its template's matcher (taken when the operator is first tried) and the
+    // character in lower case that a text must have where its template has one: after a
+    // leading placeholder and its blanks (AfterField), or first (First).
     struct TOperatorLead {
         TDSOperator *Operator;
+        std::shared_ptr<const TTemplateMatcher> Matcher;
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
+    // The operators whose templates can match SQL, in template order.
+    const std::vector<TOperatorLead *> &Candidates(const QString &SQL);
+    static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
+    void IndexOperators();
+
     // A text's AfterField and First characters; -1 where it has none.
     using TLeadKey = std::pair<int, int>;
 
@@ -93,7 +98,7 @@ private:
     // Longest template first, ties in model order.
     std::vector<TOperatorLead> FOperators;
     // The candidates of each lead key met so far.
-    QHash<TLeadKey, std::vector<TDSOperator *>> FCandidates;
+    QHash<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;

@@ -175,6 +175,27 @@ TEST_F(TImportTest, StatementsBecomeRows) {
     }
 }
 
+// The words "and"/"or" that rows get as they are added equal those of a pass over the whole
+// tree, in nested brackets, whichever side of a condition they stand on.
+TEST_F(TImportTest, LogicalWordsOfAnImportEqualAFreshPass) {
+    const auto Words = [this] {
+        QStringList S;
+        for (TFilterRow *R = Panel.Root(); R; R = TQueryPanelCore::NextInDisplay(R)) {
+            const TRowWord &W = *R->Word(wdLogOp);
+            S << QString::number(W.Shown) + W.Value;
+        }
+        return S;
+    };
+    for (const TLogicalOperatorStyle Style : {losBeforeCond, losAfterCond}) {
+        Panel.Appearance()->SetLogOpStyle(Style);
+        Panel.ParseSQL({QStringLiteral("select * from t where (qty = 1 or (qty = 2 and qty = 3)) "
+                                       "and qty = 4 and (qty = 5 or qty = 6)")});
+        const QStringList Added = Words();
+        Panel.Root()->UpdateLogOpLabel();
+        EXPECT_EQ(Added, Words()) << int(Style);
+    }
+}
+
 // Operators are looked up by the character after the field: operators that share it, and those
 // whose template begins otherwise, are all tried in template order.
 TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
