@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -859,58 +858,7 @@ QString FieldText(const TDSField &Field, std::uint8_t What) {
     }
 }
 
-// SipHash-1-3 of a byte string given in 64-bit little-endian words.
-class TSipHash {
-public:
-    explicit TSipHash(std::uint64_t Key)
-        : V0(Key ^ 0x736f6d6570736575), V1(Key ^ 0x646f72616e646f6d), V2(Key ^ 0x6c7967656e657261),
-          V3(Key ^ 0x7465646279746573) {}
-    void Add(std::uint64_t Word) {
-        V3 ^= Word;
-        Round();
-        V0 ^= Word;
-    }
-    // Last: the bytes after the last whole word, and the byte count in the top byte.
-    std::uint64_t Finish(std::uint64_t Last) {
-        Add(Last);
-        V2 ^= 0xff;
-        Round();
-        Round();
-        Round();
-        return V0 ^ V1 ^ V2 ^ V3;
-    }
-
-private:
-    void Round() {
-        V0 += V1;
-        V1 = std::rotl(V1, 13) ^ V0;
-        V0 = std::rotl(V0, 32);
-        V2 += V3;
-        V3 = std::rotl(V3, 16) ^ V2;
-        V0 += V3;
-        V3 = std::rotl(V3, 21) ^ V0;
-        V2 += V1;
-        V1 = std::rotl(V1, 17) ^ V2;
-        V2 = std::rotl(V2, 32);
-    }
-
-    std::uint64_t V0, V1, V2, V3;
-};
-
 } // namespace
-
-std::size_t TYCustomDBStructure::TTableIndex::TKey::Hash(QStringView Text, std::size_t Seed) {
-    TSipHash Hash(Seed);
-    std::uint64_t Word = 0;
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        Word |= std::uint64_t(AsciiLower(Text[I].unicode())) << (16 * (I % 4));
-        if (I % 4 == 3) {
-            Hash.Add(Word);
-            Word = 0;
-        }
-    }
-    return Hash.Finish(Word | std::uint64_t(2 * Text.size()) << 56);
-}
 
 const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uint8_t What) const {
     TTableIndex &Index = FCaches->TableIndex;

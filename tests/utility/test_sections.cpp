@@ -240,6 +240,29 @@ TEST(WordLists, CompareWithTheirCaseRules) {
     EXPECT_EQ(IndexOfString({u"a"_s}, u"c"_s), -1);
 }
 
+TEST(WordLists, AsciiCaseHashFoldsAsciiLettersOnlyUnderItsSeed) {
+    const std::size_t Seed = 0x5eed;
+    const struct {
+        QString A, B;
+        bool Same;
+    } Cases[] = {
+        {u""_s, u""_s, true},
+        {u"Orders"_s, u"oRDERS"_s, true},
+        {u"CUSTOMER_ORDER_LINES"_s, u"customer_order_lines"_s, true},
+        {u"\u00C4"_s, u"\u00E4"_s, false},
+        {u"a"_s, QString(u"a\0"_s), false},
+        {u"abcd"_s, u"abce"_s, false},
+        {u"abcdefgh"_s, u"abcdefgi"_s, false},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(AsciiCaseHash(C.A, Seed) == AsciiCaseHash(C.B, Seed), C.Same)
+            << C.A.toStdString() << " " << C.B.toStdString();
+        EXPECT_EQ(TAsciiCaseEqual()(C.A, C.B), C.Same);
+    }
+    EXPECT_NE(AsciiCaseHash(u"Orders"_s, Seed), AsciiCaseHash(u"Orders"_s, Seed + 1));
+    EXPECT_EQ(TAsciiCaseHash()(u"Orders"_s), AsciiCaseHash(u"ORDERS"_s, QHashSeed::globalSeed()));
+}
+
 TEST(DelimitedText, ComposeTextSplitsOutsideQuotes) {
     const struct {
         QString Text;
