@@ -109,10 +109,10 @@ protected:
             Caches.ForeignFields += Action == plAdded ? 1 : -1;
         if (Action == plAdded) {
             Caches.LastFieldID = std::max(Caches.LastFieldID, Item->ID());
-            if (Last() == Item)
-                IndexFieldID(Caches.FieldsByID, Item);
-            else
+            if (Last() != Item)
                 Caches.FieldsByIDValid = false;
+            else if (Caches.FieldsByIDValid)
+                IndexFieldID(Caches.FieldsByID, Item);
         } else {
             if (Item->ID() >= Caches.LastFieldID)
                 Caches.LastFieldIDValid = false;

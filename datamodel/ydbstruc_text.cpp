@@ -1,6 +1,7 @@
 // The model text (".dbs"): writer, reader with the layouts of older versions, files, the 8-bit
 // text and the component stream property "Struct".
 #include "ydbstruc.h"
+#include "ydbstruc_caches.h"
 
 #include "ZVConsts.h"
 #include "platform/componentstream.h"
@@ -320,9 +321,14 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
 void CheckNoZeroChar(const QStringList &Lines) {
-    for (qsizetype i = 0; i < Lines.size(); ++i)
-        if (Lines[i].contains(QChar(0)))
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        // Without an early exit the loop vectorises; lines are short and nearly all clean.
+        bool Zero = false;
+        for (const QChar C : Lines[i])
+            Zero |= C.unicode() == 0;
+        if (Zero)
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
+    }
 }
 
 bool Is(QStringView Key, QStringView Name) {
@@ -391,6 +397,7 @@ private:
     void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
+    void HandOverFieldIDs();
     void ReadGroups();
     int AddMembers(TDSFieldGroup &Group, const QString &Items, bool Root);
     TDSField *MemberField(const QString &Item);
@@ -430,7 +437,6 @@ private:
     TTableIndex FTableNames;
     // The fields of a table mostly follow each other, so the last alias found is kept.
     TDSTable *FLastAliasTable = nullptr;
-    QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
     // "Operators" values resolved.
@@ -473,6 +479,7 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
         ReadOldFields();
     else
         ReadFields();
+    HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
     if (FModel.FDMOptions->StoreDBInfo())
@@ -642,7 +649,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 void TYCustomDBStructure::TTextReader::ReadFields() {
     // The counts are no larger than the text's lines.
     FModel.Fields()->Reserve(FFieldCount);
-    FFieldIDs.reserve(FFieldCount);
+    FUnique.FieldsByID().reserve(FFieldCount);
     for (int i = 1; i <= FFieldCount; ++i) {
         const TSectionBody Section = ReadSection(TSectionName("Field:", i));
         TDSField &Field = *AddField();
@@ -654,10 +661,13 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 }
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
-    FUnique.AddFieldID(Field.ID());
-    TDSField *&First = FFieldIDs[Field.ID()];
-    if (!First)
-        First = &Field;
+    FUnique.AddFieldID(Field.ID(), &Field);
+}
+
+// The fields read by ID, which the duplicate check has indexed, become the model's index.
+void TYCustomDBStructure::TTextReader::HandOverFieldIDs() {
+    FModel.FCaches->FieldsByID = std::exchange(FUnique.FieldsByID(), {});
+    FModel.FCaches->FieldsByIDValid = true;
 }
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
@@ -851,7 +861,7 @@ int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, const QSt
 // the quote symbols ignored), as FieldByName does.
 TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
     if (!Before(2.92))
-        return FFieldIDs.value(StrToInt(TrimCtl(Item)));
+        return FModel.FieldByID(StrToInt(TrimCtl(Item)));
     const TSQLFormats &Formats = *FModel.SQLFormats();
     const QLocale Locale;
     const auto Key = [&](const QString &Expr) {
