@@ -322,11 +322,13 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
 // outside quotes.
 void CheckNoZeroChar(const QStringList &Lines) {
     for (qsizetype i = 0; i < Lines.size(); ++i) {
-        // Without an early exit the loop vectorises; lines are short and nearly all clean.
-        bool Zero = false;
-        for (const QChar C : Lines[i])
-            Zero |= C.unicode() == 0;
-        if (Zero)
+        // The least character, without an early exit: the loop vectorises, and lines are
+        // short and nearly all clean.
+        const char16_t *Chars = QStringView(Lines[i]).utf16();
+        char16_t Least = 1;
+        for (qsizetype k = 0; k < Lines[i].size(); ++k)
+            Least = std::min(Least, Chars[k]);
+        if (Least == 0)
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
     }
 }
@@ -399,8 +401,8 @@ private:
     void IndexFieldID(TDSField &Field);
     void HandOverFieldIDs();
     void ReadGroups();
-    int AddMembers(TDSFieldGroup &Group, const QString &Items, bool Root);
-    TDSField *MemberField(const QString &Item);
+    int AddMembers(TDSFieldGroup &Group, QStringView Items, bool Root);
+    TDSField *MemberField(QStringView Item);
     void ReadConditions();
     // The layouts of versions below 2.01.
     void ReadOldOperators();
@@ -824,14 +826,14 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
         const TSectionBody Section = ReadSection(TSectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, u"GroupName"));
-        Count += AddMembers(*Group, Value(Section, u"Fields"), false);
+        Count += AddMembers(*Group, Section.Value(u"Fields"), false);
         FModel.FieldGroups()->Add(Group.get());
         Group.release();
     }
     TDSFieldGroup &Root = *FModel.RootGroup();
     Root.Clear();
     if (!Before(2.61))
-        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), u"Fields"), true);
+        Count += AddMembers(Root, ReadSection(QStringLiteral("RootGroup")).Value(u"Fields"), true);
     if (Before(2.61) || Count < FModel.Fields()->Count())
         for (TDSField *Field : *FModel.Fields())
             if (!Field->Group())
@@ -839,29 +841,29 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
 }
 
 // A field joins the root group only when it is in no group yet.
-int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, const QString &Items,
+int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, QStringView Items,
                                                  bool Root) {
     int Count = 0;
-    for (const QString &Item : SplitCommaText(Items)) {
-        if (TrimCtl(Item).isEmpty())
-            continue;
+    ForEachCommaItem(Items, [&](QStringView Item) {
+        if (TrimmedCtl(Item).isEmpty())
+            return;
         TDSField *Field = MemberField(Item);
         if (!Field || Field->Group() == &Group || (Root && Field->Group()))
-            continue;
+            return;
         // A field of two groups would silently end in the last one.
         if (Field->Group())
             throw EYDBStructError(0, SDBSEFieldInTwoGroups(), {Field->ID()});
         Group.Add(Field);
         ++Count;
-    }
+    });
     return Count;
 }
 
 // By ID; texts below version 2.92 name a member by its SQL expression (locale lower case,
 // the quote symbols ignored), as FieldByName does.
-TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
+TDSField *TYCustomDBStructure::TTextReader::MemberField(QStringView Item) {
     if (!Before(2.92))
-        return FModel.FieldByID(StrToInt(TrimCtl(Item)));
+        return FModel.FieldByID(StrToInt(TrimmedCtl(Item)));
     const TSQLFormats &Formats = *FModel.SQLFormats();
     const QLocale Locale;
     const auto Key = [&](const QString &Expr) {
@@ -873,7 +875,7 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
     if (FFieldExprs.isEmpty())
         for (TDSField *Field : *FModel.Fields())
             InsertFirst(FFieldExprs, Key(Field->SQLExpr()), Field);
-    return FFieldExprs.value(Key(Item));
+    return FFieldExprs.value(Key(Item.toString()));
 }
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {

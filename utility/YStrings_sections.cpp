@@ -36,15 +36,6 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
     return -1;
 }
 
-// Text without the codes up to 32 at either end, as TrimCtl trims.
-QStringView TrimmedCtl(QStringView Text) {
-    while (!Text.isEmpty() && Text.front().unicode() <= 32)
-        Text = Text.sliced(1);
-    while (!Text.isEmpty() && Text.back().unicode() <= 32)
-        Text.chop(1);
-    return Text;
-}
-
 // Index of the first character above code 32; the length when there is none.
 qsizetype FirstVisible(const QString &Line) {
     qsizetype I = 0;
@@ -104,6 +95,38 @@ bool MatchWildcards(QStringView Text, QStringView Template) {
 }
 
 } // namespace
+
+QStringView TrimmedCtl(QStringView Text) {
+    while (!Text.isEmpty() && Text.front().unicode() <= 32)
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && Text.back().unicode() <= 32)
+        Text.chop(1);
+    return Text;
+}
+
+void ForEachCommaItem(QStringView Items, const std::function<void(QStringView)> &Add) {
+    if (Items.contains(u'"')) {
+        for (const QString &Item : SplitCommaText(Items.toString()))
+            if (!Item.isEmpty())
+                Add(Item);
+        return;
+    }
+    // The text ends at a zero character, as SplitCommaText reads it.
+    if (const qsizetype Zero = Items.indexOf(QChar(0)); Zero >= 0)
+        Items.truncate(Zero);
+    const auto InItem = [Items](qsizetype I) {
+        return Items[I].unicode() > 32 && Items[I] != u',';
+    };
+    for (qsizetype I = 0; I < Items.size();) {
+        while (I < Items.size() && !InItem(I))
+            ++I;
+        const qsizetype Start = I;
+        while (I < Items.size() && InItem(I))
+            ++I;
+        if (I > Start)
+            Add(Items.sliced(Start, I - Start));
+    }
+}
 
 // Section readers
 

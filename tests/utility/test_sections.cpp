@@ -286,6 +286,24 @@ TEST(DelimitedText, ComposeTextSplitsOutsideQuotes) {
     EXPECT_EQ(Lines, (QStringList{u"a;b"_s, u"c"_s}));
 }
 
+TEST(DelimitedText, ForEachCommaItemGivesTheItemsOfSplitCommaText) {
+    const QString Texts[] = {u""_s,
+                             u"1,2,3"_s,
+                             u" 1 , 2 ,"_s,
+                             u"1 2\t3"_s,
+                             u",,1,,"_s,
+                             u"1,\"2 ,\"\"3\",4"_s,
+                             QString(u"1,2\0,3"_s),
+                             u"\"\",5"_s,
+                             u"a\u00E4,b"_s};
+    for (const QString &Text : Texts) {
+        QStringList Expected = SplitCommaText(Text), Items;
+        Expected.removeAll(QString());
+        ForEachCommaItem(Text, [&](QStringView Item) { Items << Item.toString(); });
+        EXPECT_EQ(Items, Expected) << Text.toStdString();
+    }
+}
+
 TEST(DelimitedText, RoundTripsThroughComposeText) {
     EXPECT_EQ(DelimitedText({}, u',', u'"'), u""_s);
     EXPECT_EQ(DelimitedText({u"a"_s, u"b,c"_s, u""_s}, u',', u'"'), u"\"a\",\"b,c\",\"\""_s);
