@@ -378,20 +378,15 @@ void UseTableDatabase(TYDBInfo &Info, const TDSTable &Table) {
 // TDSField
 
 // The field's tables, which enter its SQL expression and full name.
-class TDSField::TTableList : public TSimpleDSTableList {
-public:
-    explicit TTableList(TDSField *AOwner) : FOwner(AOwner) {}
+void TDSField::TTableList::Notify(TDSTable *, TPointerListAction) {
+    FOwner->KeyChanged();
+}
 
-protected:
-    void Notify(TDSTable *, TPointerListAction) override { FOwner->KeyChanged(); }
-    void Reordered() override { FOwner->KeyChanged(); }
+void TDSField::TTableList::Reordered() {
+    FOwner->KeyChanged();
+}
 
-private:
-    TDSField *FOwner;
-};
-
-TDSField::TDSField(TYCustomDBStructure *ADBStructure)
-    : FDBStruct(ADBStructure), FTables(std::make_unique<TTableList>(this)) {}
+TDSField::TDSField(TYCustomDBStructure *ADBStructure) : FDBStruct(ADBStructure) {}
 
 TDSField::~TDSField() {
     if (FGroup)
@@ -465,9 +460,9 @@ QString TDSField::GroupName() const {
 }
 
 QString TDSField::FullName() const {
-    if (FFieldKind == yfkVirtual || FTables->IsEmpty() || !FTables->First())
+    if (FFieldKind == yfkVirtual || FTables.IsEmpty() || !FTables.First())
         return FFieldExpr;
-    return FTables->First()->TableName() + u'.' + FFieldExpr;
+    return FTables.First()->TableName() + u'.' + FFieldExpr;
 }
 
 int TDSField::AddOperator(TDSOperator *Operator) {
@@ -730,10 +725,10 @@ int TYCustomDBStructure::AddField(TYFieldKind AFieldKind, const QString &ASQLExp
     if (AFieldKind == yfkVirtual) {
         Field->FFieldType = ftString;
         Field->FFieldSize = 100;
-        ExcludeTablesBySQLExpr(ASQLExpr, *Field->FTables, &Field->FDBFields);
+        ExcludeTablesBySQLExpr(ASQLExpr, Field->FTables, &Field->FDBFields);
     } else if (ATable) {
         CheckOwnTable(ATable);
-        Field->FTables->Add(ATable);
+        Field->FTables.Add(ATable);
         Field->FQuoted = ASQLExpr.contains(u' ');
     }
     ReadFieldInfo(*Field, Field->FFieldType, Field->FFieldSize);
@@ -1022,7 +1017,7 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings 
         Index.Foreign =
             std::any_of(FFields->begin(), FFields->end(), [this](const TDSField *Field) {
                 return Field && (Field->FDBStruct != this ||
-                                 std::any_of(Field->FTables->begin(), Field->FTables->end(),
+                                 std::any_of(Field->FTables.begin(), Field->FTables.end(),
                                              [this](const TDSTable *Table) {
                                                  return Table && Table->FDBStruct != this;
                                              }));
