@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -110,10 +109,10 @@ protected:
             Caches.ForeignFields += Action == plAdded ? 1 : -1;
         if (Action == plAdded) {
             Caches.LastFieldID = std::max(Caches.LastFieldID, Item->ID());
-            if (Last() == Item)
-                IndexFieldID(Caches.FieldsByID, Item);
-            else
+            if (Last() != Item)
                 Caches.FieldsByIDValid = false;
+            else if (Caches.FieldsByIDValid)
+                IndexFieldID(Caches.FieldsByID, Item);
         } else {
             if (Item->ID() >= Caches.LastFieldID)
                 Caches.LastFieldIDValid = false;
@@ -379,20 +378,15 @@ void UseTableDatabase(TYDBInfo &Info, const TDSTable &Table) {
 // TDSField
 
 // The field's tables, which enter its SQL expression and full name.
-class TDSField::TTableList : public TSimpleDSTableList {
-public:
-    explicit TTableList(TDSField *AOwner) : FOwner(AOwner) {}
+void TDSField::TTableList::Notify(TDSTable *, TPointerListAction) {
+    FOwner->KeyChanged();
+}
 
-protected:
-    void Notify(TDSTable *, TPointerListAction) override { FOwner->KeyChanged(); }
-    void Reordered() override { FOwner->KeyChanged(); }
+void TDSField::TTableList::Reordered() {
+    FOwner->KeyChanged();
+}
 
-private:
-    TDSField *FOwner;
-};
-
-TDSField::TDSField(TYCustomDBStructure *ADBStructure)
-    : FDBStruct(ADBStructure), FTables(std::make_unique<TTableList>(this)) {}
+TDSField::TDSField(TYCustomDBStructure *ADBStructure) : FDBStruct(ADBStructure) {}
 
 TDSField::~TDSField() {
     if (FGroup)
@@ -466,9 +460,9 @@ QString TDSField::GroupName() const {
 }
 
 QString TDSField::FullName() const {
-    if (FFieldKind == yfkVirtual || FTables->IsEmpty() || !FTables->First())
+    if (FFieldKind == yfkVirtual || FTables.IsEmpty() || !FTables.First())
         return FFieldExpr;
-    return FTables->First()->TableName() + u'.' + FFieldExpr;
+    return FTables.First()->TableName() + u'.' + FFieldExpr;
 }
 
 int TDSField::AddOperator(TDSOperator *Operator) {
@@ -731,10 +725,10 @@ int TYCustomDBStructure::AddField(TYFieldKind AFieldKind, const QString &ASQLExp
     if (AFieldKind == yfkVirtual) {
         Field->FFieldType = ftString;
         Field->FFieldSize = 100;
-        ExcludeTablesBySQLExpr(ASQLExpr, *Field->FTables, &Field->FDBFields);
+        ExcludeTablesBySQLExpr(ASQLExpr, Field->FTables, &Field->FDBFields);
     } else if (ATable) {
         CheckOwnTable(ATable);
-        Field->FTables->Add(ATable);
+        Field->FTables.Add(ATable);
         Field->FQuoted = ASQLExpr.contains(u' ');
     }
     ReadFieldInfo(*Field, Field->FFieldType, Field->FFieldSize);
@@ -859,58 +853,7 @@ QString FieldText(const TDSField &Field, std::uint8_t What) {
     }
 }
 
-// SipHash-1-3 of a byte string given in 64-bit little-endian words.
-class TSipHash {
-public:
-    explicit TSipHash(std::uint64_t Key)
-        : V0(Key ^ 0x736f6d6570736575), V1(Key ^ 0x646f72616e646f6d), V2(Key ^ 0x6c7967656e657261),
-          V3(Key ^ 0x7465646279746573) {}
-    void Add(std::uint64_t Word) {
-        V3 ^= Word;
-        Round();
-        V0 ^= Word;
-    }
-    // Last: the bytes after the last whole word, and the byte count in the top byte.
-    std::uint64_t Finish(std::uint64_t Last) {
-        Add(Last);
-        V2 ^= 0xff;
-        Round();
-        Round();
-        Round();
-        return V0 ^ V1 ^ V2 ^ V3;
-    }
-
-private:
-    void Round() {
-        V0 += V1;
-        V1 = std::rotl(V1, 13) ^ V0;
-        V0 = std::rotl(V0, 32);
-        V2 += V3;
-        V3 = std::rotl(V3, 16) ^ V2;
-        V0 += V3;
-        V3 = std::rotl(V3, 21) ^ V0;
-        V2 += V1;
-        V1 = std::rotl(V1, 17) ^ V2;
-        V2 = std::rotl(V2, 32);
-    }
-
-    std::uint64_t V0, V1, V2, V3;
-};
-
 } // namespace
-
-std::size_t TYCustomDBStructure::TTableIndex::TKey::Hash(QStringView Text, std::size_t Seed) {
-    TSipHash Hash(Seed);
-    std::uint64_t Word = 0;
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        Word |= std::uint64_t(AsciiLower(Text[I].unicode())) << (16 * (I % 4));
-        if (I % 4 == 3) {
-            Hash.Add(Word);
-            Word = 0;
-        }
-    }
-    return Hash.Finish(Word | std::uint64_t(2 * Text.size()) << 56);
-}
 
 const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uint8_t What) const {
     TTableIndex &Index = FCaches->TableIndex;
@@ -1074,7 +1017,7 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings 
         Index.Foreign =
             std::any_of(FFields->begin(), FFields->end(), [this](const TDSField *Field) {
                 return Field && (Field->FDBStruct != this ||
-                                 std::any_of(Field->FTables->begin(), Field->FTables->end(),
+                                 std::any_of(Field->FTables.begin(), Field->FTables.end(),
                                              [this](const TDSTable *Table) {
                                                  return Table && Table->FDBStruct != this;
                                              }));

@@ -599,7 +599,7 @@ public:
     const QString &DisplayName() const { return FDisplayName; }
     void SetDisplayName(const QString &Value) { FDisplayName = Value; }
     // The table of a data field (entry 0), or the tables a virtual field's expression names.
-    TSimpleDSTableList *Tables() const { return FTables.get(); }
+    TSimpleDSTableList *Tables() const { return &FTables; }
     TYFieldKind FieldKind() const { return FFieldKind; }
     void SetFieldKind(TYFieldKind Value);
     // Column references ("table.column") found in a virtual field's expression.
@@ -679,7 +679,18 @@ public:
 private:
     friend class TDSFieldGroup;
     friend class TYCustomDBStructure;
-    class TTableList;
+    // The field's tables; a change drops the model's index of field names.
+    class TTableList : public TSimpleDSTableList {
+    public:
+        explicit TTableList(TDSField *AOwner) : FOwner(AOwner) {}
+
+    protected:
+        void Notify(TDSTable *, TPointerListAction) override;
+        void Reordered() override;
+
+    private:
+        TDSField *FOwner;
+    };
 
     // Drops the model's index of field names, which the field's texts and tables enter.
     void KeyChanged();
@@ -688,7 +699,8 @@ private:
     std::int32_t FID = 0;
     QString FFieldExpr;
     QString FDisplayName;
-    std::unique_ptr<TSimpleDSTableList> FTables;
+    // Mutable as Tables() hands it out from a const field, as the list's owner did before.
+    mutable TTableList FTables{this};
     TYFieldKind FFieldKind = yfkData;
     TPointerList<TDSOperator> FOperators;
     QStringList FDBFields;

@@ -52,17 +52,15 @@ struct TYCustomDBStructure::TTableIndex {
         TDSTable *First = nullptr;
         int Count = 0;
     };
-    // A text as a key that ignores ASCII case, hashed under QHash's seed without Qt's hash of
-    // bytes: where that takes its AVX-512 path for a short text it returns with the upper
-    // vector registers in use, and the next SSE instructions, the lookup's own and the
-    // caller's, run several times slower.
+    // A text as a key that ignores ASCII case, hashed under QHash's seed.
     struct TKey {
         QString Text;
-        static std::size_t Hash(QStringView Text, std::size_t Seed);
         friend bool operator==(const TKey &A, const TKey &B) {
             return TAsciiCaseEqual()(A.Text, B.Text);
         }
-        friend std::size_t qHash(const TKey &Key, std::size_t Seed) { return Hash(Key.Text, Seed); }
+        friend std::size_t qHash(const TKey &Key, std::size_t Seed) {
+            return AsciiCaseHash(Key.Text, Seed);
+        }
     };
     bool Foreign = false;
     using TMap = QHash<TKey, TEntry>;

@@ -150,7 +150,7 @@ QString TDSField::FilterSQLExpr() const {
 }
 
 QString TDSField::SQLExpr() const {
-    return FFieldKind == yfkVirtual ? FFieldExpr : Qualified(*FTables, FilterSQLExpr());
+    return FFieldKind == yfkVirtual ? FFieldExpr : Qualified(FTables, FilterSQLExpr());
 }
 
 // The tables and references are found anew, so a table the old text named does not stay.
@@ -161,16 +161,16 @@ void TDSField::SetSQLExpr(const QString &Value) {
         return;
     FFieldExpr = Value;
     KeyChanged();
-    FTables->Clear();
+    FTables.Clear();
     FDBFields.clear();
     if (FDBStruct)
-        FDBStruct->ExcludeTablesBySQLExpr(Value, *FTables, &FDBFields);
+        FDBStruct->ExcludeTablesBySQLExpr(Value, FTables, &FDBFields);
 }
 
 QString TDSField::NormalSQLExpr() const {
     return FFieldKind == yfkVirtual
                ? FFieldExpr
-               : Qualified(*FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
+               : Qualified(FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
 }
 
 QString TDSField::GroupByFields() const {

@@ -1,6 +1,7 @@
 // The model text (".dbs"): writer, reader with the layouts of older versions, files, the 8-bit
 // text and the component stream property "Struct".
 #include "ydbstruc.h"
+#include "ydbstruc_caches.h"
 
 #include "ZVConsts.h"
 #include "platform/componentstream.h"
@@ -320,9 +321,16 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
 void CheckNoZeroChar(const QStringList &Lines) {
-    for (qsizetype i = 0; i < Lines.size(); ++i)
-        if (Lines[i].contains(QChar(0)))
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        // The least character, without an early exit: the loop vectorises, and lines are
+        // short and nearly all clean.
+        const char16_t *Chars = QStringView(Lines[i]).utf16();
+        char16_t Least = 1;
+        for (qsizetype k = 0; k < Lines[i].size(); ++k)
+            Least = std::min(Least, Chars[k]);
+        if (Least == 0)
             throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
+    }
 }
 
 bool Is(QStringView Key, QStringView Name) {
@@ -391,9 +399,10 @@ private:
     void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
+    void HandOverFieldIDs();
     void ReadGroups();
-    int AddMembers(TDSFieldGroup &Group, const QString &Items, bool Root);
-    TDSField *MemberField(const QString &Item);
+    int AddMembers(TDSFieldGroup &Group, QStringView Items, bool Root);
+    TDSField *MemberField(QStringView Item);
     void ReadConditions();
     // The layouts of versions below 2.01.
     void ReadOldOperators();
@@ -430,7 +439,6 @@ private:
     TTableIndex FTableNames;
     // The fields of a table mostly follow each other, so the last alias found is kept.
     TDSTable *FLastAliasTable = nullptr;
-    QHash<std::int32_t, TDSField *> FFieldIDs;
     TUniqueIdentifiers FUnique;
     QHash<QString, TDSField *> FFieldExprs;
     // "Operators" values resolved.
@@ -473,6 +481,7 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
         ReadOldFields();
     else
         ReadFields();
+    HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
     if (FModel.FDMOptions->StoreDBInfo())
@@ -642,7 +651,7 @@ TDSField *TYCustomDBStructure::TTextReader::AddField() {
 void TYCustomDBStructure::TTextReader::ReadFields() {
     // The counts are no larger than the text's lines.
     FModel.Fields()->Reserve(FFieldCount);
-    FFieldIDs.reserve(FFieldCount);
+    FUnique.FieldsByID().reserve(FFieldCount);
     for (int i = 1; i <= FFieldCount; ++i) {
         const TSectionBody Section = ReadSection(TSectionName("Field:", i));
         TDSField &Field = *AddField();
@@ -654,10 +663,13 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 }
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
-    FUnique.AddFieldID(Field.ID());
-    TDSField *&First = FFieldIDs[Field.ID()];
-    if (!First)
-        First = &Field;
+    FUnique.AddFieldID(Field.ID(), &Field);
+}
+
+// The fields read by ID, which the duplicate check has indexed, become the model's index.
+void TYCustomDBStructure::TTextReader::HandOverFieldIDs() {
+    FModel.FCaches->FieldsByID = std::exchange(FUnique.FieldsByID(), {});
+    FModel.FCaches->FieldsByIDValid = true;
 }
 
 // Keys apply in the order of the lines, so a key that depends on the kind or the edit type
@@ -814,14 +826,14 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
         const TSectionBody Section = ReadSection(TSectionName("FieldGroup", i));
         auto Group = std::make_unique<TDSFieldGroup>(&FModel);
         Group->SetGroupName(Value(Section, u"GroupName"));
-        Count += AddMembers(*Group, Value(Section, u"Fields"), false);
+        Count += AddMembers(*Group, Section.Value(u"Fields"), false);
         FModel.FieldGroups()->Add(Group.get());
         Group.release();
     }
     TDSFieldGroup &Root = *FModel.RootGroup();
     Root.Clear();
     if (!Before(2.61))
-        Count += AddMembers(Root, Value(ReadSection(QStringLiteral("RootGroup")), u"Fields"), true);
+        Count += AddMembers(Root, ReadSection(QStringLiteral("RootGroup")).Value(u"Fields"), true);
     if (Before(2.61) || Count < FModel.Fields()->Count())
         for (TDSField *Field : *FModel.Fields())
             if (!Field->Group())
@@ -829,29 +841,29 @@ void TYCustomDBStructure::TTextReader::ReadGroups() {
 }
 
 // A field joins the root group only when it is in no group yet.
-int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, const QString &Items,
+int TYCustomDBStructure::TTextReader::AddMembers(TDSFieldGroup &Group, QStringView Items,
                                                  bool Root) {
     int Count = 0;
-    for (const QString &Item : SplitCommaText(Items)) {
-        if (TrimCtl(Item).isEmpty())
-            continue;
+    ForEachCommaItem(Items, [&](QStringView Item) {
+        if (TrimmedCtl(Item).isEmpty())
+            return;
         TDSField *Field = MemberField(Item);
         if (!Field || Field->Group() == &Group || (Root && Field->Group()))
-            continue;
+            return;
         // A field of two groups would silently end in the last one.
         if (Field->Group())
             throw EYDBStructError(0, SDBSEFieldInTwoGroups(), {Field->ID()});
         Group.Add(Field);
         ++Count;
-    }
+    });
     return Count;
 }
 
 // By ID; texts below version 2.92 name a member by its SQL expression (locale lower case,
 // the quote symbols ignored), as FieldByName does.
-TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
+TDSField *TYCustomDBStructure::TTextReader::MemberField(QStringView Item) {
     if (!Before(2.92))
-        return FFieldIDs.value(StrToInt(TrimCtl(Item)));
+        return FModel.FieldByID(StrToInt(TrimmedCtl(Item)));
     const TSQLFormats &Formats = *FModel.SQLFormats();
     const QLocale Locale;
     const auto Key = [&](const QString &Expr) {
@@ -863,7 +875,7 @@ TDSField *TYCustomDBStructure::TTextReader::MemberField(const QString &Item) {
     if (FFieldExprs.isEmpty())
         for (TDSField *Field : *FModel.Fields())
             InsertFirst(FFieldExprs, Key(Field->SQLExpr()), Field);
-    return FFieldExprs.value(Key(Item));
+    return FFieldExprs.value(Key(Item.toString()));
 }
 
 void TYCustomDBStructure::TTextReader::ReadConditions() {

@@ -18,8 +18,13 @@ void AddID(QSet<std::int32_t> &IDs, std::int32_t ID, const QString &Message) {
 
 } // namespace
 
-void TUniqueIdentifiers::AddFieldID(std::int32_t ID) {
-    AddID(FFieldIDs, ID, SDBSEDuplicateFieldID());
+void TUniqueIdentifiers::AddFieldID(std::int32_t ID, TDSField *Field) {
+    const qsizetype Count = FFieldIDs.size();
+    TDSField *&First = FFieldIDs[ID];
+    if (FFieldIDs.size() > Count)
+        First = Field;
+    else if (ID != 0)
+        throw EYDBStructError(0, SDBSEDuplicateFieldID(), {ID});
 }
 
 void TUniqueIdentifiers::AddTableAlias(const QString &Alias) {

@@ -5,6 +5,7 @@
 // what refers to it to the wrong object, silently.
 #include "ydbstruc.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -16,16 +17,19 @@ namespace zv {
 class TUniqueIdentifiers {
 public:
     // Each raises EYDBStructError when the identifier was added before. An ID of 0 is none: a
-    // field or condition without one.
-    void AddFieldID(std::int32_t ID);
+    // field or condition without one. Field, when given, is kept as the first of its ID (of 0
+    // too), so that FieldsByID serves as the model's index of the fields read.
+    void AddFieldID(std::int32_t ID, TDSField *Field = nullptr);
     // An empty alias names no table; aliases compare ignoring ASCII case.
     void AddTableAlias(const QString &Alias);
     // The same two tables joined on the same fields.
     void AddLink(const TDSLink &Link);
     void AddConditionID(std::int32_t ID);
+    // Each field ID added to its first field.
+    QHash<std::int32_t, TDSField *> &FieldsByID() { return FFieldIDs; }
 
 private:
-    QSet<std::int32_t> FFieldIDs;
+    QHash<std::int32_t, TDSField *> FFieldIDs;
     QSet<QString> FAliases;
     std::set<std::tuple<const TDSTable *, const TDSTable *, QStringList, QStringList, QStringList>>
         FLinks;

@@ -211,9 +211,23 @@ ZV_EXPORT qsizetype ReadSLSectionValues(const QStringList &Lines, const QString 
 // Appends the name of every header line ("[...]" after trimming) to Names.
 ZV_EXPORT void ReadSLSections(const QStringList &Lines, QStringList &Names);
 
+// Text without the codes up to 32 at either end, as TrimCtl trims, without a copy.
+ZV_EXPORT QStringView TrimmedCtl(QStringView Text);
+
+// Calls Add with each item of the comma text Items that SplitCommaText gives, empty ones
+// skipped. Without a quote in the text the items are runs of characters above 32 other than
+// ",", handed over as views of Items with no copy.
+ZV_EXPORT void ForEachCommaItem(QStringView Items, const std::function<void(QStringView)> &Add);
+
+// A seeded hash of Text that ignores the case of ASCII letters (SipHash-1-3 of the folded
+// UTF-16 text), for keys that SameTextAscii compares. Qt's own hash of bytes is not used: where
+// it takes its AVX-512 path for a short text it returns with the upper vector registers in use,
+// and the next SSE instructions, the lookup's own and the caller's, run several times slower.
+ZV_EXPORT std::size_t AsciiCaseHash(QStringView Text, std::size_t Seed);
+
 // Hash and equality of texts ignoring the case of ASCII letters, as SameTextAscii compares, for
-// unordered containers looked up by views without a lower-case copy. The hash is seeded as
-// QHash's is, so hostile keys cannot be chosen to collide.
+// unordered containers looked up by views without a lower-case copy. The hash is AsciiCaseHash
+// under QHash's seed, so hostile keys cannot be chosen to collide.
 struct ZV_EXPORT TAsciiCaseHash {
     using is_transparent = void;
     std::size_t operator()(QStringView Text) const;

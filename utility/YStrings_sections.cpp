@@ -7,7 +7,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -32,15 +34,6 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
         if (SameTextAscii(TrimCtl(Lines[I]), Header))
             return I;
     return -1;
-}
-
-// Text without the codes up to 32 at either end, as TrimCtl trims.
-QStringView TrimmedCtl(QStringView Text) {
-    while (!Text.isEmpty() && Text.front().unicode() <= 32)
-        Text = Text.sliced(1);
-    while (!Text.isEmpty() && Text.back().unicode() <= 32)
-        Text.chop(1);
-    return Text;
 }
 
 // Index of the first character above code 32; the length when there is none.
@@ -103,6 +96,38 @@ bool MatchWildcards(QStringView Text, QStringView Template) {
 
 } // namespace
 
+QStringView TrimmedCtl(QStringView Text) {
+    while (!Text.isEmpty() && Text.front().unicode() <= 32)
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && Text.back().unicode() <= 32)
+        Text.chop(1);
+    return Text;
+}
+
+void ForEachCommaItem(QStringView Items, const std::function<void(QStringView)> &Add) {
+    if (Items.contains(u'"')) {
+        for (const QString &Item : SplitCommaText(Items.toString()))
+            if (!Item.isEmpty())
+                Add(Item);
+        return;
+    }
+    // The text ends at a zero character, as SplitCommaText reads it.
+    if (const qsizetype Zero = Items.indexOf(QChar(0)); Zero >= 0)
+        Items.truncate(Zero);
+    const auto InItem = [Items](qsizetype I) {
+        return Items[I].unicode() > 32 && Items[I] != u',';
+    };
+    for (qsizetype I = 0; I < Items.size();) {
+        while (I < Items.size() && !InItem(I))
+            ++I;
+        const qsizetype Start = I;
+        while (I < Items.size() && InItem(I))
+            ++I;
+        if (I > Start)
+            Add(Items.sliced(Start, I - Start));
+    }
+}
+
 // Section readers
 
 qsizetype XGetSLSectionIndex(qsizetype Start, const QStringList &Lines, const QString &Name) {
@@ -133,17 +158,63 @@ void ReadSLSections(const QStringList &Lines, QStringList &Names) {
     }
 }
 
-std::size_t TAsciiCaseHash::operator()(QStringView Text) const {
-    // The folded text in pieces, each hashed with the hash so far as its seed.
-    std::size_t Hash = QHashSeed::globalSeed();
-    char16_t Piece[64];
-    for (qsizetype From = 0; From < Text.size(); From += std::size(Piece)) {
-        const qsizetype Size = std::min<qsizetype>(std::size(Piece), Text.size() - From);
-        for (qsizetype I = 0; I < Size; ++I)
-            Piece[I] = AsciiLower(Text[From + I].unicode());
-        Hash = qHashBits(Piece, std::size_t(Size) * sizeof(char16_t), Hash);
+namespace {
+
+// SipHash-1-3 of a byte string given in 64-bit little-endian words.
+class TSipHash {
+public:
+    explicit TSipHash(std::uint64_t Key)
+        : V0(Key ^ 0x736f6d6570736575), V1(Key ^ 0x646f72616e646f6d), V2(Key ^ 0x6c7967656e657261),
+          V3(Key ^ 0x7465646279746573) {}
+    void Add(std::uint64_t Word) {
+        V3 ^= Word;
+        Round();
+        V0 ^= Word;
     }
-    return Hash;
+    // Last: the bytes after the last whole word, and the byte count in the top byte.
+    std::uint64_t Finish(std::uint64_t Last) {
+        Add(Last);
+        V2 ^= 0xff;
+        Round();
+        Round();
+        Round();
+        return V0 ^ V1 ^ V2 ^ V3;
+    }
+
+private:
+    void Round() {
+        V0 += V1;
+        V1 = std::rotl(V1, 13) ^ V0;
+        V0 = std::rotl(V0, 32);
+        V2 += V3;
+        V3 = std::rotl(V3, 16) ^ V2;
+        V0 += V3;
+        V3 = std::rotl(V3, 21) ^ V0;
+        V2 += V1;
+        V1 = std::rotl(V1, 17) ^ V2;
+        V2 = std::rotl(V2, 32);
+    }
+
+    std::uint64_t V0, V1, V2, V3;
+};
+
+} // namespace
+
+std::size_t AsciiCaseHash(QStringView Text, std::size_t Seed) {
+    TSipHash Hash(Seed);
+    std::uint64_t Word = 0;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        Word |= std::uint64_t(AsciiLower(Text[I].unicode())) << (16 * (I % 4));
+        if (I % 4 == 3) {
+            Hash.Add(Word);
+            Word = 0;
+        }
+    }
+    return Hash.Finish(Word | std::uint64_t(2 * Text.size()) << 56);
+}
+
+std::size_t TAsciiCaseHash::operator()(QStringView Text) const {
+    return AsciiCaseHash(Text, QHashSeed::globalSeed());
 }
 
 bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {

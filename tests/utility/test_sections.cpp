@@ -240,6 +240,29 @@ TEST(WordLists, CompareWithTheirCaseRules) {
     EXPECT_EQ(IndexOfString({u"a"_s}, u"c"_s), -1);
 }
 
+TEST(WordLists, AsciiCaseHashFoldsAsciiLettersOnlyUnderItsSeed) {
+    const std::size_t Seed = 0x5eed;
+    const struct {
+        QString A, B;
+        bool Same;
+    } Cases[] = {
+        {u""_s, u""_s, true},
+        {u"Orders"_s, u"oRDERS"_s, true},
+        {u"CUSTOMER_ORDER_LINES"_s, u"customer_order_lines"_s, true},
+        {u"\u00C4"_s, u"\u00E4"_s, false},
+        {u"a"_s, QString(u"a\0"_s), false},
+        {u"abcd"_s, u"abce"_s, false},
+        {u"abcdefgh"_s, u"abcdefgi"_s, false},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(AsciiCaseHash(C.A, Seed) == AsciiCaseHash(C.B, Seed), C.Same)
+            << C.A.toStdString() << " " << C.B.toStdString();
+        EXPECT_EQ(TAsciiCaseEqual()(C.A, C.B), C.Same);
+    }
+    EXPECT_NE(AsciiCaseHash(u"Orders"_s, Seed), AsciiCaseHash(u"Orders"_s, Seed + 1));
+    EXPECT_EQ(TAsciiCaseHash()(u"Orders"_s), AsciiCaseHash(u"ORDERS"_s, QHashSeed::globalSeed()));
+}
+
 TEST(DelimitedText, ComposeTextSplitsOutsideQuotes) {
     const struct {
         QString Text;
@@ -261,6 +284,24 @@ TEST(DelimitedText, ComposeTextSplitsOutsideQuotes) {
     QStringList Lines;
     ComposeText(u"'a;b';c"_s, u';', u'\'', Lines);
     EXPECT_EQ(Lines, (QStringList{u"a;b"_s, u"c"_s}));
+}
+
+TEST(DelimitedText, ForEachCommaItemGivesTheItemsOfSplitCommaText) {
+    const QString Texts[] = {u""_s,
+                             u"1,2,3"_s,
+                             u" 1 , 2 ,"_s,
+                             u"1 2\t3"_s,
+                             u",,1,,"_s,
+                             u"1,\"2 ,\"\"3\",4"_s,
+                             QString(u"1,2\0,3"_s),
+                             u"\"\",5"_s,
+                             u"a\u00E4,b"_s};
+    for (const QString &Text : Texts) {
+        QStringList Expected = SplitCommaText(Text), Items;
+        Expected.removeAll(QString());
+        ForEachCommaItem(Text, [&](QStringView Item) { Items << Item.toString(); });
+        EXPECT_EQ(Items, Expected) << Text.toStdString();
+    }
 }
 
 TEST(DelimitedText, RoundTripsThroughComposeText) {
