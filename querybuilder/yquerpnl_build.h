@@ -66,6 +66,7 @@ private:
     // The field's text in conditions: its SQL or filter expression, lowered when asked.
     const QString &FieldText(const TDSField &Field, bool Lowered);
     void AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out);
+    // The template's pieces, kept across builds.
     static std::shared_ptr<const std::vector<TTemplatePiece>>
     TemplatePieces(const QString &Template, int ValueCount);
 

@@ -1,6 +1,7 @@
 #include "yquerpnl_import.h"
 
 #include "querybuilder/yquerpnl_core.h"
+#include "querybuilder/yquerpnl_kept.h"
 #include "querybuilder/yquerpnl_qry.h"
 #include "querybuilder/ysqlpars.h"
 
@@ -522,20 +523,11 @@ bool SameLeftExpr(QStringView Read, const QString &Left) {
     return Read == Left || EqualToSpaces(Read.toString(), Left);
 }
 
-} // namespace
-
-namespace {
-
-// A template's matcher is a function of its text alone, so it is kept across imports: a model
-// has a few operators and every import tries them again. Each thread keeps its own; an import
-// holds the matchers it uses, so a nested import that starts the store anew frees none of them.
+// A template's matcher, kept across imports.
 std::shared_ptr<const TTemplateMatcher> KeptMatcher(const QString &Template) {
-    thread_local QHash<QString, std::shared_ptr<const TTemplateMatcher>> Kept;
-    if (const auto Found = Kept.constFind(Template); Found != Kept.constEnd())
-        return *Found;
-    if (Kept.size() >= 256)
-        Kept.clear();
-    return *Kept.insert(Template, std::make_shared<const TTemplateMatcher>(Template));
+    thread_local TKeptByText<TTemplateMatcher> Kept;
+    return Kept.Get(Template, 0,
+                    [&Template] { return std::make_shared<const TTemplateMatcher>(Template); });
 }
 
 } // namespace

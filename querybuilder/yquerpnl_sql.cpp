@@ -1,5 +1,6 @@
 // SQL generation: the build of a query's clauses and the assembly of its statement.
 #include "querybuilder/yquerpnl_build.h"
+#include "querybuilder/yquerpnl_kept.h"
 
 #include "platform/strutils.h"
 
@@ -579,32 +580,13 @@ const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
     return Found->second;
 }
 
-// The split is a function of the template alone, so it is kept across builds: a model has a
-// few operators and every build uses them again. Each thread keeps its own; a build holds
-// the pieces it uses, so a nested build that starts the cache anew frees none of them.
-// Templates are short and the store small, so a plain hash of the characters serves.
 std::shared_ptr<const std::vector<TTemplatePiece>>
 TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
-    using TPieces = std::shared_ptr<const std::vector<TTemplatePiece>>;
-    using TKey = std::pair<QString, int>;
-    struct THash {
-        size_t operator()(const TKey &Key) const {
-            size_t H = size_t(Key.second);
-            for (const QChar C : Key.first)
-                H = H * 31 + C.unicode();
-            return H;
-        }
-    };
-    thread_local std::unordered_map<TKey, TPieces, THash> Split;
-    TKey Key{Template, ValueCount};
-    if (const auto Found = Split.find(Key); Found != Split.end())
-        return Found->second;
-    if (Split.size() >= 256)
-        Split.clear();
-    auto Pieces =
-        std::make_shared<const std::vector<TTemplatePiece>>(SplitTemplate(Template, ValueCount));
-    Split.emplace(std::move(Key), Pieces);
-    return Pieces;
+    thread_local TKeptByText<std::vector<TTemplatePiece>> Split;
+    return Split.Get(Template, ValueCount, [&] {
+        return std::make_shared<const std::vector<TTemplatePiece>>(
+            SplitTemplate(Template, ValueCount));
+    });
 }
 
 // The panel
