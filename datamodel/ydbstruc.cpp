@@ -1028,7 +1028,7 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings 
         return nullptr;
     const std::size_t Slot = What == fnSQLExpr ? 1 : 0;
     if (!Index.Built[Slot]) {
-        QHash<QString, TDSField *> &First = Index.First[Slot];
+        auto &First = Index.First[Slot];
         First.clear();
         First.reserve(FFields->Count());
         for (TDSField *Field : *FFields) {
@@ -1049,9 +1049,12 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
         return nullptr;
     if (What == fnFullName || What == fnSQLExpr) {
         const TFieldNameSettings Settings = FieldNameSettings();
-        if (const TFieldNameIndex *Index = FieldNameIndex(What, Settings))
-            return Index->First[What == fnSQLExpr ? 1 : 0].value(
+        if (const TFieldNameIndex *Index = FieldNameIndex(What, Settings)) {
+            const auto &First = Index->First[What == fnSQLExpr ? 1 : 0];
+            const auto Found = First.find(
                 FieldNameKey(What, Settings.Locale, Settings.Quote1, Settings.Quote2, FldName));
+            return Found == First.end() ? nullptr : Found->second;
+        }
     }
     const QLocale Locale;
     const QString Quotes = QString(FSQLFormats->QuoteSymbol1()) + FSQLFormats->QuoteSymbol2();

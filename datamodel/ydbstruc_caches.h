@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -87,7 +88,7 @@ struct TYCustomDBStructure::TFieldNameSettings {
 struct TYCustomDBStructure::TFieldNameIndex {
     TFieldNameSettings Settings;
     bool Foreign = false;
-    std::array<QHash<QString, TDSField *>, 2> First;
+    std::array<std::unordered_map<QString, TDSField *, TAsciiCaseHash>, 2> First;
     std::array<bool, 2> Built{};
 };
 
