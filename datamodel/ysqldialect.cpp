@@ -1,6 +1,7 @@
 #include "ysqldialect.h"
 
 #include "ZVConsts.h"
+#include "platform/numtext.h"
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 #include "ydbstruc.h"
@@ -148,23 +149,6 @@ bool IsFiniteDecimal(QStringView Text) {
     return std::isfinite(Text.toDouble());
 }
 
-// The value of a text of IsIntegerText; nothing when it does not fit 64 bits.
-std::optional<std::int64_t> IntegerValue(QStringView Text) {
-    qsizetype Pos = 0;
-    SkipSign(Text, Pos);
-    // Read as a negative number, which reaches the most negative value too.
-    std::int64_t Value = 0;
-    for (; Pos < Text.size(); ++Pos)
-        if (__builtin_mul_overflow(Value, 10, &Value) ||
-            __builtin_sub_overflow(Value, Text[Pos].unicode() - u'0', &Value))
-            return std::nullopt;
-    if (Text.front() == u'-')
-        return Value;
-    if (Value == std::numeric_limits<std::int64_t>::min())
-        return std::nullopt;
-    return -Value;
-}
-
 // [+-] then digits with an optional "." and digits, or "." and digits; then an optional
 // exponent [eE][+-]digits.
 bool IsDecimalText(QStringView Text) {
@@ -234,8 +218,8 @@ QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
     if (const auto Range = IntegerRange(Type)) {
         if (!IsIntegerText(Trimmed))
             NotANumber(Text);
-        const auto Value = IntegerValue(Trimmed);
-        if (!Value || *Value < Range->first || *Value > Range->second)
+        qint64 Value = 0;
+        if (!TryStrToInt64(Trimmed, Value) || Value < Range->first || Value > Range->second)
             NotANumber(Text);
         return Trimmed;
     }

@@ -171,9 +171,10 @@ bool ParseInteger(QStringView Text, qint64 &Value, quint64 PosLimit, quint64 Neg
         const int D = HexValue(Text[i]);
         if (D < 0 || D >= Base)
             return false;
-        Acc = Acc * Base + D;
-        if (Acc > Limit)
+        // Checked before the product, which could wrap round 64 bits.
+        if (Acc > (Limit - D) / Base)
             return false;
+        Acc = Acc * Base + D;
     }
     Value = Negative ? static_cast<qint64>(0 - Acc) : static_cast<qint64>(Acc);
     return true;

@@ -108,6 +108,7 @@ TEST(TSQLDialectTest, NumberLiteralsStayWithinTheirTypes) {
                  {ftLargeint, "9223372036854775808", false},
                  {ftLargeint, "-9223372036854775809", false},
                  {ftLargeint, "99999999999999999999999", false},
+                 {ftLargeint, "18446744073709551620", false},
                  {ftLargeint, "+000000000000000000000042", true},
                  {ftInteger, "2147483647", true},
                  {ftInteger, "-2147483648", true},

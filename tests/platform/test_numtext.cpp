@@ -116,6 +116,29 @@ TEST(StrToInt, AcceptsOnlyTheFrameworksSyntax) {
     }
 }
 
+// Digits past the limit are refused even where the product would wrap round 64 bits.
+TEST(StrToInt64, RefusesTextsBeyondItsRange) {
+    const struct {
+        const char *Text;
+        bool Ok;
+        qint64 Value;
+    } Cases[] = {
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"-9223372036854775808", true, -9223372036854775807LL - 1},
+        {"9223372036854775808", false, 0},
+        {"18446744073709551620", false, 0},
+        {"-18446744073709551620", false, 0},
+        {"$1000000000000000F", false, 0},
+    };
+    for (const auto &C : Cases) {
+        qint64 V = 0;
+        EXPECT_EQ(TryStrToInt64(QString::fromLatin1(C.Text), V), C.Ok) << C.Text;
+        if (C.Ok) {
+            EXPECT_EQ(V, C.Value) << C.Text;
+        }
+    }
+}
+
 TEST(StrToFloat, ReadsWithTheGivenSeparator) {
     const struct {
         const char *Text;
