@@ -875,7 +875,7 @@ const TYCustomDBStructure::TTableIndex &TYCustomDBStructure::TableIndex(std::uin
         for (TDSTable *Table : *FTables) {
             if (!Table)
                 continue;
-            TTableIndex::TEntry &Entry = First[{TableText(*Table, What)}];
+            TTableIndex::TEntry &Entry = First[TableText(*Table, What)];
             if (Entry.Count++ == 0)
                 Entry.First = Table;
         }
@@ -904,7 +904,7 @@ void TYCustomDBStructure::TableListed(TDSTable *Table, bool Appended) {
     for (std::uint8_t What = 0; What < IndexedTableTexts; ++What) {
         if (!Index.Built[What])
             continue;
-        TTableIndex::TEntry &Entry = Index.First[What][{TableText(*Table, What)}];
+        TTableIndex::TEntry &Entry = Index.First[What][TableText(*Table, What)];
         if (Entry.Count++ == 0)
             Entry.First = Table;
     }
@@ -936,7 +936,7 @@ void TYCustomDBStructure::TableTextChanged(TDSTable *Table, std::uint8_t What, c
     if (!Index.Built[What])
         return;
     // Where other tables have the new text, the first of them in list order is not known.
-    TTableIndex::TEntry &Entry = Index.First[What][{TableText(*Table, What)}];
+    TTableIndex::TEntry &Entry = Index.First[What][TableText(*Table, What)];
     if (Entry.Count++ == 0)
         Entry.First = Table;
     else
@@ -948,14 +948,14 @@ void TYCustomDBStructure::ForgetTableText(TDSTable *Table, std::uint8_t What, co
     TTableIndex &Index = FCaches->TableIndex;
     if (!Index.Built[What])
         return;
-    const auto Entry = Index.First[What].find({Text});
+    const auto Entry = Index.First[What].find(Text);
     if (Entry == Index.First[What].end()) {
         Index.Built[What] = false;
         return;
     }
-    if (--Entry->Count == 0)
+    if (--Entry->second.Count == 0)
         Index.First[What].erase(Entry);
-    else if (Entry->First == Table)
+    else if (Entry->second.First == Table)
         Index.Built[What] = false;
 }
 
@@ -964,8 +964,10 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
         return nullptr;
     if (What < IndexedTableTexts) {
         const TTableIndex &Index = TableIndex(What);
-        if (!Index.Foreign)
-            return Index.First[What].value({TblName}).First;
+        if (!Index.Foreign) {
+            const auto Found = Index.First[What].find(TblName);
+            return Found == Index.First[What].end() ? nullptr : Found->second.First;
+        }
     }
     for (TDSTable *Table : *FTables)
         if (Table && SameTextAscii(TableText(*Table, What), TblName))
@@ -983,12 +985,13 @@ bool IsAsciiLower(QStringView Text) {
     });
 }
 
-// A field's full name or SQL expression as FieldByName compares it: the full name in ASCII lower
-// case; the SQL expression in lower case, without identifier quotes.
+// A field's full name or SQL expression as FieldByName compares it: the full name as it is (the
+// index ignores ASCII case); the SQL expression in lower case, without identifier quotes, so
+// that no ASCII capital is left in it.
 QString FieldNameKey(std::uint8_t What, const QLocale &Locale, QChar Quote1, QChar Quote2,
                      const QString &Text) {
     if (What != fnSQLExpr)
-        return LowerAscii(Text);
+        return Text;
     QString Key = IsAsciiLower(Text) ? Text : Locale.toLower(Text);
     const auto IsQuote = [Quote1, Quote2](QChar C) { return C == Quote1 || C == Quote2; };
     if (std::any_of(std::as_const(Key).begin(), std::as_const(Key).end(), IsQuote))

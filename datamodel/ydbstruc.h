@@ -699,7 +699,7 @@ private:
     std::int32_t FID = 0;
     QString FFieldExpr;
     QString FDisplayName;
-    // Mutable as Tables() hands it out from a const field, as the list's owner did before.
+    // Mutable: Tables() hands it out from a const field.
     mutable TTableList FTables{this};
     TYFieldKind FFieldKind = yfkData;
     TPointerList<TDSOperator> FOperators;

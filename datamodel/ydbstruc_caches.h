@@ -53,18 +53,8 @@ struct TYCustomDBStructure::TTableIndex {
         TDSTable *First = nullptr;
         int Count = 0;
     };
-    // A text as a key that ignores ASCII case, hashed under QHash's seed.
-    struct TKey {
-        QString Text;
-        friend bool operator==(const TKey &A, const TKey &B) {
-            return TAsciiCaseEqual()(A.Text, B.Text);
-        }
-        friend std::size_t qHash(const TKey &Key, std::size_t Seed) {
-            return AsciiCaseHash(Key.Text, Seed);
-        }
-    };
     bool Foreign = false;
-    using TMap = QHash<TKey, TEntry>;
+    using TMap = std::unordered_map<QString, TEntry, TAsciiCaseHash, TAsciiCaseEqual>;
     std::array<TMap, IndexedTableTexts> First;
     std::array<bool, IndexedTableTexts> Built{};
 };
@@ -88,7 +78,7 @@ struct TYCustomDBStructure::TFieldNameSettings {
 struct TYCustomDBStructure::TFieldNameIndex {
     TFieldNameSettings Settings;
     bool Foreign = false;
-    std::array<std::unordered_map<QString, TDSField *, TAsciiCaseHash>, 2> First;
+    std::array<std::unordered_map<QString, TDSField *, TAsciiCaseHash, TAsciiCaseEqual>, 2> First;
     std::array<bool, 2> Built{};
 };
 

@@ -41,8 +41,7 @@ std::unique_ptr<TDSField> NewDatabaseField(TYCustomDBStructure *Model, TDSTable 
 // either end of the text names no table.
 void TYCustomDBStructure::ExcludeTablesBySQLExpr(const QString &AExpr, TSimpleDSTableList &ATables,
                                                  QStringList *ADBFields) const {
-    TYScanner Scanner;
-    Scanner.SetSourceStyle(ssSQL);
+    TYScanner Scanner(ssSQL);
     Scanner.SetSource(SplitListText(AExpr));
     bool First = true;
     for (Scanner.FirstToken(); !Scanner.EOS(); Scanner.NextToken(), First = false) {
