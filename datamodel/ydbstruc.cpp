@@ -609,18 +609,24 @@ qsizetype TYCustomDBStructure::RemoveTables(const std::vector<TDSTable *> &Doome
     for (TDSTable *Table : Tables.Items())
         AnnounceRemoval(Table);
     FTables->RemoveIf(Tables.Test());
-    for (int i = 0; i < FConditions->Count(); ++i)
-        if (TDSCondition *Condition = FConditions->Items(i))
-            Condition->Tables()->RemoveIf(Tables.Test());
-    FNullCondition->Tables()->RemoveIf(Tables.Test());
-    if (Tables.Contains(FDefaultMainTable))
-        FDefaultMainTable = nullptr;
-    if (std::any_of(Tables.Items().begin(), Tables.Items().end(),
-                    [this](const TDSTable *Table) { return FCurPath->Contains(Table); }))
-        FCurPath->Clear();
+    LetGoOfTables(Tables.Test());
     for (TDSTable *Table : Tables.Items())
         delete Table;
     return static_cast<qsizetype>(Fields.size());
+}
+
+void TYCustomDBStructure::LetGoOfTables(const std::function<bool(const TDSTable *)> &Doomed) {
+    for (int i = 0; i < FConditions->Count(); ++i)
+        if (TDSCondition *Condition = FConditions->Items(i))
+            Condition->Tables()->RemoveIf(Doomed);
+    FNullCondition->Tables()->RemoveIf(Doomed);
+    if (FDefaultMainTable && Doomed(FDefaultMainTable))
+        FDefaultMainTable = nullptr;
+    for (int i = 0; i < FCurPath->TableCount(); ++i)
+        if (Doomed(FCurPath->Tables(i))) {
+            FCurPath->Clear();
+            break;
+        }
 }
 
 // Tables

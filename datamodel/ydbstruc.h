@@ -1218,6 +1218,9 @@ private:
     void RemoveOperators(const std::vector<TDSOperator *> &Doomed);
     // Returns the number of fields deleted with the tables.
     qsizetype RemoveTables(const std::vector<TDSTable *> &Doomed);
+    // The conditions, the placeholder condition, the default main table and the join path let
+    // go of the tables for which Doomed holds.
+    void LetGoOfTables(const std::function<bool(const TDSTable *)> &Doomed);
     void AddDefaultOperator(int DefIndex, bool SafeAddition);
     void UpdateDatabaseInfo();
     // The …Ref adders' unique_ptr forms: the model owns the object once it was added (a throw

@@ -88,17 +88,13 @@ private:
         for (TDSField *Field : RootFields)
             FModel.FRootGroup->Add(Field);
     }
-    // The model's placeholder condition and join path let go of the old tables.
+    // The model lets go of the old tables.
     void LeaveOldTables() {
         std::vector<const TDSTable *> Old(FTables.begin(), FTables.end());
         std::sort(Old.begin(), Old.end());
-        const auto IsOld = [&Old](const TDSTable *Table) {
+        FModel.LetGoOfTables([&Old](const TDSTable *Table) {
             return std::binary_search(Old.begin(), Old.end(), Table);
-        };
-        FModel.FNullCondition->Tables()->RemoveIf(IsOld);
-        if (std::any_of(FTables.begin(), FTables.end(),
-                        [this](const TDSTable *Table) { return FModel.FCurPath->Contains(Table); }))
-            FModel.FCurPath->Clear();
+        });
     }
     // Frees the tables, fields, operators and links of the lists this content holds.
     void FreeItems() {
