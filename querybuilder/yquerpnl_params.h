@@ -134,6 +134,8 @@ public:
     void AddCondition(QStringView Cond);
     void AddHavingCondition(const QString &Cond);
     QString AdjustCondition(const QString &Cond) const;
+    // Whether the panel's options put each condition in brackets.
+    bool BracketsConditions() const;
     void AddTableFilterCondition(TDSTable *Table, const QString &Cond);
     // Appends the join condition of every result table after the first as a line; whether it
     // appended one.

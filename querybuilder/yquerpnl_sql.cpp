@@ -490,9 +490,9 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
     ++FStored;
-    // A WHERE condition is written straight into its line, unless a handler is to see it first.
-    if (!Having && !FPanel.TableFilterMode() && !FPanel.OnBuildSQL()) {
-        AddConditionLine(FResult.FWhereClause, FPanel.SQLOptions().Contains(soBracketConditions),
+    // A WHERE condition is written straight into its line (as AddCondition would add it).
+    if (!Having && !FPanel.TableFilterMode()) {
+        AddConditionLine(FResult.FWhereClause, FResult.BracketsConditions(),
                          [&](TSQLText &Line) { ConditionText(C, Line); });
         return;
     }
@@ -500,12 +500,10 @@ void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
     ConditionText(C, FText);
     if (Having) {
         FResult.AddHavingCondition(FText.ToString());
-    } else if (FPanel.TableFilterMode()) {
+    } else {
         const TSimpleDSTableList *Tables = C.GetTables();
         FResult.AddTableFilterCondition(Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr,
                                         FText.ToString());
-    } else {
-        FResult.AddCondition(FText.View());
     }
 }
 
@@ -639,16 +637,16 @@ TSQLDialect TQueryResult::Dialect() const {
     return TSQLDialect(Formats(), FSQLSyntax);
 }
 
+bool TQueryResult::BracketsConditions() const {
+    return FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions);
+}
+
 QString TQueryResult::AdjustCondition(const QString &Cond) const {
-    return FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions)
-               ? u'(' + Cond + u')'
-               : Cond;
+    return BracketsConditions() ? u'(' + Cond + u')' : Cond;
 }
 
 void TQueryResult::AddCondition(QStringView Cond) {
-    AddConditionLine(FWhereClause,
-                     FQueryPanel && FQueryPanel->SQLOptions().Contains(soBracketConditions),
-                     [Cond](TSQLText &Line) { Line += Cond; });
+    AddConditionLine(FWhereClause, BracketsConditions(), [Cond](TSQLText &Line) { Line += Cond; });
 }
 
 void TQueryResult::AddHavingCondition(const QString &Cond) {
