@@ -34,6 +34,7 @@ QSize TYFlatCheckBox::sizeHint() const {
 
 TYQueryPanel::TYQueryPanel(QWidget *AOwner)
     : TComponentT<QScrollArea>(AOwner), FCanvas(new QWidget) {
+    FCharWidths.fill(-1);
     setFocusPolicy(Qt::StrongFocus);
     setWidgetResizable(false);
     setWidget(FCanvas);
@@ -217,8 +218,10 @@ int TYQueryPanel::ClientWidth() const {
 }
 
 QSize TYQueryPanel::CheckBoxSize() const {
-    return {style()->pixelMetric(QStyle::PM_IndicatorWidth),
-            style()->pixelMetric(QStyle::PM_IndicatorHeight)};
+    if (!FCheckBoxSize.isValid())
+        FCheckBoxSize = {style()->pixelMetric(QStyle::PM_IndicatorWidth),
+                         style()->pixelMetric(QStyle::PM_IndicatorHeight)};
+    return FCheckBoxSize;
 }
 
 QWidget *TYQueryPanel::RowBand(int Index) {
@@ -331,6 +334,7 @@ void TYQueryPanel::ReleaseBands() {
 
 void TYQueryPanel::RowsPlacing() {
     FContentRight = 0;
+    FCheckBoxSize = QSize();
     if (!FPlacingHolds) {
         FPlacingHolds = true;
         HoldEmptyBands(FWantedFirst, FWantedLast);
@@ -389,9 +393,11 @@ void TYQueryPanel::changeEvent(QEvent *Event) {
         else if (Event->type() == QEvent::LayoutDirectionChange)
             DirectionChanged();
         else if (Event->type() == QEvent::FontChange) {
-            FCharWidths.clear();
+            FCharWidths.fill(-1);
             FRowHeight = -1;
             PlaceAllRows();
+        } else if (Event->type() == QEvent::StyleChange) {
+            FCheckBoxSize = QSize();
         }
     });
 }

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -215,8 +216,10 @@ private:
     QWidget *FCanvas;
     std::vector<QWidget *> FBands; // children of the canvas
     // Measures of the panel's font, taken when first asked.
-    mutable std::vector<int> FCharWidths; // of the first 256 characters; -1 unknown
+    mutable std::array<int, 256> FCharWidths; // of the first 256 characters; -1 unknown
     mutable int FRowHeight = -1;
+    // The style's check box size, taken again in each placing of all rows.
+    mutable QSize FCheckBoxSize;
     int FWantedFirst = 0;
     int FWantedLast = 0;
     // Bands hidden while rows fill them, how deep those fills nest, and whether the rows

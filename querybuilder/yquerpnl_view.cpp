@@ -16,7 +16,8 @@ namespace zv {
 
 namespace {
 
-// The words that open an editor.
+// The words a row may have, and those of them that open an editor.
+constexpr std::array WordSlots{wdField, wdOperator, wdValue1, wdValue2, wdSeparator, wdLogOp};
 constexpr std::array EditedSlots{wdField, wdOperator, wdValue1, wdValue2, wdLogOp};
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one
@@ -78,8 +79,21 @@ void ApplyFont(QWidget &Label, QFont Font, bool Underline) {
 
 } // namespace
 
+// The controls of a row in a wanted band, with what each word's control was made from.
+struct TRowControls {
+    QPointer<TYFlatCheckBox> CheckBox;
+    QPointer<TFilterBtn> Btn;
+    std::array<QPointer<TWordLabel>, wdCount> Words{};
+    std::array<unsigned, wdCount> Generations{};
+    std::array<TWordKind, wdCount> Kinds{};
+    // The word's control came from the word (an application's control).
+    std::array<bool, wdCount> Taken{};
+    std::array<QMetaObject::Connection, wdCount> MenuConnections{};
+};
+
 // The view of a row: its controls exist only while the row's band is wanted (see
-// TYQueryPanel::BandWanted); without them the row is placed from its words' data.
+// TYQueryPanel::BandWanted); without them the row is placed from its words' data, and the view
+// holds little more than where the row stands.
 class TRowWidgets final : public TRowView {
 public:
     TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow);
@@ -97,7 +111,7 @@ public:
 
     // The row's band: where its controls stand.
     int Band() const { return std::max(FRow.RowNum(), 0) / TYQueryPanel::RowsPerBand; }
-    bool HasControls() const { return FBtn; }
+    bool HasControls() const { return FControls && FControls->Btn; }
     TFilterRow &Row() const { return FRow; }
     // A word of the row is in its editor.
     bool Editing() const;
@@ -115,6 +129,9 @@ public:
     bool Far() const;
 
 private:
+    TWordLabel *WordControl(int Slot) const {
+        return FControls ? FControls->Words[Slot].data() : nullptr;
+    }
     void MakeWordWidget(int Slot, TRowWord &W);
     // The word's control: freed, or given back to the word it was taken from (Keep).
     void ReleaseWord(int Slot, bool Keep);
@@ -129,14 +146,7 @@ private:
 
     TYQueryPanel &FPanel;
     TFilterRow &FRow;
-    QPointer<TYFlatCheckBox> FCheckBox;
-    QPointer<TFilterBtn> FBtn;
-    std::array<QPointer<TWordLabel>, wdCount> FWords{};
-    std::array<unsigned, wdCount> FGenerations{};
-    std::array<TWordKind, wdCount> FKinds{};
-    // The word's control came from the word (an application's control).
-    std::array<bool, wdCount> FTaken{};
-    std::array<QMetaObject::Connection, wdCount> FMenuConnections{};
+    std::unique_ptr<TRowControls> FControls;
     // Where the last placing put the button, on the canvas: the row's rectangle follows it.
     QRect FButton;
     // The controls were made and wait for their first placing to show.
@@ -153,42 +163,48 @@ TRowWidgets::TRowWidgets(TYQueryPanel &APanel, TFilterRow &ARow) : FPanel(APanel
 }
 
 TRowWidgets::~TRowWidgets() {
+    if (!FControls)
+        return;
     FPanel.FShownViews.erase(this);
     const bool Now = FPanel.IsPanelDestroying();
-    Release(FCheckBox, Now);
-    Release(FBtn, Now);
-    for (auto &W : FWords)
+    Release(FControls->CheckBox, Now);
+    Release(FControls->Btn, Now);
+    for (auto &W : FControls->Words)
         Release(W, Now);
 }
 
 void TRowWidgets::MakeControls() {
-    if (FBtn)
+    if (HasControls())
         return;
+    if (!FControls)
+        FControls = std::make_unique<TRowControls>();
+    TRowControls &C = *FControls;
     QWidget *Band = FPanel.RowBand(this->Band());
     const TQPAppearance &A = *FPanel.Appearance();
-    FCheckBox = new TYFlatCheckBox(Band);
-    FCheckBox->setChecked(true);
-    FCheckBox->hide();
-    QObject::connect(FCheckBox, &QCheckBox::clicked, FCheckBox,
+    C.CheckBox = new TYFlatCheckBox(Band);
+    C.CheckBox->setChecked(true);
+    C.CheckBox->hide();
+    QObject::connect(C.CheckBox, &QCheckBox::clicked, C.CheckBox,
                      [this](bool Checked) { Guarded([&] { FRow.CheckBoxClick(Checked); }); });
-    FBtn = new TFilterBtn(Band);
-    FBtn->SetFltrRow(&FRow);
+    auto *Btn = new TFilterBtn(Band);
+    C.Btn = Btn;
+    Btn->SetFltrRow(&FRow);
     if (A.ButtonColor() != clNone)
-        FBtn->SetColor(A.ButtonColor());
-    FBtn->SetAutoSize(true);
-    FBtn->SetFlat(A.Options().Contains(aoFlatButtons));
-    if (!FBtn->Flat()) {
-        FBtn->SetAllowPress(true);
-        FBtn->SetPressedColor(FBtn->Color());
+        Btn->SetColor(A.ButtonColor());
+    Btn->SetAutoSize(true);
+    Btn->SetFlat(A.Options().Contains(aoFlatButtons));
+    if (!Btn->Flat()) {
+        Btn->SetAllowPress(true);
+        Btn->SetPressedColor(Btn->Color());
     }
-    FBtn->SetRounded(A.Options().Contains(aoRoundButtons));
-    FBtn->hide();
-    FBtn->move(FPanel.HeaderLeft(), FPanel.HeaderTop());
-    FBtn->SetOnClick([this](TObject *) {
+    Btn->SetRounded(A.Options().Contains(aoRoundButtons));
+    Btn->hide();
+    Btn->move(FPanel.HeaderLeft(), FPanel.HeaderTop());
+    Btn->SetOnClick([this, Btn](TObject *) {
         if (FRow.IsRoot())
-            FPanel.MainButtonClick(FBtn);
+            FPanel.MainButtonClick(Btn);
         else
-            FPanel.RowButtonClick(FBtn);
+            FPanel.RowButtonClick(Btn);
     });
     FPanel.FShownViews.insert(this);
     for (int Slot = 1; Slot < wdCount; ++Slot)
@@ -200,22 +216,25 @@ void TRowWidgets::MakeControls() {
 void TRowWidgets::FreeControls() {
     for (int Slot = 1; Slot < wdCount; ++Slot)
         ReleaseWord(Slot, true);
-    Release(FCheckBox);
-    FBtn->SetFltrRow(nullptr);
-    Release(FBtn);
-    FCheckBox = nullptr;
-    FBtn = nullptr;
+    Release(FControls->CheckBox);
+    if (FControls->Btn)
+        FControls->Btn->SetFltrRow(nullptr);
+    Release(FControls->Btn);
+    FControls.reset();
     FPanel.FShownViews.erase(this);
 }
 
 void TRowWidgets::ReleaseWord(int Slot, bool Keep) {
-    TWordLabel *Label = FWords[Slot];
-    FWords[Slot] = nullptr;
+    if (!FControls)
+        return;
+    TRowControls &C = *FControls;
+    TWordLabel *Label = C.Words[Slot];
+    C.Words[Slot] = nullptr;
     if (!Label)
         return;
-    QObject::disconnect(FMenuConnections[Slot]);
+    QObject::disconnect(C.MenuConnections[Slot]);
     TRowWord *W = FRow.Word(Slot);
-    if (Keep && FTaken[Slot] && W && !W->Control && W->Generation == FGenerations[Slot]) {
+    if (Keep && C.Taken[Slot] && W && !W->Control && W->Generation == C.Generations[Slot]) {
         Label->hide();
         Label->setParent(nullptr);
         W->Control.reset(Label);
@@ -227,8 +246,8 @@ void TRowWidgets::ReleaseWord(int Slot, bool Keep) {
 bool TRowWidgets::Far() const {
     if (FRow.IsRoot() || !FPanel.BandFar(Band()))
         return false;
-    for (const TWordLabel *W : FWords)
-        if (const auto *DD = qobject_cast<const TDropDownLabel *>(W);
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (const auto *DD = qobject_cast<const TDropDownLabel *>(WordControl(Slot));
             DD && (DD->Dropped() || DD->EditMode()))
             return false;
     return true;
@@ -241,25 +260,25 @@ bool TRowWidgets::WordVisible(int Slot) const {
 
 void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
     ReleaseWord(Slot, false);
+    TRowControls &C = *FControls;
     TWordLabel *Label = qobject_cast<TWordLabel *>(W.Control.get());
-    FTaken[Slot] = Label != nullptr;
+    C.Taken[Slot] = Label != nullptr;
     if (Label) {
         W.Control.release();
-        Label->setParent(FBtn->parentWidget());
+        Label->setParent(C.Btn->parentWidget());
     } else {
-        Label = MakeWord(W.Kind, FBtn->parentWidget());
+        Label = MakeWord(W.Kind, C.Btn->parentWidget());
     }
     Label->hide();
     ApplyDirection(*Label, FPanel.layoutDirection());
-    FWords[Slot] = Label;
-    FKinds[Slot] = W.Kind;
-    FGenerations[Slot] = W.Generation;
+    C.Words[Slot] = Label;
+    C.Kinds[Slot] = W.Kind;
+    C.Generations[Slot] = W.Generation;
     if (auto *DD = qobject_cast<TDropDownLabel *>(Label)) {
         DD->SetImages(FPanel.Images());
         Wire(Slot, *DD);
     }
 }
-
 void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     TFilterRow &Row = FRow;
     // A handler may have freed the row while its label still finishes an event.
@@ -308,7 +327,7 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     // menu asked for by keyboard makes the word current first all the same.
     Label.setContextMenuPolicy(Qt::CustomContextMenu);
     TYQueryPanel &Panel = FPanel;
-    FMenuConnections[Slot] =
+    FControls->MenuConnections[Slot] =
         QObject::connect(&Label, &QWidget::customContextMenuRequested, &Label,
                          [&Panel, &Label, &Cond, Alive, Slot](const QPoint &Pos) {
                              Guarded([&] {
@@ -323,7 +342,7 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
             if (!Alive.expired())
                 Cond.EditDblClick(Slot, Value);
         });
-    if (FKinds[Slot] != wkDropDown)
+    if (FControls->Kinds[Slot] != wkDropDown)
         return;
     const bool SubQuery = Cond.GetValueKind(1) == vkSubQuery;
     Label.SetOnCustomDropDown(
@@ -338,7 +357,7 @@ void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
 }
 
 void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
-    TWordLabel *Label = FWords[Slot];
+    TWordLabel *Label = FControls->Words[Slot];
     ApplyFont(*Label, FPanel.font(), W.Underline && W.IsDropDown());
     QPalette Pal = Label->palette();
     const QColor Color = ColorToQColor(W.Color, FPanel.palette());
@@ -385,27 +404,32 @@ void TRowWidgets::SyncWord(int Slot, const TRowWord &W) {
     DD->SetCaption(W.Caption);
 }
 
+// A row without controls shows its words when it gets them.
 void TRowWidgets::WordChanged(int Slot) {
+    if (!FControls)
+        return;
     TRowWord *W = FRow.Word(Slot);
     if (!W) {
         ReleaseWord(Slot, false);
         return;
     }
-    if (!FBtn)
+    TRowControls &C = *FControls;
+    if (!C.Btn)
         return;
-    if (!FWords[Slot] || FGenerations[Slot] != W->Generation || FKinds[Slot] != W->Kind)
+    if (!C.Words[Slot] || C.Generations[Slot] != W->Generation || C.Kinds[Slot] != W->Kind)
         MakeWordWidget(Slot, *W);
     SyncWord(Slot, *W);
     if (!FUnplaced)
-        FWords[Slot]->setVisible(WordVisible(Slot));
+        C.Words[Slot]->setVisible(WordVisible(Slot));
 }
 
 void TRowWidgets::StateChanged() {
     // A row shown is placed when it was asked to be while hidden, or needs controls.
-    if (FRow.Visible() && FRow.RowNum() >= 0 && (FPlaceDue || (!FBtn && Wanted())))
+    if (FRow.Visible() && FRow.RowNum() >= 0 && (FPlaceDue || (!HasControls() && Wanted())))
         Place();
-    if (!FBtn)
+    if (!HasControls())
         return;
+    TRowControls &C = *FControls;
     const TQPAppearanceOptions Options = FPanel.Appearance()->Options();
     const bool Visible = FRow.Visible();
     // Controls waiting for their first placing stay hidden: see Place.
@@ -413,14 +437,14 @@ void TRowWidgets::StateChanged() {
         if (!FUnplaced)
             W->setVisible(Shown);
     };
-    FCheckBox->setChecked(FRow.Enabled());
-    Show(FCheckBox, Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
-    Show(FBtn, Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
+    C.CheckBox->setChecked(FRow.Enabled());
+    Show(C.CheckBox, Visible && Options.Contains(aoShowCheckBoxes) && !FRow.IsRoot());
+    Show(C.Btn, Visible && !(Options.Contains(aoHideRowButtons) && !FRow.IsRoot()));
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (const TRowWord *W = FRow.Word(Slot); W && FWords[Slot]) {
-            FWords[Slot]->setEnabled(W->Enabled);
-            ApplyFont(*FWords[Slot], FWords[Slot]->font(), W->Underline && W->IsDropDown());
-            Show(FWords[Slot], WordVisible(Slot));
+        if (const TRowWord *W = FRow.Word(Slot); W && C.Words[Slot]) {
+            C.Words[Slot]->setEnabled(W->Enabled);
+            ApplyFont(*C.Words[Slot], C.Words[Slot]->font(), W->Underline && W->IsDropDown());
+            Show(C.Words[Slot], WordVisible(Slot));
         }
 }
 
@@ -433,13 +457,13 @@ void TRowWidgets::Place() {
     FPlaceDue = !FRow.Visible();
     if (FPlaceDue)
         return;
-    if (!FBtn && Wanted()) {
+    if (!HasControls() && Wanted()) {
         FUnplaced = true;
         MakeControls();
-    } else if (FBtn && Far())
+    } else if (HasControls() && Far())
         FreeControls();
     TRowPlaceInput In = FRow.PlaceInput();
-    if (FBtn)
+    if (HasControls())
         MeasureControls(In);
     else
         MeasureData(In);
@@ -450,16 +474,17 @@ void TRowWidgets::Place() {
         if (In.WordWidth[Slot] >= 0)
             Right = std::max(Right, P.Words[Slot].right());
     FPanel.NoteContentRight(Right);
-    if (!FBtn)
+    if (!HasControls())
         return;
     QWidget *Band = PlaceBand(P);
     MoveToBand(Band);
     const QPoint Offset = -Band->pos();
-    FBtn->setGeometry(P.Button.translated(Offset));
-    FCheckBox->setGeometry(P.CheckBox.translated(Offset));
+    TRowControls &C = *FControls;
+    C.Btn->setGeometry(P.Button.translated(Offset));
+    C.CheckBox->setGeometry(P.CheckBox.translated(Offset));
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot] && In.WordWidth[Slot] >= 0)
-            FWords[Slot]->setGeometry(P.Words[Slot].translated(Offset));
+        if (C.Words[Slot] && In.WordWidth[Slot] >= 0)
+            C.Words[Slot]->setGeometry(P.Words[Slot].translated(Offset));
     if (FUnplaced) {
         FUnplaced = false;
         StateChanged();
@@ -467,22 +492,23 @@ void TRowWidgets::Place() {
 }
 
 void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
-    for (TWordLabel *W : FWords)
+    TRowControls &C = *FControls;
+    for (TWordLabel *W : C.Words)
         if (W)
             ApplyDirection(*W, FPanel.layoutDirection());
     const QString ID = FRow.RowID();
-    FBtn->SetCaption(ID.left(ID.size() - 1));
+    C.Btn->SetCaption(ID.left(ID.size() - 1));
     if (FRow.IsRoot()) {
         const QString Main = FPanel.Appearance()->MainBtnCaption();
-        FBtn->SetAutoSize(!Main.isEmpty());
+        C.Btn->SetAutoSize(!Main.isEmpty());
         if (!Main.isEmpty())
-            FBtn->SetCaption(Main);
-        FBtn->resize(Main.isEmpty() ? In.RowHeight : FBtn->width(), In.RowHeight);
+            C.Btn->SetCaption(Main);
+        C.Btn->resize(Main.isEmpty() ? In.RowHeight : C.Btn->width(), In.RowHeight);
     }
-    In.Button = FBtn->size();
+    In.Button = C.Btn->size();
     for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (FWords[Slot] && (Slot != wdLogOp || FRow.Word(Slot)->Shown))
-            In.WordWidth[Slot] = FWords[Slot]->sizeHint().width();
+        if (C.Words[Slot] && (Slot != wdLogOp || FRow.Word(Slot)->Shown))
+            In.WordWidth[Slot] = C.Words[Slot]->sizeHint().width();
 }
 
 // The sizes the controls would take: a caption's width in the panel's font, and the row's
@@ -491,7 +517,7 @@ void TRowWidgets::MeasureData(TRowPlaceInput &In) const {
     const QString &ID = FRow.RowID();
     In.Button =
         RndBtnAutoSize(FPanel.TextWidth(QStringView(ID).left(ID.size() - 1)), In.RowHeight - 1);
-    for (int Slot = 1; Slot < wdCount; ++Slot) {
+    for (const int Slot : WordSlots) {
         const TRowWord *W = FRow.Word(Slot);
         if (!W || (Slot == wdLogOp && !W->Shown))
             continue;
@@ -524,7 +550,8 @@ QWidget *TRowWidgets::PlaceBand(const TRowPlacement &P) {
 
 // A control taken to another parent is hidden there: it shows again as it did.
 void TRowWidgets::MoveToBand(QWidget *Band) {
-    if (FBtn->parentWidget() == Band)
+    TRowControls &C = *FControls;
+    if (C.Btn->parentWidget() == Band)
         return;
     const auto Move = [Band](QWidget *W) {
         if (!W)
@@ -533,34 +560,37 @@ void TRowWidgets::MoveToBand(QWidget *Band) {
         W->setParent(Band);
         W->setVisible(Shown);
     };
-    Move(FCheckBox);
-    Move(FBtn);
-    for (const auto &W : FWords)
+    Move(C.CheckBox);
+    Move(C.Btn);
+    for (const auto &W : C.Words)
         Move(W);
 }
 
-// The row's background and frame are the canvas's: its rectangle with the frame's margin.
+// The row's background and frame are the canvas's: its rectangle with the frame's margin. A
+// hidden row paints nothing there (an import changes thousands of hidden rows).
 void TRowWidgets::Repaint() {
+    if (!FRow.Visible())
+        return;
     FPanel.Canvas()->update(RowRect().adjusted(-3, -3, 3, 3));
 }
 
 void TRowWidgets::CloseEdit(bool Accept) {
     for (const int Slot : EditedSlots)
-        if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
+        if (auto *DD = qobject_cast<TDropDownLabel *>(WordControl(Slot)))
             DD->CloseEdit(Accept);
 }
 
 bool TRowWidgets::Editing() const {
     return std::any_of(EditedSlots.begin(), EditedSlots.end(), [this](int Slot) {
-        const auto *DD = qobject_cast<const TDropDownLabel *>(FWords[Slot].data());
+        const auto *DD = qobject_cast<const TDropDownLabel *>(WordControl(Slot));
         return DD && DD->EditMode();
     });
 }
 
 void TRowWidgets::DropDown(int Slot) {
-    if (!FBtn)
+    if (!HasControls())
         FPanel.ScrollIntoView(&FRow);
-    if (auto *DD = qobject_cast<TDropDownLabel *>(FWords[Slot].data()))
+    if (auto *DD = qobject_cast<TDropDownLabel *>(WordControl(Slot)))
         DD->DropDown();
 }
 
@@ -571,8 +601,8 @@ QRect TRowWidgets::WordRect(int Slot) const {
 
 QWidget *TRowWidgets::Control(int Slot) const {
     if (Slot == 0)
-        return FBtn;
-    return Slot > 0 && Slot < wdCount ? FWords[Slot].data() : nullptr;
+        return FControls ? FControls->Btn.data() : nullptr;
+    return Slot > 0 && Slot < wdCount ? WordControl(Slot) : nullptr;
 }
 
 QRect TRowWidgets::RowRect() const {
@@ -596,8 +626,6 @@ void TYQueryPanel::CloseRowEditors(bool Accept) {
 }
 
 int TYQueryPanel::TextWidth(QStringView Text) const {
-    if (FCharWidths.empty())
-        FCharWidths.assign(256, -1);
     const auto Advance = [this](QChar C) { return QFontMetrics(font()).horizontalAdvance(C); };
     int Width = 0;
     for (const QChar C : Text) {

@@ -3,6 +3,7 @@
 #include "panelwidgetfixture.h"
 
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 
 using namespace zv;
@@ -102,6 +103,34 @@ TEST_F(TBandTest, ABandMadeOnScrollShowsItsRowsAsTheyAre) {
     // Words stand in the row as a row placed with its controls does.
     EXPECT_EQ(Panel->CanvasRect(ButtonOf(Far)).top(), RowTop(Far));
     EXPECT_LT(Panel->CanvasRect(ButtonOf(Far)).right(), Panel->CanvasRect(Value).left());
+}
+
+// A style of large check boxes.
+class TLargeIndicatorStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption *Option,
+                    const QWidget *Widget) const override {
+        if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight)
+            return 31;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+// A row placed after the panel's style changed takes that style's check box size, alone or
+// with all rows.
+TEST_F(TBandTest, RowsPlacedAfterAStyleChangeTakeItsCheckBoxSize) {
+    SetOption(aoShowCheckBoxes, true);
+    AddRows(3);
+    QCheckBox *Box = CheckBoxOf(Row(2));
+    ASSERT_NE(Box, nullptr);
+    const QSize Before = Box->size();
+    TLargeIndicatorStyle Style;
+    Panel->setStyle(&Style);
+    Row(2)->PlaceRow();
+    EXPECT_EQ(Box->size(), QSize(31, 31));
+    Panel->setStyle(nullptr);
+    Panel->PlaceAllRows();
+    EXPECT_EQ(Box->size(), Before);
 }
 
 TEST_F(TBandTest, AFreedBandLosesNothing) {
