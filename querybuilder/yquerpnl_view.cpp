@@ -279,6 +279,7 @@ void TRowWidgets::MakeWordWidget(int Slot, TRowWord &W) {
         Wire(Slot, *DD);
     }
 }
+
 void TRowWidgets::Wire(int Slot, TDropDownLabel &Label) {
     TFilterRow &Row = FRow;
     // A handler may have freed the row while its label still finishes an event.
