@@ -321,17 +321,8 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
 void CheckNoZeroChar(const TTextLines &Lines) {
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        // The least character, without an early exit: the loop vectorises, and lines are
-        // short and nearly all clean.
-        const QStringView Line = Lines[i];
-        const char16_t *Chars = Line.utf16();
-        char16_t Least = 1;
-        for (qsizetype k = 0; k < Line.size(); ++k)
-            Least = std::min(Least, Chars[k]);
-        if (Least == 0)
-            throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
-    }
+    if (const qsizetype Line = Lines.FirstLineHolding(QChar(0)); Line >= 0)
+        throw EYDBStructError(0, SDBSEZeroChar(), {Line + 1});
 }
 
 TTextLines WithoutZeroChar(TTextLines Lines) {

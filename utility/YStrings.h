@@ -251,6 +251,8 @@ public:
     }
     // The line as a string; a line of a list is that list's string.
     QString String(qsizetype Index) const;
+    // The index of the first line that holds C, which is neither CR nor LF; -1 when none.
+    qsizetype FirstLineHolding(QChar C) const;
 
 private:
     QString FText;

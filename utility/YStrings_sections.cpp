@@ -272,6 +272,23 @@ QString TTextLines::String(qsizetype Index) const {
     return FText.isNull() ? FList.at(Index) : (*this)[Index].toString();
 }
 
+qsizetype TTextLines::FirstLineHolding(QChar C) const {
+    if (FText.isNull()) {
+        const auto Found = std::find_if(FLines.begin(), FLines.end(),
+                                        [C](QStringView Line) { return Line.contains(C); });
+        return Found == FLines.end() ? -1 : Found - FLines.begin();
+    }
+    // One search of the whole text; the lines are views of it in order, and C is not a break.
+    const qsizetype At = FText.indexOf(C);
+    if (At < 0)
+        return -1;
+    const QChar *Char = FText.constData() + At;
+    const auto After =
+        std::upper_bound(FLines.begin(), FLines.end(), Char,
+                         [](const QChar *P, QStringView Line) { return P < Line.data(); });
+    return After - FLines.begin() - 1;
+}
+
 TSectionReader::TSectionReader(const QStringList &Lines) : TSectionReader(TTextLines(Lines)) {}
 
 TSectionReader::TSectionReader(TTextLines Lines)

@@ -128,6 +128,16 @@ TEST(TextLines, SplitATextAsSplitListTextDoes) {
             Split << Lines.String(I);
         EXPECT_EQ(Split, SplitListText(Text)) << Text.toStdString();
     }
+    // The line of the first zero character, in a text and in its list of lines.
+    const struct {
+        QString Text;
+        qsizetype Line;
+    } Zeros[] = {
+        {u"a\r\nb"_s, -1}, {u"\0"_s, 0}, {u"a\r\n\r\nb\0c\0\n\0"_s, 2}, {u"a\n\rb\r\0"_s, 3}};
+    for (const auto &Z : Zeros) {
+        EXPECT_EQ(TTextLines(Z.Text).FirstLineHolding(QChar(0)), Z.Line);
+        EXPECT_EQ(TTextLines(SplitListText(Z.Text)).FirstLineHolding(QChar(0)), Z.Line);
+    }
     // A reader of the text reads what a reader of its list does.
     const QString Text = ListText(ModelText);
     TSectionReader FromText{TTextLines(Text)}, FromList(ModelText);
