@@ -245,9 +245,13 @@ public:
     explicit TTextLines(const QStringList &Lines);
     explicit TTextLines(QString Text);
 
-    qsizetype size() const { return static_cast<qsizetype>(FLines.size()); }
+    // A null text holds no lines, so a null FText marks the lines of a list.
+    qsizetype size() const {
+        return FText.isNull() ? FList.size() : static_cast<qsizetype>(FViews.size());
+    }
     QStringView operator[](qsizetype Index) const {
-        return FLines[static_cast<std::size_t>(Index)];
+        return FText.isNull() ? QStringView(FList.at(Index))
+                              : FViews[static_cast<std::size_t>(Index)];
     }
     // The line as a string; a line of a list is that list's string.
     QString String(qsizetype Index) const;
@@ -257,7 +261,8 @@ public:
 private:
     QString FText;
     QStringList FList;
-    std::vector<QStringView> FLines;
+    // The lines of FText.
+    std::vector<QStringView> FViews;
 };
 
 // The body of a section without a copy: lines [First, End) of a text, blank ones skipped. It

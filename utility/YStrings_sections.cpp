@@ -243,11 +243,7 @@ QStringView HeaderName(QStringView Line) {
 
 } // namespace
 
-TTextLines::TTextLines(const QStringList &Lines) : FList(Lines) {
-    FLines.reserve(static_cast<std::size_t>(FList.size()));
-    for (const QString &Line : FList)
-        FLines.emplace_back(Line);
-}
+TTextLines::TTextLines(const QStringList &Lines) : FList(Lines) {}
 
 TTextLines::TTextLines(QString Text) : FText(std::move(Text)) {
     const QStringView All = FText;
@@ -258,14 +254,14 @@ TTextLines::TTextLines(QString Text) : FText(std::move(Text)) {
             ++I;
             continue;
         }
-        FLines.push_back(All.sliced(Start, I - Start));
+        FViews.push_back(All.sliced(Start, I - Start));
         ++I;
         if (C == u'\r' && I < All.size() && All[I] == u'\n')
             ++I;
         Start = I;
     }
     if (Start < All.size())
-        FLines.push_back(All.sliced(Start));
+        FViews.push_back(All.sliced(Start));
 }
 
 QString TTextLines::String(qsizetype Index) const {
@@ -274,9 +270,9 @@ QString TTextLines::String(qsizetype Index) const {
 
 qsizetype TTextLines::FirstLineHolding(QChar C) const {
     if (FText.isNull()) {
-        const auto Found = std::find_if(FLines.begin(), FLines.end(),
-                                        [C](QStringView Line) { return Line.contains(C); });
-        return Found == FLines.end() ? -1 : Found - FLines.begin();
+        const auto Found = std::find_if(FList.begin(), FList.end(),
+                                        [C](const QString &Line) { return Line.contains(C); });
+        return Found == FList.end() ? -1 : Found - FList.begin();
     }
     // One search of the whole text; the lines are views of it in order, and C is not a break.
     const qsizetype At = FText.indexOf(C);
@@ -284,9 +280,9 @@ qsizetype TTextLines::FirstLineHolding(QChar C) const {
         return -1;
     const QChar *Char = FText.constData() + At;
     const auto After =
-        std::upper_bound(FLines.begin(), FLines.end(), Char,
+        std::upper_bound(FViews.begin(), FViews.end(), Char,
                          [](const QChar *P, QStringView Line) { return P < Line.data(); });
-    return After - FLines.begin() - 1;
+    return After - FViews.begin() - 1;
 }
 
 TSectionReader::TSectionReader(const QStringList &Lines) : TSectionReader(TTextLines(Lines)) {}
