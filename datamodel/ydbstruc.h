@@ -65,6 +65,7 @@ class TDSOperator;
 class TDSTable;
 class TYCustomDBStructure;
 class TSectionWriter;
+class TTextLines;
 
 // Raised by the data model, with the codes below (0 for messages without a number).
 class ZV_EXPORT EYDBStructError : public EYZelvoError {
@@ -1250,6 +1251,7 @@ private:
     bool ReadNeighbours(int Pos);
     // The model text (ydbstruc_text.cpp).
     class TTextReader;
+    void LoadFromLines(TTextLines Lines);
     void WriteText(TSectionWriter &Out) const;
     QString ModelText() const;
     // The content ReplaceContent builds (ydbstruc_content.cpp).

@@ -320,17 +320,14 @@ void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Conditi
 
 // No text form of the model holds a zero character, and the comma text reader cannot pass one
 // outside quotes.
-void CheckNoZeroChar(const QStringList &Lines) {
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        // The least character, without an early exit: the loop vectorises, and lines are
-        // short and nearly all clean.
-        const char16_t *Chars = QStringView(Lines[i]).utf16();
-        char16_t Least = 1;
-        for (qsizetype k = 0; k < Lines[i].size(); ++k)
-            Least = std::min(Least, Chars[k]);
-        if (Least == 0)
-            throw EYDBStructError(0, SDBSEZeroChar(), {i + 1});
-    }
+void CheckNoZeroChar(const TTextLines &Lines) {
+    if (const qsizetype Line = Lines.FirstLineHolding(QChar(0)); Line >= 0)
+        throw EYDBStructError(0, SDBSEZeroChar(), {Line + 1});
+}
+
+TTextLines WithoutZeroChar(TTextLines Lines) {
+    CheckNoZeroChar(Lines);
+    return Lines;
 }
 
 bool Is(QStringView Key, QStringView Name) {
@@ -339,11 +336,11 @@ bool Is(QStringView Key, QStringView Name) {
 
 // A line "key=value" split at its first "="; a line without one is all key. Both are views of
 // the line.
-std::pair<QStringView, QStringView> KeyAndValue(const QString &Line) {
+std::pair<QStringView, QStringView> KeyAndValue(QStringView Line) {
     const qsizetype Sign = Line.indexOf(u'=');
     if (Sign < 0)
         return {Line, QStringView()};
-    return {QStringView(Line).left(Sign), QStringView(Line).sliced(Sign + 1)};
+    return {Line.left(Sign), Line.sliced(Sign + 1)};
 }
 
 // Operator lists by their exact text, looked up by views.
@@ -363,10 +360,8 @@ QString Value(const TSectionBody &Section, QStringView Key) {
 // section that was being read as a fact of the error ("Section: [Field:7]").
 class TYCustomDBStructure::TTextReader {
 public:
-    TTextReader(TYCustomDBStructure &Model, const QStringList &Lines)
-        : FModel(Model), FSections(Lines) {
-        CheckNoZeroChar(Lines);
-    }
+    TTextReader(TYCustomDBStructure &Model, TTextLines Lines)
+        : FModel(Model), FSections(WithoutZeroChar(std::move(Lines))) {}
 
     void Read();
     // The [DBSpecInfo] lines; read only while DMOptions.StoreDBInfo is on.
@@ -557,7 +552,7 @@ void TYCustomDBStructure::TTextReader::ReadTables() {
 
 void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const TSectionBody &Section,
                                                   QString &LinkText) {
-    for (const QString &Line : Section) {
+    for (const QStringView Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
         if (Is(Key, u"DBName"))
             Table.SetDatabaseName(Val.toString());
@@ -676,7 +671,7 @@ void TYCustomDBStructure::TTextReader::HandOverFieldIDs() {
 // counts only after the line that sets them.
 void TYCustomDBStructure::TTextReader::ApplyField(TDSField &Field, const TSectionBody &Section,
                                                   bool &HasAggr) {
-    for (const QString &Line : Section) {
+    for (const QStringView Line : Section) {
         const auto [Key, Val] = KeyAndValue(Line);
         const bool Data = Field.FieldKind() == yfkData;
         if (Is(Key, u"ID")) {
@@ -912,9 +907,9 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
 // Below 1.2 a line of [Operations] is "name=caption,template"; from 1.2 it names a section
 // [Operation:name] that holds the rest, and its value is the caption.
 void TYCustomDBStructure::TTextReader::ReadOldOperators() {
-    for (const QString &Line : ReadSection(QStringLiteral("Operations"))) {
+    for (const QStringView Line : ReadSection(QStringLiteral("Operations"))) {
         QString Name, Caption;
-        GetNameAndValue(Line, Name, Caption);
+        GetNameAndValue(Line.toString(), Name, Caption);
         if (Before(1.2)) {
             QString DisplayName, SQLExpr;
             GetNameAndValueSep(QStringLiteral(","), Caption, DisplayName, SQLExpr);
@@ -930,9 +925,9 @@ void TYCustomDBStructure::TTextReader::ReadOldOperators() {
 
 // Below 1.4 [Tables] lists "name=caption" lines, and [Table:name] fills the listed table.
 void TYCustomDBStructure::TTextReader::ReadOldTables() {
-    for (const QString &Line : ReadSection(QStringLiteral("Tables"))) {
+    for (const QStringView Line : ReadSection(QStringLiteral("Tables"))) {
         QString Name, Caption;
-        GetNameAndValue(Line, Name, Caption);
+        GetNameAndValue(Line.toString(), Name, Caption);
         FModel.AddTable(Name, Caption);
     }
     for (TDSTable *Table : *FModel.Tables()) {
@@ -948,10 +943,10 @@ void TYCustomDBStructure::TTextReader::ReadOldTables() {
 void TYCustomDBStructure::TTextReader::ReadOldFields() {
     const bool CaptionInList = FVersion <= 1.21;
     std::int32_t ID = 0;
-    for (const QString &Line : ReadSection(QStringLiteral("Fields"))) {
-        QString Name = Line, Caption;
+    for (const QStringView Line : ReadSection(QStringLiteral("Fields"))) {
+        QString Name = Line.toString(), Caption;
         if (CaptionInList)
-            GetNameAndValue(Line, Name, Caption);
+            GetNameAndValue(Name, Name, Caption);
         FSections.Restart();
         const TSectionBody Section = ReadSection(QStringLiteral("Field:") + Name);
         TDSField &Field = *AddField();
@@ -1032,10 +1027,14 @@ void TYCustomDBStructure::SaveToStrings(QStringList &Strings) const {
 }
 
 void TYCustomDBStructure::LoadFromStrings(const QStringList &Strings) {
+    LoadFromLines(TTextLines(Strings));
+}
+
+void TYCustomDBStructure::LoadFromLines(TTextLines Lines) {
     const THourglass Hourglass;
     QStringList SpecInfo;
     const auto Read = [&] {
-        TTextReader Reader(*this, Strings);
+        TTextReader Reader(*this, std::move(Lines));
         Reader.Read();
         SpecInfo = std::move(Reader.SpecInfo);
     };
@@ -1059,7 +1058,8 @@ void TYCustomDBStructure::SaveToFile(const QString &AFileName) const {
 }
 
 void TYCustomDBStructure::LoadFromFile(const QString &AFileName) {
-    LoadFromTextFile(AFileName, [this](const QStringList &Lines) { LoadFromStrings(Lines); });
+    LoadFromWholeTextFile(AFileName,
+                          [this](QString Text) { LoadFromLines(TTextLines(std::move(Text))); });
 }
 
 QString TYCustomDBStructure::StructString() const {
@@ -1068,10 +1068,10 @@ QString TYCustomDBStructure::StructString() const {
 
 void TYCustomDBStructure::SetStructString(const QString &Value) {
     if (Value.contains(u'\n')) {
-        LoadFromStrings(SplitListText(Value));
+        LoadFromLines(TTextLines(Value));
         return;
     }
-    CheckNoZeroChar({Value});
+    CheckNoZeroChar(TTextLines(QStringList{Value}));
     LoadFromStrings(SplitCommaText(Value));
 }
 
@@ -1082,7 +1082,7 @@ char *TYCustomDBStructure::GetStructureAsText() const {
 }
 
 void TYCustomDBStructure::SetStructureAsText(const char *szText) {
-    LoadFromStrings(SplitListText(QString::fromUtf8(szText)));
+    LoadFromLines(TTextLines(QString::fromUtf8(szText)));
 }
 
 // A model that was never given a text in the stream keeps what it holds.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "strutils.h"
 #include "sysutils.h"
 #include "zvexport.h"
 
@@ -25,16 +26,24 @@ ZV_EXPORT QString DecodeWindows1252(const QByteArray &Bytes);
 ZV_EXPORT QString LoadTextFile(const QString &FileName);
 ZV_EXPORT QStringList LoadTextLines(const QString &FileName);
 
-// Hands the lines of the file to Load; an Exception that Load raises leaves with the fact
+// Hands the text of the file to Load; an Exception that Load raises leaves with the fact
 // "File: <FileName>" added (see Exception). An error opening the file names it in its message.
-template <class F> void LoadFromTextFile(const QString &FileName, F &&Load) {
-    const QStringList Lines = LoadTextLines(FileName);
+template <class F> void LoadFromWholeTextFile(const QString &FileName, F &&Load) {
+    QString Text = LoadTextFile(FileName);
     try {
-        std::forward<F>(Load)(Lines);
+        std::forward<F>(Load)(std::move(Text));
     } catch (Exception &E) {
         E.AddFact(QStringLiteral("File"), FileName);
         throw;
     }
+}
+
+// As LoadFromWholeTextFile, the lines of the file handed over (SplitListText).
+template <class F> void LoadFromTextFile(const QString &FileName, F &&Load) {
+    LoadFromWholeTextFile(FileName, [&Load](const QString &Text) {
+        const QStringList Lines = SplitListText(Text);
+        std::forward<F>(Load)(Lines);
+    });
 }
 
 // Replaces the file atomically (the old file survives a failed save); raises Exception naming

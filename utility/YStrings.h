@@ -237,27 +237,55 @@ struct ZV_EXPORT TAsciiCaseEqual {
     bool operator()(QStringView A, QStringView B) const;
 };
 
+// The lines of a text as views: a text split at each CR LF, CR and LF as SplitListText splits
+// it, without a string per line, or the lines of a list. It holds what the views show (shared,
+// not copied), so they live as long as it does.
+class ZV_EXPORT TTextLines {
+public:
+    explicit TTextLines(const QStringList &Lines);
+    explicit TTextLines(QString Text);
+
+    // A null text holds no lines, so a null FText marks the lines of a list.
+    qsizetype size() const {
+        return FText.isNull() ? FList.size() : static_cast<qsizetype>(FViews.size());
+    }
+    QStringView operator[](qsizetype Index) const {
+        return FText.isNull() ? QStringView(FList.at(Index))
+                              : FViews[static_cast<std::size_t>(Index)];
+    }
+    // The line as a string; a line of a list is that list's string.
+    QString String(qsizetype Index) const;
+    // The index of the first line that holds C, which is neither CR nor LF; -1 when none.
+    qsizetype FirstLineHolding(QChar C) const;
+
+private:
+    QString FText;
+    QStringList FList;
+    // The lines of FText.
+    std::vector<QStringView> FViews;
+};
+
 // The body of a section without a copy: lines [First, End) of a text, blank ones skipped. It
 // refers to the text's lines, so it must not outlive them.
 class ZV_EXPORT TSectionBody {
 public:
     class Iterator {
     public:
-        Iterator(const QStringList *Lines, qsizetype Index, qsizetype End);
-        const QString &operator*() const { return FLines->at(FIndex); }
+        Iterator(const TTextLines *Lines, qsizetype Index, qsizetype End);
+        QStringView operator*() const { return (*FLines)[FIndex]; }
         Iterator &operator++();
         bool operator==(const Iterator &Other) const { return FIndex == Other.FIndex; }
 
     private:
         void SkipBlank();
 
-        const QStringList *FLines;
+        const TTextLines *FLines;
         qsizetype FIndex;
         qsizetype FEnd;
     };
 
     TSectionBody() = default;
-    TSectionBody(const QStringList &Lines, qsizetype First, qsizetype End)
+    TSectionBody(const TTextLines &Lines, qsizetype First, qsizetype End)
         : FLines(&Lines), FFirst(First), FEnd(End) {}
     Iterator begin() const { return {FLines, FFirst, FEnd}; }
     Iterator end() const { return {FLines, FEnd, FEnd}; }
@@ -267,7 +295,7 @@ public:
     QStringView Value(QStringView Name) const;
 
 private:
-    const QStringList *FLines = nullptr;
+    const TTextLines *FLines = nullptr;
     qsizetype FFirst = 0;
     qsizetype FEnd = 0;
 };
@@ -280,7 +308,7 @@ private:
 class ZV_EXPORT TSectionReader {
 public:
     explicit TSectionReader(const QStringList &Lines);
-
+    explicit TSectionReader(TTextLines Lines);
     // The body of section Name, searched from the reading position and, when not found there,
     // once more from the first line; the position moves to the body's last line. A missing
     // section gives no lines and leaves the position where it was.
@@ -305,7 +333,7 @@ private:
     qsizetype SearchHeader(QStringView Name, qsizetype From, qsizetype To);
     void IndexHeaders();
 
-    QStringList FLines;
+    TTextLines FLines;
     // The lines left to search before the headers are indexed.
     qsizetype FSearchLeft;
     // The header lines of each name between the brackets (a view of the line), ASCII case

@@ -37,20 +37,25 @@ qsizetype FindHeader(const QStringList &Lines, const QString &Header, qsizetype 
 }
 
 // Index of the first character above code 32; the length when there is none.
-qsizetype FirstVisible(const QString &Line) {
+qsizetype FirstVisible(QStringView Line) {
     qsizetype I = 0;
     while (I < Line.size() && Line[I].unicode() <= 32)
         ++I;
     return I;
 }
 
-bool StartsSection(const QString &Line) {
+bool IsBlank(QStringView Line) {
+    return FirstVisible(Line) == Line.size();
+}
+
+bool StartsSection(QStringView Line) {
     const qsizetype I = FirstVisible(Line);
     return I < Line.size() && Line[I] == u'[';
 }
 
-// The index of the line after the body of the section whose header is at HeaderIndex.
-qsizetype BodyEnd(const QStringList &Lines, qsizetype HeaderIndex) {
+// The index of the line after the body of the section whose header is at HeaderIndex; Lines
+// is a QStringList or TTextLines.
+template <class TLines> qsizetype BodyEnd(const TLines &Lines, qsizetype HeaderIndex) {
     qsizetype End = HeaderIndex + 1;
     while (End < Lines.size() && !StartsSection(Lines[End]))
         ++End;
@@ -60,7 +65,9 @@ qsizetype BodyEnd(const QStringList &Lines, qsizetype HeaderIndex) {
 // Adds the body of the section whose header is at HeaderIndex; returns the index of its last line.
 qsizetype ReadBody(const QStringList &Lines, qsizetype HeaderIndex, QStringList &Values) {
     const qsizetype End = BodyEnd(Lines, HeaderIndex);
-    Values << TSectionBody(Lines, HeaderIndex + 1, End).ToList();
+    for (qsizetype I = HeaderIndex + 1; I < End; ++I)
+        if (!IsBlank(Lines[I]))
+            Values << Lines[I];
     return End - 1;
 }
 
@@ -224,7 +231,7 @@ bool TAsciiCaseEqual::operator()(QStringView A, QStringView B) const {
 namespace {
 
 // The name between the brackets of a header line; a null view for other lines.
-QStringView HeaderName(const QString &Line) {
+QStringView HeaderName(QStringView Line) {
     // Most lines begin with a key.
     if (!Line.isEmpty() && Line.front().unicode() > 32 && Line.front() != u'[')
         return {};
@@ -236,8 +243,52 @@ QStringView HeaderName(const QString &Line) {
 
 } // namespace
 
-TSectionReader::TSectionReader(const QStringList &Lines)
-    : FLines(Lines), FSearchLeft(4 * Lines.size()) {}
+TTextLines::TTextLines(const QStringList &Lines) : FList(Lines) {}
+
+TTextLines::TTextLines(QString Text) : FText(std::move(Text)) {
+    const QStringView All = FText;
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < All.size();) {
+        const char16_t C = All[I].unicode();
+        if (C != u'\r' && C != u'\n') {
+            ++I;
+            continue;
+        }
+        FViews.push_back(All.sliced(Start, I - Start));
+        ++I;
+        if (C == u'\r' && I < All.size() && All[I] == u'\n')
+            ++I;
+        Start = I;
+    }
+    if (Start < All.size())
+        FViews.push_back(All.sliced(Start));
+}
+
+QString TTextLines::String(qsizetype Index) const {
+    return FText.isNull() ? FList.at(Index) : (*this)[Index].toString();
+}
+
+qsizetype TTextLines::FirstLineHolding(QChar C) const {
+    if (FText.isNull()) {
+        const auto Found = std::find_if(FList.begin(), FList.end(),
+                                        [C](const QString &Line) { return Line.contains(C); });
+        return Found == FList.end() ? -1 : Found - FList.begin();
+    }
+    // One search of the whole text; the lines are views of it in order, and C is not a break.
+    const qsizetype At = FText.indexOf(C);
+    if (At < 0)
+        return -1;
+    const QChar *Char = FText.constData() + At;
+    const auto After =
+        std::upper_bound(FViews.begin(), FViews.end(), Char,
+                         [](const QChar *P, QStringView Line) { return P < Line.data(); });
+    return After - FViews.begin() - 1;
+}
+
+TSectionReader::TSectionReader(const QStringList &Lines) : TSectionReader(TTextLines(Lines)) {}
+
+TSectionReader::TSectionReader(TTextLines Lines)
+    : FLines(std::move(Lines)), FSearchLeft(4 * FLines.size()) {}
 
 // The first header of Name at or after the position, else the first one; -1 when none.
 qsizetype TSectionReader::FindHeader(QStringView Name) {
@@ -262,7 +313,7 @@ qsizetype TSectionReader::SearchHeader(QStringView Name, qsizetype From, qsizety
     for (qsizetype I = From; I < To; ++I) {
         if (--FSearchLeft < 0)
             return -2;
-        const QStringView Found = HeaderName(FLines.at(I));
+        const QStringView Found = HeaderName(FLines[I]);
         if (!Found.isNull() && TAsciiCaseEqual()(Found, Name))
             return I;
     }
@@ -274,7 +325,7 @@ qsizetype TSectionReader::SearchHeader(QStringView Name, qsizetype From, qsizety
 void TSectionReader::IndexHeaders() {
     std::vector<std::pair<TNameLines *, qsizetype>> Headers;
     for (qsizetype I = 0; I < FLines.size(); ++I)
-        if (const QStringView Name = HeaderName(FLines.at(I)); !Name.isNull()) {
+        if (const QStringView Name = HeaderName(FLines[I]); !Name.isNull()) {
             TNameLines &Lines = FHeaders[Name];
             ++Lines.Count;
             Headers.emplace_back(&Lines, I);
@@ -299,7 +350,7 @@ TSectionBody TSectionReader::ReadBody(QStringView Name) {
     return {FLines, Header + 1, End};
 }
 
-TSectionBody::Iterator::Iterator(const QStringList *Lines, qsizetype Index, qsizetype End)
+TSectionBody::Iterator::Iterator(const TTextLines *Lines, qsizetype Index, qsizetype End)
     : FLines(Lines), FIndex(Index), FEnd(End) {
     SkipBlank();
 }
@@ -311,23 +362,24 @@ TSectionBody::Iterator &TSectionBody::Iterator::operator++() {
 }
 
 void TSectionBody::Iterator::SkipBlank() {
-    while (FIndex < FEnd && FirstVisible(FLines->at(FIndex)) == FLines->at(FIndex).size())
+    while (FIndex < FEnd && IsBlank((*FLines)[FIndex]))
         ++FIndex;
 }
 
 QStringList TSectionBody::ToList() const {
     QStringList Lines;
     Lines.reserve(FEnd - FFirst);
-    for (const QString &Line : *this)
-        Lines << Line;
+    for (qsizetype I = FFirst; I < FEnd; ++I)
+        if (!IsBlank((*FLines)[I]))
+            Lines << FLines->String(I);
     return Lines;
 }
 
 QStringView TSectionBody::Value(QStringView Name) const {
-    for (const QString &Line : *this) {
+    for (const QStringView Line : *this) {
         const qsizetype Sign = Line.indexOf(u'=');
-        if (Sign >= 0 && TAsciiCaseEqual()(QStringView(Line).left(Sign), Name))
-            return QStringView(Line).sliced(Sign + 1);
+        if (Sign >= 0 && TAsciiCaseEqual()(Line.left(Sign), Name))
+            return Line.sliced(Sign + 1);
     }
     return {};
 }

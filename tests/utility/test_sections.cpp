@@ -116,6 +116,37 @@ TEST(SectionReader, ReadsAsTheThreadedIndexDoes) {
         }
 }
 
+TEST(TextLines, SplitATextAsSplitListTextDoes) {
+    const QString Texts[] = {
+        u""_s,       u"one"_s,      u"one\r\n"_s,          u"a\r\nb"_s,
+        u"a\n\rb"_s, u"\r\r\n\n"_s, u"a\rb\nc\r\n\r\nd"_s, u"\n  [Main]\r\nx=1"_s,
+    };
+    for (const QString &Text : Texts) {
+        const TTextLines Lines(Text);
+        QStringList Split;
+        for (qsizetype I = 0; I < Lines.size(); ++I)
+            Split << Lines.String(I);
+        EXPECT_EQ(Split, SplitListText(Text)) << Text.toStdString();
+    }
+    // The line of the first zero character, in a text and in its list of lines.
+    const struct {
+        QString Text;
+        qsizetype Line;
+    } Zeros[] = {
+        {u"a\r\nb"_s, -1}, {u"\0"_s, 0}, {u"a\r\n\r\nb\0c\0\n\0"_s, 2}, {u"a\n\rb\r\0"_s, 3}};
+    for (const auto &Z : Zeros) {
+        EXPECT_EQ(TTextLines(Z.Text).FirstLineHolding(QChar(0)), Z.Line);
+        EXPECT_EQ(TTextLines(SplitListText(Z.Text)).FirstLineHolding(QChar(0)), Z.Line);
+    }
+    // A reader of the text reads what a reader of its list does.
+    const QString Text = ListText(ModelText);
+    TSectionReader FromText{TTextLines(Text)}, FromList(ModelText);
+    for (const QString &Name : {u"Tables"_s, u"main"_s, u"Links"_s}) {
+        EXPECT_EQ(FromText.Read(Name), FromList.Read(Name));
+        EXPECT_EQ(FromText.Position(), FromList.Position());
+    }
+}
+
 TEST(SectionReader, KeepsItsOwnCopyOfTheLines) {
     QStringList Text = {u"[A]"_s, u"x"_s};
     TSectionReader Reader(Text);
