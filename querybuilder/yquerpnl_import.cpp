@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -29,23 +30,24 @@ public:
 
 // What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
 // capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped. A value read outside a literal views the matched
-// text, which must outlive the captures.
+// marked so. Other placeholders are dropped. A value views the matched text, which must outlive
+// the captures, or, where the match read it apart from that text (a literal with a doubled
+// quote), a copy of its own.
 class TCaptures : public TCaptureSink {
 public:
     struct TValue {
         QStringView Text;
         bool Literal = false;
-        QString Own; // a literal's text, which Text views
     };
+    explicit TCaptures(QStringView Matched) : FMatched(Matched) {}
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
-    // The text of a value as a string: a literal's own, else a copy.
-    QString Text(int Index) const;
     void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
+    QStringView FMatched;
     TValue FValues[3];
+    QString FOwn[3];
 };
 
 namespace {
@@ -68,7 +70,7 @@ char16_t FoldCase(QChar C) {
     return U < 0x80 ? (U >= u'A' && U <= u'Z' ? U + (u'a' - u'A') : U) : C.toLower().unicode();
 }
 
-void SkipBlanks(const QString &Text, qsizetype &Pos) {
+void SkipBlanks(QStringView Text, qsizetype &Pos) {
     while (Pos < Text.size() && IsBlank(Text[Pos]))
         ++Pos;
 }
@@ -94,11 +96,17 @@ private:
 
 // Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
 // own (a null Terminator: to the end).
-void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
     QChar Open; // the quote of the quoted part the value is in; null outside
     int Depth = 0;
     for (; Pos < Text.size(); ++Pos) {
         const QChar C = Text[Pos];
+        // Above ")" a character is neither a quote nor a bracket.
+        if (C > u')') {
+            if (C == Terminator && Depth == 0 && Open.isNull())
+                break;
+            continue;
+        }
         if (Depth == 0 && Open.isNull() && !Terminator.isNull() && C == Terminator)
             break;
         if (IsQuote(C)) {
@@ -119,21 +127,21 @@ void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator)
 }
 
 // The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
-QStringView ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+QStringView ReadPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
     const qsizetype Start = Pos;
     SkipPlaceholderValue(Text, Pos, Terminator);
-    return QStringView(Text).mid(Start, Pos - Start);
+    return Text.mid(Start, Pos - Start);
 }
 
 // The end of the string literal that opens at Pos (the position after its closing quote), its
 // text with doubled quotes as one going into Content; -1 when it does not close.
-qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content) {
+qsizetype ReadStringLiteral(QStringView Text, qsizetype Pos, QString &Content) {
     Content.clear();
     for (qsizetype I = Pos + 1;;) {
         const qsizetype Quote = Text.indexOf(u'\'', I);
         if (Quote < 0)
             return -1;
-        Content += QStringView(Text).mid(I, Quote - I);
+        Content += Text.mid(I, Quote - I);
         if (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')
             return Quote + 1;
         Content += u'\'';
@@ -142,11 +150,11 @@ qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content
 }
 
 // ReadStringLiteral without a copy where no quote is doubled: Content views Text, else Buffer.
-qsizetype ViewStringLiteral(const QString &Text, qsizetype Pos, QString &Buffer,
+qsizetype ViewStringLiteral(QStringView Text, qsizetype Pos, QString &Buffer,
                             QStringView &Content) {
     const qsizetype Quote = Text.indexOf(u'\'', Pos + 1);
     if (Quote >= 0 && (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')) {
-        Content = QStringView(Text).mid(Pos + 1, Quote - Pos - 1);
+        Content = Text.mid(Pos + 1, Quote - Pos - 1);
         return Quote + 1;
     }
     const qsizetype End = ReadStringLiteral(Text, Pos, Buffer);
@@ -414,9 +422,9 @@ QString ComparedText(const QString &SQL) {
 QString RewriteCondition(const QString &SQL) {
     static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
-    TCaptures Values;
+    TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
-        Values = {};
+        Values = TCaptures(SQL);
         return Possible && Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
@@ -430,7 +438,7 @@ QString RewriteCondition(const QString &SQL) {
 }
 
 // Skips the digits from Pos; whether there was one.
-bool SkipDigits(const QString &Text, qsizetype &Pos) {
+bool SkipDigits(QStringView Text, qsizetype &Pos) {
     const qsizetype Start = Pos;
     while (Pos < Text.size() && IsDigit(Text[Pos]))
         ++Pos;
@@ -438,7 +446,7 @@ bool SkipDigits(const QString &Text, qsizetype &Pos) {
 }
 
 // A number as SQL writes one: [+-] digits [. [digits]] or [+-] . digits, then [e [+-] digits].
-bool IsNumberText(const QString &Text) {
+bool IsNumberText(QStringView Text) {
     qsizetype Pos = 0;
     if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-'))
         ++Pos;
@@ -460,8 +468,13 @@ bool IsNumberText(const QString &Text) {
 }
 
 // Whether Item is one string literal ('O''Brien'), its text going into Text.
-bool ReadLiteral(const QString &Item, QString &Text) {
-    return Item.startsWith(u'\'') && ReadStringLiteral(Item, 0, Text) == Item.size();
+bool ReadLiteral(QStringView Item, QString &Text) {
+    QStringView Content;
+    if (!Item.startsWith(u'\'') || ViewStringLiteral(Item, 0, Text, Content) != Item.size())
+        return false;
+    if (Content.data() != Text.constData())
+        Text = Content.toString();
+    return true;
 }
 
 bool IsBooleanText(const QString &Text, const TSQLFormats &Formats) {
@@ -504,17 +517,30 @@ QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
 // The row's text of a value that a statement writes without a template's quotes around it: a
 // string literal's text, a number, a date literal of a date type, a Boolean text of the model.
 // Anything else (a column, an expression) is no value a row can hold: nullopt.
-std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
+std::optional<QString> BareValueText(QStringView Item, TFieldType Type,
                                      const TSQLFormats &Formats) {
     QString Text;
     if (ReadLiteral(Item, Text))
         return Text;
     TDateLiteral Kind = dlNone;
     if (ZVDateTimeTypes.Contains(Type))
-        DateLiteralText(Item, Kind);
-    if (IsNumberText(Item) || Kind != dlNone || (Type == ftBoolean && IsBooleanText(Item, Formats)))
-        return Item;
+        DateLiteralText(Item.toString(), Kind);
+    if (IsNumberText(Item) || Kind != dlNone ||
+        (Type == ftBoolean && IsBooleanText(Item.toString(), Formats)))
+        return Item.toString();
     return std::nullopt;
+}
+
+bool IsAsciiNameChar(QChar C) {
+    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') ||
+           C == u'_';
+}
+
+// Whether Text is a parameter: ":" and a name of ASCII letters, digits and "_" that does not
+// begin with a digit.
+bool IsParamText(QStringView Text) {
+    return Text.size() > 1 && Text[0] == u':' && !IsDigit(Text[1]) &&
+           std::all_of(Text.begin() + 1, Text.end(), IsAsciiNameChar);
 }
 
 // Whether the text a template read for the field is the condition's left expression, blanks
@@ -564,12 +590,6 @@ QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
     return ZvDateTimeToStr(Result);
 }
 
-QString TCaptures::Text(int Index) const {
-    const TValue &V = FValues[Index];
-    const bool Own = V.Text.data() == V.Own.constData() && V.Text.size() == V.Own.size();
-    return Own ? V.Own : V.Text.toString();
-}
-
 void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Name.size() != 2)
         return;
@@ -578,11 +598,12 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Index < 0)
         return;
     TValue &Captured = FValues[Index];
-    if (Literal) {
-        Captured.Own = Value.toString();
-        Captured.Text = Captured.Own;
-    } else {
+    const std::less_equal<const QChar *> NotAfter;
+    if (NotAfter(FMatched.begin(), Value.begin()) && NotAfter(Value.end(), FMatched.end())) {
         Captured.Text = Value;
+    } else {
+        FOwn[Index] = Value.toString();
+        Captured.Text = FOwn[Index];
     }
     Captured.Literal = Captured.Literal || Literal;
 }
@@ -616,9 +637,10 @@ const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QSt
     const std::optional<char16_t> AfterField = TextKey(SQL);
     const std::optional<char16_t> First =
         SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
-    const TLeadKey Key{AfterField ? *AfterField : -1, First ? *First : -1};
-    if (const auto It = FCandidates.constFind(Key); It != FCandidates.constEnd())
-        return *It;
+    const TLeadKey Key =
+        TLeadKey(AfterField ? *AfterField + 1 : 0) << 32 | (First ? *First + 1 : 0);
+    if (const auto It = FCandidates.find(Key); It != FCandidates.end())
+        return It->second;
     std::vector<TOperatorLead *> &List = FCandidates[Key];
     for (TOperatorLead &Lead : FOperators)
         if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
@@ -634,17 +656,16 @@ TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) co
 }
 
 // Only a bare ":name" is a parameter: a quoted one is a string.
-std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, bool Literal,
+std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool Literal,
                                                     TValueKind Kind, TFieldType Type) const {
     const TSQLFormats &Formats = *FModel->SQLFormats();
     if (Literal)
-        return TImportedValue{ProcessSQLDateValue(Type, Captured, &Formats), false};
-    const QString Bare = Captured.trimmed();
-    static const QRegularExpression Param(QStringLiteral("^:[A-Za-z_][A-Za-z0-9_]*$"));
-    if (Bare.startsWith(u':') && Param.match(Bare).hasMatch())
+        return TImportedValue{ProcessSQLDateValue(Type, Captured.toString(), &Formats), false};
+    const QStringView Bare = Captured.trimmed();
+    if (IsParamText(Bare))
         return TImportedValue{QString(), true};
     if (Kind == vkSubQuery)
-        return TImportedValue{Captured, false};
+        return TImportedValue{Captured.toString(), false};
     if (Kind != vkList) {
         const std::optional<QString> Text = BareValueText(Bare, Type, Formats);
         if (!Text)
@@ -654,7 +675,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, boo
     // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
     QStringList Items;
     for (qsizetype Pos = 0;; ++Pos) {
-        const QString Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed().toString();
+        const QStringView Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
         const std::optional<QString> Text = BareValueText(Item, Type, Formats);
         if (!Text)
             return std::nullopt;
@@ -671,13 +692,14 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
         Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
     TImportedValue Read[2];
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
-        const std::optional<TImportedValue> Value = ReadValue(
-            Captured.Text(I + 1), Captured.Value(I + 1).Literal, Operator.ValueKind(), Type);
-        if (!Value)
+        const TCaptures::TValue &Value = Captured.Value(I + 1);
+        std::optional<TImportedValue> Row =
+            ReadValue(Value.Text, Value.Literal, Operator.ValueKind(), Type);
+        if (!Row)
             return false;
-        Read[I] = *Value;
+        Read[I] = std::move(*Row);
     }
-    std::copy(std::begin(Read), std::end(Read), std::begin(Values));
+    std::move(std::begin(Read), std::end(Read), std::begin(Values));
     return true;
 }
 
@@ -689,7 +711,7 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
         TDSOperator *Operator = Lead->Operator;
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
-        TCaptures Captured;
+        TCaptures Captured(SQL);
         if (!MatcherOf(*Lead).Match(SQL, Captured) ||
             !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))

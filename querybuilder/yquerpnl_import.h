@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -71,7 +72,7 @@ private:
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
     // The row's value for the text captured for a placeholder (Literal: a string literal's text);
     // nullopt when the text is no value of that kind and type.
-    std::optional<TImportedValue> ReadValue(const QString &Captured, bool Literal, TValueKind Kind,
+    std::optional<TImportedValue> ReadValue(QStringView Captured, bool Literal, TValueKind Kind,
                                             TFieldType Type) const;
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
@@ -90,15 +91,16 @@ private:
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
     void IndexOperators();
 
-    // A text's AfterField and First characters; -1 where it has none.
-    using TLeadKey = std::pair<int, int>;
+    // A text's AfterField and First characters, each plus one (0 where it has none), in one
+    // number.
+    using TLeadKey = std::uint64_t;
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
     // Longest template first, ties in model order.
     std::vector<TOperatorLead> FOperators;
     // The candidates of each lead key met so far.
-    QHash<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
+    std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;

@@ -197,17 +197,21 @@ QString TSQLCondition::SQLExpr() const {
 }
 
 void TSQLCondition::WriteSQLExpr(QString &Text) const {
-    Text.resize(0);
-    Text.reserve(FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 7);
+    const QStringView Not = Negative() ? u"not(" : u"";
+    Text.resize(Not.size() + FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 2 +
+                (Negative() ? 1 : 0));
+    QChar *Out = Text.data();
+    const auto Put = [&Out](QStringView Piece) {
+        Out = std::copy(Piece.begin(), Piece.end(), Out);
+    };
+    Put(Not);
+    Put(FLeftExpr);
+    *Out++ = u' ';
+    Put(FOperation);
+    *Out++ = u' ';
+    Put(FRightExpr);
     if (Negative())
-        Text += QLatin1String("not(");
-    Text += FLeftExpr;
-    Text += u' ';
-    Text += FOperation;
-    Text += u' ';
-    Text += FRightExpr;
-    if (Negative())
-        Text += u')';
+        *Out = u')';
 }
 
 void TYParserResult::Clear() {
