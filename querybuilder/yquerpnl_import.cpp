@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 namespace zv {
 
@@ -608,23 +609,79 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     Captured.Literal = Captured.Literal || Literal;
 }
 
-TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbStruct()) {
-    IndexOperators();
-    const TDSConditionList &Conditions = *FModel->Conditions();
-    for (int I = Conditions.Count() - 1; I >= 0; --I)
-        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
-}
+// The operators of a model with the characters their templates lead with, longest template
+// first (ties in model order), and the candidates of each lead key met so far.
+class TSQLImport::TOperatorIndex {
+public:
+    explicit TOperatorIndex(const TYCustomDBStructure &Model);
+    // The index of the model's operators, kept per thread while they and their templates stay
+    // the same. Only operators of the model at hand are ever looked at through it.
+    static std::shared_ptr<TOperatorIndex> Of(const TYCustomDBStructure &Model);
+    const std::vector<TOperatorLead *> &Candidates(TLeadKey Key);
 
-void TSQLImport::IndexOperators() {
-    for (int I = 0; I < FModel->OperatCount(); ++I) {
-        TDSOperator *Operator = FModel->Operators(I);
-        FOperators.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
-                              TemplateFirst(Operator->SQLExpr())});
+private:
+    // Whether the model holds the operators this index was made of, in that order, with the same
+    // templates.
+    bool Describes(const TYCustomDBStructure &Model) const;
+
+    // Above this many lead keys, an index is made afresh for the next import.
+    static constexpr std::size_t MaxKeptKeys = 4096;
+    std::vector<std::pair<const TDSOperator *, QString>> FMadeOf;
+    std::vector<TOperatorLead> FLeads;
+    std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
+};
+
+TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model) {
+    for (int I = 0; I < Model.OperatCount(); ++I) {
+        TDSOperator *Operator = Model.Operators(I);
+        FMadeOf.emplace_back(Operator, Operator->SQLExpr());
+        FLeads.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
+                          TemplateFirst(Operator->SQLExpr())});
     }
-    std::stable_sort(FOperators.begin(), FOperators.end(),
+    std::stable_sort(FLeads.begin(), FLeads.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
                          return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
                      });
+}
+
+std::shared_ptr<TSQLImport::TOperatorIndex>
+TSQLImport::TOperatorIndex::Of(const TYCustomDBStructure &Model) {
+    thread_local std::shared_ptr<TOperatorIndex> Kept;
+    if (!Kept || Kept->FCandidates.size() > MaxKeptKeys || !Kept->Describes(Model))
+        Kept = std::make_shared<TOperatorIndex>(Model);
+    return Kept;
+}
+
+bool TSQLImport::TOperatorIndex::Describes(const TYCustomDBStructure &Model) const {
+    if (std::size_t(Model.OperatCount()) != FMadeOf.size())
+        return false;
+    for (int I = 0; I < Model.OperatCount(); ++I) {
+        const TDSOperator *Operator = Model.Operators(I);
+        if (Operator != FMadeOf[I].first || Operator->SQLExpr() != FMadeOf[I].second)
+            return false;
+    }
+    return true;
+}
+
+const std::vector<TSQLImport::TOperatorLead *> &
+TSQLImport::TOperatorIndex::Candidates(TLeadKey Key) {
+    if (const auto It = FCandidates.find(Key); It != FCandidates.end())
+        return It->second;
+    const auto Has = [](const std::optional<char16_t> &Lead, std::uint64_t KeyPart) {
+        return !Lead || *Lead + 1 == int(KeyPart);
+    };
+    std::vector<TOperatorLead *> &List = FCandidates[Key];
+    for (TOperatorLead &Lead : FLeads)
+        if (Has(Lead.AfterField, Key >> 32) && Has(Lead.First, Key & 0xFFFFFFFF))
+            List.push_back(&Lead);
+    return List;
+}
+
+TSQLImport::TSQLImport(TQueryPanelCore &Panel)
+    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)) {
+    const TDSConditionList &Conditions = *FModel->Conditions();
+    for (int I = Conditions.Count() - 1; I >= 0; --I)
+        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
 }
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
@@ -637,16 +694,8 @@ const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QSt
     const std::optional<char16_t> AfterField = TextKey(SQL);
     const std::optional<char16_t> First =
         SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
-    const TLeadKey Key =
-        TLeadKey(AfterField ? *AfterField + 1 : 0) << 32 | (First ? *First + 1 : 0);
-    if (const auto It = FCandidates.find(Key); It != FCandidates.end())
-        return It->second;
-    std::vector<TOperatorLead *> &List = FCandidates[Key];
-    for (TOperatorLead &Lead : FOperators)
-        if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
-            (!Lead.First || Lead.First == First))
-            List.push_back(&Lead);
-    return List;
+    return FOperators->Candidates(TLeadKey(AfterField ? *AfterField + 1 : 0) << 32 |
+                                  (First ? *First + 1 : 0));
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -48,8 +47,9 @@ struct TImportedValue {
 };
 
 // One import into a panel: the operators in template order with the characters their templates
-// lead with, and the predefined conditions' compared texts are prepared once, so each condition
-// costs the same however many came before.
+// lead with (kept from import to import while the model's operators stay the same) and the
+// predefined conditions' compared texts are prepared once, so each condition costs the same
+// however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
@@ -89,18 +89,15 @@ private:
     // The operators whose templates can match SQL, in template order.
     const std::vector<TOperatorLead *> &Candidates(const QString &SQL);
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
-    void IndexOperators();
 
     // A text's AfterField and First characters, each plus one (0 where it has none), in one
     // number.
     using TLeadKey = std::uint64_t;
+    class TOperatorIndex;
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
-    // Longest template first, ties in model order.
-    std::vector<TOperatorLead> FOperators;
-    // The candidates of each lead key met so far.
-    std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
+    std::shared_ptr<TOperatorIndex> FOperators;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;

@@ -223,6 +223,31 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
     }
 }
 
+// What the operators read is kept from import to import; an operator added, a template changed
+// and an operator removed between imports, and another model's import in between, all reach the
+// next import.
+TEST_F(TImportTest, OperatorsFollowTheModelFromImportToImport) {
+    const auto Import = [this](TQueryPanelCore &Into) {
+        Into.ParseSQL({QStringLiteral("select * from t where qty <= 5")});
+        return DescribeRows(Into.Root(), *Into.DbStruct());
+    };
+    TQueryModel Other;
+    TQueryPanelCore OtherPanel;
+    OtherPanel.SetDbStruct(&Other.Model);
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    TDSOperator *AtMost = M.AddOp("AtMost", "is at most", "@f  <= '@1'", "");
+    M.Qty->AddOperator(AtMost);
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    EXPECT_EQ(Import(OtherPanel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    AtMost->SetSQLExpr(QStringLiteral("@f  =< '@1'"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    AtMost->SetSQLExpr(QStringLiteral("@f  <= '@1'"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    M.Model.DeleteOperatorByName(QStringLiteral("AtMost"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
+}
+
 // Fields are looked up by their SQL expression in lower case without identifier quotes: of two
 // fields that read the same that way, the first in the model's order is taken.
 TEST_F(TImportTest, FieldsWithEqualExpressions) {
