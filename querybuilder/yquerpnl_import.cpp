@@ -819,7 +819,7 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
     for (int I = 0; I < 2; ++I) {
         if (Values[I].Param)
             Row->SetValueIsParam(I + 1, true);
-        else
+        else if (Values[I].Text != Row->GetValue(I + 1))
             Row->SetValue(I + 1, Values[I].Text);
     }
     Row->SubQuery() = SubQuery;
