@@ -425,8 +425,10 @@ QString RewriteCondition(const QString &SQL) {
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
     TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
+        if (!Possible)
+            return false;
         Values = TCaptures(SQL);
-        return Possible && Template.Match(SQL, Values);
+        return Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
     if (!Matches(SQL.contains(u'!'), NotEqual) &&
@@ -792,12 +794,8 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
     const QString &Left = Condition.LeftExpr();
     const bool Qualify = !Left.contains(u'.') && Tables.Count() > 0;
-    if (Qualify) {
-        FName.resize(0);
-        FName += Tables.Items(0)->AliasName();
-        FName += u'.';
-        FName += Left;
-    }
+    if (Qualify)
+        AssignPieces(FName, {Tables.Items(0)->AliasName(), u".", Left});
     const QString &Name = Qualify ? FName : Left;
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     if (!Field)

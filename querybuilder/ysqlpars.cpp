@@ -3,6 +3,7 @@
 #include "datamodel/ZVConsts.h"
 #include "platform/numtext.h"
 #include "platform/strutils.h"
+#include "utility/YStrings.h"
 
 #include <QHash>
 
@@ -197,21 +198,9 @@ QString TSQLCondition::SQLExpr() const {
 }
 
 void TSQLCondition::WriteSQLExpr(QString &Text) const {
-    const QStringView Not = Negative() ? u"not(" : u"";
-    Text.resize(Not.size() + FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 2 +
-                (Negative() ? 1 : 0));
-    QChar *Out = Text.data();
-    const auto Put = [&Out](QStringView Piece) {
-        Out = std::copy(Piece.begin(), Piece.end(), Out);
-    };
-    Put(Not);
-    Put(FLeftExpr);
-    *Out++ = u' ';
-    Put(FOperation);
-    *Out++ = u' ';
-    Put(FRightExpr);
-    if (Negative())
-        *Out = u')';
+    const bool Not = Negative();
+    AssignPieces(Text, {Not ? QStringView(u"not(") : QStringView(), FLeftExpr, u" ", FOperation,
+                        u" ", FRightExpr, Not ? QStringView(u")") : QStringView()});
 }
 
 void TYParserResult::Clear() {
