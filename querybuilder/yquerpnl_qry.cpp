@@ -473,7 +473,8 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
 // (see ReadBackTitles). RFields receives the stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     TStoredQuery Q;
-    Q.Version = XStrToFloat(WrittenVersion, 1.1);
+    static const double Version = XStrToFloat(WrittenVersion, 1.1);
+    Q.Version = Version;
     Q.QueryName = Panel.QueryName();
     if (Panel.SaveSQLOptions())
         Q.Options = SQLOptionsToInt(Panel.SQLOptions());
