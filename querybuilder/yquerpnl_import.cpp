@@ -233,7 +233,14 @@ public:
     TTemplateMatcher(const TTemplateMatcher &) = delete;
     TTemplateMatcher &operator=(const TTemplateMatcher &) = delete;
 
-    bool Match(const QString &Text, TCaptureSink &Values) const;
+    bool Match(const QString &Text, TCaptureSink &Values) const {
+        return MatchFrom(Text, 0, 0, Values);
+    }
+    // Match where the text's leading value (up to FieldEnd) and the blanks after it (up to Next)
+    // are already read, as the placeholder and the blank a TemplateKey template begins with read
+    // them.
+    bool MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
+                         TCaptureSink &Values) const;
 
 private:
     enum TStepKind : std::uint8_t {
@@ -257,11 +264,15 @@ private:
 
     bool MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
                           TCaptureSink &Values) const;
+    // Match from the step I on at the text's position S.
+    bool MatchFrom(const QString &Text, size_t I, qsizetype S, TCaptureSink &Values) const;
 
     QString FTemplate;
     std::vector<QString> FUnquoted; // a literal's text where the template doubles a quote
     std::vector<TLiteralPiece> FPieces;
     std::vector<TStep> FSteps;
+    // The steps begin with a placeholder up to a blank and that blank.
+    bool FLeadsWithField = false;
 };
 
 namespace {
@@ -313,6 +324,8 @@ TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template
         FSteps.push_back({.Kind = skChar, .Char = FoldCase(FTemplate[T])});
         SkipBlanks(FTemplate, ++T);
     }
+    FLeadsWithField = FSteps.size() >= 2 && FSteps[0].Kind == skPlaceholder &&
+                      FSteps[0].Char == u' ' && FSteps[1].Kind == skChar && FSteps[1].Char == u' ';
 }
 
 // A literal of the template meets a string literal of the text or, being one placeholder alone,
@@ -336,9 +349,17 @@ bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, const QString &Text, 
     return true;
 }
 
-bool TTemplateMatcher::Match(const QString &Text, TCaptureSink &Values) const {
-    qsizetype S = 0;
-    for (size_t I = 0;;) {
+bool TTemplateMatcher::MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
+                                       TCaptureSink &Values) const {
+    if (!FLeadsWithField)
+        return Match(Text, Values);
+    Values.Capture(FSteps[0].Name, QStringView(Text).left(FieldEnd), false);
+    return MatchFrom(Text, 2, Next, Values);
+}
+
+bool TTemplateMatcher::MatchFrom(const QString &Text, size_t I, qsizetype S,
+                                 TCaptureSink &Values) const {
+    for (;;) {
         const bool TemplateEnd = I >= FSteps.size();
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
@@ -373,7 +394,7 @@ namespace {
 // The character a template of the form "@f <c>..." (a placeholder, a blank, maybe more blanks,
 // then a character that is neither a quote nor a placeholder) needs in lower case where a text
 // goes on after the placeholder's value and its blanks; nullopt for any other template. Only a
-// text with that character there can match: see TextKey.
+// text with that character there can match: see AfterFieldPos.
 std::optional<char16_t> TemplateKey(const QString &Template) {
     qsizetype T = 1;
     if (Template.isEmpty() || Template[0] != u'@')
@@ -398,17 +419,17 @@ std::optional<char16_t> TemplateFirst(const QString &Template) {
     return FoldCase(Template[0]);
 }
 
-// The character that the templates of TemplateKey meet in Text, read as the matcher reads it:
-// a leading placeholder's value up to a blank, the blank and the blanks after it.
-std::optional<char16_t> TextKey(const QString &Text) {
+// Where the templates of TemplateKey meet their character in Text, read as the matcher reads it:
+// after a leading placeholder's value up to a blank (which ends at FieldEnd), the blank and the
+// blanks after it; -1 when the text ends before.
+qsizetype AfterFieldPos(const QString &Text, qsizetype &FieldEnd) {
     qsizetype S = 0;
     SkipPlaceholderValue(Text, S, u' ');
+    FieldEnd = S;
     if (S >= Text.size())
-        return std::nullopt;
+        return -1;
     SkipBlanks(Text, ++S);
-    if (S >= Text.size())
-        return std::nullopt;
-    return FoldCase(Text[S]);
+    return S < Text.size() ? S : -1;
 }
 
 // The text without blanks, in lower case: the form predefined conditions compare in.
@@ -692,12 +713,10 @@ const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     return *Lead.Matcher;
 }
 
-const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL) {
-    const std::optional<char16_t> AfterField = TextKey(SQL);
-    const std::optional<char16_t> First =
-        SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
-    return FOperators->Candidates(TLeadKey(AfterField ? *AfterField + 1 : 0) << 32 |
-                                  (First ? *First + 1 : 0));
+const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL,
+                                                                       qsizetype AfterField) {
+    const TLeadKey Key = AfterField < 0 ? 0 : FoldCase(SQL[AfterField]) + 1;
+    return FOperators->Candidates(Key << 32 | (SQL.isEmpty() ? 0 : FoldCase(SQL[0]) + 1));
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
@@ -758,12 +777,17 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     Condition.WriteSQLExpr(FSQL);
     const QString SQL = RewriteCondition(FSQL);
-    for (TOperatorLead *Lead : Candidates(SQL)) {
+    qsizetype FieldEnd = 0;
+    const qsizetype AfterField = AfterFieldPos(SQL, FieldEnd);
+    for (TOperatorLead *Lead : Candidates(SQL, AfterField)) {
         TDSOperator *Operator = Lead->Operator;
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
         TCaptures Captured(SQL);
-        if (!MatcherOf(*Lead).Match(SQL, Captured) ||
+        // The text of a candidate with an AfterField character has one there.
+        const TTemplateMatcher &Matcher = MatcherOf(*Lead);
+        if (!(Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
+                               : Matcher.Match(SQL, Captured)) ||
             !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))
             continue;

@@ -86,8 +86,9 @@ private:
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
-    // The operators whose templates can match SQL, in template order.
-    const std::vector<TOperatorLead *> &Candidates(const QString &SQL);
+    // The operators whose templates can match SQL, in template order; AfterField is where SQL
+    // goes on after its leading value and the blanks after it (-1: nowhere).
+    const std::vector<TOperatorLead *> &Candidates(const QString &SQL, qsizetype AfterField);
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
 
     // A text's AfterField and First characters, each plus one (0 where it has none), in one
