@@ -491,16 +491,6 @@ bool IsNumberText(QStringView Text) {
     return Pos == Text.size();
 }
 
-// Whether Item is one string literal ('O''Brien'), its text going into Text.
-bool ReadLiteral(QStringView Item, QString &Text) {
-    QStringView Content;
-    if (!Item.startsWith(u'\'') || ViewStringLiteral(Item, 0, Text, Content) != Item.size())
-        return false;
-    if (Content.data() != Text.constData())
-        Text = Content.toString();
-    return true;
-}
-
 bool IsBooleanText(const QString &Text, const TSQLFormats &Formats) {
     for (const QString &Value : {Formats.FalseValue(), Formats.TrueValue()})
         if (!Value.isEmpty() && SameTextAscii(Text, Value))
@@ -538,21 +528,20 @@ QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
     return Text;
 }
 
-// The row's text of a value that a statement writes without a template's quotes around it: a
-// string literal's text, a number, a date literal of a date type, a Boolean text of the model.
-// Anything else (a column, an expression) is no value a row can hold: nullopt.
-std::optional<QString> BareValueText(QStringView Item, TFieldType Type,
-                                     const TSQLFormats &Formats) {
-    QString Text;
-    if (ReadLiteral(Item, Text))
-        return Text;
+// Whether a statement writes a value a row can hold without a template's quotes around it: a
+// string literal ('O''Brien'), a number, a date literal of a date type, a Boolean text of the
+// model; not a column or an expression. Text views the value's text: Item, or Buffer where a
+// literal doubles a quote.
+bool ReadBareValue(QStringView Item, TFieldType Type, const TSQLFormats &Formats, QString &Buffer,
+                   QStringView &Text) {
+    if (Item.startsWith(u'\'') && ViewStringLiteral(Item, 0, Buffer, Text) == Item.size())
+        return true;
     TDateLiteral Kind = dlNone;
     if (ZVDateTimeTypes.Contains(Type))
         DateLiteralText(Item.toString(), Kind);
-    if (IsNumberText(Item) || Kind != dlNone ||
-        (Type == ftBoolean && IsBooleanText(Item.toString(), Formats)))
-        return Item.toString();
-    return std::nullopt;
+    Text = Item;
+    return IsNumberText(Item) || Kind != dlNone ||
+           (Type == ftBoolean && IsBooleanText(Item.toString(), Formats));
 }
 
 bool IsAsciiNameChar(QChar C) {
@@ -736,24 +725,31 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
         return TImportedValue{QString(), true};
     if (Kind == vkSubQuery)
         return TImportedValue{Captured.toString(), false};
+    QString Buffer;
+    QStringView Text;
     if (Kind != vkList) {
-        const std::optional<QString> Text = BareValueText(Bare, Type, Formats);
-        if (!Text)
+        if (!ReadBareValue(Bare, Type, Formats, Buffer, Text))
             return std::nullopt;
-        return TImportedValue{ProcessSQLDateValue(Type, *Text, &Formats), false};
+        return TImportedValue{ProcessSQLDateValue(Type, Text.toString(), &Formats), false};
     }
-    // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
-    QStringList Items;
-    for (qsizetype Pos = 0;; ++Pos) {
+    // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one. They
+    // go into comma text as they are read.
+    const bool Dates = ZVDateTimeTypes.Contains(Type);
+    QString List;
+    for (qsizetype Pos = 0, Count = 1;; ++Pos, ++Count) {
         const QStringView Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
-        const std::optional<QString> Text = BareValueText(Item, Type, Formats);
-        if (!Text)
+        if (!ReadBareValue(Item, Type, Formats, Buffer, Text))
             return std::nullopt;
-        Items << ProcessSQLDateValue(Type, *Text, &Formats);
+        if (Count > 1)
+            List += u',';
+        if (Dates)
+            AppendCommaItem(List, ProcessSQLDateValue(Type, Text.toString(), &Formats));
+        else
+            AppendCommaItem(List, Text);
         if (Pos >= Bare.size())
-            break;
+            return TImportedValue{Count == 1 && List.isEmpty() ? CommaText({QString()}) : List,
+                                  false};
     }
-    return TImportedValue{CommaText(Items), false};
 }
 
 bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,

@@ -146,6 +146,8 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name in ('O''Brien', 'a,b')", "all(Name InList O'Brien,\"a,b\")"},
         {"select * from t where name = 'a)b' and qty = 1", "all(Name Equal a)b; Qty Equal 1)"},
         {"select * from t where name in ('a)', 'b')", "all(Name InList a),b)"},
+        {"select * from t where name in ('')", "all(Name InList \"\")"},
+        {"select * from t where name in ('', 'b''c d')", "all(Name InList ,\"b'c d\")"},
         {"select * from t where not (qty = 1 or qty = 2)", "none(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where not (qty = 1 and qty = 2)", "notall(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where qty = 1 and (name = 'a' or name = 'b')",
