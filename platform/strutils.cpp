@@ -109,24 +109,27 @@ void AppendCommaText(QString &Text, const QStringList &Items) {
         return;
     }
     for (qsizetype k = 0; k < Items.size(); ++k) {
-        const QString &S = Items[k];
         if (k > 0)
             Text += u',';
-        const bool Quote = std::any_of(S.begin(), S.end(), [](QChar C) {
-            return C.unicode() <= 32 || C == u'"' || C == u',';
-        });
-        if (!Quote) {
-            Text += S;
-            continue;
-        }
-        Text += u'"';
-        for (const QChar C : S) {
-            if (C == u'"')
-                Text += C;
-            Text += C;
-        }
-        Text += u'"';
+        AppendCommaItem(Text, Items[k]);
     }
+}
+
+void AppendCommaItem(QString &Text, QStringView Item) {
+    const bool Quote = std::any_of(Item.begin(), Item.end(), [](QChar C) {
+        return C.unicode() <= 32 || C == u'"' || C == u',';
+    });
+    if (!Quote) {
+        Text += Item;
+        return;
+    }
+    Text += u'"';
+    for (const QChar C : Item) {
+        if (C == u'"')
+            Text += C;
+        Text += C;
+    }
+    Text += u'"';
 }
 
 QString CommaText(const QStringList &Items) {

@@ -39,6 +39,8 @@ ZV_EXPORT QStringList SplitListText(const QString &Text);
 // a code up to 32, a quote or a comma; a list of one empty item gives "\"\"".
 ZV_EXPORT QString CommaText(const QStringList &Items);
 ZV_EXPORT void AppendCommaText(QString &Text, const QStringList &Items);
+// One item of comma text, quoted where it must be, without the comma before it.
+ZV_EXPORT void AppendCommaItem(QString &Text, QStringView Item);
 // Reads comma text: blanks outside quotes separate items as commas do; a trailing comma adds an
 // empty item; a NUL character ends the text.
 ZV_EXPORT QStringList SplitCommaText(const QString &Text);

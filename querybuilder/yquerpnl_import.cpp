@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 namespace zv {
 
@@ -29,23 +31,24 @@ public:
 
 // What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
 // capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped. A value read outside a literal views the matched
-// text, which must outlive the captures.
+// marked so. Other placeholders are dropped. A value views the matched text, which must outlive
+// the captures, or, where the match read it apart from that text (a literal with a doubled
+// quote), a copy of its own.
 class TCaptures : public TCaptureSink {
 public:
     struct TValue {
         QStringView Text;
         bool Literal = false;
-        QString Own; // a literal's text, which Text views
     };
+    explicit TCaptures(QStringView Matched) : FMatched(Matched) {}
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
-    // The text of a value as a string: a literal's own, else a copy.
-    QString Text(int Index) const;
     void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
+    QStringView FMatched;
     TValue FValues[3];
+    QString FOwn[3];
 };
 
 namespace {
@@ -68,7 +71,7 @@ char16_t FoldCase(QChar C) {
     return U < 0x80 ? (U >= u'A' && U <= u'Z' ? U + (u'a' - u'A') : U) : C.toLower().unicode();
 }
 
-void SkipBlanks(const QString &Text, qsizetype &Pos) {
+void SkipBlanks(QStringView Text, qsizetype &Pos) {
     while (Pos < Text.size() && IsBlank(Text[Pos]))
         ++Pos;
 }
@@ -94,11 +97,17 @@ private:
 
 // Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
 // own (a null Terminator: to the end).
-void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
     QChar Open; // the quote of the quoted part the value is in; null outside
     int Depth = 0;
     for (; Pos < Text.size(); ++Pos) {
         const QChar C = Text[Pos];
+        // Above ")" a character is neither a quote nor a bracket.
+        if (C > u')') {
+            if (C == Terminator && Depth == 0 && Open.isNull())
+                break;
+            continue;
+        }
         if (Depth == 0 && Open.isNull() && !Terminator.isNull() && C == Terminator)
             break;
         if (IsQuote(C)) {
@@ -119,21 +128,21 @@ void SkipPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator)
 }
 
 // The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
-QStringView ReadPlaceholderValue(const QString &Text, qsizetype &Pos, QChar Terminator) {
+QStringView ReadPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
     const qsizetype Start = Pos;
     SkipPlaceholderValue(Text, Pos, Terminator);
-    return QStringView(Text).mid(Start, Pos - Start);
+    return Text.mid(Start, Pos - Start);
 }
 
 // The end of the string literal that opens at Pos (the position after its closing quote), its
 // text with doubled quotes as one going into Content; -1 when it does not close.
-qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content) {
+qsizetype ReadStringLiteral(QStringView Text, qsizetype Pos, QString &Content) {
     Content.clear();
     for (qsizetype I = Pos + 1;;) {
         const qsizetype Quote = Text.indexOf(u'\'', I);
         if (Quote < 0)
             return -1;
-        Content += QStringView(Text).mid(I, Quote - I);
+        Content += Text.mid(I, Quote - I);
         if (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')
             return Quote + 1;
         Content += u'\'';
@@ -142,11 +151,11 @@ qsizetype ReadStringLiteral(const QString &Text, qsizetype Pos, QString &Content
 }
 
 // ReadStringLiteral without a copy where no quote is doubled: Content views Text, else Buffer.
-qsizetype ViewStringLiteral(const QString &Text, qsizetype Pos, QString &Buffer,
+qsizetype ViewStringLiteral(QStringView Text, qsizetype Pos, QString &Buffer,
                             QStringView &Content) {
     const qsizetype Quote = Text.indexOf(u'\'', Pos + 1);
     if (Quote >= 0 && (Quote + 1 >= Text.size() || Text[Quote + 1] != u'\'')) {
-        Content = QStringView(Text).mid(Pos + 1, Quote - Pos - 1);
+        Content = Text.mid(Pos + 1, Quote - Pos - 1);
         return Quote + 1;
     }
     const qsizetype End = ReadStringLiteral(Text, Pos, Buffer);
@@ -224,7 +233,14 @@ public:
     TTemplateMatcher(const TTemplateMatcher &) = delete;
     TTemplateMatcher &operator=(const TTemplateMatcher &) = delete;
 
-    bool Match(const QString &Text, TCaptureSink &Values) const;
+    bool Match(const QString &Text, TCaptureSink &Values) const {
+        return MatchFrom(Text, 0, 0, Values);
+    }
+    // Match where the text's leading value (up to FieldEnd) and the blanks after it (up to Next)
+    // are already read, as the placeholder and the blank a TemplateKey template begins with read
+    // them.
+    bool MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
+                         TCaptureSink &Values) const;
 
 private:
     enum TStepKind : std::uint8_t {
@@ -248,11 +264,15 @@ private:
 
     bool MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
                           TCaptureSink &Values) const;
+    // Match from the step I on at the text's position S.
+    bool MatchFrom(const QString &Text, size_t I, qsizetype S, TCaptureSink &Values) const;
 
     QString FTemplate;
     std::vector<QString> FUnquoted; // a literal's text where the template doubles a quote
     std::vector<TLiteralPiece> FPieces;
     std::vector<TStep> FSteps;
+    // The steps begin with a placeholder up to a blank and that blank.
+    bool FLeadsWithField = false;
 };
 
 namespace {
@@ -304,6 +324,8 @@ TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template
         FSteps.push_back({.Kind = skChar, .Char = FoldCase(FTemplate[T])});
         SkipBlanks(FTemplate, ++T);
     }
+    FLeadsWithField = FSteps.size() >= 2 && FSteps[0].Kind == skPlaceholder &&
+                      FSteps[0].Char == u' ' && FSteps[1].Kind == skChar && FSteps[1].Char == u' ';
 }
 
 // A literal of the template meets a string literal of the text or, being one placeholder alone,
@@ -327,9 +349,17 @@ bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, const QString &Text, 
     return true;
 }
 
-bool TTemplateMatcher::Match(const QString &Text, TCaptureSink &Values) const {
-    qsizetype S = 0;
-    for (size_t I = 0;;) {
+bool TTemplateMatcher::MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
+                                       TCaptureSink &Values) const {
+    if (!FLeadsWithField)
+        return Match(Text, Values);
+    Values.Capture(FSteps[0].Name, QStringView(Text).left(FieldEnd), false);
+    return MatchFrom(Text, 2, Next, Values);
+}
+
+bool TTemplateMatcher::MatchFrom(const QString &Text, size_t I, qsizetype S,
+                                 TCaptureSink &Values) const {
+    for (;;) {
         const bool TemplateEnd = I >= FSteps.size();
         const bool TextEnd = S >= Text.size();
         if (TemplateEnd || TextEnd)
@@ -364,7 +394,7 @@ namespace {
 // The character a template of the form "@f <c>..." (a placeholder, a blank, maybe more blanks,
 // then a character that is neither a quote nor a placeholder) needs in lower case where a text
 // goes on after the placeholder's value and its blanks; nullopt for any other template. Only a
-// text with that character there can match: see TextKey.
+// text with that character there can match: see AfterFieldPos.
 std::optional<char16_t> TemplateKey(const QString &Template) {
     qsizetype T = 1;
     if (Template.isEmpty() || Template[0] != u'@')
@@ -389,17 +419,17 @@ std::optional<char16_t> TemplateFirst(const QString &Template) {
     return FoldCase(Template[0]);
 }
 
-// The character that the templates of TemplateKey meet in Text, read as the matcher reads it:
-// a leading placeholder's value up to a blank, the blank and the blanks after it.
-std::optional<char16_t> TextKey(const QString &Text) {
+// Where the templates of TemplateKey meet their character in Text, read as the matcher reads it:
+// after a leading placeholder's value up to a blank (which ends at FieldEnd), the blank and the
+// blanks after it; -1 when the text ends before.
+qsizetype AfterFieldPos(const QString &Text, qsizetype &FieldEnd) {
     qsizetype S = 0;
     SkipPlaceholderValue(Text, S, u' ');
+    FieldEnd = S;
     if (S >= Text.size())
-        return std::nullopt;
+        return -1;
     SkipBlanks(Text, ++S);
-    if (S >= Text.size())
-        return std::nullopt;
-    return FoldCase(Text[S]);
+    return S < Text.size() ? S : -1;
 }
 
 // The text without blanks, in lower case: the form predefined conditions compare in.
@@ -414,10 +444,12 @@ QString ComparedText(const QString &SQL) {
 QString RewriteCondition(const QString &SQL) {
     static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
-    TCaptures Values;
+    TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
-        Values = {};
-        return Possible && Template.Match(SQL, Values);
+        if (!Possible)
+            return false;
+        Values = TCaptures(SQL);
+        return Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
     if (!Matches(SQL.contains(u'!'), NotEqual) &&
@@ -430,7 +462,7 @@ QString RewriteCondition(const QString &SQL) {
 }
 
 // Skips the digits from Pos; whether there was one.
-bool SkipDigits(const QString &Text, qsizetype &Pos) {
+bool SkipDigits(QStringView Text, qsizetype &Pos) {
     const qsizetype Start = Pos;
     while (Pos < Text.size() && IsDigit(Text[Pos]))
         ++Pos;
@@ -438,7 +470,7 @@ bool SkipDigits(const QString &Text, qsizetype &Pos) {
 }
 
 // A number as SQL writes one: [+-] digits [. [digits]] or [+-] . digits, then [e [+-] digits].
-bool IsNumberText(const QString &Text) {
+bool IsNumberText(QStringView Text) {
     qsizetype Pos = 0;
     if (Pos < Text.size() && (Text[Pos] == u'+' || Text[Pos] == u'-'))
         ++Pos;
@@ -457,11 +489,6 @@ bool IsNumberText(const QString &Text) {
             return false;
     }
     return Pos == Text.size();
-}
-
-// Whether Item is one string literal ('O''Brien'), its text going into Text.
-bool ReadLiteral(const QString &Item, QString &Text) {
-    return Item.startsWith(u'\'') && ReadStringLiteral(Item, 0, Text) == Item.size();
 }
 
 bool IsBooleanText(const QString &Text, const TSQLFormats &Formats) {
@@ -501,20 +528,32 @@ QString DateLiteralText(const QString &Text, TDateLiteral &Kind) {
     return Text;
 }
 
-// The row's text of a value that a statement writes without a template's quotes around it: a
-// string literal's text, a number, a date literal of a date type, a Boolean text of the model.
-// Anything else (a column, an expression) is no value a row can hold: nullopt.
-std::optional<QString> BareValueText(const QString &Item, TFieldType Type,
-                                     const TSQLFormats &Formats) {
-    QString Text;
-    if (ReadLiteral(Item, Text))
-        return Text;
+// Whether a statement writes a value a row can hold without a template's quotes around it: a
+// string literal ('O''Brien'), a number, a date literal of a date type, a Boolean text of the
+// model; not a column or an expression. Text views the value's text: Item, or Buffer where a
+// literal doubles a quote.
+bool ReadBareValue(QStringView Item, TFieldType Type, const TSQLFormats &Formats, QString &Buffer,
+                   QStringView &Text) {
+    if (Item.startsWith(u'\'') && ViewStringLiteral(Item, 0, Buffer, Text) == Item.size())
+        return true;
     TDateLiteral Kind = dlNone;
     if (ZVDateTimeTypes.Contains(Type))
-        DateLiteralText(Item, Kind);
-    if (IsNumberText(Item) || Kind != dlNone || (Type == ftBoolean && IsBooleanText(Item, Formats)))
-        return Item;
-    return std::nullopt;
+        DateLiteralText(Item.toString(), Kind);
+    Text = Item;
+    return IsNumberText(Item) || Kind != dlNone ||
+           (Type == ftBoolean && IsBooleanText(Item.toString(), Formats));
+}
+
+bool IsAsciiNameChar(QChar C) {
+    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') ||
+           C == u'_';
+}
+
+// Whether Text is a parameter: ":" and a name of ASCII letters, digits and "_" that does not
+// begin with a digit.
+bool IsParamText(QStringView Text) {
+    return Text.size() > 1 && Text[0] == u':' && !IsDigit(Text[1]) &&
+           std::all_of(Text.begin() + 1, Text.end(), IsAsciiNameChar);
 }
 
 // Whether the text a template read for the field is the condition's left expression, blanks
@@ -564,12 +603,6 @@ QString ProcessSQLDateValue(TFieldType FieldType, const QString &Value,
     return ZvDateTimeToStr(Result);
 }
 
-QString TCaptures::Text(int Index) const {
-    const TValue &V = FValues[Index];
-    const bool Own = V.Text.data() == V.Own.constData() && V.Text.size() == V.Own.size();
-    return Own ? V.Own : V.Text.toString();
-}
-
 void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Name.size() != 2)
         return;
@@ -578,32 +611,89 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Index < 0)
         return;
     TValue &Captured = FValues[Index];
-    if (Literal) {
-        Captured.Own = Value.toString();
-        Captured.Text = Captured.Own;
-    } else {
+    const std::less_equal<const QChar *> NotAfter;
+    if (NotAfter(FMatched.begin(), Value.begin()) && NotAfter(Value.end(), FMatched.end())) {
         Captured.Text = Value;
+    } else {
+        FOwn[Index] = Value.toString();
+        Captured.Text = FOwn[Index];
     }
     Captured.Literal = Captured.Literal || Literal;
 }
 
-TSQLImport::TSQLImport(TQueryPanelCore &Panel) : FPanel(Panel), FModel(Panel.DbStruct()) {
-    IndexOperators();
-    const TDSConditionList &Conditions = *FModel->Conditions();
-    for (int I = Conditions.Count() - 1; I >= 0; --I)
-        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
-}
+// The operators of a model with the characters their templates lead with, longest template
+// first (ties in model order), and the candidates of each lead key met so far.
+class TSQLImport::TOperatorIndex {
+public:
+    explicit TOperatorIndex(const TYCustomDBStructure &Model);
+    // The index of the model's operators, kept per thread while they and their templates stay
+    // the same. Only operators of the model at hand are ever looked at through it.
+    static std::shared_ptr<TOperatorIndex> Of(const TYCustomDBStructure &Model);
+    const std::vector<TOperatorLead *> &Candidates(TLeadKey Key);
 
-void TSQLImport::IndexOperators() {
-    for (int I = 0; I < FModel->OperatCount(); ++I) {
-        TDSOperator *Operator = FModel->Operators(I);
-        FOperators.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
-                              TemplateFirst(Operator->SQLExpr())});
+private:
+    // Whether the model holds the operators this index was made of, in that order, with the same
+    // templates.
+    bool Describes(const TYCustomDBStructure &Model) const;
+
+    // Above this many lead keys, an index is made afresh for the next import.
+    static constexpr std::size_t MaxKeptKeys = 4096;
+    std::vector<std::pair<const TDSOperator *, QString>> FMadeOf;
+    std::vector<TOperatorLead> FLeads;
+    std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
+};
+
+TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model) {
+    for (int I = 0; I < Model.OperatCount(); ++I) {
+        TDSOperator *Operator = Model.Operators(I);
+        FMadeOf.emplace_back(Operator, Operator->SQLExpr());
+        FLeads.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
+                          TemplateFirst(Operator->SQLExpr())});
     }
-    std::stable_sort(FOperators.begin(), FOperators.end(),
+    std::stable_sort(FLeads.begin(), FLeads.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
                          return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
                      });
+}
+
+std::shared_ptr<TSQLImport::TOperatorIndex>
+TSQLImport::TOperatorIndex::Of(const TYCustomDBStructure &Model) {
+    thread_local std::shared_ptr<TOperatorIndex> Kept;
+    if (!Kept || Kept->FCandidates.size() > MaxKeptKeys || !Kept->Describes(Model))
+        Kept = std::make_shared<TOperatorIndex>(Model);
+    return Kept;
+}
+
+bool TSQLImport::TOperatorIndex::Describes(const TYCustomDBStructure &Model) const {
+    if (std::size_t(Model.OperatCount()) != FMadeOf.size())
+        return false;
+    for (int I = 0; I < Model.OperatCount(); ++I) {
+        const TDSOperator *Operator = Model.Operators(I);
+        if (Operator != FMadeOf[I].first || Operator->SQLExpr() != FMadeOf[I].second)
+            return false;
+    }
+    return true;
+}
+
+const std::vector<TSQLImport::TOperatorLead *> &
+TSQLImport::TOperatorIndex::Candidates(TLeadKey Key) {
+    if (const auto It = FCandidates.find(Key); It != FCandidates.end())
+        return It->second;
+    const auto Has = [](const std::optional<char16_t> &Lead, std::uint64_t KeyPart) {
+        return !Lead || *Lead + 1 == int(KeyPart);
+    };
+    std::vector<TOperatorLead *> &List = FCandidates[Key];
+    for (TOperatorLead &Lead : FLeads)
+        if (Has(Lead.AfterField, Key >> 32) && Has(Lead.First, Key & 0xFFFFFFFF))
+            List.push_back(&Lead);
+    return List;
+}
+
+TSQLImport::TSQLImport(TQueryPanelCore &Panel)
+    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)) {
+    const TDSConditionList &Conditions = *FModel->Conditions();
+    for (int I = Conditions.Count() - 1; I >= 0; --I)
+        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
 }
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
@@ -612,19 +702,10 @@ const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     return *Lead.Matcher;
 }
 
-const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL) {
-    const std::optional<char16_t> AfterField = TextKey(SQL);
-    const std::optional<char16_t> First =
-        SQL.isEmpty() ? std::nullopt : std::optional<char16_t>(FoldCase(SQL[0]));
-    const TLeadKey Key{AfterField ? *AfterField : -1, First ? *First : -1};
-    if (const auto It = FCandidates.constFind(Key); It != FCandidates.constEnd())
-        return *It;
-    std::vector<TOperatorLead *> &List = FCandidates[Key];
-    for (TOperatorLead &Lead : FOperators)
-        if ((!Lead.AfterField || Lead.AfterField == AfterField) &&
-            (!Lead.First || Lead.First == First))
-            List.push_back(&Lead);
-    return List;
+const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL,
+                                                                       qsizetype AfterField) {
+    const TLeadKey Key = AfterField < 0 ? 0 : FoldCase(SQL[AfterField]) + 1;
+    return FOperators->Candidates(Key << 32 | (SQL.isEmpty() ? 0 : FoldCase(SQL[0]) + 1));
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
@@ -634,35 +715,41 @@ TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) co
 }
 
 // Only a bare ":name" is a parameter: a quoted one is a string.
-std::optional<TImportedValue> TSQLImport::ReadValue(const QString &Captured, bool Literal,
+std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool Literal,
                                                     TValueKind Kind, TFieldType Type) const {
     const TSQLFormats &Formats = *FModel->SQLFormats();
     if (Literal)
-        return TImportedValue{ProcessSQLDateValue(Type, Captured, &Formats), false};
-    const QString Bare = Captured.trimmed();
-    static const QRegularExpression Param(QStringLiteral("^:[A-Za-z_][A-Za-z0-9_]*$"));
-    if (Bare.startsWith(u':') && Param.match(Bare).hasMatch())
+        return TImportedValue{ProcessSQLDateValue(Type, Captured.toString(), &Formats), false};
+    const QStringView Bare = Captured.trimmed();
+    if (IsParamText(Bare))
         return TImportedValue{QString(), true};
     if (Kind == vkSubQuery)
-        return TImportedValue{Captured, false};
+        return TImportedValue{Captured.toString(), false};
+    QString Buffer;
+    QStringView Text;
     if (Kind != vkList) {
-        const std::optional<QString> Text = BareValueText(Bare, Type, Formats);
-        if (!Text)
+        if (!ReadBareValue(Bare, Type, Formats, Buffer, Text))
             return std::nullopt;
-        return TImportedValue{ProcessSQLDateValue(Type, *Text, &Formats), false};
+        return TImportedValue{ProcessSQLDateValue(Type, Text.toString(), &Formats), false};
     }
-    // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one.
-    QStringList Items;
-    for (qsizetype Pos = 0;; ++Pos) {
-        const QString Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed().toString();
-        const std::optional<QString> Text = BareValueText(Item, Type, Formats);
-        if (!Text)
+    // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one. They
+    // go into comma text as they are read.
+    const bool Dates = ZVDateTimeTypes.Contains(Type);
+    QString List;
+    for (qsizetype Pos = 0, Count = 1;; ++Pos, ++Count) {
+        const QStringView Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
+        if (!ReadBareValue(Item, Type, Formats, Buffer, Text))
             return std::nullopt;
-        Items << ProcessSQLDateValue(Type, *Text, &Formats);
+        if (Count > 1)
+            List += u',';
+        if (Dates)
+            AppendCommaItem(List, ProcessSQLDateValue(Type, Text.toString(), &Formats));
+        else
+            AppendCommaItem(List, Text);
         if (Pos >= Bare.size())
-            break;
+            return TImportedValue{Count == 1 && List.isEmpty() ? CommaText({QString()}) : List,
+                                  false};
     }
-    return TImportedValue{CommaText(Items), false};
 }
 
 bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
@@ -671,13 +758,14 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
         Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
     TImportedValue Read[2];
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
-        const std::optional<TImportedValue> Value = ReadValue(
-            Captured.Text(I + 1), Captured.Value(I + 1).Literal, Operator.ValueKind(), Type);
-        if (!Value)
+        const TCaptures::TValue &Value = Captured.Value(I + 1);
+        std::optional<TImportedValue> Row =
+            ReadValue(Value.Text, Value.Literal, Operator.ValueKind(), Type);
+        if (!Row)
             return false;
-        Read[I] = *Value;
+        Read[I] = std::move(*Row);
     }
-    std::copy(std::begin(Read), std::end(Read), std::begin(Values));
+    std::move(std::begin(Read), std::end(Read), std::begin(Values));
     return true;
 }
 
@@ -685,12 +773,17 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     Condition.WriteSQLExpr(FSQL);
     const QString SQL = RewriteCondition(FSQL);
-    for (TOperatorLead *Lead : Candidates(SQL)) {
+    qsizetype FieldEnd = 0;
+    const qsizetype AfterField = AfterFieldPos(SQL, FieldEnd);
+    for (TOperatorLead *Lead : Candidates(SQL, AfterField)) {
         TDSOperator *Operator = Lead->Operator;
         if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
             continue;
-        TCaptures Captured;
-        if (!MatcherOf(*Lead).Match(SQL, Captured) ||
+        TCaptures Captured(SQL);
+        // The text of a candidate with an AfterField character has one there.
+        const TTemplateMatcher &Matcher = MatcherOf(*Lead);
+        if (!(Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
+                               : Matcher.Match(SQL, Captured)) ||
             !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
             !ReadValues(*Operator, Field, Captured, Values))
             continue;
@@ -721,12 +814,8 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
     const QString &Left = Condition.LeftExpr();
     const bool Qualify = !Left.contains(u'.') && Tables.Count() > 0;
-    if (Qualify) {
-        FName.resize(0);
-        FName += Tables.Items(0)->AliasName();
-        FName += u'.';
-        FName += Left;
-    }
+    if (Qualify)
+        AssignPieces(FName, {Tables.Items(0)->AliasName(), u".", Left});
     const QString &Name = Qualify ? FName : Left;
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     if (!Field)
@@ -748,7 +837,7 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
     for (int I = 0; I < 2; ++I) {
         if (Values[I].Param)
             Row->SetValueIsParam(I + 1, true);
-        else
+        else if (Values[I].Text != Row->GetValue(I + 1))
             Row->SetValue(I + 1, Values[I].Text);
     }
     Row->SubQuery() = SubQuery;

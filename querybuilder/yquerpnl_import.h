@@ -47,8 +47,9 @@ struct TImportedValue {
 };
 
 // One import into a panel: the operators in template order with the characters their templates
-// lead with, and the predefined conditions' compared texts are prepared once, so each condition
-// costs the same however many came before.
+// lead with (kept from import to import while the model's operators stay the same) and the
+// predefined conditions' compared texts are prepared once, so each condition costs the same
+// however many came before.
 class ZV_EXPORT TSQLImport {
 public:
     explicit TSQLImport(TQueryPanelCore &Panel);
@@ -71,7 +72,7 @@ private:
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
     // The row's value for the text captured for a placeholder (Literal: a string literal's text);
     // nullopt when the text is no value of that kind and type.
-    std::optional<TImportedValue> ReadValue(const QString &Captured, bool Literal, TValueKind Kind,
+    std::optional<TImportedValue> ReadValue(QStringView Captured, bool Literal, TValueKind Kind,
                                             TFieldType Type) const;
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
@@ -85,20 +86,19 @@ private:
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
-    // The operators whose templates can match SQL, in template order.
-    const std::vector<TOperatorLead *> &Candidates(const QString &SQL);
+    // The operators whose templates can match SQL, in template order; AfterField is where SQL
+    // goes on after its leading value and the blanks after it (-1: nowhere).
+    const std::vector<TOperatorLead *> &Candidates(const QString &SQL, qsizetype AfterField);
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
-    void IndexOperators();
 
-    // A text's AfterField and First characters; -1 where it has none.
-    using TLeadKey = std::pair<int, int>;
+    // A text's AfterField and First characters, each plus one (0 where it has none), in one
+    // number.
+    using TLeadKey = std::uint64_t;
+    class TOperatorIndex;
 
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
-    // Longest template first, ties in model order.
-    std::vector<TOperatorLead> FOperators;
-    // The candidates of each lead key met so far.
-    QHash<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
+    std::shared_ptr<TOperatorIndex> FOperators;
     QHash<QString, TDSCondition *> FConditions;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;

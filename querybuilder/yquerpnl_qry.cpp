@@ -433,9 +433,8 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
 }
 
 // The row as a load reads it back from what WriteRow writes of it: the one reading of the rows
-// for both the stored form and the restore after a failed replacement.
-TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
-    TStoredRow R;
+// for both the stored form and the restore after a failed replacement. R is a new row.
+void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRow &R) {
     R.RowType = Row->RowType();
     R.Enabled = Row->Enabled();
     if (Row->RowType() == frtBracket) {
@@ -443,8 +442,8 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
         R.LinkType = B->LinkType();
         R.Rows.reserve(B->RowCount());
         for (int I = 0; I < B->RowCount(); ++I)
-            R.Rows.push_back(SnapshotRow(Panel, B->GetRow(I)));
-        return R;
+            SnapshotRow(Panel, B->GetRow(I), R.Rows.emplace_back());
+        return;
     }
     auto *Cond = static_cast<TFilterCond *>(Row);
     if (Row->RowType() == frtCustomCondition) {
@@ -466,14 +465,14 @@ TStoredRow SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row) {
     R.SubQueryOptions = SQLOptionsToInt(Cond->SubQueryOptions());
     if (!R.SubQuery.isEmpty())
         R.SubQuerySQL = SubQuerySQL(R.Value[0]);
-    return R;
 }
 
 // The panel as a load reads it back from its stored form, without the text and the titles
 // (see ReadBackTitles). RFields receives the stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     TStoredQuery Q;
-    Q.Version = XStrToFloat(WrittenVersion, 1.1);
+    static const double Version = XStrToFloat(WrittenVersion, 1.1);
+    Q.Version = Version;
     Q.QueryName = Panel.QueryName();
     if (Panel.SaveSQLOptions())
         Q.Options = SQLOptionsToInt(Panel.SQLOptions());
@@ -481,7 +480,7 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     Q.UserData = Panel.UserData();
     Panel.QResult()->RFields()->SaveToStrings(RFields);
     if (Panel.Root())
-        Q.Root = SnapshotRow(Panel, Panel.Root());
+        SnapshotRow(Panel, Panel.Root(), Q.Root.emplace());
     return Q;
 }
 

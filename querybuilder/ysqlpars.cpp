@@ -3,6 +3,7 @@
 #include "datamodel/ZVConsts.h"
 #include "platform/numtext.h"
 #include "platform/strutils.h"
+#include "utility/YStrings.h"
 
 #include <QHash>
 
@@ -197,17 +198,9 @@ QString TSQLCondition::SQLExpr() const {
 }
 
 void TSQLCondition::WriteSQLExpr(QString &Text) const {
-    Text.resize(0);
-    Text.reserve(FLeftExpr.size() + FOperation.size() + FRightExpr.size() + 7);
-    if (Negative())
-        Text += QLatin1String("not(");
-    Text += FLeftExpr;
-    Text += u' ';
-    Text += FOperation;
-    Text += u' ';
-    Text += FRightExpr;
-    if (Negative())
-        Text += u')';
+    const bool Not = Negative();
+    AssignPieces(Text, {Not ? QStringView(u"not(") : QStringView(), FLeftExpr, u" ", FOperation,
+                        u" ", FRightExpr, Not ? QStringView(u")") : QStringView()});
 }
 
 void TYParserResult::Clear() {

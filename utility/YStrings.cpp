@@ -619,4 +619,14 @@ QString UnquotedCString(const QString &Text) {
     return XUnquotedCString(Text, Pos);
 }
 
+void AssignPieces(QString &Text, std::initializer_list<QStringView> Pieces) {
+    qsizetype Size = 0;
+    for (const QStringView Piece : Pieces)
+        Size += Piece.size();
+    Text.resize(Size);
+    QChar *Out = Text.data();
+    for (const QStringView Piece : Pieces)
+        Out = std::copy(Piece.begin(), Piece.end(), Out);
+}
+
 } // namespace zv

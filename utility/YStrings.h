@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -213,6 +214,8 @@ ZV_EXPORT void ReadSLSections(const QStringList &Lines, QStringList &Names);
 
 // Text without the codes up to 32 at either end, as TrimCtl trims, without a copy.
 ZV_EXPORT QStringView TrimmedCtl(QStringView Text);
+// Text becomes the pieces one after another, in the room it already has where that is enough.
+ZV_EXPORT void AssignPieces(QString &Text, std::initializer_list<QStringView> Pieces);
 
 // Calls Add with each item of the comma text Items that SplitCommaText gives, empty ones
 // skipped. Without a quote in the text the items are runs of characters above 32 other than

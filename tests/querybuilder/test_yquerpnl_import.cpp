@@ -146,6 +146,8 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name in ('O''Brien', 'a,b')", "all(Name InList O'Brien,\"a,b\")"},
         {"select * from t where name = 'a)b' and qty = 1", "all(Name Equal a)b; Qty Equal 1)"},
         {"select * from t where name in ('a)', 'b')", "all(Name InList a),b)"},
+        {"select * from t where name in ('')", "all(Name InList \"\")"},
+        {"select * from t where name in ('', 'b''c d')", "all(Name InList ,\"b'c d\")"},
         {"select * from t where not (qty = 1 or qty = 2)", "none(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where not (qty = 1 and qty = 2)", "notall(Qty Equal 1; Qty Equal 2)"},
         {"select * from t where qty = 1 and (name = 'a' or name = 'b')",
@@ -221,6 +223,31 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
         EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
     }
+}
+
+// What the operators read is kept from import to import; an operator added, a template changed
+// and an operator removed between imports, and another model's import in between, all reach the
+// next import.
+TEST_F(TImportTest, OperatorsFollowTheModelFromImportToImport) {
+    const auto Import = [this](TQueryPanelCore &Into) {
+        Into.ParseSQL({QStringLiteral("select * from t where qty <= 5")});
+        return DescribeRows(Into.Root(), *Into.DbStruct());
+    };
+    TQueryModel Other;
+    TQueryPanelCore OtherPanel;
+    OtherPanel.SetDbStruct(&Other.Model);
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    TDSOperator *AtMost = M.AddOp("AtMost", "is at most", "@f  <= '@1'", "");
+    M.Qty->AddOperator(AtMost);
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    EXPECT_EQ(Import(OtherPanel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    AtMost->SetSQLExpr(QStringLiteral("@f  =< '@1'"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
+    AtMost->SetSQLExpr(QStringLiteral("@f  <= '@1'"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty AtMost 5)"));
+    M.Model.DeleteOperatorByName(QStringLiteral("AtMost"));
+    EXPECT_EQ(Import(Panel), QStringLiteral("all(Qty LessOrEqual 5)"));
 }
 
 // Fields are looked up by their SQL expression in lower case without identifier quotes: of two
