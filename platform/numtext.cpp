@@ -211,7 +211,7 @@ int StrToInt(QStringView Text) {
     return Value;
 }
 
-bool TryStrToInt64(const QString &Text, qint64 &Value) {
+bool TryStrToInt64(QStringView Text, qint64 &Value) {
     return ParseInteger(Text, Value, 9223372036854775807ull, 9223372036854775808ull,
                         9223372036854775807ull);
 }
