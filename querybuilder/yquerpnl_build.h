@@ -42,6 +42,9 @@ public:
     // The SQL text of value Index of Cond appended to Out (see TQueryPanelCore::ExtractValue).
     static void AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                 TSQLText &Out);
+    // The same for a value within the condition's count, of the type and kind given.
+    static void AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                 TFieldType Type, TValueKind Kind, TSQLText &Out);
     // The SQL text of a scalar value appended to Out (see TQueryPanelCore::ProcessScalarValue).
     static void AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kind, TFieldType Type,
                                   const QString &Text, TSQLText &Out);
@@ -79,7 +82,8 @@ private:
     };
     const TFieldText &FieldText(const TDSField &Field);
     void AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const;
-    void AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out);
+    // CondLowered: C compares lowered text (see ComparesLowered).
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered, TSQLText &Out);
     // The template's pieces, kept across builds; Source is the template's operator or model
     // condition.
     static std::shared_ptr<const std::vector<TTemplatePiece>>

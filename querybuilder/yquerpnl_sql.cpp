@@ -549,7 +549,7 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
             S += Main ? Main->TableName() : P.Text;
             break;
         case TTemplatePiece::pkValue:
-            AppendValue(C, P, S);
+            AppendValue(C, P, Lowered, S);
             break;
         }
     }

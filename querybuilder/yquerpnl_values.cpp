@@ -66,13 +66,16 @@ QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const 
 void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                   TSQLText &Out) {
     Panel.CheckModel();
+    if (Index > Cond.GetValueCount())
+        Out += Cond.GetValue(Index);
+    else
+        AppendTypedValue(Panel, Cond, Index, Cond.GetValueType(Index), Cond.GetValueKind(Index),
+                         Out);
+}
+
+void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                   TFieldType Type, TValueKind Kind, TSQLText &Out) {
     const QString &V = Cond.GetValue(Index);
-    if (Index > Cond.GetValueCount()) {
-        Out += V;
-        return;
-    }
-    const TFieldType Type = Cond.GetValueType(Index);
-    const TValueKind Kind = Cond.GetValueKind(Index);
     const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
     const QString Default = V.isEmpty() ? EmptyDefault(Type, Formats) : QString();
     const QString &Text = V.isEmpty() ? Default : V;
@@ -202,7 +205,8 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 
 // Appends what takes the place of value P of condition C in the template: a parameter name,
 // or the value as a literal with the template's quotes where they fit.
-void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out) {
+void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered,
+                              TSQLText &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
@@ -227,14 +231,14 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText 
         Open = Close = u"'";
     }
     // A list lowers each of its items.
-    const bool Lowered = Kind != vkList && ComparesLowered(C);
+    const bool Lowered = Kind != vkList && CondLowered;
     const qsizetype Start = Out.Size();
     if (Lowered) {
         Out += FModel.SQLFormats()->LowerFunc();
         Out += u'(';
     }
     Out += Open;
-    AppendValueText(FPanel, C, P.Value, Out);
+    AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
     Out += Close;
     if (Lowered)
         Out += u')';
