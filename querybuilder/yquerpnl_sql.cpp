@@ -523,10 +523,6 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     }
     const TFieldText *Field = Simple ? &FieldText(*Simple->Field()) : nullptr;
     const bool Lowered = ComparesLowered(C);
-    const TSimpleDSTableList *Tables = C.GetTables();
-    const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
-    const TDSTable *Main =
-        FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
     const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
@@ -542,12 +538,18 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
             else
                 S += P.Text;
             break;
-        case TTemplatePiece::pkTable:
+        case TTemplatePiece::pkTable: {
+            const TSimpleDSTableList *Tables = C.GetTables();
+            const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
             S += Table ? Table->TableName() : P.Text;
             break;
-        case TTemplatePiece::pkMain:
+        }
+        case TTemplatePiece::pkMain: {
+            const TRTableList &Placed = *FResult.FRTables;
+            const TDSTable *Main = Placed.Count() > 0 ? Placed.GetItem(0)->Table : nullptr;
             S += Main ? Main->TableName() : P.Text;
             break;
+        }
         case TTemplatePiece::pkValue:
             AppendValue(C, P, Lowered, S);
             break;
