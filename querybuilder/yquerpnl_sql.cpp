@@ -53,9 +53,10 @@ void Prefetch(const TFilterBracket &Br, int I) {
         for (size_t Offset = 0; Offset < sizeof(TSimpleCond); Offset += 64)
             __builtin_prefetch(Bytes + Offset);
     }
-    if (I + 1 < Br.RowCount() && Br.GetRow(I + 1)->RowType() != frtBracket)
-        __builtin_prefetch(
-            static_cast<const TFilterCond *>(Br.GetRow(I + 1))->GetValue(1).constData());
+    if (I + 1 >= Br.RowCount())
+        return;
+    if (const TFilterRow *Next = Br.GetRow(I + 1); Next->RowType() != frtBracket)
+        __builtin_prefetch(static_cast<const TFilterCond *>(Next)->GetValue(1).constData());
 }
 
 // A new WHERE line whose condition Write appends, in brackets when asked.
