@@ -846,6 +846,20 @@ QString TableText(const TDSTable &Table, std::uint8_t What) {
     }
 }
 
+// Whether the table's text What is Name, ASCII case ignored. A compound name is compared piece
+// by piece: a lookup by it makes no text per table.
+bool HasTableText(const TDSTable &Table, std::uint8_t What, const QString &Name) {
+    if (What != tnCompoundName)
+        return SameTextAscii(TableText(Table, What), Name);
+    const QString &TblName = Table.TableName(), &Alias = Table.TableAlias();
+    if (Name.size() != TblName.size() + 3 + Alias.size())
+        return false;
+    const QStringView Text(Name);
+    return CompareTextAscii(Text.first(TblName.size()), TblName) == 0 &&
+           Text.sliced(TblName.size(), 3) == u" - " &&
+           CompareTextAscii(Text.last(Alias.size()), Alias) == 0;
+}
+
 QString FieldText(const TDSField &Field, std::uint8_t What) {
     switch (What) {
     case fnFieldExpr:
@@ -976,7 +990,7 @@ TDSTable *TYCustomDBStructure::TableByName(std::uint8_t What, const QString &Tbl
         }
     }
     for (TDSTable *Table : *FTables)
-        if (Table && SameTextAscii(TableText(*Table, What), TblName))
+        if (Table && HasTableText(*Table, What, TblName))
             return Table;
     return nullptr;
 }

@@ -664,6 +664,10 @@ public:
     QString FilterSQLExpr() const;
     // Data field: its table's WhereExpr, "." and FilterSQLExpr. Virtual field: FieldExpr.
     QString SQLExpr() const;
+    // The table whose WhereExpr and "." begin SQLExpr, nullptr when none does (a virtual field
+    // or one without table), and the rest of SQLExpr.
+    const TDSTable *SQLExprTable() const;
+    QString SQLExprColumn() const;
     // Virtual field only (code 8 for a data field): a different text replaces FieldExpr, and
     // Tables and DBFields by what the text names.
     void SetSQLExpr(const QString &Value);

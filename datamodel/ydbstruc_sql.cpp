@@ -24,13 +24,18 @@ TSQLDialect DialectOf(const TYCustomDBStructure *Model) {
     return TSQLDialect(FormatsOf(Model));
 }
 
-// A data field's column qualified by its table; alone when the field has no table.
-QString Qualified(const TSimpleDSTableList &Tables, const QString &Column) {
-    if (Tables.IsEmpty() || !Tables.First())
+// The table that qualifies a data field's column: its first, nullptr when it has none.
+const TDSTable *FirstTable(const TSimpleDSTableList &Tables) {
+    return Tables.IsEmpty() ? nullptr : Tables.First();
+}
+
+// Column qualified by Table's name in WHERE text; alone without a table.
+QString Qualified(const TDSTable *Table, const QString &Column) {
+    if (!Table)
         return Column;
-    const QString Table = Tables.First()->WhereExpr();
-    QString Text(Table.size() + 1 + Column.size(), Qt::Uninitialized);
-    QChar *Out = std::copy(Table.begin(), Table.end(), Text.data());
+    const QString Name = Table->WhereExpr();
+    QString Text(Name.size() + 1 + Column.size(), Qt::Uninitialized);
+    QChar *Out = std::copy(Name.begin(), Name.end(), Text.data());
     *Out++ = u'.';
     std::copy(Column.begin(), Column.end(), Out);
     return Text;
@@ -150,7 +155,15 @@ QString TDSField::FilterSQLExpr() const {
 }
 
 QString TDSField::SQLExpr() const {
-    return FFieldKind == yfkVirtual ? FFieldExpr : Qualified(FTables, FilterSQLExpr());
+    return Qualified(SQLExprTable(), SQLExprColumn());
+}
+
+const TDSTable *TDSField::SQLExprTable() const {
+    return FFieldKind == yfkVirtual ? nullptr : FirstTable(FTables);
+}
+
+QString TDSField::SQLExprColumn() const {
+    return FFieldKind == yfkVirtual ? FFieldExpr : FilterSQLExpr();
 }
 
 // The tables and references are found anew, so a table the old text named does not stay.
@@ -170,7 +183,7 @@ void TDSField::SetSQLExpr(const QString &Value) {
 QString TDSField::NormalSQLExpr() const {
     return FFieldKind == yfkVirtual
                ? FFieldExpr
-               : Qualified(FTables, TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
+               : Qualified(FirstTable(FTables), TSQLDialect::QuotedName(FFieldExpr, u'"', u'"'));
 }
 
 QString TDSField::GroupByFields() const {

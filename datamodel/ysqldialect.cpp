@@ -113,8 +113,8 @@ const QSet<QString> &ReservedWords() {
     return Words;
 }
 
-[[noreturn]] void NotANumber(const QString &Text) {
-    throw EConvertError(Format(SNotANumber(), {Text}));
+[[noreturn]] void NotANumber(QStringView Text) {
+    throw EConvertError(Format(SNotANumber(), {Text.toString()}));
 }
 
 // Moves Pos past the ASCII digits there; true when there was one.
@@ -201,7 +201,7 @@ QString TSQLDialect::StringLiteral(const QString &Text) {
 
 QString TSQLDialect::StringLiteralText(const QString &Text) {
     // Most texts hold neither, and are read once.
-    if (std::none_of(Text.begin(), Text.end(), [](QChar C) { return C.isNull() || C == u'\''; }))
+    if (IsStringLiteralText(Text))
         return Text;
     if (Text.contains(QChar(0)))
         throw EConvertError(Format(SNulInValue(), {}));
@@ -209,12 +209,21 @@ QString TSQLDialect::StringLiteralText(const QString &Text) {
     return Inner.replace(u'\'', QLatin1String("''"));
 }
 
+bool TSQLDialect::IsStringLiteralText(QStringView Text) {
+    return std::none_of(Text.begin(), Text.end(), [](QChar C) { return C.isNull() || C == u'\''; });
+}
+
 bool TSQLDialect::IsIntegerType(TFieldType Type) {
     return IntegerRange(Type).has_value();
 }
 
 QString TSQLDialect::NumberLiteral(const QString &Text, TFieldType Type) const {
-    const QString Trimmed = Text.trimmed();
+    const QStringView Literal = NumberLiteralIn(Text, Type);
+    return Literal.size() == Text.size() ? Text : Literal.toString();
+}
+
+QStringView TSQLDialect::NumberLiteralIn(QStringView Text, TFieldType Type) const {
+    const QStringView Trimmed = Text.trimmed();
     if (const auto Range = IntegerRange(Type)) {
         if (!IsIntegerText(Trimmed))
             NotANumber(Text);

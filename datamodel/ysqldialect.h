@@ -45,9 +45,13 @@ public:
     static QString StringLiteral(const QString &Text);
     // The same without the outer quotes, for text that goes between quotes of its own.
     static QString StringLiteralText(const QString &Text);
+    // Whether StringLiteralText gives Text as it is: it holds no quote and no NUL.
+    static bool IsStringLiteralText(QStringView Text);
     // A number of the field type, trimmed: integer types take only integers in their range,
     // other types a finite decimal number. Anything else raises EConvertError.
     QString NumberLiteral(const QString &Text, TFieldType Type) const;
+    // The same as a part of Text.
+    QStringView NumberLiteralIn(QStringView Text, TFieldType Type) const;
     static bool IsIntegerType(TFieldType Type);
     // "0", "1", or the model's false or true text (ASCII case ignored, written as the model
     // has it); anything else raises EConvertError.

@@ -94,13 +94,24 @@ QString FloatToStrGeneral(double Value, QChar DecimalSep) {
     return QString(reinterpret_cast<const QChar *>(Out), Length);
 }
 
+namespace {
+
+// Where "." is in Text, -1 when nowhere: a plain search, cheaper than indexOf for the few
+// characters of a number.
+qsizetype PointIn(QStringView Text) {
+    const auto It = std::find(Text.begin(), Text.end(), u'.');
+    return It == Text.end() ? -1 : It - Text.begin();
+}
+
+} // namespace
+
 // A decimal of at most 15 significant digits is the only one of them that reads as its double,
 // so it is that double's shortest text.
 bool IsGeneralFloatText(QStringView Text) {
     if (!IsPlainDecimal(Text, 40, true))
         return false;
     const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
-    const qsizetype Point = Digits.indexOf(u'.');
+    const qsizetype Point = PointIn(Digits);
     const QStringView Int = Point < 0 ? Digits : Digits.left(Point);
     const QStringView Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
     if (Frac.endsWith(u'0'))
@@ -184,7 +195,7 @@ bool ParseInteger(QStringView Text, qint64 &Value, quint64 PosLimit, quint64 Neg
 
 bool IsPlainDecimal(QStringView Text, qsizetype MaxSize, bool Fraction) {
     const QStringView Digits = Text.startsWith(u'-') ? Text.mid(1) : Text;
-    const qsizetype Point = Fraction ? Digits.indexOf(u'.') : -1;
+    const qsizetype Point = Fraction ? PointIn(Digits) : -1;
     const QStringView Int = Digits.left(Point),
                       Frac = Point < 0 ? QStringView() : Digits.mid(Point + 1);
     const auto AllDigits = [](QStringView Part) {
@@ -211,7 +222,7 @@ int StrToInt(QStringView Text) {
     return Value;
 }
 
-bool TryStrToInt64(const QString &Text, qint64 &Value) {
+bool TryStrToInt64(QStringView Text, qint64 &Value) {
     return ParseInteger(Text, Value, 9223372036854775807ull, 9223372036854775808ull,
                         9223372036854775807ull);
 }

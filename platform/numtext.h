@@ -35,7 +35,7 @@ ZV_EXPORT bool IsPlainDecimal(QStringView Text, qsizetype MaxSize, bool Fraction
 ZV_EXPORT bool TryStrToInt(QStringView Text, int &Value);
 // As TryStrToInt; raises EConvertError "'%s' is not a valid integer value".
 ZV_EXPORT int StrToInt(QStringView Text);
-ZV_EXPORT bool TryStrToInt64(const QString &Text, qint64 &Value);
+ZV_EXPORT bool TryStrToInt64(QStringView Text, qint64 &Value);
 
 // The framework's float conversion: blanks around, optional sign, digits with one decimal
 // separator, optional exponent; no group separators.

@@ -33,8 +33,6 @@ ZV_EXPORT std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int
 
 // Whether the condition compares lowered text: a case-insensitive operator on a string field.
 bool ComparesLowered(const TFilterCond &C);
-// SQL text in the model's lowering function.
-QString LowerText(const TSQLFormats &Formats, const QString &SQL);
 
 class TQueryBuild {
 public:
@@ -44,6 +42,18 @@ public:
     // The SQL text of value Index of Cond appended to Out (see TQueryPanelCore::ExtractValue).
     static void AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                 TSQLText &Out);
+    // The same for a value within the condition's count, of the type and kind given.
+    static void AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                 TFieldType Type, TValueKind Kind, TSQLText &Out);
+    // The SQL text of a scalar value appended to Out (see TQueryPanelCore::ProcessScalarValue).
+    static void AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kind, TFieldType Type,
+                                  const QString &Text, TSQLText &Out);
+    // Whether Trimmed, a float value's trimmed text, goes into SQL as it is: the build reads
+    // plain numbers and Trimmed is what the float's general form writes.
+    static bool IsPlainFloatText(const TQueryPanelCore &Panel, TFieldType Type,
+                                 QStringView Trimmed);
+    // While a build runs, whether the user's locale reads plain numbers as C does.
+    static bool ReadsPlainNumbers(const TQueryPanelCore &Panel);
 
 private:
     void Build();
@@ -63,12 +73,21 @@ private:
     void ConditionText(TFilterCond &C, TSQLText &S);
     // The template of C, whose operator or model condition is Source.
     const std::vector<TTemplatePiece> &TemplateOf(const TFilterCond &C, const void *Source);
-    // The field's text in conditions: its SQL or filter expression, lowered when asked.
-    const QString &FieldText(const TDSField &Field, bool Lowered);
-    void AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out);
-    // The template's pieces, kept across builds.
+    // A field's text in conditions, its SQL or filter expression, in parts: Table's name in
+    // WHERE text and "." when Qualified, then Column.
+    struct TFieldText {
+        QString Table;
+        QString Column;
+        bool Qualified = false;
+    };
+    const TFieldText &FieldText(const TDSField &Field);
+    void AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const;
+    // CondLowered: C compares lowered text (see ComparesLowered).
+    void AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered, TSQLText &Out);
+    // The template's pieces, kept across builds; Source is the template's operator or model
+    // condition.
     static std::shared_ptr<const std::vector<TTemplatePiece>>
-    TemplatePieces(const QString &Template, int ValueCount);
+    TemplatePieces(const void *Source, const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
     TQueryResult &FResult;
@@ -94,8 +113,8 @@ private:
     std::pmr::unordered_map<std::pair<const void *, int>,
                             std::shared_ptr<const std::vector<TTemplatePiece>>, TKeyHash>
         FTemplateOf{&FAnswers};
-    // FieldText's answers by field and lowering: conditions share a few fields.
-    std::pmr::unordered_map<std::pair<const void *, int>, QString, TKeyHash> FFieldTexts{&FAnswers};
+    // FieldText's answers: conditions share a few fields.
+    std::pmr::unordered_map<const TDSField *, TFieldText> FFieldTexts{&FAnswers};
     // The text of the condition being stored, its room kept from one condition to the next.
     TSQLText FText;
     // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).

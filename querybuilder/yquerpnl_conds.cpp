@@ -610,8 +610,10 @@ QString TSimpleCond::GetSQLExpr() const {
                                      QStringLiteral("NotStartsWith"),
                                      QStringLiteral("NotContains")};
     const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
-    if (Model && S.contains(u'%') && Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
-        S.replace(u'%', Model->SQLFormats()->WildcardChar());
+    const QChar Wildcard = Model ? Model->SQLFormats()->WildcardChar() : QChar(u'%');
+    if (Wildcard != u'%' && S.contains(u'%') &&
+        Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
+        S.replace(u'%', Wildcard);
     return S;
 }
 

@@ -7,6 +7,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace zv {
 
@@ -14,7 +16,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString FromIndent = QStringLiteral("     ");
-const QString NoText;
 
 [[noreturn]] void NotBuilt() {
     throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
@@ -52,9 +53,10 @@ void Prefetch(const TFilterBracket &Br, int I) {
         for (size_t Offset = 0; Offset < sizeof(TSimpleCond); Offset += 64)
             __builtin_prefetch(Bytes + Offset);
     }
-    if (I + 1 < Br.RowCount() && Br.GetRow(I + 1)->RowType() != frtBracket)
-        __builtin_prefetch(
-            static_cast<const TFilterCond *>(Br.GetRow(I + 1))->GetValue(1).constData());
+    if (I + 1 >= Br.RowCount())
+        return;
+    if (const TFilterRow *Next = Br.GetRow(I + 1); Next->RowType() != frtBracket)
+        __builtin_prefetch(static_cast<const TFilterCond *>(Next)->GetValue(1).constData());
 }
 
 // A new WHERE line whose condition Write appends, in brackets when asked.
@@ -520,11 +522,8 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
         if (!D || D == FModel.NullCondition())
             NotEnoughInfo();
     }
-    const QString &Field = Simple ? FieldText(*Simple->Field(), ComparesLowered(C)) : NoText;
-    const TSimpleDSTableList *Tables = C.GetTables();
-    const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
-    const TDSTable *Main =
-        FResult.FRTables->Count() > 0 ? FResult.FRTables->GetItem(0)->Table : nullptr;
+    const TFieldText *Field = Simple ? &FieldText(*Simple->Field()) : nullptr;
+    const bool Lowered = ComparesLowered(C);
     const void *Source = Simple ? static_cast<const void *>(Simple->DSOperator())
                                 : static_cast<const TCustomCond &>(C).DSCondition();
     const std::vector<TTemplatePiece> &Template = TemplateOf(C, Source);
@@ -535,16 +534,25 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
             S += P.Text;
             break;
         case TTemplatePiece::pkField:
-            S += Simple ? Field : P.Text;
+            if (Field)
+                AppendField(*Field, Lowered, S);
+            else
+                S += P.Text;
             break;
-        case TTemplatePiece::pkTable:
+        case TTemplatePiece::pkTable: {
+            const TSimpleDSTableList *Tables = C.GetTables();
+            const TDSTable *Table = Tables && Tables->Count() > 0 ? Tables->Items(0) : nullptr;
             S += Table ? Table->TableName() : P.Text;
             break;
-        case TTemplatePiece::pkMain:
+        }
+        case TTemplatePiece::pkMain: {
+            const TRTableList &Placed = *FResult.FRTables;
+            const TDSTable *Main = Placed.Count() > 0 ? Placed.GetItem(0)->Table : nullptr;
             S += Main ? Main->TableName() : P.Text;
             break;
+        }
         case TTemplatePiece::pkValue:
-            AppendValue(C, P, S);
+            AppendValue(C, P, Lowered, S);
             break;
         }
     }
@@ -563,28 +571,61 @@ const std::vector<TTemplatePiece> &TQueryBuild::TemplateOf(const TFilterCond &C,
     const std::pair<const void *, int> Key{Source, C.GetValueCount()};
     auto Found = FTemplateOf.find(Key);
     if (Found == FTemplateOf.end())
-        Found = FTemplateOf.emplace(Key, TemplatePieces(C.GetSQLExpr(), Key.second)).first;
+        Found = FTemplateOf.emplace(Key, TemplatePieces(Source, C.GetSQLExpr(), Key.second)).first;
     return *Found->second;
 }
 
-const QString &TQueryBuild::FieldText(const TDSField &Field, bool Lowered) {
-    const std::pair<const void *, int> Key{&Field, Lowered};
-    auto Found = FFieldTexts.find(Key);
+const TQueryBuild::TFieldText &TQueryBuild::FieldText(const TDSField &Field) {
+    auto Found = FFieldTexts.find(&Field);
     if (Found == FFieldTexts.end()) {
-        const QString Text = FBareNames ? Field.FilterSQLExpr() : Field.SQLExpr();
-        Found =
-            FFieldTexts.emplace(Key, Lowered ? LowerText(*FModel.SQLFormats(), Text) : Text).first;
+        const TDSTable *Table = FBareNames ? nullptr : Field.SQLExprTable();
+        Found = FFieldTexts
+                    .emplace(&Field,
+                             TFieldText{Table ? Table->WhereExpr() : QString(),
+                                        FBareNames ? Field.FilterSQLExpr() : Field.SQLExprColumn(),
+                                        Table != nullptr})
+                    .first;
     }
     return Found->second;
 }
 
+// In the model's lowering function when Lowered.
+void TQueryBuild::AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const {
+    if (Lowered) {
+        S += FModel.SQLFormats()->LowerFunc();
+        S += u'(';
+    }
+    if (Field.Qualified) {
+        S += Field.Table;
+        S += u'.';
+    }
+    S += Field.Column;
+    if (Lowered)
+        S += u')';
+}
+
+// A source's slot keeps the text it had at an earlier build, so an unchanged text is found
+// without hashing it. The text alone decides: the source only picks the slot.
 std::shared_ptr<const std::vector<TTemplatePiece>>
-TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
+TQueryBuild::TemplatePieces(const void *Source, const QString &Template, int ValueCount) {
+    struct TRecent {
+        int Count = 0;
+        QString Text;
+        std::shared_ptr<const std::vector<TTemplatePiece>> Pieces;
+    };
+    thread_local std::array<TRecent, 64> Recent;
+    const auto Mixed = (reinterpret_cast<std::uintptr_t>(Source) >> 4) * 0x9E3779B97F4A7C15u;
+    TRecent &Slot = Recent[(Mixed >> 58) ^ std::uintptr_t(ValueCount & 63)];
+    if (Slot.Pieces && Slot.Count == ValueCount && Slot.Text == Template)
+        return Slot.Pieces;
     thread_local TKeptByText<std::vector<TTemplatePiece>> Split;
-    return Split.Get(Template, ValueCount, [&] {
+    Slot.Pieces = Split.Get(Template, ValueCount, [&] {
         return std::make_shared<const std::vector<TTemplatePiece>>(
             SplitTemplate(Template, ValueCount));
     });
+    Slot.Count = ValueCount;
+    Slot.Text = Template;
+    return Slot.Pieces;
 }
 
 // The panel

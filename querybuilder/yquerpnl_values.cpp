@@ -42,7 +42,7 @@ bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
 }
 
 // Whether Locale reads plain numbers as C does.
-bool ReadsPlainNumbers(const QLocale &Locale) {
+bool LocaleReadsPlainNumbers(const QLocale &Locale) {
     return Locale.decimalPoint() == u"." && Locale.zeroDigit() == u"0" &&
            Locale.negativeSign() == u"-";
 }
@@ -57,10 +57,6 @@ bool ComparesLowered(const TFilterCond &C) {
            ZVStringTypes.Contains(S.ExprType());
 }
 
-QString LowerText(const TSQLFormats &Formats, const QString &SQL) {
-    return Formats.LowerFunc() + u'(' + SQL + u')';
-}
-
 QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const {
     TSQLText Text;
     TQueryBuild::AppendValueText(*this, *Cond, Index, Text);
@@ -70,16 +66,21 @@ QString TQueryPanelCore::ExtractValue(const TFilterCond *Cond, int Index) const 
 void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                   TSQLText &Out) {
     Panel.CheckModel();
+    if (Index > Cond.GetValueCount())
+        Out += Cond.GetValue(Index);
+    else
+        AppendTypedValue(Panel, Cond, Index, Cond.GetValueType(Index), Cond.GetValueKind(Index),
+                         Out);
+}
+
+void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
+                                   TFieldType Type, TValueKind Kind, TSQLText &Out) {
     const QString &V = Cond.GetValue(Index);
-    if (Index > Cond.GetValueCount()) {
-        Out += V;
-        return;
-    }
-    const TFieldType Type = Cond.GetValueType(Index);
     const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
-    const QString Text = V.isEmpty() ? EmptyDefault(Type, Formats) : V;
-    if (Cond.GetValueKind(Index) != vkList) {
-        Out += Panel.ProcessScalarValue(&Cond, Index, Text);
+    const QString Default = V.isEmpty() ? EmptyDefault(Type, Formats) : QString();
+    const QString &Text = V.isEmpty() ? Default : V;
+    if (Kind != vkList) {
+        AppendScalarValue(Panel, Kind, Type, Text, Out);
         return;
     }
     const QStringView Q =
@@ -100,7 +101,7 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
         Item.resize(ItemText.size());
         std::copy(ItemText.begin(), ItemText.end(), Item.begin());
         Out += Q;
-        Out += Panel.ProcessScalarValue(&Cond, Index, Item);
+        AppendScalarValue(Panel, Kind, Type, Item, Out);
         Out += Q;
         if (Lower)
             Out += u')';
@@ -108,23 +109,44 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
 }
 
 // Every value leaves here as a literal of its type or as the inner text of a string literal;
-// only a sub-query, SQL by design, passes unchanged.
+// only a sub-query, SQL by design, passes unchanged. Text that needs no change is appended as
+// it is.
+void TQueryBuild::AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kind, TFieldType Type,
+                                    const QString &Text, TSQLText &Out) {
+    if (Kind == vkSubQuery) {
+        Out += Text;
+        return;
+    }
+    if (ZVDateTimeTypes.Contains(Type)) {
+        Out += Panel.ProcessDateValue(Type, Text, true);
+        return;
+    }
+    if (ZVFloatTypes.Contains(Type)) {
+        const QStringView Trimmed = QStringView(Text).trimmed();
+        if (IsPlainFloatText(Panel, Type, Trimmed))
+            Out += Trimmed;
+        else
+            Out += Panel.ProcessFloatValue(Type, Text);
+        return;
+    }
+    const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
+    if (Type == ftBoolean)
+        Out += TSQLDialect::StringLiteralText(TSQLDialect(Formats).BooleanLiteral(Text));
+    else if (!NeedsQuotes(Type, Formats) && !Text.isEmpty())
+        Out += TSQLDialect(Formats).NumberLiteralIn(Text, Type);
+    else if (TSQLDialect::IsStringLiteralText(Text))
+        Out += Text;
+    else
+        Out += TSQLDialect::StringLiteralText(Text);
+}
+
 QString TQueryPanelCore::ProcessScalarValue(const TFilterCond *Cond, int Index,
                                             const QString &Text) const {
     CheckModel();
-    if (Cond->GetValueKind(Index) == vkSubQuery)
-        return Text;
-    const TFieldType Type = Cond->GetValueType(Index);
-    if (ZVDateTimeTypes.Contains(Type))
-        return ProcessDateValue(Type, Text, true);
-    if (ZVFloatTypes.Contains(Type))
-        return ProcessFloatValue(Type, Text);
-    const TSQLFormats &Formats = *FDbStruct->SQLFormats();
-    if (Type == ftBoolean)
-        return TSQLDialect::StringLiteralText(TSQLDialect(Formats).BooleanLiteral(Text));
-    if (NeedsQuotes(Type, Formats) || Text.isEmpty())
-        return TSQLDialect::StringLiteralText(Text);
-    return TSQLDialect(Formats).NumberLiteral(Text, Type);
+    TSQLText Out;
+    TQueryBuild::AppendScalarValue(*this, Cond->GetValueKind(Index), Cond->GetValueType(Index),
+                                   Text, Out);
+    return Out.ToString();
 }
 
 QString TQueryPanelCore::ProcessDateValue(TFieldType FieldType, const QString &Value,
@@ -144,17 +166,29 @@ QString TQueryPanelCore::ProcessDateValue(TFieldType FieldType, const QString &V
     return Qt.time() == QTime(0, 0) ? Date : Date + u' ' + Time;
 }
 
+// Outside a build the locale is not asked: every number goes the long way.
+bool TQueryBuild::ReadsPlainNumbers(const TQueryPanelCore &Panel) {
+    std::optional<bool> *Plain = Panel.FPlainNumbers;
+    if (Plain && !Plain->has_value())
+        *Plain = LocaleReadsPlainNumbers(QLocale());
+    return Plain && **Plain;
+}
+
+// The general form is plain decimal text of at most 21 characters.
+bool TQueryBuild::IsPlainFloatText(const TQueryPanelCore &Panel, TFieldType Type,
+                                   QStringView Trimmed) {
+    return Type != ftCurrency && ReadsPlainNumbers(Panel) && IsGeneralFloatText(Trimmed);
+}
+
 // The user types numbers in the own locale; SQL takes them with ".".
 QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &Value) const {
     if (!ZVFloatTypes.Contains(FieldType))
         return Value;
     const QString Text = Value.trimmed();
+    if (TQueryBuild::IsPlainFloatText(*this, FieldType, Text))
+        return Text;
     double Number = 0;
-    if (FPlainNumbers && !FPlainNumbers->has_value())
-        *FPlainNumbers = ReadsPlainNumbers(QLocale());
-    if (FPlainNumbers && **FPlainNumbers && IsPlainDecimal(Text, 30, true)) {
-        if (FieldType != ftCurrency && IsGeneralFloatText(Text))
-            return Text;
+    if (TQueryBuild::ReadsPlainNumbers(*this) && IsPlainDecimal(Text, 30, true)) {
         char Ascii[32];
         std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
         std::from_chars(Ascii, Ascii + Text.size(), Number);
@@ -171,7 +205,8 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 
 // Appends what takes the place of value P of condition C in the template: a parameter name,
 // or the value as a literal with the template's quotes where they fit.
-void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText &Out) {
+void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered,
+                              TSQLText &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
         const QString Format = P.Quoted
                                    ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
@@ -196,14 +231,14 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, TSQLText 
         Open = Close = u"'";
     }
     // A list lowers each of its items.
-    const bool Lowered = Kind != vkList && ComparesLowered(C);
+    const bool Lowered = Kind != vkList && CondLowered;
     const qsizetype Start = Out.Size();
     if (Lowered) {
         Out += FModel.SQLFormats()->LowerFunc();
         Out += u'(';
     }
     Out += Open;
-    AppendValueText(FPanel, C, P.Value, Out);
+    AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
     Out += Close;
     if (Lowered)
         Out += u')';

@@ -523,6 +523,10 @@ TEST_F(TModelTest, TableByNameMatchesByWhat) {
         {1, "Order Details", nullptr},
         {2, "DETAILS", Orders},
         {3, "Order Details - Order_Details", Orders},
+        {3, "ORDER DETAILS - order_details", Orders},
+        {3, "Order Details-Order_Details", nullptr},
+        {3, "Order Details - Order_Detail", nullptr},
+        {3, "Order - Details - Order_Details", nullptr},
         {4, "\"Order Details\" Order_Details", Orders}, // a blank makes AddTable quote
         {4, "Order Details Order_Details", nullptr},
         {5, "DBO.order details", Orders},
