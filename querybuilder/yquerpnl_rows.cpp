@@ -415,16 +415,9 @@ void TFilterRow::LogOpLabelDropUp(int ItemIndex, bool Accepted) {
 // Brackets
 
 TFilterBracket::TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
-    : TFilterRow(AQuerPnl, AParentBracket, frtBracket) {
-    QString Title = AQuerPnl->GetTitle(QStringLiteral("ttlBracket"));
-    if (Title.isEmpty()) {
-        const QStringList &Titles = AQuerPnl->Titles();
-        if (Titles.size() < 2)
-            throw EListError::OutOfBounds(1);
-        Title = Titles[1].section(u'=', 1);
-    }
-    SetTitle(Title, 5);
-    SetLinkType(AQuerPnl->DefaultLinkType());
+    : TFilterRow(AQuerPnl, AParentBracket, frtBracket), FLinkType(AQuerPnl->DefaultLinkType()) {
+    // A new bracket is neither shown nor placed: its words are all that its link type changes.
+    SetTitleWords(AQuerPnl->BracketTitleWords());
     // Most brackets hold a few rows: one block for them.
     FRows.reserve(4);
 }
@@ -433,13 +426,22 @@ TFilterBracket::~TFilterBracket() {
     ClearRows();
 }
 
-void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
+std::array<QString, 2> TFilterBracket::TitleWords(const QString &Title, int ErrCode) {
     const qsizetype At = Title.indexOf(u'@');
     if (At < 0)
         throw EYQueryPanelError(ErrCode, ErrCode == 4 ? QStringLiteral("Invalid filter title")
                                                       : QStringLiteral("Invalid string format"));
+    return {QStringView(Title).left(At).trimmed().toString(),
+            QStringView(Title).mid(At + 1).trimmed().toString()};
+}
+
+void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
+    SetTitleWords(TitleWords(Title, ErrCode));
+}
+
+void TFilterBracket::SetTitleWords(const std::array<QString, 2> &Words) {
     TRowWord Before;
-    Before.Caption = Title.left(At).trimmed();
+    Before.Caption = Words[0];
     SetWord(wdField, std::move(Before));
     TRowWord Link;
     Link.Kind = wkPopup;
@@ -447,7 +449,7 @@ void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
     SetWord(wdOperator, std::move(Link));
     FillLinkTypes();
     TRowWord After;
-    After.Caption = Title.mid(At + 1).trimmed();
+    After.Caption = Words[1];
     SetWord(wdValue1, std::move(After));
 }
 

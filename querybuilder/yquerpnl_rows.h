@@ -328,6 +328,8 @@ public:
     // The words of the bracket from Title (text before and after "@"): the panel gives the
     // root its header sentence this way. Raises ErrCode when Title holds no "@".
     void SetTitle(const QString &Title, int ErrCode);
+    // The trimmed texts before and after the "@" of Title; raises ErrCode when it holds none.
+    static std::array<QString, 2> TitleWords(const QString &Title, int ErrCode);
 
     int InsertRow(int Index, std::unique_ptr<TFilterRow> ARow);
     int AddRow(std::unique_ptr<TFilterRow> ARow) { return InsertRow(RowCount(), std::move(ARow)); }
@@ -378,6 +380,7 @@ private:
     template <class T> T *InsertNew(int Index, std::unique_ptr<T> Row);
     void InternalDeleteRow(int Index);
     void FillLinkTypes();
+    void SetTitleWords(const std::array<QString, 2> &Words);
     int KindOfRows(int Count) const;
 
     TFilterLinkType FLinkType = fltAll;
