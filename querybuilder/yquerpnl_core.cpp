@@ -419,10 +419,10 @@ TSimpleCond *TQueryPanelCore::AddCondition(TFilterBracket *Bracket, TDSField *Fi
 TSimpleCond *TQueryPanelCore::AddConditionNum(TFilterBracket *Bracket, int RowNum,
                                               TDSField *Field) {
     TSimpleCond *Row = Bracket->InsertSimpleCondByNum(RowNum);
-    const auto Alive = Row->Liveness();
+    const TRowWatch Alive(*Row);
     if (Field)
         Row->SetField(Field);
-    if (Alive.expired())
+    if (Alive.Freed())
         return nullptr;
     AfterInsert(Row, Bracket);
     return Row;

@@ -98,6 +98,22 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
     return P;
 }
 
+// Watches
+
+TRowWatch::TRowWatch(const TFilterRow &Row) : FRow(&Row), FNext(Row.FWatches) {
+    Row.FWatches = this;
+}
+
+TRowWatch::~TRowWatch() {
+    if (!FRow)
+        return;
+    // Watches live on the stack, so this one is normally the last made.
+    TRowWatch **Link = &FRow->FWatches;
+    while (*Link != this)
+        Link = &(*Link)->FNext;
+    *Link = FNext;
+}
+
 // Rows
 
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
@@ -122,6 +138,14 @@ TFilterRow::~TFilterRow() {
     }
     if (FQueryPanel->CurrentRow() == this && !FQueryPanel->IsPanelDestroying())
         FQueryPanel->CurrentRowDestroyed(this);
+    for (TRowWatch *W = FWatches; W; W = W->FNext)
+        W->FRow = nullptr;
+}
+
+std::weak_ptr<char> TFilterRow::Liveness() const {
+    if (!FAlive)
+        FAlive = std::make_shared<char>();
+    return FAlive;
 }
 
 void TFilterRow::EnsureView() {

@@ -25,6 +25,7 @@ namespace zv {
 
 class TFilterBracket;
 class TFilterCond;
+class TFilterRow;
 class TQueryPanelCore;
 class TSimpleCond;
 class TCustomCond;
@@ -179,6 +180,23 @@ public:
     virtual QWidget *Control(int) const { return nullptr; }
 };
 
+// Watches a row from the stack: Freed tells whether the row was freed since the watch began
+// (a row checks it after firing an application event). Unlike Liveness it allocates nothing.
+class ZV_EXPORT TRowWatch {
+public:
+    explicit TRowWatch(const TFilterRow &Row);
+    ~TRowWatch();
+    TRowWatch(const TRowWatch &) = delete;
+    TRowWatch &operator=(const TRowWatch &) = delete;
+
+    bool Freed() const { return !FRow; }
+
+private:
+    friend class TFilterRow;
+    const TFilterRow *FRow;
+    TRowWatch *FNext; // the row's watch made before this one
+};
+
 // A row of the tree: a bracket or a condition. Its words are data (Word); its view shows them.
 class ZV_EXPORT TFilterRow : public TObject {
 public:
@@ -210,8 +228,8 @@ public:
     int CurrentControlIndex() const { return FCurrentControlIndex; }
     void SetCurrentControlIndex(int Value) { FCurrentControlIndex = Value; }
     bool IsRoot() const { return !FParentBracket; }
-    // Expires when the row is freed: a row checks it after firing an application event.
-    std::weak_ptr<char> Liveness() const { return FAlive; }
+    // Expires when the row is freed (made when first asked for).
+    std::weak_ptr<char> Liveness() const;
 
     // Word Slot (1 to 5, 9); nullptr when the row has none.
     TRowWord *Word(int Slot) const;
@@ -288,6 +306,7 @@ protected:
 
 private:
     friend class TFilterBracket;
+    friend class TRowWatch;
 
     // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
@@ -308,7 +327,8 @@ private:
     int FCurrentControlIndex = 0;
     TRowState FRowState = rsNormal;
     int FIndex = 0; // position in the parent bracket
-    std::shared_ptr<char> FAlive = std::make_shared<char>();
+    mutable std::shared_ptr<char> FAlive;
+    mutable TRowWatch *FWatches = nullptr; // the last watch made, which links to the others
     std::shared_ptr<void> FOleObject;
 };
 

@@ -305,6 +305,39 @@ TEST_F(TRowTreeTest, BracketTitleWithoutAtRaises) {
     EXPECT_EQ(Root()->RowCount(), 0);
 }
 
+TEST_F(TRowTreeTest, NewBracketsTakeTheBracketTitleAsItStands) {
+    TFilterBracket *Before = Panel.AddBracket(Root());
+    Panel.SetTitle(QStringLiteral("ttlBracket"), QStringLiteral(" when @ hold "));
+    TFilterBracket *After = Panel.AddBracket(Root());
+    EXPECT_EQ(Before->Word(wdField)->Caption, QString());
+    EXPECT_EQ(Before->Word(wdValue1)->Caption, QStringLiteral("of the following apply"));
+    EXPECT_EQ(After->Word(wdField)->Caption, QStringLiteral("when"));
+    EXPECT_EQ(After->Word(wdValue1)->Caption, QStringLiteral("hold"));
+}
+
+TEST_F(TRowTreeTest, WatchesTellWhetherTheirRowWasFreed) {
+    TSimpleCond *A = Panel.AddCondition(Root());
+    TSimpleCond *B = Panel.AddCondition(Root());
+    const TRowWatch OnA(*A);
+    {
+        const TRowWatch OnB(*B);
+        const TRowWatch OnAAgain(*A);
+        const std::weak_ptr<char> Alive = A->Liveness();
+        Panel.DeleteRow(A);
+        EXPECT_TRUE(OnAAgain.Freed());
+        EXPECT_TRUE(Alive.expired());
+        EXPECT_FALSE(OnB.Freed());
+    }
+    EXPECT_TRUE(OnA.Freed());
+    // Watches that end out of the order they were made in.
+    auto First = std::make_unique<TRowWatch>(*B);
+    const auto Second = std::make_unique<TRowWatch>(*B);
+    First.reset();
+    EXPECT_FALSE(Second->Freed());
+    Panel.ClearRows();
+    EXPECT_TRUE(Second->Freed());
+}
+
 } // namespace
 
 namespace {
