@@ -540,6 +540,12 @@ void TSimpleCond::RefreshValueEditor() {
 }
 
 void TSimpleCond::SetValue(int Index, const QString &AValue) {
+    // A load refreshes no list, so it keeps no copy of the parameter lines, whose change would
+    // then copy them all.
+    if (FQueryPanel->State() == stLoading) {
+        TFilterCond::SetValue(Index, AValue);
+        return;
+    }
     const QStringList Before = FQueryPanel->SQLParams();
     const TRowWatch Alive(*this);
     TFilterCond::SetValue(Index, AValue);
