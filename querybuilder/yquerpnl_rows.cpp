@@ -221,9 +221,32 @@ void TFilterRow::WordChanged(int Slot) {
         FView->WordChanged(Slot);
 }
 
+const QString &TFilterRow::RowID() const {
+    if (FPlaceID) {
+        FRowID = FParentBracket->ChildRowID(FIndex);
+        FPlaceID = false;
+    }
+    return FRowID;
+}
+
 void TFilterRow::SetRowID(const QString &Value) {
-    if (Value != FRowID)
-        FRowID = Value;
+    if (Value == RowID())
+        return;
+    KeepInnerIDs();
+    FRowID = Value;
+}
+
+void TFilterRow::KeepInnerIDs() {
+    if (FRowType == frtBracket)
+        for (const auto &Row : static_cast<TFilterBracket *>(this)->FRows)
+            Row->RowID();
+}
+
+void TFilterRow::LeavePlace(bool Freed) {
+    if (Freed)
+        FPlaceID = false;
+    else
+        RowID();
 }
 
 void TFilterRow::SetRowNum(int Value) {
@@ -236,7 +259,7 @@ void TFilterRow::SetRowNum(int Value) {
 }
 
 int TFilterRow::RowLevel() const {
-    return static_cast<int>(FRowID.count(u'.'));
+    return static_cast<int>(RowID().count(u'.'));
 }
 
 int TFilterRow::RowIndex() const {
@@ -346,6 +369,8 @@ void TFilterRow::UpdateLogOpLabel() {
 void TFilterRow::MoveUp() {
     if (FParentBracket && FIndex > 0) {
         auto &Rows = FParentBracket->FRows;
+        LeavePlace();
+        Rows[FIndex - 1]->LeavePlace();
         std::swap(Rows[FIndex], Rows[FIndex - 1]);
         std::swap(Rows[FIndex]->FIndex, Rows[FIndex - 1]->FIndex);
         KindsChanged();
@@ -512,11 +537,14 @@ int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
     if (Index < 0 || Index > RowCount())
         throw EListError::OutOfBounds(Index);
     TFilterRow *Row = ARow.get();
+    for (int i = Index; i < RowCount(); ++i)
+        FRows[i]->LeavePlace();
+    Row->KeepInnerIDs();
     Row->FParentBracket = this;
     FRows.insert(FRows.begin() + Index, std::move(ARow));
     for (int i = Index; i < RowCount(); ++i)
         FRows[i]->FIndex = i;
-    Row->SetRowID(ChildRowID(Index));
+    Row->FPlaceID = true;
     FQueryPanel->RowInserted(Row);
     Row->KindsChanged();
     FQueryPanel->QueryChanged();
@@ -536,7 +564,14 @@ QString TFilterBracket::ChildRowID(int Index) const {
 }
 
 std::unique_ptr<TFilterRow> TFilterBracket::ExtractRow(int Index) {
+    return TakeRow(Index, false);
+}
+
+std::unique_ptr<TFilterRow> TFilterBracket::TakeRow(int Index, bool Freed) {
     GetRow(Index);
+    for (int i = Index + 1; i < RowCount(); ++i)
+        FRows[i]->LeavePlace();
+    FRows[Index]->LeavePlace(Freed);
     auto Row = std::move(FRows[Index]);
     FRows.erase(FRows.begin() + Index);
     for (int i = Index; i < RowCount(); ++i)
@@ -598,7 +633,7 @@ TCustomCond *TFilterBracket::AddCustomCond(TDSCondition *DSCondition) {
 
 void TFilterBracket::InternalDeleteRow(int Index) {
     // The row leaves the list before it is freed, so nothing it triggers finds it there.
-    ExtractRow(Index).reset();
+    TakeRow(Index, true).reset();
     TFilterBracket *Parent = ParentBracket();
     if (Parent && FRows.empty() &&
         FQueryPanel->Appearance()->Options().Contains(aoNonEmptyBrackets))
@@ -615,7 +650,7 @@ void TFilterBracket::DeleteRow(int Index) {
 
 void TFilterBracket::ClearRows() {
     while (!FRows.empty())
-        ExtractRow(RowCount() - 1).reset();
+        TakeRow(RowCount() - 1, true).reset();
     FQueryPanel->QueryChanged();
 }
 

@@ -209,7 +209,9 @@ public:
     TRowState RowState() const { return FRowState; }
     TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
     TFilterBracket *ParentBracket() const { return FParentBracket; }
-    const QString &RowID() const { return FRowID; }
+    // The bracket's identifier, the row's position from 1 and a dot, as the row took it when it
+    // entered its place (made when first asked for), or what SetRowID gave it last.
+    const QString &RowID() const;
     void SetRowID(const QString &Value);
     int RowNum() const { return FRowNum; }
     // Stores the number and places the row.
@@ -308,6 +310,11 @@ private:
     friend class TFilterBracket;
     friend class TRowWatch;
 
+    // The identifiers of the rows inside this one are made before its own changes.
+    void KeepInnerIDs();
+    // The row is about to leave its place: it keeps the identifier it took there (Freed: it is
+    // freed, and needs none).
+    void LeavePlace(bool Freed = false);
     // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
 
@@ -318,7 +325,9 @@ private:
     // handler is given a value word before the row takes it, and may keep it.
     std::array<std::unique_ptr<TRowWord>, 3> FValueWords;
     std::unique_ptr<TRowView> FView;
-    QString FRowID;
+    mutable QString FRowID;
+    // The row took the identifier of its place, which is still to be made.
+    mutable bool FPlaceID = false;
     TFilterBracket *FParentBracket;
     int FRowNum = -1;
     bool FVisible = false;
@@ -398,6 +407,7 @@ private:
     friend class TFilterRow;
     friend class TQueryPanelCore;
     template <class T> T *InsertNew(int Index, std::unique_ptr<T> Row);
+    std::unique_ptr<TFilterRow> TakeRow(int Index, bool Freed);
     void InternalDeleteRow(int Index);
     void FillLinkTypes();
     void SetTitleWords(const std::array<QString, 2> &Words);
