@@ -284,17 +284,17 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
                          TDSField *AField, TDSOperator *AOperator)
     : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
     const TQPAppearance &A = *AQuerPnl->Appearance();
-    TRowWord FieldList;
+    TRowWord &FieldList = NewFixedWord(wdField);
     const bool Popup = A.Options().Contains(aoPopupField);
     FieldList.Kind = Popup ? wkPopup : wkListBox;
     FieldList.MaxItemCount = Popup ? AQuerPnl->MaxPopupItemCount() : 0;
     FieldList.UseForm = !Popup && AQuerPnl->IsActiveX();
     FieldList.Color = A.FieldColor();
-    SetWord(wdField, std::move(FieldList));
-    TRowWord OpList;
+    WordChanged(wdField);
+    TRowWord &OpList = NewFixedWord(wdOperator);
     OpList.Kind = wkPopup;
     OpList.Color = A.OperatorColor();
-    SetWord(wdOperator, std::move(OpList));
+    WordChanged(wdOperator);
     FillFieldList();
     const TRowWord &Fields = *Word(wdField);
     if (!AField && !Fields.Values.isEmpty())

@@ -199,6 +199,13 @@ TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
     return **W;
 }
 
+TRowWord &TFilterRow::NewFixedWord(int Slot) {
+    std::optional<TRowWord> &W = *FixedPlace(Slot);
+    const unsigned Generation = W ? W->Generation + 1 : 0;
+    W.emplace().Generation = Generation;
+    return *W;
+}
+
 TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
     if (FixedPlace(Slot)) {
         if (AWord)
@@ -489,13 +496,12 @@ void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
 }
 
 void TFilterBracket::SetTitleWords(const std::array<QString, 2> &Words) {
-    TRowWord Before;
-    Before.Caption = Words[0];
-    SetWord(wdField, std::move(Before));
-    TRowWord Link;
+    NewFixedWord(wdField).Caption = Words[0];
+    WordChanged(wdField);
+    TRowWord &Link = NewFixedWord(wdOperator);
     Link.Kind = wkPopup;
     Link.Color = FQueryPanel->Appearance()->BoolOpColor();
-    SetWord(wdOperator, std::move(Link));
+    WordChanged(wdOperator);
     FillLinkTypes();
     TRowWord After;
     After.Caption = Words[1];

@@ -296,6 +296,9 @@ protected:
     TRowWord &SetWord(int Slot, TRowWord AWord);
     // As above with AWord given; frees word Slot with nullptr.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
+    // A fixed word (field, operator, and/or) made anew in its place, to be filled before
+    // WordChanged tells the view.
+    TRowWord &NewFixedWord(int Slot);
     void WordChanged(int Slot);
     // This row entered its bracket, changed its field or (a bracket) lost a row: the kinds of
     // the brackets around it may have changed, and their field lists follow.
