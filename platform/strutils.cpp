@@ -198,10 +198,15 @@ QString LineValue(const QString &Line) {
 }
 
 qsizetype IndexOfName(const QStringList &Lines, const QString &Name) {
+    // A line whose start matches Name holds a "=" before Name's end only where Name does: then
+    // no line is named Name. Otherwise the "=" right after that start makes the line's name.
+    const qsizetype N = Name.size();
+    if (Name.contains(u'='))
+        return -1;
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         const QString &Line = Lines[i];
-        if (Line.indexOf(u'=') == Name.size() &&
-            CompareTextAscii(QStringView(Line).left(Name.size()), Name) == 0)
+        if (Line.size() > N && Line[N] == u'=' &&
+            CompareTextAscii(QStringView(Line).left(N), Name) == 0)
             return i;
     }
     return -1;

@@ -80,9 +80,9 @@ void TFilterCond::SetValue(int Index, const QString &AValue) {
     Value = AValue;
     if (Index == 1)
         UpdateSQLParams();
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     DoValueChange(Index, Value);
-    if (Alive.expired())
+    if (Alive.Freed())
         return;
     PlaceRow();
     Repaint();
@@ -148,22 +148,22 @@ void TFilterCond::ForgetParam(int Index) {
 void TFilterCond::SetValueIsParam(int Index, bool Value) {
     if (Index < 1 || Index > 2 || Index > GetValueCount() || GetValueIsParam(Index) == Value)
         return;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     if (Value)
         FQueryPanel->QResult()->AddParameter(this, Index);
     else
         SetParam(Index, nullptr);
-    if (!Alive.expired())
+    if (!Alive.Freed())
         DoConditionChange(Index + 2);
 }
 
 void TFilterCond::EnabledChanged() {
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     TFilterRow::EnabledChanged();
-    if (Alive.expired())
+    if (Alive.Freed())
         return;
     DoConditionChange(0);
-    if (!Alive.expired() && ParentBracket())
+    if (!Alive.Freed() && ParentBracket())
         ParentBracket()->CheckIfAllDisabled();
 }
 
@@ -199,9 +199,9 @@ void TFilterCond::DoValueChange(int Index, const QString &Value) {
         W->Caption = DateCaption(Index, Value);
     QString Caption = GetValueCaption(Index);
     if (const auto &Handler = FQueryPanel->OnSetValue()) {
-        const auto Alive = Liveness();
+        const TRowWatch Alive(*this);
         Handler(this, Index, Value, Caption);
-        if (Alive.expired())
+        if (Alive.Freed())
             return;
         W = Word(SlotOf(Index));
         if (!W)
@@ -223,12 +223,12 @@ void TFilterCond::ValueAltClick(int Slot) {
     if (!FQueryPanel->Appearance()->Options().Contains(aoAllowParams))
         return;
     TQueryPanelCore *Panel = FQueryPanel;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     SetValueIsParam(Slot == wdValue1 ? 1 : 2, true);
-    if (Alive.expired())
+    if (Alive.Freed())
         return;
     Panel->QueryChanged();
-    if (Alive.expired())
+    if (Alive.Freed())
         return;
     PlaceRow();
     Repaint();
@@ -272,9 +272,9 @@ std::unique_ptr<TRowWord> TFilterCond::CreateAutoWord(int Index) const {
 
 void TFilterCond::WordChosen(int Slot, const QString &AValue, int) {
     const int Index = Slot == wdValue1 ? 1 : 2;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     SetValueIsParam(Index, false);
-    if (!Alive.expired())
+    if (!Alive.Freed())
         SetValue(Index, AValue);
 }
 
@@ -284,17 +284,17 @@ TSimpleCond::TSimpleCond(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBrack
                          TDSField *AField, TDSOperator *AOperator)
     : TFilterCond(AQuerPnl, AParentBracket, frtSimpleCondition) {
     const TQPAppearance &A = *AQuerPnl->Appearance();
-    TRowWord FieldList;
+    TRowWord &FieldList = NewFixedWord(wdField);
     const bool Popup = A.Options().Contains(aoPopupField);
     FieldList.Kind = Popup ? wkPopup : wkListBox;
     FieldList.MaxItemCount = Popup ? AQuerPnl->MaxPopupItemCount() : 0;
     FieldList.UseForm = !Popup && AQuerPnl->IsActiveX();
     FieldList.Color = A.FieldColor();
-    SetWord(wdField, std::move(FieldList));
-    TRowWord OpList;
+    WordChanged(wdField);
+    TRowWord &OpList = NewFixedWord(wdOperator);
     OpList.Kind = wkPopup;
     OpList.Color = A.OperatorColor();
-    SetWord(wdOperator, std::move(OpList));
+    WordChanged(wdOperator);
     FillFieldList();
     const TRowWord &Fields = *Word(wdField);
     if (!AField && !Fields.Values.isEmpty())
@@ -327,7 +327,7 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
         return;
     }
     FField = Value;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     if (Value) {
         const TQPAppearance &A = *FQueryPanel->Appearance();
         TRowWord &FieldWord = *Word(wdField);
@@ -348,7 +348,7 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
             Operator = Value->Operators(0);
         SetOperator(Operator);
         for (const int Index : {1, 2}) {
-            if (Alive.expired())
+            if (Alive.Freed())
                 return;
             if (TSQLParam *P = GetParam(Index)) {
                 FQueryPanel->QResult()->UpdateDisplayName(P);
@@ -360,10 +360,10 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
     } else {
         SetOperator(nullptr);
         for (const int Index : {1, 2})
-            if (!Alive.expired())
+            if (!Alive.Freed())
                 SetValue(Index, QString());
     }
-    if (Alive.expired())
+    if (Alive.Freed())
         return;
     if (ParentBracket()->IndexOf(this) >= 0)
         KindsChanged();
@@ -378,14 +378,14 @@ void TSimpleCond::SetOperator(TDSOperator *Value) {
         Value = Model->NullOperator();
     if (Value == FOperator)
         return;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     if (FOperator && FOperator->ValueKind() == vkSubQuery) {
         FSubQuery.clear();
         SetValueIsParam(1, false);
-        if (Alive.expired())
+        if (Alive.Freed())
             return;
         SetValue(1, QString());
-        if (Alive.expired())
+        if (Alive.Freed())
             return;
     }
     const TDSOperator *Old = FOperator;
@@ -398,10 +398,10 @@ void TSimpleCond::SetOperator(TDSOperator *Value) {
         }
         WordChanged(wdOperator);
         RecreateValueEditor();
-        if (Alive.expired())
+        if (Alive.Freed())
             return;
         ReformatValue(Old);
-        if (Alive.expired())
+        if (Alive.Freed())
             return;
         if (Value->ValFormat().isEmpty()) {
             if (Word(wdSeparator))
@@ -424,7 +424,7 @@ void TSimpleCond::RecreateValueEditor() {
     const QString Caption1 = Word(wdValue1) ? Word(wdValue1)->Caption : QString();
     const QString Caption2 = Word(wdValue2) ? Word(wdValue2)->Caption : QString();
     const int N = FOperator ? FOperator->ParamCount() : 0;
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     for (const int Index : {1, 2}) {
         if (N < Index) {
             if (GetParam(Index))
@@ -432,11 +432,11 @@ void TSimpleCond::RecreateValueEditor() {
             if (Word(SlotOf(Index)))
                 SetWord(SlotOf(Index), nullptr);
             SetValue(Index, QString());
-            if (Alive.expired())
+            if (Alive.Freed())
                 return;
         } else if (!GetValueIsParam(Index)) {
             auto W = CreateValueLabel(Index, true);
-            if (Alive.expired())
+            if (Alive.Freed())
                 return;
             QString V = GetValue(Index);
             // One comma-text item, whatever the model's identifier quotes.
@@ -540,10 +540,16 @@ void TSimpleCond::RefreshValueEditor() {
 }
 
 void TSimpleCond::SetValue(int Index, const QString &AValue) {
+    // A load refreshes no list, so it keeps no copy of the parameter lines, whose change would
+    // then copy them all.
+    if (FQueryPanel->State() == stLoading) {
+        TFilterCond::SetValue(Index, AValue);
+        return;
+    }
     const QStringList Before = FQueryPanel->SQLParams();
-    const auto Alive = Liveness();
+    const TRowWatch Alive(*this);
     TFilterCond::SetValue(Index, AValue);
-    if (Alive.expired() || !FField || FQueryPanel->State() == stLoading ||
+    if (Alive.Freed() || !FField || FQueryPanel->State() == stLoading ||
         FQueryPanel->SQLParams() == Before)
         return;
     FQueryPanel->Root()->RefreshParamValueEditors(this, FField->DisplayName());

@@ -419,10 +419,10 @@ TSimpleCond *TQueryPanelCore::AddCondition(TFilterBracket *Bracket, TDSField *Fi
 TSimpleCond *TQueryPanelCore::AddConditionNum(TFilterBracket *Bracket, int RowNum,
                                               TDSField *Field) {
     TSimpleCond *Row = Bracket->InsertSimpleCondByNum(RowNum);
-    const auto Alive = Row->Liveness();
+    const TRowWatch Alive(*Row);
     if (Field)
         Row->SetField(Field);
-    if (Alive.expired())
+    if (Alive.Freed())
         return nullptr;
     AfterInsert(Row, Bracket);
     return Row;
@@ -659,6 +659,7 @@ void TQueryPanelCore::CheckTitlesSeen() const {
         return;
     FTitlesSeen = FTitles;
     FTitleCache.clear();
+    FBracketWords.reset();
     FLogOpItems = {};
     FLinkTitles = {};
     FLinkItems = {};
@@ -670,6 +671,20 @@ QString TQueryPanelCore::GetTitle(const QString &Name) const {
     if (It == FTitleCache.constEnd())
         It = FTitleCache.insert(Name, zv::GetTitle(FTitles, Name));
     return *It;
+}
+
+const std::array<QString, 2> &TQueryPanelCore::BracketTitleWords() const {
+    CheckTitlesSeen();
+    if (!FBracketWords) {
+        QString Title = GetTitle(QStringLiteral("ttlBracket"));
+        if (Title.isEmpty()) {
+            if (FTitles.size() < 2)
+                throw EListError::OutOfBounds(1);
+            Title = FTitles[1].section(u'=', 1);
+        }
+        FBracketWords = TFilterBracket::TitleWords(Title, 5);
+    }
+    return *FBracketWords;
 }
 
 const TWordItems &TQueryPanelCore::LogOpItems() const {

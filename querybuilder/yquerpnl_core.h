@@ -83,6 +83,9 @@ public:
     QStringList &Titles() { return FTitles; }
     const QStringList &DefTitles() const { return FDefTitles; }
     QString GetTitle(const QString &Name) const;
+    // The texts before and after the "@" of the title of a new bracket, which the brackets share.
+    // Raises code 5 when the title holds no "@".
+    const std::array<QString, 2> &BracketTitleWords() const;
     // The items of a row's "and"/"or" word, which the rows share.
     const TWordItems &LogOpItems() const;
     // The title of a link type, and the items of a bracket's link word for the link types the
@@ -420,6 +423,7 @@ private:
     // the titles detaches the one from the other.
     mutable QStringList FTitlesSeen;
     mutable QHash<QString, QString> FTitleCache;
+    mutable std::optional<std::array<QString, 2>> FBracketWords;
     mutable TWordItems FLogOpItems;
     mutable std::array<QString, 4> FLinkTitles;
     mutable TWordItems FLinkItems;

@@ -98,6 +98,22 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
     return P;
 }
 
+// Watches
+
+TRowWatch::TRowWatch(const TFilterRow &Row) : FRow(&Row), FNext(Row.FWatches) {
+    Row.FWatches = this;
+}
+
+TRowWatch::~TRowWatch() {
+    if (!FRow)
+        return;
+    // Watches live on the stack, so this one is normally the last made.
+    TRowWatch **Link = &FRow->FWatches;
+    while (*Link != this)
+        Link = &(*Link)->FNext;
+    *Link = FNext;
+}
+
 // Rows
 
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
@@ -122,6 +138,14 @@ TFilterRow::~TFilterRow() {
     }
     if (FQueryPanel->CurrentRow() == this && !FQueryPanel->IsPanelDestroying())
         FQueryPanel->CurrentRowDestroyed(this);
+    for (TRowWatch *W = FWatches; W; W = W->FNext)
+        W->FRow = nullptr;
+}
+
+std::weak_ptr<char> TFilterRow::Liveness() const {
+    if (!FAlive)
+        FAlive = std::make_shared<char>();
+    return FAlive;
 }
 
 void TFilterRow::EnsureView() {
@@ -175,6 +199,13 @@ TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
     return **W;
 }
 
+TRowWord &TFilterRow::NewFixedWord(int Slot) {
+    std::optional<TRowWord> &W = *FixedPlace(Slot);
+    const unsigned Generation = W ? W->Generation + 1 : 0;
+    W.emplace().Generation = Generation;
+    return *W;
+}
+
 TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
     if (FixedPlace(Slot)) {
         if (AWord)
@@ -197,9 +228,32 @@ void TFilterRow::WordChanged(int Slot) {
         FView->WordChanged(Slot);
 }
 
+const QString &TFilterRow::RowID() const {
+    if (FPlaceID) {
+        FRowID = FParentBracket->ChildRowID(FIndex);
+        FPlaceID = false;
+    }
+    return FRowID;
+}
+
 void TFilterRow::SetRowID(const QString &Value) {
-    if (Value != FRowID)
-        FRowID = Value;
+    if (Value == RowID())
+        return;
+    KeepInnerIDs();
+    FRowID = Value;
+}
+
+void TFilterRow::KeepInnerIDs() {
+    if (FRowType == frtBracket)
+        for (const auto &Row : static_cast<TFilterBracket *>(this)->FRows)
+            Row->RowID();
+}
+
+void TFilterRow::LeavePlace(bool Freed) {
+    if (Freed)
+        FPlaceID = false;
+    else
+        RowID();
 }
 
 void TFilterRow::SetRowNum(int Value) {
@@ -212,7 +266,7 @@ void TFilterRow::SetRowNum(int Value) {
 }
 
 int TFilterRow::RowLevel() const {
-    return static_cast<int>(FRowID.count(u'.'));
+    return static_cast<int>(RowID().count(u'.'));
 }
 
 int TFilterRow::RowIndex() const {
@@ -322,6 +376,8 @@ void TFilterRow::UpdateLogOpLabel() {
 void TFilterRow::MoveUp() {
     if (FParentBracket && FIndex > 0) {
         auto &Rows = FParentBracket->FRows;
+        LeavePlace();
+        Rows[FIndex - 1]->LeavePlace();
         std::swap(Rows[FIndex], Rows[FIndex - 1]);
         std::swap(Rows[FIndex]->FIndex, Rows[FIndex - 1]->FIndex);
         KindsChanged();
@@ -415,16 +471,9 @@ void TFilterRow::LogOpLabelDropUp(int ItemIndex, bool Accepted) {
 // Brackets
 
 TFilterBracket::TFilterBracket(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket)
-    : TFilterRow(AQuerPnl, AParentBracket, frtBracket) {
-    QString Title = AQuerPnl->GetTitle(QStringLiteral("ttlBracket"));
-    if (Title.isEmpty()) {
-        const QStringList &Titles = AQuerPnl->Titles();
-        if (Titles.size() < 2)
-            throw EListError::OutOfBounds(1);
-        Title = Titles[1].section(u'=', 1);
-    }
-    SetTitle(Title, 5);
-    SetLinkType(AQuerPnl->DefaultLinkType());
+    : TFilterRow(AQuerPnl, AParentBracket, frtBracket), FLinkType(AQuerPnl->DefaultLinkType()) {
+    // A new bracket is neither shown nor placed: its words are all that its link type changes.
+    SetTitleWords(AQuerPnl->BracketTitleWords());
     // Most brackets hold a few rows: one block for them.
     FRows.reserve(4);
 }
@@ -433,21 +482,29 @@ TFilterBracket::~TFilterBracket() {
     ClearRows();
 }
 
-void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
+std::array<QString, 2> TFilterBracket::TitleWords(const QString &Title, int ErrCode) {
     const qsizetype At = Title.indexOf(u'@');
     if (At < 0)
         throw EYQueryPanelError(ErrCode, ErrCode == 4 ? QStringLiteral("Invalid filter title")
                                                       : QStringLiteral("Invalid string format"));
-    TRowWord Before;
-    Before.Caption = Title.left(At).trimmed();
-    SetWord(wdField, std::move(Before));
-    TRowWord Link;
+    return {QStringView(Title).left(At).trimmed().toString(),
+            QStringView(Title).mid(At + 1).trimmed().toString()};
+}
+
+void TFilterBracket::SetTitle(const QString &Title, int ErrCode) {
+    SetTitleWords(TitleWords(Title, ErrCode));
+}
+
+void TFilterBracket::SetTitleWords(const std::array<QString, 2> &Words) {
+    NewFixedWord(wdField).Caption = Words[0];
+    WordChanged(wdField);
+    TRowWord &Link = NewFixedWord(wdOperator);
     Link.Kind = wkPopup;
     Link.Color = FQueryPanel->Appearance()->BoolOpColor();
-    SetWord(wdOperator, std::move(Link));
+    WordChanged(wdOperator);
     FillLinkTypes();
     TRowWord After;
-    After.Caption = Title.mid(At + 1).trimmed();
+    After.Caption = Words[1];
     SetWord(wdValue1, std::move(After));
 }
 
@@ -486,11 +543,14 @@ int TFilterBracket::InsertRow(int Index, std::unique_ptr<TFilterRow> ARow) {
     if (Index < 0 || Index > RowCount())
         throw EListError::OutOfBounds(Index);
     TFilterRow *Row = ARow.get();
+    for (int i = Index; i < RowCount(); ++i)
+        FRows[i]->LeavePlace();
+    Row->KeepInnerIDs();
     Row->FParentBracket = this;
     FRows.insert(FRows.begin() + Index, std::move(ARow));
     for (int i = Index; i < RowCount(); ++i)
         FRows[i]->FIndex = i;
-    Row->SetRowID(ChildRowID(Index));
+    Row->FPlaceID = true;
     FQueryPanel->RowInserted(Row);
     Row->KindsChanged();
     FQueryPanel->QueryChanged();
@@ -510,7 +570,14 @@ QString TFilterBracket::ChildRowID(int Index) const {
 }
 
 std::unique_ptr<TFilterRow> TFilterBracket::ExtractRow(int Index) {
+    return TakeRow(Index, false);
+}
+
+std::unique_ptr<TFilterRow> TFilterBracket::TakeRow(int Index, bool Freed) {
     GetRow(Index);
+    for (int i = Index + 1; i < RowCount(); ++i)
+        FRows[i]->LeavePlace();
+    FRows[Index]->LeavePlace(Freed);
     auto Row = std::move(FRows[Index]);
     FRows.erase(FRows.begin() + Index);
     for (int i = Index; i < RowCount(); ++i)
@@ -572,7 +639,7 @@ TCustomCond *TFilterBracket::AddCustomCond(TDSCondition *DSCondition) {
 
 void TFilterBracket::InternalDeleteRow(int Index) {
     // The row leaves the list before it is freed, so nothing it triggers finds it there.
-    ExtractRow(Index).reset();
+    TakeRow(Index, true).reset();
     TFilterBracket *Parent = ParentBracket();
     if (Parent && FRows.empty() &&
         FQueryPanel->Appearance()->Options().Contains(aoNonEmptyBrackets))
@@ -589,7 +656,7 @@ void TFilterBracket::DeleteRow(int Index) {
 
 void TFilterBracket::ClearRows() {
     while (!FRows.empty())
-        ExtractRow(RowCount() - 1).reset();
+        TakeRow(RowCount() - 1, true).reset();
     FQueryPanel->QueryChanged();
 }
 

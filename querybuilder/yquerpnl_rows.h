@@ -25,6 +25,7 @@ namespace zv {
 
 class TFilterBracket;
 class TFilterCond;
+class TFilterRow;
 class TQueryPanelCore;
 class TSimpleCond;
 class TCustomCond;
@@ -179,6 +180,23 @@ public:
     virtual QWidget *Control(int) const { return nullptr; }
 };
 
+// Watches a row from the stack: Freed tells whether the row was freed since the watch began
+// (a row checks it after firing an application event). Unlike Liveness it allocates nothing.
+class ZV_EXPORT TRowWatch {
+public:
+    explicit TRowWatch(const TFilterRow &Row);
+    ~TRowWatch();
+    TRowWatch(const TRowWatch &) = delete;
+    TRowWatch &operator=(const TRowWatch &) = delete;
+
+    bool Freed() const { return !FRow; }
+
+private:
+    friend class TFilterRow;
+    const TFilterRow *FRow;
+    TRowWatch *FNext; // the row's watch made before this one
+};
+
 // A row of the tree: a bracket or a condition. Its words are data (Word); its view shows them.
 class ZV_EXPORT TFilterRow : public TObject {
 public:
@@ -191,7 +209,9 @@ public:
     TRowState RowState() const { return FRowState; }
     TQueryPanelCore *QueryPanel() const { return FQueryPanel; }
     TFilterBracket *ParentBracket() const { return FParentBracket; }
-    const QString &RowID() const { return FRowID; }
+    // The bracket's identifier, the row's position from 1 and a dot, as the row took it when it
+    // entered its place (made when first asked for), or what SetRowID gave it last.
+    const QString &RowID() const;
     void SetRowID(const QString &Value);
     int RowNum() const { return FRowNum; }
     // Stores the number and places the row.
@@ -210,8 +230,8 @@ public:
     int CurrentControlIndex() const { return FCurrentControlIndex; }
     void SetCurrentControlIndex(int Value) { FCurrentControlIndex = Value; }
     bool IsRoot() const { return !FParentBracket; }
-    // Expires when the row is freed: a row checks it after firing an application event.
-    std::weak_ptr<char> Liveness() const { return FAlive; }
+    // Expires when the row is freed (made when first asked for).
+    std::weak_ptr<char> Liveness() const;
 
     // Word Slot (1 to 5, 9); nullptr when the row has none.
     TRowWord *Word(int Slot) const;
@@ -276,6 +296,9 @@ protected:
     TRowWord &SetWord(int Slot, TRowWord AWord);
     // As above with AWord given; frees word Slot with nullptr.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
+    // A fixed word (field, operator, and/or) made anew in its place, to be filled before
+    // WordChanged tells the view.
+    TRowWord &NewFixedWord(int Slot);
     void WordChanged(int Slot);
     // This row entered its bracket, changed its field or (a bracket) lost a row: the kinds of
     // the brackets around it may have changed, and their field lists follow.
@@ -288,7 +311,13 @@ protected:
 
 private:
     friend class TFilterBracket;
+    friend class TRowWatch;
 
+    // The identifiers of the rows inside this one are made before its own changes.
+    void KeepInnerIDs();
+    // The row is about to leave its place: it keeps the identifier it took there (Freed: it is
+    // freed, and needs none).
+    void LeavePlace(bool Freed = false);
     // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
 
@@ -299,7 +328,9 @@ private:
     // handler is given a value word before the row takes it, and may keep it.
     std::array<std::unique_ptr<TRowWord>, 3> FValueWords;
     std::unique_ptr<TRowView> FView;
-    QString FRowID;
+    mutable QString FRowID;
+    // The row took the identifier of its place, which is still to be made.
+    mutable bool FPlaceID = false;
     TFilterBracket *FParentBracket;
     int FRowNum = -1;
     bool FVisible = false;
@@ -308,7 +339,8 @@ private:
     int FCurrentControlIndex = 0;
     TRowState FRowState = rsNormal;
     int FIndex = 0; // position in the parent bracket
-    std::shared_ptr<char> FAlive = std::make_shared<char>();
+    mutable std::shared_ptr<char> FAlive;
+    mutable TRowWatch *FWatches = nullptr; // the last watch made, which links to the others
     std::shared_ptr<void> FOleObject;
 };
 
@@ -328,6 +360,8 @@ public:
     // The words of the bracket from Title (text before and after "@"): the panel gives the
     // root its header sentence this way. Raises ErrCode when Title holds no "@".
     void SetTitle(const QString &Title, int ErrCode);
+    // The trimmed texts before and after the "@" of Title; raises ErrCode when it holds none.
+    static std::array<QString, 2> TitleWords(const QString &Title, int ErrCode);
 
     int InsertRow(int Index, std::unique_ptr<TFilterRow> ARow);
     int AddRow(std::unique_ptr<TFilterRow> ARow) { return InsertRow(RowCount(), std::move(ARow)); }
@@ -376,8 +410,10 @@ private:
     friend class TFilterRow;
     friend class TQueryPanelCore;
     template <class T> T *InsertNew(int Index, std::unique_ptr<T> Row);
+    std::unique_ptr<TFilterRow> TakeRow(int Index, bool Freed);
     void InternalDeleteRow(int Index);
     void FillLinkTypes();
+    void SetTitleWords(const std::array<QString, 2> &Words);
     int KindOfRows(int Count) const;
 
     TFilterLinkType FLinkType = fltAll;

@@ -67,6 +67,9 @@ TEST(NameValueLines, LookUpIgnoringAsciiCase) {
     EXPECT_EQ(ListValue(L, QStringLiteral("version")), QStringLiteral("3"));
     EXPECT_EQ(ListValue(L, QStringLiteral("Name")), QStringLiteral("a=b"));
     EXPECT_EQ(IndexOfName(L, QStringLiteral("plain")), -1);
+    // Names stop at the first "=": no line is named by a part of a name or by a text with "=".
+    EXPECT_EQ(IndexOfName(L, QStringLiteral("Vers")), -1);
+    EXPECT_EQ(IndexOfName(L, QStringLiteral("Name=a")), -1);
     SetListValue(L, QStringLiteral("Version"), QStringLiteral("4"));
     SetListValue(L, QStringLiteral("New"), QStringLiteral("x"));
     SetListValue(L, QStringLiteral("Name"), QString());

@@ -305,6 +305,64 @@ TEST_F(TRowTreeTest, BracketTitleWithoutAtRaises) {
     EXPECT_EQ(Root()->RowCount(), 0);
 }
 
+// A row takes its identifier where it enters its bracket; the rows it moves past, and the rows
+// inside it, keep theirs until they are renumbered.
+TEST_F(TRowTreeTest, IdentifiersStayAsTakenUntilRenumbered) {
+    Panel.AddCondition(Root());
+    TFilterBracket *B = Panel.AddBracket(Root());
+    Panel.AddCondition(B);
+    const auto IDs = [this] {
+        QStringList S;
+        for (TFilterRow *R = Root()->FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R))
+            S << R->RowID();
+        return S;
+    };
+    Root()->InsertRow(0, std::make_unique<TSimpleCond>(&Panel, Root()));
+    EXPECT_EQ(IDs(), QStringList({"1.", "1.", "2.", "2.1.", "2.2."}));
+    Panel.RenumberRows(Root());
+    EXPECT_EQ(IDs(), QStringList({"1.", "2.", "3.", "3.1.", "3.2."}));
+    B->SetRowID(QStringLiteral("9."));
+    Root()->InsertRow(0, Root()->ExtractRow(2));
+    EXPECT_EQ(IDs(), QStringList({"1.", "3.1.", "3.2.", "1.", "2."}));
+    EXPECT_EQ(B->GetRow(1)->RowLevel(), 2);
+    Panel.RenumberRows(Root());
+    EXPECT_EQ(IDs(), QStringList({"1.", "1.1.", "1.2.", "2.", "3."}));
+    EXPECT_EQ(Root()->RowByID(QStringLiteral("1.2.")), B->GetRow(1));
+}
+
+TEST_F(TRowTreeTest, NewBracketsTakeTheBracketTitleAsItStands) {
+    TFilterBracket *Before = Panel.AddBracket(Root());
+    Panel.SetTitle(QStringLiteral("ttlBracket"), QStringLiteral(" when @ hold "));
+    TFilterBracket *After = Panel.AddBracket(Root());
+    EXPECT_EQ(Before->Word(wdField)->Caption, QString());
+    EXPECT_EQ(Before->Word(wdValue1)->Caption, QStringLiteral("of the following apply"));
+    EXPECT_EQ(After->Word(wdField)->Caption, QStringLiteral("when"));
+    EXPECT_EQ(After->Word(wdValue1)->Caption, QStringLiteral("hold"));
+}
+
+TEST_F(TRowTreeTest, WatchesTellWhetherTheirRowWasFreed) {
+    TSimpleCond *A = Panel.AddCondition(Root());
+    TSimpleCond *B = Panel.AddCondition(Root());
+    const TRowWatch OnA(*A);
+    {
+        const TRowWatch OnB(*B);
+        const TRowWatch OnAAgain(*A);
+        const std::weak_ptr<char> Alive = A->Liveness();
+        Panel.DeleteRow(A);
+        EXPECT_TRUE(OnAAgain.Freed());
+        EXPECT_TRUE(Alive.expired());
+        EXPECT_FALSE(OnB.Freed());
+    }
+    EXPECT_TRUE(OnA.Freed());
+    // Watches that end out of the order they were made in.
+    auto First = std::make_unique<TRowWatch>(*B);
+    const auto Second = std::make_unique<TRowWatch>(*B);
+    First.reset();
+    EXPECT_FALSE(Second->Freed());
+    Panel.ClearRows();
+    EXPECT_TRUE(Second->Freed());
+}
+
 } // namespace
 
 namespace {
