@@ -66,7 +66,7 @@ void TYTitlesGrid::Fill(const QStringList &Defaults, const QStringList &Titles) 
         auto *English = new QTableWidgetItem(LineValue(Line));
         English->setFlags(English->flags() & ~Qt::ItemIsEditable);
         setItem(Row, 0, English);
-        setItem(Row, 1, new QTableWidgetItem(Texts.Text(FNames.back())));
+        setItem(Row, 1, new QTableWidgetItem(Texts.Text(FNames.back()).toString()));
     }
     if (rowCount() > 0)
         setCurrentCell(0, 1);

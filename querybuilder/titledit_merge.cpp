@@ -1,6 +1,5 @@
 #include "titledit_merge.h"
 
-#include "platform/strutils.h"
 #include "utility/YStrings.h"
 
 namespace zv {
@@ -8,19 +7,17 @@ namespace zv {
 // TTitleIndex
 
 TTitleIndex::TTitleIndex(const QStringList &Lines) {
-    FTexts.reserve(Lines.size());
+    FTexts.reserve(static_cast<std::size_t>(Lines.size()));
     for (const QString &Line : Lines) {
         const qsizetype Eq = Line.indexOf(u'=');
-        if (Eq < 0)
-            continue;
-        const QString Name = Key(Line.left(Eq));
-        if (!FTexts.contains(Name))
-            FTexts.insert(Name, Line.mid(Eq + 1));
+        if (Eq >= 0)
+            FTexts.try_emplace(QStringView(Line).left(Eq), QStringView(Line).mid(Eq + 1));
     }
 }
 
-QString TTitleIndex::Key(const QString &Name) {
-    return LowerAscii(Name);
+QStringView TTitleIndex::Text(QStringView Name) const {
+    const auto It = FTexts.find(Name);
+    return It == FTexts.end() ? QStringView() : It->second;
 }
 
 // The merge
@@ -33,10 +30,11 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
     Result.reserve(Defaults.size());
     for (const QString &Line : Defaults) {
         // A line without "=" is no title and stays as it is.
-        const QString Name = LineName(Line);
-        const QString Text = Line.contains(u'=') ? Texts.Text(Name) : QString();
-        const bool Same = Text.isEmpty() || QStringView(Line).mid(Name.size() + 1) == Text;
-        Result << (Same ? Line : Name + u'=' + Text);
+        const qsizetype Eq = Line.indexOf(u'=');
+        const QStringView Name = QStringView(Line).left(std::max<qsizetype>(Eq, 0));
+        const QStringView Text = Eq < 0 ? QStringView() : Texts.Text(Name);
+        const bool Same = Text.isEmpty() || QStringView(Line).mid(Eq + 1) == Text;
+        Result << (Same ? Line : Name.toString().append(u'=').append(Text));
     }
     return Result;
 }
@@ -53,9 +51,10 @@ QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitl
 
 void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
     // Source may be a whole stored query: most of its lines have no "[" to look at.
-    for (QString &Line : Source) {
-        if (!std::as_const(Line).contains(u'['))
+    for (qsizetype I = 0; I < Source.size(); ++I) {
+        if (!Source.at(I).contains(u'['))
             continue;
+        QString &Line = Source[I];
         Line.replace(QLatin1String("[PanelTitles]"), QLatin1String("[Query Panel]"));
         Line.replace(QLatin1String("[RFETitles]"), QLatin1String("[Result Fields Editor]"));
     }

@@ -3,9 +3,12 @@
 // Titles texts without widgets: the merge over a default table and the indexes it reads with.
 #include "platform/zvexport.h"
 
-#include <QHash>
+#include "utility/YStrings.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <unordered_map>
 
 namespace zv {
 
@@ -23,16 +26,16 @@ ZV_EXPORT void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &
 ZV_EXPORT QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitles);
 
 // The texts of "name=text" lines by name, ASCII case ignored, built in one pass; the first
-// line of a name counts, lines without "=" give none.
+// line of a name counts, lines without "=" give none. It refers to the lines, so it must not
+// outlive them.
 class ZV_EXPORT TTitleIndex {
 public:
     explicit TTitleIndex(const QStringList &Lines);
     // Empty when no line gives the name.
-    QString Text(const QString &Name) const { return FTexts.value(Key(Name)); }
+    QStringView Text(QStringView Name) const;
 
 private:
-    static QString Key(const QString &Name);
-    QHash<QString, QString> FTexts;
+    std::unordered_map<QStringView, QStringView, TAsciiCaseHash, TAsciiCaseEqual> FTexts;
 };
 
 } // namespace zv
