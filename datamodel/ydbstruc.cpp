@@ -101,7 +101,7 @@ public:
 protected:
     void Notify(TDSField *Item, TPointerListAction Action) override {
         TCaches &Caches = *DbStruct()->FCaches;
-        Caches.FieldNamesValid = false;
+        ++Caches.FieldNameChanges;
         if (!Item)
             return;
         Item->FListed = Action == plAdded;
@@ -122,7 +122,7 @@ protected:
     }
     void Reordered() override {
         DbStruct()->FCaches->FieldsByIDValid = false;
-        DbStruct()->FCaches->FieldNamesValid = false;
+        ++DbStruct()->FCaches->FieldNameChanges;
     }
 };
 
@@ -289,19 +289,19 @@ void TDSTable::SetTableAlias(const QString &Value) {
 void TDSTable::SetDatabaseName(const QString &Value) {
     FDatabaseName = Value;
     if (FDBStruct)
-        FDBStruct->FCaches->FieldNamesValid = false;
+        ++FDBStruct->FCaches->FieldNameChanges;
 }
 
 void TDSTable::SetQuoted(bool Value) {
     FQuoted = Value;
     if (FDBStruct)
-        FDBStruct->FCaches->FieldNamesValid = false;
+        ++FDBStruct->FCaches->FieldNameChanges;
 }
 
 void TDSTable::TextChanged(std::uint8_t What, const QString &Old) {
     if (!FDBStruct)
         return;
-    FDBStruct->FCaches->FieldNamesValid = false;
+    ++FDBStruct->FCaches->FieldNameChanges;
     if (FNameIndexed)
         FDBStruct->TableTextChanged(this, What, Old);
 }
@@ -405,7 +405,7 @@ void TDSField::SetID(std::int32_t Value) {
 
 void TDSField::KeyChanged() {
     if (FDBStruct)
-        FDBStruct->FCaches->FieldNamesValid = false;
+        ++FDBStruct->FCaches->FieldNameChanges;
 }
 
 void TDSField::SetFieldExpr(const QString &Value) {
@@ -1034,7 +1034,7 @@ TYCustomDBStructure::TFieldNameSettings TYCustomDBStructure::FieldNameSettings()
 const TYCustomDBStructure::TFieldNameIndex *
 TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings &Settings) const {
     TFieldNameIndex &Index = FCaches->FieldNames;
-    if (!FCaches->FieldNamesValid || Index.Settings != Settings) {
+    if (FCaches->FieldNamesBuiltAt != FCaches->FieldNameChanges || Index.Settings != Settings) {
         Index.Settings = Settings;
         Index.Built.fill(false);
         Index.Foreign =
@@ -1045,7 +1045,7 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings 
                                                  return Table && Table->FDBStruct != this;
                                              }));
             });
-        FCaches->FieldNamesValid = true;
+        FCaches->FieldNamesBuiltAt = FCaches->FieldNameChanges;
     }
     if (Index.Foreign)
         return nullptr;
@@ -1091,6 +1091,10 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
             return Field;
     }
     return nullptr;
+}
+
+std::uint64_t TYCustomDBStructure::FieldNameChanges() const {
+    return FCaches->FieldNameChanges;
 }
 
 TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {

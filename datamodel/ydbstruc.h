@@ -983,6 +983,10 @@ public:
     // What: a TFieldNameKind (0 FieldExpr, 1 DisplayName, 2 FullName, 3 SQLExpr: locale lower
     // case, the quote symbols ignored).
     TDSField *FieldByName(std::uint8_t What, const QString &FldName) const;
+    // Counts the changes of the field list and of the texts and tables that field names are made
+    // of (not of the locale or the model's settings): while it stays the same, no field that
+    // FieldByName found has left the model.
+    std::uint64_t FieldNameChanges() const;
     TDSField *FieldByID(std::int32_t AID) const;
     // What: 0 TableName (each text once), 1 TableAlias, 2 DisplayName, 3 CompoundName,
     // 4 FromExpr.

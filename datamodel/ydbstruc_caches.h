@@ -97,9 +97,11 @@ struct TYCustomDBStructure::TCaches {
     bool FieldsByIDValid = false;
     int ForeignFields = 0;
     // Built by the first lookup, dropped at every change of the field list, of a field's texts
-    // and tables, and of a table's texts.
+    // and tables, and of a table's texts: each counted in FieldNameChanges; the index holds
+    // while FieldNamesBuiltAt equals it.
     TFieldNameIndex FieldNames;
-    bool FieldNamesValid = false;
+    std::uint64_t FieldNameChanges = 1;
+    std::uint64_t FieldNamesBuiltAt = 0;
     // GetLastFieldID, kept while valid.
     std::int32_t LastFieldID = 0;
     bool LastFieldIDValid = true;

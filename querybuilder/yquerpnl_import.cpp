@@ -812,15 +812,24 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 }
 
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
-    const QString &Left = Condition.LeftExpr();
+    if (FFieldsAt != FModel->FieldNameChanges() || FFieldsTables != &Tables) {
+        FFields.clear();
+        FFieldsAt = FModel->FieldNameChanges();
+        FFieldsTables = &Tables;
+    }
+    const auto [Found, New] = FFields.try_emplace(Condition.LeftExpr(), nullptr);
+    if (New)
+        Found->second = LookUpField(Condition.LeftExpr(), Tables);
+    return Found->second ? Found->second : FModel->NullField();
+}
+
+TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tables) {
     const bool Qualify = !Left.contains(u'.') && Tables.Count() > 0;
     if (Qualify)
         AssignPieces(FName, {Tables.Items(0)->AliasName(), u".", Left});
     const QString &Name = Qualify ? FName : Left;
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
-    if (!Field)
-        Field = FModel->FieldByName(fnFullName, Name);
-    return Field ? Field : FModel->NullField();
+    return Field ? Field : FModel->FieldByName(fnFullName, Name);
 }
 
 void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,

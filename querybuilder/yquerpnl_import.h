@@ -4,11 +4,15 @@
 // SQL templates of the model's operators and the SQL texts of its predefined conditions.
 #include "querybuilder/yquerpnl_conds.h"
 
+#include "utility/YStrings.h"
+
 #include <QHash>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -70,6 +74,9 @@ private:
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
+    // The field of the expression Left, qualified by the first table when it names none;
+    // nullptr when the model has none.
+    TDSField *LookUpField(const QString &Left, const TSQLTableList &Tables);
     // The row's value for the text captured for a placeholder (Literal: a string literal's text);
     // nullopt when the text is no value of that kind and type.
     std::optional<TImportedValue> ReadValue(QStringView Captured, bool Literal, TValueKind Kind,
@@ -100,6 +107,12 @@ private:
     TYCustomDBStructure *FModel;
     std::shared_ptr<TOperatorIndex> FOperators;
     QHash<QString, TDSCondition *> FConditions;
+    // What FieldOf found for each left expression (nullptr: no field) under FFieldsTables, kept
+    // while the model's field names stay as they were at FFieldsAt: the conditions of a
+    // statement repeat a few.
+    std::unordered_map<QString, TDSField *, TAsciiCaseHash> FFields;
+    std::uint64_t FFieldsAt = 0;
+    const TSQLTableList *FFieldsTables = nullptr;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;
     QString FName;

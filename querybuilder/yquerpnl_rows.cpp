@@ -266,7 +266,8 @@ void TFilterRow::SetRowNum(int Value) {
 }
 
 int TFilterRow::RowLevel() const {
-    return static_cast<int>(RowID().count(u'.'));
+    // An identifier still to be made is its bracket's with one more dot: counted without it.
+    return FPlaceID ? FParentBracket->RowLevel() + 1 : static_cast<int>(FRowID.count(u'.'));
 }
 
 int TFilterRow::RowIndex() const {
@@ -715,13 +716,26 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-// The kind with Count rows, the first row held standing first.
+// The kind with Count rows, the first row held standing first: the first kind of its own met on
+// the way down from the root, which every bracket within takes.
 int TFilterBracket::KindOfRows(int Count) const {
     if (IsRoot())
         return 0;
-    const int ParentKind = ParentBracket()->GetBracketKind();
-    if (ParentKind > 0)
-        return ParentKind;
+    const TFilterBracket *Above = this;
+    while (!Above->IsRoot())
+        Above = Above->ParentBracket();
+    for (;;) {
+        const TFilterBracket *B = this;
+        while (B->ParentBracket() != Above)
+            B = B->ParentBracket();
+        const int Own = B->OwnKind(B == this ? Count : B->RowCount());
+        if (Own > 0 || B == this)
+            return Own;
+        Above = B;
+    }
+}
+
+int TFilterBracket::OwnKind(int Count) const {
     if (RowLevel() > 1)
         return 1;
     if (Count > 1 && !FRows.empty())

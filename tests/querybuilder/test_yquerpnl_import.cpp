@@ -262,6 +262,17 @@ TEST_F(TImportTest, FieldsWithEqualExpressions) {
     EXPECT_EQ(Rows(), QStringLiteral("all(Quoted Equal x)"));
 }
 
+// A field the model takes in the middle of an import serves the import's later conditions of
+// its name, though an earlier one found none.
+TEST_F(TImportTest, FieldsFollowTheModelWithinAnImport) {
+    Panel.SetOnElementCreate([this](TFilterCond *, int, std::unique_ptr<TRowWord> &) {
+        if (!M.Model.FieldByName(fnSQLExpr, QStringLiteral("t.price")))
+            M.AddField(QStringLiteral("t.price"), QStringLiteral("Price"), ftInteger, {M.Equal});
+    });
+    Panel.ParseSQL({QStringLiteral("select * from t where price = 1 and qty = 5 and price = 2")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(? Equal 1; Qty Equal 5; Price Equal 2)"));
+}
+
 // The rows of an import share the field list of their bracket's kind; a change of the model
 // reaches the rows of the next import and the rows added by hand.
 TEST_F(TImportTest, FieldListsFollowTheModel) {
