@@ -716,26 +716,13 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-// The kind with Count rows, the first row held standing first: the first kind of its own met on
-// the way down from the root, which every bracket within takes.
+// The kind with Count rows, the first row held standing first.
 int TFilterBracket::KindOfRows(int Count) const {
     if (IsRoot())
         return 0;
-    const TFilterBracket *Above = this;
-    while (!Above->IsRoot())
-        Above = Above->ParentBracket();
-    for (;;) {
-        const TFilterBracket *B = this;
-        while (B->ParentBracket() != Above)
-            B = B->ParentBracket();
-        const int Own = B->OwnKind(B == this ? Count : B->RowCount());
-        if (Own > 0 || B == this)
-            return Own;
-        Above = B;
-    }
-}
-
-int TFilterBracket::OwnKind(int Count) const {
+    const int ParentKind = ParentBracket()->GetBracketKind();
+    if (ParentKind > 0)
+        return ParentKind;
     if (RowLevel() > 1)
         return 1;
     if (Count > 1 && !FRows.empty())

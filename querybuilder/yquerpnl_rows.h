@@ -415,8 +415,6 @@ private:
     void FillLinkTypes();
     void SetTitleWords(const std::array<QString, 2> &Words);
     int KindOfRows(int Count) const;
-    // The kind a bracket gives itself with Count rows when none outside it has one.
-    int OwnKind(int Count) const;
 
     TFilterLinkType FLinkType = fltAll;
     bool FEnabledChanging = false;
