@@ -33,6 +33,17 @@ ZV_EXPORT std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int
 
 // Whether the condition compares lowered text: a case-insensitive operator on a string field.
 bool ComparesLowered(const TFilterCond &C);
+// What Write appends to Out, inside the model's lowering function when Lowered.
+template <class TWrite>
+void AppendLowered(TSQLText &Out, const TSQLFormats &Formats, bool Lowered, TWrite &&Write) {
+    if (Lowered) {
+        Out += Formats.LowerFunc();
+        Out += u'(';
+    }
+    Write();
+    if (Lowered)
+        Out += u')';
+}
 
 class TQueryBuild {
 public:

@@ -109,7 +109,8 @@ private:
     QHash<QString, TDSCondition *> FConditions;
     // What FieldOf found for each left expression (nullptr: no field) under FFieldsTables, kept
     // while the model's field names stay as they were at FFieldsAt: the conditions of a
-    // statement repeat a few.
+    // statement repeat a few. Hashed by the seeded hash of YStrings rather than Qt's (see
+    // AsciiCaseHash); keys still compare exactly.
     std::unordered_map<QString, TDSField *, TAsciiCaseHash> FFields;
     std::uint64_t FFieldsAt = 0;
     const TSQLTableList *FFieldsTables = nullptr;

@@ -591,17 +591,13 @@ const TQueryBuild::TFieldText &TQueryBuild::FieldText(const TDSField &Field) {
 
 // In the model's lowering function when Lowered.
 void TQueryBuild::AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const {
-    if (Lowered) {
-        S += FModel.SQLFormats()->LowerFunc();
-        S += u'(';
-    }
-    if (Field.Qualified) {
-        S += Field.Table;
-        S += u'.';
-    }
-    S += Field.Column;
-    if (Lowered)
-        S += u')';
+    AppendLowered(S, *FModel.SQLFormats(), Lowered, [&] {
+        if (Field.Qualified) {
+            S += Field.Table;
+            S += u'.';
+        }
+        S += Field.Column;
+    });
 }
 
 // A source's slot keeps the text it had at an earlier build, so an unchanged text is found

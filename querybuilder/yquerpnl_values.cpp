@@ -94,17 +94,13 @@ void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCo
         if (!First)
             Out += u',';
         First = false;
-        if (Lower) {
-            Out += Formats.LowerFunc();
-            Out += u'(';
-        }
         Item.resize(ItemText.size());
         std::copy(ItemText.begin(), ItemText.end(), Item.begin());
-        Out += Q;
-        AppendScalarValue(Panel, Kind, Type, Item, Out);
-        Out += Q;
-        if (Lower)
-            Out += u')';
+        AppendLowered(Out, Formats, Lower, [&] {
+            Out += Q;
+            AppendScalarValue(Panel, Kind, Type, Item, Out);
+            Out += Q;
+        });
     });
 }
 
@@ -233,15 +229,11 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool Cond
     // A list lowers each of its items.
     const bool Lowered = Kind != vkList && CondLowered;
     const qsizetype Start = Out.Size();
-    if (Lowered) {
-        Out += FModel.SQLFormats()->LowerFunc();
-        Out += u'(';
-    }
-    Out += Open;
-    AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
-    Out += Close;
-    if (Lowered)
-        Out += u')';
+    AppendLowered(Out, *FModel.SQLFormats(), Lowered, [&] {
+        Out += Open;
+        AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
+        Out += Close;
+    });
     // "--" would start a comment.
     if (Start > FConditionStart && Start < Out.Size() && Out.At(Start - 1) == u'-' &&
         Out.At(Start) == u'-')
