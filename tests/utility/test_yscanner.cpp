@@ -129,6 +129,22 @@ TEST(YScanner, BlockCommentsText) {
     EXPECT_EQ(Scanner->BlockComments(), "");
 }
 
+// Scanners of one style start from the same settings; what one of them changes stays its own.
+TEST(YScanner, ChangedSettingsStayWithTheirScanner) {
+    const QStringList Source = {"a<=b /* c */ [d] e"};
+    auto Changed = MakeScanner(ssSQL, Source);
+    Changed->SetSeps("< = [ ]");
+    Changed->SetBlockComments("[-]");
+    EXPECT_EQ(Render(*Changed),
+              QStringList({"I a", "S <", "S =", "I b", "? /*", "I c", "? */", "I e"}));
+    auto Other = MakeScanner(ssSQL, Source);
+    EXPECT_EQ(Render(*Other), QStringList({"I a", "S <=", "I b", "S [", "I d", "S ]", "I e"}));
+    Changed->SetSourceStyle(ssC);
+    Changed->SetSourceStyle(ssSQL);
+    EXPECT_EQ(Changed->Seps(), Other->Seps());
+    EXPECT_EQ(Render(*Changed), Render(*Other));
+}
+
 TEST(YScanner, EscapeSignCanBeGivenToSql) {
     auto Scanner = MakeScanner(ssSQL, {"'a\\'b' 'c''d'"});
     Scanner->SetExtraCharSymbol(u'\\');
