@@ -265,7 +265,8 @@ inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) 
 }
 
 TYSQLParser::TYSQLParser() : FScanner(ssSQL), FParserResult(std::make_unique<TYParserResult>()) {
-    FScanner.SetRWords({"select", "from", "join", "where", "order", "group", "by"});
+    static const QStringList RWords = {"select", "from", "join", "where", "order", "group", "by"};
+    FScanner.SetRWords(RWords);
 }
 
 TYSQLParser::~TYSQLParser() = default;

@@ -156,23 +156,35 @@ void TYScanner::SetFuncs(const QStringList &Value) {
 
 // A word in more than one list has the kind of the first of RWords, Vars, Funcs.
 void TYScanner::UpdateWordTypes() {
-    FWordTypes.clear();
-    FLongestWord = 0;
-    FWordStarts.reset();
+    FWordTypes.reset();
+    if (FRWords.isEmpty() && FVars.isEmpty() && FFuncs.isEmpty())
+        return;
+    // A parser makes a scanner for each statement, with the same lists: the table made last on
+    // this thread serves them all.
+    thread_local std::shared_ptr<const TWordTypes> Last;
+    if (Last && Last->RWords == FRWords && Last->Vars == FVars && Last->Funcs == FFuncs) {
+        FWordTypes = Last;
+        return;
+    }
+    auto Words = std::make_shared<TWordTypes>();
+    Words->RWords = FRWords;
+    Words->Vars = FVars;
+    Words->Funcs = FFuncs;
     const std::pair<const QStringList &, TYTokenType> Lists[] = {
         {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
-    for (const auto &[Words, Type] : Lists)
-        for (const QString &Word : Words) {
+    for (const auto &[List, Type] : Lists)
+        for (const QString &Word : List) {
             const QString Key = Lower(Word);
-            FWordTypes.insert_or_assign(Key, Type);
+            Words->Types.insert_or_assign(Key, Type);
             if (!Key.isEmpty() && Key[0].unicode() < 128) {
                 const char16_t First = Key[0].unicode();
-                FWordStarts.set(First);
+                Words->Starts.set(First);
                 if (First >= u'a' && First <= u'z')
-                    FWordStarts.set(First - 32);
+                    Words->Starts.set(First - 32);
             }
-            FLongestWord = std::max(FLongestWord, Word.size());
+            Words->LongestWord = std::max(Words->LongestWord, Word.size());
         }
+    FWordTypes = Last = std::move(Words);
 }
 
 void TYScanner::SetSeps(const QString &Value) {
@@ -674,14 +686,15 @@ inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TQueued
         return TryStrToFloat(FWord, Value) ? ttNumber : ttUnknown;
     }
     const char16_t First = Word[0].unicode();
-    if (Word.size() > FLongestWord || (First < 128 && !FWordStarts[First]))
+    if (!FWordTypes || Word.size() > FWordTypes->LongestWord ||
+        (First < 128 && !FWordTypes->Starts[First]))
         return ttIdent;
     if (!IsAscii(Word)) {
         LowerInto(Word, FWord);
         Word = FWord;
     }
-    const auto Found = FWordTypes.find(Word);
-    return Found != FWordTypes.end() ? Found->second : ttIdent;
+    const auto Found = FWordTypes->Types.find(Word);
+    return Found != FWordTypes->Types.end() ? Found->second : ttIdent;
 }
 
 // The end of a closed string at Pos whose text is all of what its quotes enclose (no doubled

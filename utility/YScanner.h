@@ -173,6 +173,16 @@ private:
     };
     using TWordSet = std::unordered_set<QString, TWordHash, TWordEqual>;
     static TWordSet LowerSet(const QStringList &Words);
+    // The kind of each word of RWords, Vars and Funcs, by its lower-case text, with the lists
+    // it was made from.
+    struct TWordTypes {
+        QStringList RWords;
+        QStringList Vars;
+        QStringList Funcs;
+        std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> Types;
+        qsizetype LongestWord = 0;
+        std::bitset<128> Starts; // the ASCII characters that start them, in either case
+    };
     void UpdateWordTypes();
 
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
@@ -282,10 +292,8 @@ private:
     QStringList FVars;
     QStringList FFuncs;
     QStringList FRWords;
-    // The kind of each word of RWords, Vars and Funcs, by its lower-case text.
-    std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> FWordTypes;
-    qsizetype FLongestWord = 0;
-    std::bitset<128> FWordStarts; // the ASCII characters that start them, in either case
+    // Null while the lists hold no word; shared by the scanners given the same lists.
+    std::shared_ptr<const TWordTypes> FWordTypes;
     std::int32_t FLastTokenIndex = -1;
     TCharSetup FChars;
     std::int32_t FLine = 0;
