@@ -790,9 +790,10 @@ bool TQueryPanelCore::TakeCheck(TKeptList &Kept) const {
 }
 
 void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
-    AList.ClearItems();
-    if (!FDbStruct)
+    if (!FDbStruct) {
+        AList.ClearItems();
         return;
+    }
     std::optional<TKeptList> &Kept = FFieldLists.at(Kind);
     if (!Kept || (TakeCheck(*Kept) && !SameFields(*FDbStruct, Kind, Kept->IDs, Kept->Items))) {
         Kept.emplace();

@@ -435,7 +435,7 @@ private:
     struct TKeptList {
         TWordItems Items;
         std::vector<std::int32_t> IDs;
-        std::uint32_t CheckedIn = 0;
+        std::uint64_t CheckedIn = 0;
     };
     // Whether Kept is to be compared with the model now; marks it compared.
     bool TakeCheck(TKeptList &Kept) const;
@@ -444,7 +444,7 @@ private:
     mutable QHash<const TDSField *, TKeptList> FOperatorLists;
     mutable QHash<const TDSField *, std::pair<std::int32_t, QString>> FFieldIDTexts;
     bool FListsFixed = false;
-    std::uint32_t FListsRun = 0; // counts the times lists were fixed
+    std::uint64_t FListsRun = 0; // counts the times lists were fixed
     QStringList FDefTitles;
     QStringList FSQLParams;
     int FRowSpace = 3;

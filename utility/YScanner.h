@@ -292,7 +292,7 @@ private:
     QStringList FVars;
     QStringList FFuncs;
     QStringList FRWords;
-    // Null while the lists hold no word; shared by the scanners given the same lists.
+    // Null while every list is empty; shared by the scanners given the same lists.
     std::shared_ptr<const TWordTypes> FWordTypes;
     std::int32_t FLastTokenIndex = -1;
     TCharSetup FChars;
