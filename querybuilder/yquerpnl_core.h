@@ -433,9 +433,12 @@ private:
     // A list kept for the rows. IDs are those of a field list's fields; CheckedIn is the run of
     // fixed lists (FListsRun) in which the list was last compared with the model.
     struct TKeptList {
+        // Not a member initializer: clang would take the class for one that cannot be made
+        // while TQueryPanelCore is incomplete (in std::optional below).
+        TKeptList() : CheckedIn(0) {}
         TWordItems Items;
         std::vector<std::int32_t> IDs;
-        std::uint64_t CheckedIn = 0;
+        std::uint64_t CheckedIn;
     };
     // Whether Kept is to be compared with the model now; marks it compared.
     bool TakeCheck(TKeptList &Kept) const;
