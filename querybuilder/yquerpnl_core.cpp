@@ -739,55 +739,90 @@ QChar TQueryPanelCore::GetQuoteSymbol(int Index) const {
 
 namespace {
 
-// Cached becomes Fresh unless it is equal already, so that equal lists stay one.
-void Share(TWordItems &Cached, TWordItems &&Fresh) {
-    if (!(Cached == Fresh))
-        Cached = std::move(Fresh);
+// Calls Visit(Field, Group) for each field a condition in a bracket of Kind may offer, in the
+// order of the list, while Visit returns true; false when it stopped.
+template <class TVisit>
+bool VisitOfferedFields(const TYCustomDBStructure &Model, int Kind, TVisit Visit) {
+    for (const TDSFieldGroup *Group : Model.GroupsInListOrder(Model.RootFieldsFirst()))
+        for (const TDSField *F : *Group) {
+            if (!F->UseInConditions() || F->OperatCount() == 0 || (Kind == 1 && F->IsAggregate()) ||
+                (Kind == 2 && !F->IsAggregate()))
+                continue;
+            if (!Visit(*F, *Group))
+                return false;
+        }
+    return true;
+}
+
+// Whether a field list made of these IDs and items is the one the model offers now.
+bool SameFields(const TYCustomDBStructure &Model, int Kind, const std::vector<std::int32_t> &IDs,
+                const TWordItems &Items) {
+    std::size_t I = 0;
+    return VisitOfferedFields(Model, Kind,
+                              [&](const TDSField &F, const TDSFieldGroup &Group) {
+                                  if (I == IDs.size() || IDs[I] != F.ID() ||
+                                      Items.Items[qsizetype(I)] != F.DisplayName() ||
+                                      Items.Groups[qsizetype(I)] != Group.GroupName())
+                                      return false;
+                                  ++I;
+                                  return true;
+                              }) &&
+           I == IDs.size();
+}
+
+bool SameOperators(const TDSField &Field, const TWordItems &Items) {
+    if (Items.Values.size() != Field.OperatCount())
+        return false;
+    for (int I = 0; I < Field.OperatCount(); ++I)
+        if (Items.Values[I] != Field.Operators(I)->Name() ||
+            Items.Items[I] != Field.Operators(I)->DisplayName())
+            return false;
+    return true;
 }
 
 } // namespace
 
+bool TQueryPanelCore::TakeCheck(TKeptList &Kept) const {
+    if (FListsFixed && Kept.CheckedIn == FListsRun)
+        return false;
+    Kept.CheckedIn = FListsRun;
+    return true;
+}
+
 void TQueryPanelCore::FillFieldsList(int Kind, TRowWord &AList) const {
-    AList.ClearItems();
-    if (!FDbStruct)
+    if (!FDbStruct) {
+        AList.ClearItems();
         return;
-    std::optional<TWordItems> &Cached = FFieldLists.at(Kind);
-    if (!FListsFixed || !Cached) {
-        TWordItems Fresh;
-        for (const TDSFieldGroup *Group :
-             FDbStruct->GroupsInListOrder(FDbStruct->RootFieldsFirst()))
-            for (const TDSField *F : *Group) {
-                if (!F->UseInConditions() || F->OperatCount() == 0 ||
-                    (Kind == 1 && F->IsAggregate()) || (Kind == 2 && !F->IsAggregate()))
-                    continue;
-                Fresh.Values << QString::number(F->ID());
-                Fresh.Items << F->DisplayName();
-                Fresh.Groups << Group->GroupName();
-            }
-        if (!Cached)
-            Cached.emplace();
-        Share(*Cached, std::move(Fresh));
     }
-    AList.SetItems(*Cached);
+    std::optional<TKeptList> &Kept = FFieldLists.at(Kind);
+    if (!Kept || (TakeCheck(*Kept) && !SameFields(*FDbStruct, Kind, Kept->IDs, Kept->Items))) {
+        Kept.emplace();
+        Kept->CheckedIn = FListsRun;
+        VisitOfferedFields(*FDbStruct, Kind, [&Kept](const TDSField &F, const TDSFieldGroup &G) {
+            Kept->IDs.push_back(F.ID());
+            Kept->Items.Values << QString::number(F.ID());
+            Kept->Items.Items << F.DisplayName();
+            Kept->Items.Groups << G.GroupName();
+            return true;
+        });
+    }
+    AList.SetItems(Kept->Items);
 }
 
 void TQueryPanelCore::FillOperatorList(const TDSField &Field, TRowWord &AList) const {
-    const auto It = FOperatorLists.constFind(&Field);
-    if (FListsFixed && It != FOperatorLists.constEnd()) {
-        AList.SetItems(*It);
-        return;
+    TKeptList &Kept = FOperatorLists[&Field];
+    if (TakeCheck(Kept) && !SameOperators(Field, Kept.Items)) {
+        TWordItems &Items = Kept.Items;
+        Items = {};
+        for (QStringList *List : {&Items.Values, &Items.Items, &Items.Groups})
+            List->reserve(Field.OperatCount());
+        for (int I = 0; I < Field.OperatCount(); ++I) {
+            Items.Values << Field.Operators(I)->Name();
+            Items.Items << Field.Operators(I)->DisplayName();
+            Items.Groups << QString();
+        }
     }
-    TWordItems Fresh;
-    for (QStringList *List : {&Fresh.Values, &Fresh.Items, &Fresh.Groups})
-        List->reserve(Field.OperatCount());
-    for (int I = 0; I < Field.OperatCount(); ++I) {
-        Fresh.Values << Field.Operators(I)->Name();
-        Fresh.Items << Field.Operators(I)->DisplayName();
-        Fresh.Groups << QString();
-    }
-    TWordItems &Cached = FOperatorLists[&Field];
-    Share(Cached, std::move(Fresh));
-    AList.SetItems(Cached);
+    AList.SetItems(Kept.Items);
 }
 
 QString TQueryPanelCore::FieldIDText(const TDSField &Field) const {
@@ -803,7 +838,8 @@ QString TQueryPanelCore::FieldIDText(const TDSField &Field) const {
 
 void TQueryPanelCore::SetListsFixed(bool Value) {
     FListsFixed = Value;
-    ForgetLists();
+    if (Value)
+        ++FListsRun;
 }
 
 void TQueryPanelCore::ForgetLists() {

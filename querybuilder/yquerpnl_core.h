@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -237,8 +238,9 @@ public:
     void FillOperatorList(const TDSField &Field, TRowWord &AList) const;
     // The field's ID as a field word's value; one text shared by the rows while lists are fixed.
     QString FieldIDText(const TDSField &Field) const;
-    // While rows are built in one go (an import, a load), which does not change the model, the
-    // lists of FillFieldsList and FillOperatorList are made once for all the rows.
+    // The lists of FillFieldsList and FillOperatorList are kept and compared with the model
+    // where they are used. While rows are built in one go (an import, a load), which does not
+    // change the model, each is compared once, at its first use.
     void SetListsFixed(bool Value);
     TDSField *FieldByID(const QString &ID) const;
 
@@ -428,11 +430,24 @@ private:
     mutable std::array<QString, 4> FLinkTitles;
     mutable TWordItems FLinkItems;
     mutable TFilterLinkTypes FLinkItemsOffered; // the link types FLinkItems was made for
-    // The items of the field list of each bracket kind and of the operator lists.
-    mutable std::array<std::optional<TWordItems>, 3> FFieldLists; // empty: not made yet
-    mutable QHash<const TDSField *, TWordItems> FOperatorLists;
+    // A list kept for the rows. IDs are those of a field list's fields; CheckedIn is the run of
+    // fixed lists (FListsRun) in which the list was last compared with the model.
+    struct TKeptList {
+        // Not a member initializer: clang would take the class for one that cannot be made
+        // while TQueryPanelCore is incomplete (in std::optional below).
+        TKeptList() : CheckedIn(0) {}
+        TWordItems Items;
+        std::vector<std::int32_t> IDs;
+        std::uint64_t CheckedIn;
+    };
+    // Whether Kept is to be compared with the model now; marks it compared.
+    bool TakeCheck(TKeptList &Kept) const;
+    // The field list of each bracket kind and the operator lists.
+    mutable std::array<std::optional<TKeptList>, 3> FFieldLists; // empty: not made yet
+    mutable QHash<const TDSField *, TKeptList> FOperatorLists;
     mutable QHash<const TDSField *, std::pair<std::int32_t, QString>> FFieldIDTexts;
     bool FListsFixed = false;
+    std::uint64_t FListsRun = 0; // counts the times lists were fixed
     QStringList FDefTitles;
     QStringList FSQLParams;
     int FRowSpace = 3;

@@ -264,10 +264,9 @@ inline const TYSQLParser::TGrammarWord *TYSQLParser::FindWord(QStringView Word) 
     return Table.Find(Word);
 }
 
-TYSQLParser::TYSQLParser()
-    : FScanner(std::make_unique<TYScanner>(ssSQL)),
-      FParserResult(std::make_unique<TYParserResult>()) {
-    FScanner->SetRWords({"select", "from", "join", "where", "order", "group", "by"});
+TYSQLParser::TYSQLParser() : FScanner(ssSQL), FParserResult(std::make_unique<TYParserResult>()) {
+    static const QStringList RWords = {"select", "from", "join", "where", "order", "group", "by"};
+    FScanner.SetRWords(RWords);
 }
 
 TYSQLParser::~TYSQLParser() = default;
@@ -275,8 +274,8 @@ TYSQLParser::~TYSQLParser() = default;
 void TYSQLParser::Parse() {
     FParserResult->Clear();
     FNesting = 0;
-    FScanner->SetSource(ScanText());
-    FScanner->FirstToken();
+    FScanner.SetSource(ScanText());
+    FScanner.FirstToken();
     FHasTokens = !AtEnd();
     ClassifyToken();
     ProcessSelect();
@@ -327,10 +326,10 @@ int TYSQLParser::SourceLine(const TYToken &Token) const {
 
 inline void TYSQLParser::Next() {
     if (!AtEnd()) {
-        FPrevLine = FScanner->TokLine();
-        FPrevEnd = FScanner->TokEnd();
+        FPrevLine = FScanner.TokLine();
+        FPrevEnd = FScanner.TokEnd();
     }
-    FScanner->NextToken();
+    FScanner.NextToken();
     ClassifyToken();
 }
 
@@ -343,17 +342,17 @@ inline void TYSQLParser::ClassifyToken() {
     FWord = nullptr;
     if (AtEnd())
         return;
-    const TYTokenType Type = FScanner->TokType();
+    const TYTokenType Type = FScanner.TokType();
     if (Type == ttString || Type == ttLString || Type == ttChar) {
         FRoles = wrLiteral;
         return;
     }
-    const QStringView Text = FScanner->RealStrView();
+    const QStringView Text = FScanner.RealStrView();
     FWord = FindWord(Text);
     // Beyond ASCII, lowering may make a word of the grammar (of the same length).
     if (!FWord && Text.size() <= MaxGrammarWord &&
         std::any_of(Text.begin(), Text.end(), [](QChar Ch) { return Ch.unicode() >= 128; }))
-        FWord = FindWord(FScanner->TokStr());
+        FWord = FindWord(FScanner.TokStr());
     FRoles = FWord ? FWord->Role : 0;
     if (FRoles == 0 && Type != ttSeparator && Type != ttReservedWord && Text.front() > u' ')
         FRoles = wrPlain;
@@ -361,13 +360,13 @@ inline void TYSQLParser::ClassifyToken() {
 
 // A comparison, or a word that a model's operator may use ("glob", "~").
 bool TYSQLParser::IsOperation() const {
-    const TYTokenType Type = FScanner->TokType();
+    const TYTokenType Type = FScanner.TokType();
     return (FRoles & wrComparison) || (IsPlainWord() && (Type == ttIdent || Type == ttUnknown));
 }
 
 // The end of the text, a reserved word or a word that ends a clause.
 bool TYSQLParser::AtClauseEnd() const {
-    return AtEnd() || FScanner->TokType() == ttReservedWord || (FRoles & wrClause);
+    return AtEnd() || FScanner.TokType() == ttReservedWord || (FRoles & wrClause);
 }
 
 void TYSQLParser::SkipTokens(QStringView Sign) {
@@ -378,7 +377,7 @@ void TYSQLParser::SkipTokens(QStringView Sign) {
 inline TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
     if (AtEnd())
         return {};
-    return {false, FScanner->TokLine(), FScanner->TokStart()};
+    return {false, FScanner.TokLine(), FScanner.TokStart()};
 }
 
 // The source from the marked token to the one before the current token (or the end).
@@ -386,17 +385,17 @@ QString TYSQLParser::PieceFrom(const TPieceMark &Mark) const {
     if (Mark.AtEnd)
         return {};
     if (AtEnd())
-        return FScanner->ExtractText(Mark.Line, Mark.Start);
-    return FScanner->ExtractText(Mark.Line, Mark.Start, FPrevLine, FPrevEnd);
+        return FScanner.ExtractText(Mark.Line, Mark.Start);
+    return FScanner.ExtractText(Mark.Line, Mark.Start, FPrevLine, FPrevEnd);
 }
 
 // The line is that of the current token, or of the last one once the text has ended.
 void TYSQLParser::Error(const QString &Message) const {
     int Line = 0;
     if (!AtEnd())
-        Line = SourceLine(FScanner->Tokens(0));
+        Line = SourceLine(FScanner.Tokens(0));
     else if (FHasTokens)
-        Line = SourceLine(FScanner->Tokens(-1));
+        Line = SourceLine(FScanner.Tokens(-1));
     RaiseAt(Message, Line);
 }
 
@@ -449,7 +448,7 @@ QString TYSQLParser::ProcessSQLExpr() {
     const TPieceMark Mark = PieceMark();
     int Depth = 0;
     while (!AtEnd() &&
-           (Depth > 0 || !(FScanner->TokType() == ttReservedWord || IsWord(u",") || IsWord(u"as"))))
+           (Depth > 0 || !(FScanner.TokType() == ttReservedWord || IsWord(u",") || IsWord(u"as"))))
         StepInBrackets(Depth);
     return PieceFrom(Mark);
 }
@@ -479,7 +478,7 @@ void TYSQLParser::SkipQuotedName() {
         Next();
         if (!Closing)
             continue;
-        if (!IsWord(Closer) || FScanner->TokLine() != FPrevLine || FScanner->TokStart() != FPrevEnd)
+        if (!IsWord(Closer) || FScanner.TokLine() != FPrevLine || FScanner.TokStart() != FPrevEnd)
             return;
         Next();
     }
@@ -489,7 +488,7 @@ void TYSQLParser::SkipQuotedName() {
 // what they enclose.
 QString TYSQLParser::ProcessIdentifier(bool KeepQuotes) {
     if (!AtQuotedName()) {
-        const QString Result = AtEnd() ? QString() : FScanner->RealStr();
+        const QString Result = AtEnd() ? QString() : FScanner.RealStr();
         Next();
         return Result;
     }
@@ -711,7 +710,7 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TPieceMark &Ma
     if (!IsOperation())
         Error(SWrongSQL());
     // The word's own text leaves the token's storage to the tokenizer.
-    const QString Operation = FWord ? FWord->Text : FScanner->TokStr();
+    const QString Operation = FWord ? FWord->Text : FScanner.TokStr();
     Condition->SetOperation(Operation);
     Next();
     if (Operation == u"is" && IsWord(u"not")) {
@@ -894,7 +893,7 @@ void TYSQLParser::ProcessOrderBy() {
     if (!IsWord(u"by"))
         Error(SWrongSQL());
     Next();
-    const bool ByPosition = !AtEnd() && FScanner->TokType() == ttNumber;
+    const bool ByPosition = !AtEnd() && FScanner.TokType() == ttNumber;
     const TSortNames Names(FParserResult->ResultFields());
     for (int Counter = 1;; ++Counter) {
         TSQLResultField *Field = ByPosition ? OrderByPosition() : OrderByName(Names);
@@ -907,7 +906,7 @@ void TYSQLParser::ProcessOrderBy() {
         if (!IsWord(u","))
             return;
         Next();
-        if (ByPosition && (AtEnd() || FScanner->TokType() != ttNumber))
+        if (ByPosition && (AtEnd() || FScanner.TokType() != ttNumber))
             Error(SWrongSQL());
     }
 }
@@ -916,7 +915,7 @@ void TYSQLParser::ProcessOrderBy() {
 TSQLResultField *TYSQLParser::OrderByPosition() {
     TSQLResultFieldList &Fields = FParserResult->ResultFields();
     int Position = 0;
-    if (!TryStrToInt(FScanner->RealStr(), Position) || Position < 1 || Position > Fields.Count())
+    if (!TryStrToInt(FScanner.RealStr(), Position) || Position < 1 || Position > Fields.Count())
         Error(SWrongSQL());
     Next();
     return Fields.Items(Position - 1);

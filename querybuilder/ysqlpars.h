@@ -210,7 +210,7 @@ private:
 
     QStringList ScanText();
     int SourceLine(const TYToken &Token) const;
-    bool AtEnd() const { return FScanner->EOS(); }
+    bool AtEnd() const { return FScanner.EOS(); }
     // What a word does in the grammar; a word without a role may be a name or an operation.
     enum TWordRole : int {
         wrComparison = 1, // starts the right side of a condition
@@ -296,7 +296,7 @@ private:
     TSQLResultField *OrderByName(const TSortNames &Names);
 
     QStringList FSQL;
-    std::unique_ptr<TYScanner> FScanner;
+    TYScanner FScanner;
     std::unique_ptr<TYParserResult> FParserResult;
     std::vector<TLineJoin> FLineJoins;
     int FNesting = 0;

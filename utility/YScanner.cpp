@@ -156,64 +156,93 @@ void TYScanner::SetFuncs(const QStringList &Value) {
 
 // A word in more than one list has the kind of the first of RWords, Vars, Funcs.
 void TYScanner::UpdateWordTypes() {
-    FWordTypes.clear();
-    FLongestWord = 0;
-    FWordStarts.reset();
+    FWordTypes.reset();
+    if (FRWords.isEmpty() && FVars.isEmpty() && FFuncs.isEmpty())
+        return;
+    // A parser makes a scanner for each statement, with the same lists: the table made last on
+    // this thread serves them all.
+    thread_local std::shared_ptr<const TWordTypes> Last;
+    if (Last && Last->RWords == FRWords && Last->Vars == FVars && Last->Funcs == FFuncs) {
+        FWordTypes = Last;
+        return;
+    }
+    auto Words = std::make_shared<TWordTypes>();
+    Words->RWords = FRWords;
+    Words->Vars = FVars;
+    Words->Funcs = FFuncs;
     const std::pair<const QStringList &, TYTokenType> Lists[] = {
         {FFuncs, ttFunction}, {FVars, ttVariable}, {FRWords, ttReservedWord}};
-    for (const auto &[Words, Type] : Lists)
-        for (const QString &Word : Words) {
+    for (const auto &[List, Type] : Lists)
+        for (const QString &Word : List) {
             const QString Key = Lower(Word);
-            FWordTypes.insert_or_assign(Key, Type);
+            Words->Types.insert_or_assign(Key, Type);
             if (!Key.isEmpty() && Key[0].unicode() < 128) {
                 const char16_t First = Key[0].unicode();
-                FWordStarts.set(First);
+                Words->Starts.set(First);
                 if (First >= u'a' && First <= u'z')
-                    FWordStarts.set(First - 32);
+                    Words->Starts.set(First - 32);
             }
-            FLongestWord = std::max(FLongestWord, Word.size());
+            Words->LongestWord = std::max(Words->LongestWord, Word.size());
         }
+    FWordTypes = Last = std::move(Words);
 }
 
 void TYScanner::SetSeps(const QString &Value) {
-    FSeps = Value;
-    UpdateCharClasses();
+    FChars.Seps = Value;
+    UpdateCharClasses(FChars);
 }
 
-void TYScanner::UpdateCharClasses() {
-    FCharClass.fill(0);
-    FWideSeps = false;
-    FSepPairs.clear();
-    FSepPairs.reserve(FSeps.size());
-    for (qsizetype I = 0; I + 1 < FSeps.size(); ++I)
-        FSepPairs.push_back(PairCode(FSeps[I], FSeps[I + 1]));
-    std::sort(FSepPairs.begin(), FSepPairs.end());
-    for (qsizetype I = 0; I < FSeps.size(); ++I) {
-        const QChar Ch = FSeps[I];
+void TYScanner::UpdateCharClasses(TCharSetup &Setup) {
+    const QString &Seps = Setup.Seps;
+    Setup.CharClass.fill(0);
+    Setup.WideSeps = false;
+    auto Pairs = std::make_shared<std::vector<std::uint32_t>>();
+    Pairs->reserve(Seps.size());
+    for (qsizetype I = 0; I + 1 < Seps.size(); ++I)
+        Pairs->push_back(PairCode(Seps[I], Seps[I + 1]));
+    std::sort(Pairs->begin(), Pairs->end());
+    Setup.SepPairs = std::move(Pairs);
+    for (qsizetype I = 0; I < Seps.size(); ++I) {
+        const QChar Ch = Seps[I];
         if (IsSpace(Ch))
             continue;
         if (Ch.unicode() >= 128) {
-            FWideSeps = true;
+            Setup.WideSeps = true;
             continue;
         }
-        FCharClass[Ch.unicode()] |= ccSeparator;
-        if (I + 1 < FSeps.size() && !IsSpace(FSeps[I + 1]))
-            FCharClass[Ch.unicode()] |= ccPairStart;
+        Setup.CharClass[Ch.unicode()] |= ccSeparator;
+        if (I + 1 < Seps.size() && !IsSpace(Seps[I + 1]))
+            Setup.CharClass[Ch.unicode()] |= ccPairStart;
     }
     for (const char16_t Ch : {u'\t', u'\n', u'\r', u' '})
-        FCharClass[Ch] |= ccBlank;
-    FWideComments = false;
-    const auto MarkOpener = [this](const QString &Opener) {
+        Setup.CharClass[Ch] |= ccBlank;
+    Setup.WideComments = false;
+    const auto MarkOpener = [&Setup](const QString &Opener) {
         if (Opener.isEmpty())
             return;
         if (Opener[0].unicode() >= 128)
-            FWideComments = true;
+            Setup.WideComments = true;
         else
-            FCharClass[Opener[0].unicode()] |= ccCommentStart;
+            Setup.CharClass[Opener[0].unicode()] |= ccCommentStart;
     };
-    for (const QString &Opener : FBlockComments1)
+    for (const QString &Opener : Setup.BlockComments1)
         MarkOpener(Opener);
-    MarkOpener(FLineCommentStr);
+    MarkOpener(Setup.LineComment);
+}
+
+const TYScanner::TCharSetup &TYScanner::StyleSetup(TSourceStyle Style) {
+    static const auto Setups = [] {
+        std::array<TCharSetup, std::size(StyleSettings)> Result;
+        for (std::size_t I = 0; I < Result.size(); ++I) {
+            TCharSetup &Setup = Result[I];
+            Setup.Seps = QString::fromUtf16(StyleSettings[I].Seps);
+            Setup.LineComment = QString::fromUtf16(StyleSettings[I].LineComment);
+            ReadBlockComments(QString::fromUtf16(StyleSettings[I].BlockComments), Setup);
+            UpdateCharClasses(Setup);
+        }
+        return Result;
+    }();
+    return Setups[Style - ssPascal];
 }
 
 void TYScanner::SetSourceStyle(TSourceStyle Value) {
@@ -223,38 +252,35 @@ void TYScanner::SetSourceStyle(TSourceStyle Value) {
     if (Value == ssNone)
         return;
     const TStyleSettings &Settings = StyleSettings[Value - ssPascal];
-    FSeps = QString::fromUtf16(Settings.Seps);
     FStrQuote = QChar(Settings.StrQuote);
     FExtraCharSymbol = QChar(Settings.ExtraCharSymbol);
     FCharQuote = u'\'';
-    FLineCommentStr = QString::fromUtf16(Settings.LineComment);
-    ReadBlockComments(QString::fromUtf16(Settings.BlockComments));
-    UpdateCharClasses();
+    FChars = StyleSetup(Value);
 }
 
 QString TYScanner::BlockComments() const {
     QStringList Pairs;
-    for (qsizetype I = 0; I < FBlockComments1.size(); ++I)
-        Pairs += FBlockComments1[I] + u'-' + FBlockComments2[I];
+    for (qsizetype I = 0; I < FChars.BlockComments1.size(); ++I)
+        Pairs += FChars.BlockComments1[I] + u'-' + FChars.BlockComments2[I];
     return Pairs.join(u',');
 }
 
 void TYScanner::SetBlockComments(const QString &Value) {
     if (Value == BlockComments())
         return;
-    ReadBlockComments(Value);
-    UpdateCharClasses();
+    ReadBlockComments(Value, FChars);
+    UpdateCharClasses(FChars);
 }
 
-void TYScanner::ReadBlockComments(const QString &Value) {
-    FBlockComments1.clear();
-    FBlockComments2.clear();
+void TYScanner::ReadBlockComments(const QString &Value, TCharSetup &Setup) {
+    Setup.BlockComments1.clear();
+    Setup.BlockComments2.clear();
     for (const QString &Item : SplitCommaText(Value)) {
         const qsizetype Dash = Item.indexOf(u'-');
         if (Dash < 0)
             continue;
-        FBlockComments1 += Item.left(Dash);
-        FBlockComments2 += Item.mid(Dash + 1);
+        Setup.BlockComments1 += Item.left(Dash);
+        Setup.BlockComments2 += Item.mid(Dash + 1);
     }
 }
 
@@ -513,11 +539,11 @@ void TYScanner::ApplyCommentSwitch(const QString &Line, qsizetype MarkerEnd) {
 // none. The closer is searched from the character after the opener's first one.
 bool TYScanner::SkipBlockComment(qsizetype &Pos) {
     const QStringView Rest = QStringView(FSource[FLine]).mid(Pos);
-    for (qsizetype I = 0; I < FBlockComments1.size(); ++I) {
-        const QString &Opener = FBlockComments1[I];
+    for (qsizetype I = 0; I < FChars.BlockComments1.size(); ++I) {
+        const QString &Opener = FChars.BlockComments1[I];
         if (Opener.isEmpty() || Opener[0] != Rest[0] || !Rest.startsWith(Opener))
             continue;
-        const QString &Closer = FBlockComments2[I];
+        const QString &Closer = FChars.BlockComments2[I];
         qsizetype From = Pos + 1;
         for (;;) {
             const qsizetype Found = FSource[FLine].indexOf(Closer, From);
@@ -540,16 +566,17 @@ inline bool TYScanner::SkipToToken(qsizetype &Pos) {
         const QString &Line = std::as_const(FSource)[FLine];
         const QChar *Data = Line.constData();
         while (Pos < Line.size() && Data[Pos].unicode() < 128 &&
-               (FCharClass[Data[Pos].unicode()] & (ccBlank | ccCommentStart)) == ccBlank)
+               (FChars.CharClass[Data[Pos].unicode()] & (ccBlank | ccCommentStart)) == ccBlank)
             ++Pos;
         // Mostly a token starts here.
         if (Pos < Line.size() && Data[Pos].unicode() < 128 &&
-            !(FCharClass[Data[Pos].unicode()] & ccCommentStart))
+            !(FChars.CharClass[Data[Pos].unicode()] & ccCommentStart))
             return true;
-        if (Pos >= Line.size() || (!FLineCommentStr.isEmpty() && Line[Pos] == FLineCommentStr[0] &&
-                                   QStringView(Line).mid(Pos).startsWith(FLineCommentStr))) {
+        if (Pos >= Line.size() ||
+            (!FChars.LineComment.isEmpty() && Line[Pos] == FChars.LineComment[0] &&
+             QStringView(Line).mid(Pos).startsWith(FChars.LineComment))) {
             if (Pos < Line.size())
-                ApplyCommentSwitch(Line, Pos + FLineCommentStr.size());
+                ApplyCommentSwitch(Line, Pos + FChars.LineComment.size());
             NextLine();
             Pos = 0;
         } else if (!MayStartComment(Line[Pos]) || !SkipBlockComment(Pos)) {
@@ -581,8 +608,8 @@ inline bool TYScanner::SkipToToken(qsizetype &Pos) {
 
 inline bool TYScanner::IsSeparatorChar(QChar Ch) const {
     if (Ch.unicode() < 128)
-        return FCharClass[Ch.unicode()] & ccSeparator;
-    return FWideSeps && FSeps.contains(Ch);
+        return FChars.CharClass[Ch.unicode()] & ccSeparator;
+    return FChars.WideSeps && FChars.Seps.contains(Ch);
 }
 
 // 2 for a pair of the separator list (not followed by a blank), 1 for one of its characters.
@@ -590,9 +617,10 @@ inline int TYScanner::SeparatorLength(const QString &Line, qsizetype Pos) const 
     const QChar Ch = Line[Pos];
     if (!IsSeparatorChar(Ch))
         return 0;
-    const bool MayPair = Ch.unicode() < 128 ? (FCharClass[Ch.unicode()] & ccPairStart) : true;
+    const bool MayPair = Ch.unicode() < 128 ? (FChars.CharClass[Ch.unicode()] & ccPairStart) : true;
     if (MayPair && Pos + 1 < Line.size() && Line[Pos + 1] != u' ' &&
-        std::binary_search(FSepPairs.begin(), FSepPairs.end(), PairCode(Ch, Line[Pos + 1])))
+        std::binary_search(FChars.SepPairs->begin(), FChars.SepPairs->end(),
+                           PairCode(Ch, Line[Pos + 1])))
         return 2;
     return 1;
 }
@@ -658,14 +686,15 @@ inline qsizetype TYScanner::ReadWord(const QString &Line, qsizetype Pos, TQueued
         return TryStrToFloat(FWord, Value) ? ttNumber : ttUnknown;
     }
     const char16_t First = Word[0].unicode();
-    if (Word.size() > FLongestWord || (First < 128 && !FWordStarts[First]))
+    if (!FWordTypes || Word.size() > FWordTypes->LongestWord ||
+        (First < 128 && !FWordTypes->Starts[First]))
         return ttIdent;
     if (!IsAscii(Word)) {
         LowerInto(Word, FWord);
         Word = FWord;
     }
-    const auto Found = FWordTypes.find(Word);
-    return Found != FWordTypes.end() ? Found->second : ttIdent;
+    const auto Found = FWordTypes->Types.find(Word);
+    return Found != FWordTypes->Types.end() ? Found->second : ttIdent;
 }
 
 // The end of a closed string at Pos whose text is all of what its quotes enclose (no doubled

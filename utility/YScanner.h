@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -95,7 +96,7 @@ public:
     void SetFuncs(const QStringList &Value);
 
     // Blank-separated separators; a separator is one character of the text or two adjacent ones.
-    const QString &Seps() const { return FSeps; }
+    const QString &Seps() const { return FChars.Seps; }
     void SetSeps(const QString &Value);
     TSourceStyle SourceStyle() const { return FSourceStyle; }
     void SetSourceStyle(TSourceStyle Value);
@@ -172,6 +173,16 @@ private:
     };
     using TWordSet = std::unordered_set<QString, TWordHash, TWordEqual>;
     static TWordSet LowerSet(const QStringList &Words);
+    // The kind of each word of RWords, Vars and Funcs, by its lower-case text, with the lists
+    // it was made from.
+    struct TWordTypes {
+        QStringList RWords;
+        QStringList Vars;
+        QStringList Funcs;
+        std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> Types;
+        qsizetype LongestWord = 0;
+        std::bitset<128> Starts; // the ASCII characters that start them, in either case
+    };
     void UpdateWordTypes();
 
     // Classes of the ASCII characters, from the separators, blanks and comment openers.
@@ -225,20 +236,35 @@ private:
     void ShiftQueue(bool Scanned);
     void FillQueue(int From);
 
-    void UpdateCharClasses();
+    // The separators and comment markers, and the classes of characters they make. A built-in
+    // style's are made once and shared by the scanners of that style.
+    struct TCharSetup {
+        QString Seps;
+        QString LineComment;
+        QStringList BlockComments1; // openers
+        QStringList BlockComments2; // their closers
+        std::array<std::uint8_t, 128> CharClass{};
+        // Every two adjacent characters of Seps, sorted.
+        std::shared_ptr<const std::vector<std::uint32_t>> SepPairs;
+        bool WideSeps = false;     // Seps holds characters beyond ASCII
+        bool WideComments = false; // a comment opener starts beyond ASCII
+    };
+    static const TCharSetup &StyleSetup(TSourceStyle Style);
+    static void UpdateCharClasses(TCharSetup &Setup);
     // Takes the opener and closer pairs of Value ("(*-*),{-}") without updating the classes.
-    void ReadBlockComments(const QString &Value);
+    static void ReadBlockComments(const QString &Value, TCharSetup &Setup);
     bool IsBlank(QChar Ch) const {
-        return Ch.unicode() < 128 && FCharClass[Ch.unicode()] & ccBlank;
+        return Ch.unicode() < 128 && FChars.CharClass[Ch.unicode()] & ccBlank;
     }
     bool MayStartComment(QChar Ch) const {
-        return Ch.unicode() < 128 ? FCharClass[Ch.unicode()] & ccCommentStart : FWideComments;
+        return Ch.unicode() < 128 ? FChars.CharClass[Ch.unicode()] & ccCommentStart
+                                  : FChars.WideComments;
     }
     // A blank or a separator ends a word.
     bool EndsWord(QChar Ch) const {
         if (Ch.unicode() < 128)
-            return FCharClass[Ch.unicode()] & (ccBlank | ccSeparator);
-        return FWideSeps && FSeps.contains(Ch);
+            return FChars.CharClass[Ch.unicode()] & (ccBlank | ccSeparator);
+        return FChars.WideSeps && FChars.Seps.contains(Ch);
     }
     // Scans the next token into FScratch.
     bool ScanToken(bool AsTemplate);
@@ -266,16 +292,10 @@ private:
     QStringList FVars;
     QStringList FFuncs;
     QStringList FRWords;
-    // The kind of each word of RWords, Vars and Funcs, by its lower-case text.
-    std::unordered_map<QString, TYTokenType, TWordHash, TWordEqual> FWordTypes;
-    qsizetype FLongestWord = 0;
-    std::bitset<128> FWordStarts; // the ASCII characters that start them, in either case
+    // Null while every list is empty; shared by the scanners given the same lists.
+    std::shared_ptr<const TWordTypes> FWordTypes;
     std::int32_t FLastTokenIndex = -1;
-    QString FSeps;
-    std::array<std::uint8_t, 128> FCharClass{};
-    std::vector<std::uint32_t> FSepPairs; // every two adjacent characters of FSeps, sorted
-    bool FWideSeps = false;               // FSeps holds characters beyond ASCII
-    bool FWideComments = false;           // a comment opener starts beyond ASCII
+    TCharSetup FChars;
     std::int32_t FLine = 0;
     std::int32_t FTokEnd = 1; // where the scan goes on in line FLine (1-based)
     std::int32_t FLinePos = 0;
@@ -289,9 +309,6 @@ private:
     QChar FStrQuote;
     QChar FExtraCharSymbol;
     QChar FCharQuote;
-    QString FLineCommentStr;
-    QStringList FBlockComments1;
-    QStringList FBlockComments2;
     bool FLocalize = true;
 };
 

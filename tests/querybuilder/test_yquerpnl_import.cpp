@@ -294,6 +294,89 @@ TEST_F(TImportTest, FieldListsFollowTheModel) {
     EXPECT_EQ(Offered(2).contains(QString::number(Extra->ID())), true);
 }
 
+// The lists kept from import to import are, after any change of the model in between, those
+// of a panel that never imported before.
+TEST(KeptLists, FollowTheModelFromImportToImport) {
+    const struct {
+        const char *Change;
+        void (*Apply)(TQueryModel &M, TDSFieldGroup &People);
+    } Cases[] = {
+        {"field added",
+         [](TQueryModel &M, TDSFieldGroup &) {
+             M.AddField(QStringLiteral("t.extra"), QStringLiteral("Extra"), ftString, {M.Equal});
+         }},
+        {"field deleted",
+         [](TQueryModel &M, TDSFieldGroup &) {
+             M.Model.DelField(M.Model.Fields()->IndexOf(M.Stamp));
+         }},
+        {"field renamed",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Born->SetDisplayName(QStringLiteral("Birth")); }},
+        {"field's ID changed", [](TQueryModel &M, TDSFieldGroup &) { M.Stamp->SetID(999); }},
+        {"field moved into a group",
+         [](TQueryModel &M, TDSFieldGroup &People) { M.Stamp->SetGroup(&People); }},
+        {"group renamed",
+         [](TQueryModel &, TDSFieldGroup &People) {
+             People.SetGroupName(QStringLiteral("Persons"));
+         }},
+        {"root fields after the groups",
+         [](TQueryModel &M, TDSFieldGroup &) {
+             M.Model.SetRootFieldsFirst(!M.Model.RootFieldsFirst());
+         }},
+        {"field kept from conditions",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Stamp->SetUseInConditions(false); }},
+        {"field without operators",
+         [](TQueryModel &M, TDSFieldGroup &) {
+             while (M.Stamp->OperatCount() > 0)
+                 M.Stamp->DelOperator(0);
+         }},
+        {"field made an aggregate",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Stamp->SetIsAggregate(true); }},
+        {"aggregate no longer",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Total->SetIsAggregate(false); }},
+        {"operator added", [](TQueryModel &M, TDSFieldGroup &) { M.Qty->AddOperator(M.Contains); }},
+        {"operator removed",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Qty->RemoveOperator(M.InList); }},
+        {"operators reordered", [](TQueryModel &M, TDSFieldGroup &) { M.Qty->MoveOperat(0, 1); }},
+        {"operator renamed",
+         [](TQueryModel &M, TDSFieldGroup &) { M.Between->SetName(QStringLiteral("Within")); }},
+        {"operator's title changed",
+         [](TQueryModel &M, TDSFieldGroup &) {
+             M.Between->SetDisplayName(QStringLiteral("lies between"));
+         }},
+    };
+    // Every list of the panel's condition rows, with its values, items and groups; the rows
+    // in the bracket offer no aggregate, those outside offer every field.
+    const auto Lists = [](TQueryPanelCore &Panel) {
+        const QStringList SQL = {
+            QStringLiteral("select * from t where qty = 1 and (name = 'x' or qty = 2)")};
+        Panel.ParseSQL(SQL);
+        QStringList Result;
+        for (const TFilterRow *R = Panel.FirstRow(); R; R = TQueryPanelCore::NextInDisplay(R))
+            for (const int Slot : {int(wdField), int(wdOperator)})
+                if (R->RowType() != frtBracket) {
+                    const TRowWord &W = *R->Word(Slot);
+                    Result << W.Values.join(u',') + u'|' + W.Items.join(u',') + u'|' +
+                                  W.Groups.join(u',');
+                }
+        return Result;
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Change);
+        TQueryModel M;
+        TDSFieldGroup &People = *M.Model.FieldGroups()->Items(
+            M.Model.FieldGroups()->AddGroup(QStringLiteral("People"), M.Born));
+        TQueryPanelCore Panel;
+        Panel.SetDbStruct(&M.Model);
+        const QStringList Before = Lists(Panel);
+        Case.Apply(M, People);
+        TQueryPanelCore Fresh;
+        Fresh.SetDbStruct(&M.Model);
+        const QStringList After = Lists(Fresh);
+        EXPECT_NE(After, Before);
+        EXPECT_EQ(Lists(Panel), After);
+    }
+}
+
 // The builder writes dates in the model's formats; they read first, the fixed ones after.
 TEST_F(TImportTest, DatesInTheModelsFormats) {
     const struct {

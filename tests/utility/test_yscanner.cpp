@@ -129,6 +129,47 @@ TEST(YScanner, BlockCommentsText) {
     EXPECT_EQ(Scanner->BlockComments(), "");
 }
 
+// Scanners of one style start from the same settings; what one of them changes stays its own.
+TEST(YScanner, ChangedSettingsStayWithTheirScanner) {
+    const QStringList Source = {"a<=b /* c */ [d] e"};
+    auto Changed = MakeScanner(ssSQL, Source);
+    Changed->SetSeps("< = [ ]");
+    Changed->SetBlockComments("[-]");
+    EXPECT_EQ(Render(*Changed),
+              QStringList({"I a", "S <", "S =", "I b", "? /*", "I c", "? */", "I e"}));
+    auto Other = MakeScanner(ssSQL, Source);
+    EXPECT_EQ(Render(*Other), QStringList({"I a", "S <=", "I b", "S [", "I d", "S ]", "I e"}));
+    Changed->SetSourceStyle(ssC);
+    Changed->SetSourceStyle(ssSQL);
+    EXPECT_EQ(Changed->Seps(), Other->Seps());
+    EXPECT_EQ(Render(*Changed), Render(*Other));
+}
+
+// Scanners given the same word lists share what they make of them; a list changed on one of
+// them stays its own.
+TEST(YScanner, WordListsStayWithTheirScanner) {
+    const struct {
+        QStringList RWords, Funcs;
+        QStringList Expected;
+    } Cases[] = {
+        {{"select"}, {}, {"R select", "I from", "I x"}},
+        {{"from"}, {}, {"I select", "R from", "I x"}},
+        {{"select"}, {"X"}, {"R select", "I from", "F x"}},
+        {{"select"}, {}, {"R select", "I from", "I x"}},
+        {{}, {}, {"I select", "I from", "I x"}},
+    };
+    std::vector<std::unique_ptr<TYScanner>> Scanners;
+    for (const auto &Case : Cases) {
+        Scanners.push_back(std::make_unique<TYScanner>(ssSQL));
+        Scanners.back()->SetRWords(Case.RWords);
+        if (!Case.Funcs.isEmpty())
+            Scanners.back()->SetFuncs(Case.Funcs);
+        Scanners.back()->SetSource({"select from x"});
+    }
+    for (std::size_t I = 0; I < Scanners.size(); ++I)
+        EXPECT_EQ(Render(*Scanners[I]), Cases[I].Expected) << I;
+}
+
 TEST(YScanner, EscapeSignCanBeGivenToSql) {
     auto Scanner = MakeScanner(ssSQL, {"'a\\'b' 'c''d'"});
     Scanner->SetExtraCharSymbol(u'\\');
