@@ -118,15 +118,8 @@ TRowWatch::~TRowWatch() {
 
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                        TFilterRowType AType)
-    : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
-    TRowWord &LogOp = FixedPlace(wdLogOp)->emplace();
-    LogOp.Kind = wkPopup;
-    LogOp.SetItems(AQuerPnl->LogOpItems());
-    LogOp.Underline = true;
-    LogOp.Color = AQuerPnl->Appearance()->BoolOpColor();
-    LogOp.Shown = false;
-    LogOp.SetValue(QStringLiteral("0"));
-}
+    : FQueryPanel(AQuerPnl), FRowType(AType), FLogOpModel(&AQuerPnl->LogOpModel()),
+      FParentBracket(AParentBracket) {}
 
 TFilterRow::~TFilterRow() {
     FRowState = rsDestroying;
@@ -169,20 +162,33 @@ QWidget *TFilterRow::FirstControl() const {
 }
 
 std::optional<TRowWord> *TFilterRow::FixedPlace(int Slot) {
-    switch (Slot) {
-    case wdField:
-    case wdOperator:
-        return &FFixedWords[Slot - wdField];
-    case wdLogOp:
-        return &FFixedWords.back();
-    default:
-        return nullptr;
+    return Slot == wdField || Slot == wdOperator ? &FFixedWords[Slot - wdField] : nullptr;
+}
+
+std::unique_ptr<TRowWord> &TFilterRow::BlockPlace(int Slot) {
+    if (Slot == wdLogOp) {
+        Word(wdLogOp);
+        return FLogOpWord;
     }
+    return FValueWords[Slot - wdValue1];
 }
 
 TRowWord *TFilterRow::Word(int Slot) const {
     if (Slot >= wdValue1 && Slot <= wdSeparator)
         return FValueWords[Slot - wdValue1].get();
+    if (Slot == wdLogOp) {
+        if (!FLogOpWord && FLogOpModel) {
+            FLogOpWord = std::make_unique<TRowWord>();
+            TRowWord &LogOp = *FLogOpWord;
+            LogOp.Kind = wkPopup;
+            LogOp.SetItems(FLogOpModel->Items);
+            LogOp.Underline = true;
+            LogOp.Color = FLogOpModel->Color;
+            LogOp.Shown = false;
+            LogOp.SetValue(QStringLiteral("0"));
+        }
+        return FLogOpWord.get();
+    }
     // A const row hands out its words to change, as a row of pointers to words would.
     std::optional<TRowWord> *W = const_cast<TFilterRow *>(this)->FixedPlace(Slot);
     return W && *W ? &**W : nullptr;
@@ -214,9 +220,11 @@ TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
         WordChanged(Slot);
         return nullptr;
     }
-    std::unique_ptr<TRowWord> &W = FValueWords[Slot - wdValue1];
+    std::unique_ptr<TRowWord> &W = BlockPlace(Slot);
     const unsigned Generation = W ? W->Generation + 1 : 0;
     W = std::move(AWord);
+    if (Slot == wdLogOp && !W)
+        FLogOpModel = nullptr; // freed: not made again
     if (W)
         W->Generation = std::max(W->Generation, Generation);
     WordChanged(Slot);
@@ -362,10 +370,12 @@ TFilterBracket *TFilterRow::LogOpBracket() const {
 }
 
 void TFilterRow::UpdateLogOpLabel() {
-    TRowWord &W = *Word(wdLogOp);
     const TFilterBracket *B = LogOpBracket();
     const bool Or = B && (B->LinkType() == fltAny || B->LinkType() == fltNone);
     const bool Shown = B != nullptr;
+    if (!FLogOpWord && !Shown && !Or)
+        return; // as it will be made
+    TRowWord &W = *Word(wdLogOp);
     const QString Value = Or ? QStringLiteral("1") : QStringLiteral("0");
     if (W.Shown == Shown && W.Value == Value)
         return;

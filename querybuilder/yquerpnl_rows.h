@@ -124,6 +124,12 @@ struct ZV_EXPORT TRowWord {
     void SetItems(const TWordItems &Value);
 };
 
+// What a row's "and"/"or" word is made of: the panel's items and colour when the row was made.
+struct ZV_EXPORT TLogOpModel {
+    TWordItems Items;
+    TColor Color = clNone;
+};
+
 // Geometry of one row's controls, as PlaceRow places them.
 struct ZV_EXPORT TRowPlaceInput {
     int RowNum = 0;
@@ -296,7 +302,7 @@ protected:
     TRowWord &SetWord(int Slot, TRowWord AWord);
     // As above with AWord given; frees word Slot with nullptr.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
-    // A fixed word (field, operator, and/or) made anew in its place, to be filled before
+    // A fixed word (field, operator) made anew in its place, to be filled before
     // WordChanged tells the view.
     TRowWord &NewFixedWord(int Slot);
     void WordChanged(int Slot);
@@ -318,12 +324,18 @@ private:
     // The row is about to leave its place: it keeps the identifier it took there (Freed: it is
     // freed, and needs none).
     void LeavePlace(bool Freed = false);
-    // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
+    // Where fixed word Slot (field, operator) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
+    // Where word Slot (a value, the separator, and/or) is held as a block of its own.
+    std::unique_ptr<TRowWord> &BlockPlace(int Slot);
 
     TFilterRowType FRowType;
-    // The field, operator and and/or words, which every row has and which are made here.
-    std::array<std::optional<TRowWord>, 3> FFixedWords;
+    // The field and operator words, which every row has and which are made here.
+    std::array<std::optional<TRowWord>, 2> FFixedWords;
+    // The "and"/"or" word is made from its model when first asked for: until then it is as
+    // made, hidden and "and".
+    const TLogOpModel *FLogOpModel;
+    mutable std::unique_ptr<TRowWord> FLogOpWord;
     // The value words and the separator, each its own block: an application's OnElementCreate
     // handler is given a value word before the row takes it, and may keep it.
     std::array<std::unique_ptr<TRowWord>, 3> FValueWords;

@@ -340,6 +340,21 @@ TEST_F(TRowTreeTest, NewBracketsTakeTheBracketTitleAsItStands) {
     EXPECT_EQ(After->Word(wdValue1)->Caption, QStringLiteral("hold"));
 }
 
+TEST_F(TRowTreeTest, LogicalWordsKeepTheTitlesTheirRowWasMadeWith) {
+    TSimpleCond *Before = Panel.AddCondition(Root());
+    Panel.SetTitle(QStringLiteral("ttlAnd"), QStringLiteral("und"));
+    TSimpleCond *After = Panel.AddCondition(Root());
+    // Both words are first looked at here, after the change.
+    EXPECT_EQ(Before->Word(wdLogOp)->Items, QStringList({"and", "or"}));
+    EXPECT_EQ(After->Word(wdLogOp)->Items, QStringList({"und", "or"}));
+    for (const TSimpleCond *C : {Before, After}) {
+        EXPECT_EQ(C->Word(wdLogOp)->Caption, C->Word(wdLogOp)->Items.first());
+        EXPECT_FALSE(C->Word(wdLogOp)->Shown);
+    }
+    Panel.RefreshPanel();
+    EXPECT_EQ(Before->Word(wdLogOp)->Items.first(), QStringLiteral("und"));
+}
+
 TEST_F(TRowTreeTest, WatchesTellWhetherTheirRowWasFreed) {
     TSimpleCond *A = Panel.AddCondition(Root());
     TSimpleCond *B = Panel.AddCondition(Root());
