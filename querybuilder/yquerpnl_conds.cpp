@@ -559,7 +559,7 @@ void TSimpleCond::UpdateSQLParams() {
     if (!FField || !FOperator)
         return;
     QStringList &Params = FQueryPanel->SQLParams();
-    const QString Name = FField->DisplayName();
+    const QString &Name = FField->DisplayName();
     QString Literal;
     if (FOperator->Name() == QStringLiteral("Equal") && !FValue1.isEmpty()) {
         const TFieldType T = FField->FieldType();
