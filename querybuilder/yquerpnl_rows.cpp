@@ -726,17 +726,25 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-// The kind with Count rows, the first row held standing first.
+// The kind with Count rows, the first row held standing first. A bracket takes its parent's kind
+// where that is set (not 0); otherwise a bracket below the first level has kind 1, and one on
+// the first level the kind of its first row. Worked out from the top down, the first bracket
+// whose kind is set deciding for all below it: without recursion, and in a tree of its own
+// identifiers at the first or second bracket from the top.
 int TFilterBracket::KindOfRows(int Count) const {
-    if (IsRoot())
-        return 0;
-    const int ParentKind = ParentBracket()->GetBracketKind();
-    if (ParentKind > 0)
-        return ParentKind;
-    if (RowLevel() > 1)
-        return 1;
-    if (Count > 1 && !FRows.empty())
-        return FRows.front()->IsHavingRow() ? 2 : 1;
+    int Depth = 0;
+    for (const TFilterBracket *B = this; !B->IsRoot(); B = B->ParentBracket())
+        ++Depth;
+    for (int Level = Depth; Level > 0; --Level) {
+        const TFilterBracket *B = this;
+        for (int Up = 1; Up < Level; ++Up)
+            B = B->ParentBracket();
+        if (B->RowLevel() > 1)
+            return 1;
+        const int Rows = B == this ? Count : B->RowCount();
+        if (Rows > 1 && !B->FRows.empty())
+            return B->FRows.front()->IsHavingRow() ? 2 : 1;
+    }
     return 0;
 }
 

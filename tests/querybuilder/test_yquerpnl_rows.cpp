@@ -194,6 +194,25 @@ TEST_F(TRowTreeTest, BracketKinds) {
     EXPECT_EQ(Nested->GetBracketKind(), 1);
 }
 
+// Below the first level a bracket takes the kind of the one above it, or 1 where that has none.
+TEST_F(TRowTreeTest, NestedBracketsTakeTheKindFromAbove) {
+    TFilterBracket *Top = Panel.AddBracket(Root());
+    TFilterBracket *Mid = Panel.AddBracket(Top);
+    TFilterBracket *Inner = Panel.AddBracket(Mid);
+    Top->DeleteRow(0); // Top holds Mid alone: no kind of its own
+    ASSERT_EQ(Top->RowCount(), 1);
+    EXPECT_EQ(Top->GetBracketKind(), 0);
+    EXPECT_EQ(Top->KindForNewRow(), 1); // its first row, a bracket, holds no aggregate
+    for (const TFilterBracket *B : {Mid, Inner}) {
+        EXPECT_EQ(B->GetBracketKind(), 1);
+        EXPECT_EQ(B->KindForNewRow(), 1);
+    }
+    static_cast<TSimpleCond *>(Mid->GetRow(0))->SetField(M.Total);
+    Panel.AddCondition(Top);
+    for (const TFilterBracket *B : {Top, Mid, Inner})
+        EXPECT_EQ(B->GetBracketKind(), 2) << B->RowID().toStdString();
+}
+
 // A row's field list follows its bracket's kind as rows come and go: a new row takes a field of
 // the kind the bracket's rows have, and the rows already there no longer offer the other kind.
 TEST_F(TRowTreeTest, FieldListsFollowTheBracketsKind) {
