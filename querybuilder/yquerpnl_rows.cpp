@@ -167,31 +167,24 @@ std::optional<TRowWord> *TFilterRow::FixedPlace(int Slot) {
 
 std::unique_ptr<TRowWord> &TFilterRow::BlockPlace(int Slot) {
     if (Slot == wdLogOp) {
-        Word(wdLogOp);
+        LogOpWord();
         return FLogOpWord;
     }
     return FValueWords[Slot - wdValue1];
 }
 
-TRowWord *TFilterRow::Word(int Slot) const {
-    if (Slot >= wdValue1 && Slot <= wdSeparator)
-        return FValueWords[Slot - wdValue1].get();
-    if (Slot == wdLogOp) {
-        if (!FLogOpWord && FLogOpModel) {
-            FLogOpWord = std::make_unique<TRowWord>();
-            TRowWord &LogOp = *FLogOpWord;
-            LogOp.Kind = wkPopup;
-            LogOp.SetItems(FLogOpModel->Items);
-            LogOp.Underline = true;
-            LogOp.Color = FLogOpModel->Color;
-            LogOp.Shown = false;
-            LogOp.SetValue(QStringLiteral("0"));
-        }
-        return FLogOpWord.get();
+TRowWord *TFilterRow::LogOpWord() const {
+    if (!FLogOpWord && FLogOpModel) {
+        FLogOpWord = std::make_unique<TRowWord>();
+        TRowWord &LogOp = *FLogOpWord;
+        LogOp.Kind = wkPopup;
+        LogOp.SetItems(FLogOpModel->Items);
+        LogOp.Underline = true;
+        LogOp.Color = FLogOpModel->Color;
+        LogOp.Shown = false;
+        LogOp.SetValue(QStringLiteral("0"));
     }
-    // A const row hands out its words to change, as a row of pointers to words would.
-    std::optional<TRowWord> *W = const_cast<TFilterRow *>(this)->FixedPlace(Slot);
-    return W && *W ? &**W : nullptr;
+    return FLogOpWord.get();
 }
 
 TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {

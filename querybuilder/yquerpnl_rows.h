@@ -239,8 +239,17 @@ public:
     // Expires when the row is freed (made when first asked for).
     std::weak_ptr<char> Liveness() const;
 
-    // Word Slot (1 to 5, 9); nullptr when the row has none.
-    TRowWord *Word(int Slot) const;
+    // Word Slot (1 to 5, 9); nullptr when the row has none. A const row hands out its words to
+    // change, as a row of pointers to words would.
+    TRowWord *Word(int Slot) const {
+        if (Slot >= wdValue1 && Slot <= wdSeparator)
+            return FValueWords[Slot - wdValue1].get();
+        if (Slot == wdField || Slot == wdOperator) {
+            const std::optional<TRowWord> &W = FFixedWords[Slot - wdField];
+            return W ? const_cast<TRowWord *>(&*W) : nullptr;
+        }
+        return Slot == wdLogOp ? LogOpWord() : nullptr;
+    }
     TRowView *View() const { return FView.get(); }
     // The panel gives a row its view when the row enters the tree, so the changes of its
     // construction reach the screen once.
@@ -324,6 +333,8 @@ private:
     // The row is about to leave its place: it keeps the identifier it took there (Freed: it is
     // freed, and needs none).
     void LeavePlace(bool Freed = false);
+    // The "and"/"or" word, made when first asked for.
+    TRowWord *LogOpWord() const;
     // Where fixed word Slot (field, operator) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
     // Where word Slot (a value, the separator, and/or) is held as a block of its own.
