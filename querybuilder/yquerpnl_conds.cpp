@@ -207,7 +207,8 @@ void TFilterCond::DoValueChange(int Index, const QString &Value) {
         if (!W)
             return;
     }
-    W->Caption = Caption;
+    if (!W->Caption.isSharedWith(Caption))
+        W->Caption = Caption;
     WordChanged(SlotOf(Index));
 }
 

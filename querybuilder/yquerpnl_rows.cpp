@@ -12,6 +12,12 @@ namespace {
 // The words in screen order.
 constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
 
+// To := From, where they do not share their items already (a copy costs two locked counts).
+void AssignList(QStringList &To, const QStringList &From) {
+    if (!To.isSharedWith(From))
+        To = From;
+}
+
 } // namespace
 
 // Words
@@ -43,9 +49,9 @@ void TRowWord::ClearItems() {
 }
 
 void TRowWord::SetItems(const TWordItems &Value) {
-    Values = Value.Values;
-    Items = Value.Items;
-    Groups = Value.Groups;
+    AssignList(Values, Value.Values);
+    AssignList(Items, Value.Items);
+    AssignList(Groups, Value.Groups);
 }
 
 // Placing
