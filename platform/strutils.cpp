@@ -201,13 +201,11 @@ qsizetype IndexOfName(const QStringList &Lines, const QString &Name) {
     // A line whose start matches Name holds a "=" before Name's end only where Name does: then
     // no line is named Name. Otherwise the "=" right after that start makes the line's name.
     const qsizetype N = Name.size();
-    if (Name.contains(u'='))
-        return -1;
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         const QString &Line = Lines[i];
         if (Line.size() > N && Line[N] == u'=' &&
             CompareTextAscii(QStringView(Line).left(N), Name) == 0)
-            return i;
+            return Name.contains(u'=') ? -1 : i;
     }
     return -1;
 }
@@ -216,6 +214,16 @@ QString ListValue(const QStringList &Lines, const QString &Name) {
     const qsizetype i = IndexOfName(Lines, Name);
     return i < 0 ? QString() : LineValue(Lines[i]);
 }
+
+namespace {
+
+QString NameValueLine(const QString &Name, const QString &Value) {
+    QString Line;
+    Line.reserve(Name.size() + 1 + Value.size());
+    return Line.append(Name).append(u'=').append(Value);
+}
+
+} // namespace
 
 void SetListValue(QStringList &Lines, const QString &Name, const QString &Value) {
     const qsizetype i = IndexOfName(Lines, Name);
@@ -227,9 +235,9 @@ void SetListValue(QStringList &Lines, const QString &Name, const QString &Value)
         // Rewritten only when it differs, the name's case included.
         if (Line.size() != Name.size() + 1 + Value.size() || !Line.startsWith(Name) ||
             QStringView(Line).mid(Name.size() + 1) != Value)
-            Lines[i] = Name + u'=' + Value;
+            Lines[i] = NameValueLine(Name, Value);
     } else {
-        Lines << Name + u'=' + Value;
+        Lines << NameValueLine(Name, Value);
     }
 }
 

@@ -207,7 +207,8 @@ void TFilterCond::DoValueChange(int Index, const QString &Value) {
         if (!W)
             return;
     }
-    W->Caption = Caption;
+    if (!W->Caption.isSharedWith(Caption))
+        W->Caption = Caption;
     WordChanged(SlotOf(Index));
 }
 
@@ -559,7 +560,7 @@ void TSimpleCond::UpdateSQLParams() {
     if (!FField || !FOperator)
         return;
     QStringList &Params = FQueryPanel->SQLParams();
-    const QString Name = FField->DisplayName();
+    const QString &Name = FField->DisplayName();
     QString Literal;
     if (FOperator->Name() == QStringLiteral("Equal") && !FValue1.isEmpty()) {
         const TFieldType T = FField->FieldType();

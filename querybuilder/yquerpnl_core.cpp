@@ -696,6 +696,19 @@ const TWordItems &TQueryPanelCore::LogOpItems() const {
     return FLogOpItems;
 }
 
+const TLogOpModel &TQueryPanelCore::LogOpModel() const {
+    const TWordItems &Items = LogOpItems();
+    const TColor Color = FAppearance->BoolOpColor();
+    const auto Same = [&](const TLogOpModel &M) {
+        return M.Color == Color && M.Items.Values.constData() == Items.Values.constData() &&
+               M.Items.Items.constData() == Items.Items.constData() &&
+               M.Items.Groups.constData() == Items.Groups.constData();
+    };
+    if (FLogOpModels.empty() || !Same(*FLogOpModels.back()))
+        FLogOpModels.push_back(std::make_unique<TLogOpModel>(TLogOpModel{Items, Color}));
+    return *FLogOpModels.back();
+}
+
 const QString &TQueryPanelCore::LinkTypeTitle(TFilterLinkType Type) const {
     static const char *const Names[] = {"ttlAll", "ttlAny", "ttlNone", "ttlNotAll"};
     CheckTitlesSeen();

@@ -89,6 +89,10 @@ public:
     const std::array<QString, 2> &BracketTitleWords() const;
     // The items of a row's "and"/"or" word, which the rows share.
     const TWordItems &LogOpItems() const;
+    // What a new row makes its "and"/"or" word of, when the word is first asked for. Kept for
+    // the panel's life: a row made before the titles or the colour changed still refers to the
+    // model it was made with.
+    const TLogOpModel &LogOpModel() const;
     // The title of a link type, and the items of a bracket's link word for the link types the
     // appearance offers, which the brackets share.
     const QString &LinkTypeTitle(TFilterLinkType Type) const;
@@ -427,6 +431,7 @@ private:
     mutable QHash<QString, QString> FTitleCache;
     mutable std::optional<std::array<QString, 2>> FBracketWords;
     mutable TWordItems FLogOpItems;
+    mutable std::vector<std::unique_ptr<TLogOpModel>> FLogOpModels;
     mutable std::array<QString, 4> FLinkTitles;
     mutable TWordItems FLinkItems;
     mutable TFilterLinkTypes FLinkItemsOffered; // the link types FLinkItems was made for

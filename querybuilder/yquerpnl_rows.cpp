@@ -12,6 +12,12 @@ namespace {
 // The words in screen order.
 constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
 
+// To := From, where they do not share their items already (a copy costs two locked counts).
+void AssignList(QStringList &To, const QStringList &From) {
+    if (!To.isSharedWith(From))
+        To = From;
+}
+
 } // namespace
 
 // Words
@@ -43,9 +49,9 @@ void TRowWord::ClearItems() {
 }
 
 void TRowWord::SetItems(const TWordItems &Value) {
-    Values = Value.Values;
-    Items = Value.Items;
-    Groups = Value.Groups;
+    AssignList(Values, Value.Values);
+    AssignList(Items, Value.Items);
+    AssignList(Groups, Value.Groups);
 }
 
 // Placing
@@ -118,15 +124,8 @@ TRowWatch::~TRowWatch() {
 
 TFilterRow::TFilterRow(TQueryPanelCore *AQuerPnl, TFilterBracket *AParentBracket,
                        TFilterRowType AType)
-    : FQueryPanel(AQuerPnl), FRowType(AType), FParentBracket(AParentBracket) {
-    TRowWord &LogOp = FixedPlace(wdLogOp)->emplace();
-    LogOp.Kind = wkPopup;
-    LogOp.SetItems(AQuerPnl->LogOpItems());
-    LogOp.Underline = true;
-    LogOp.Color = AQuerPnl->Appearance()->BoolOpColor();
-    LogOp.Shown = false;
-    LogOp.SetValue(QStringLiteral("0"));
-}
+    : FQueryPanel(AQuerPnl), FRowType(AType), FLogOpModel(&AQuerPnl->LogOpModel()),
+      FParentBracket(AParentBracket) {}
 
 TFilterRow::~TFilterRow() {
     FRowState = rsDestroying;
@@ -169,23 +168,29 @@ QWidget *TFilterRow::FirstControl() const {
 }
 
 std::optional<TRowWord> *TFilterRow::FixedPlace(int Slot) {
-    switch (Slot) {
-    case wdField:
-    case wdOperator:
-        return &FFixedWords[Slot - wdField];
-    case wdLogOp:
-        return &FFixedWords.back();
-    default:
-        return nullptr;
-    }
+    return Slot == wdField || Slot == wdOperator ? &FFixedWords[Slot - wdField] : nullptr;
 }
 
-TRowWord *TFilterRow::Word(int Slot) const {
-    if (Slot >= wdValue1 && Slot <= wdSeparator)
-        return FValueWords[Slot - wdValue1].get();
-    // A const row hands out its words to change, as a row of pointers to words would.
-    std::optional<TRowWord> *W = const_cast<TFilterRow *>(this)->FixedPlace(Slot);
-    return W && *W ? &**W : nullptr;
+std::unique_ptr<TRowWord> &TFilterRow::BlockPlace(int Slot) {
+    if (Slot == wdLogOp) {
+        LogOpWord();
+        return FLogOpWord;
+    }
+    return FValueWords[Slot - wdValue1];
+}
+
+TRowWord *TFilterRow::LogOpWord() const {
+    if (!FLogOpWord && FLogOpModel) {
+        FLogOpWord = std::make_unique<TRowWord>();
+        TRowWord &LogOp = *FLogOpWord;
+        LogOp.Kind = wkPopup;
+        LogOp.SetItems(FLogOpModel->Items);
+        LogOp.Underline = true;
+        LogOp.Color = FLogOpModel->Color;
+        LogOp.Shown = false;
+        LogOp.SetValue(QStringLiteral("0"));
+    }
+    return FLogOpWord.get();
 }
 
 TRowWord &TFilterRow::SetWord(int Slot, TRowWord AWord) {
@@ -214,9 +219,11 @@ TRowWord *TFilterRow::SetWord(int Slot, std::unique_ptr<TRowWord> AWord) {
         WordChanged(Slot);
         return nullptr;
     }
-    std::unique_ptr<TRowWord> &W = FValueWords[Slot - wdValue1];
+    std::unique_ptr<TRowWord> &W = BlockPlace(Slot);
     const unsigned Generation = W ? W->Generation + 1 : 0;
     W = std::move(AWord);
+    if (Slot == wdLogOp && !W)
+        FLogOpModel = nullptr; // freed: not made again
     if (W)
         W->Generation = std::max(W->Generation, Generation);
     WordChanged(Slot);
@@ -362,10 +369,12 @@ TFilterBracket *TFilterRow::LogOpBracket() const {
 }
 
 void TFilterRow::UpdateLogOpLabel() {
-    TRowWord &W = *Word(wdLogOp);
     const TFilterBracket *B = LogOpBracket();
     const bool Or = B && (B->LinkType() == fltAny || B->LinkType() == fltNone);
     const bool Shown = B != nullptr;
+    if (!FLogOpWord && !Shown && !Or)
+        return; // as it will be made
+    TRowWord &W = *Word(wdLogOp);
     const QString Value = Or ? QStringLiteral("1") : QStringLiteral("0");
     if (W.Shown == Shown && W.Value == Value)
         return;
@@ -716,17 +725,25 @@ void TFilterBracket::CheckIfAllDisabled() {
         SetEnabled(true);
 }
 
-// The kind with Count rows, the first row held standing first.
+// The kind with Count rows, the first row held standing first. A bracket takes its parent's kind
+// where that is set (not 0); otherwise a bracket below the first level has kind 1, and one on
+// the first level the kind of its first row. Worked out from the top down, the first bracket
+// whose kind is set deciding for all below it: without recursion, and in a tree of its own
+// identifiers at the first or second bracket from the top.
 int TFilterBracket::KindOfRows(int Count) const {
-    if (IsRoot())
-        return 0;
-    const int ParentKind = ParentBracket()->GetBracketKind();
-    if (ParentKind > 0)
-        return ParentKind;
-    if (RowLevel() > 1)
-        return 1;
-    if (Count > 1 && !FRows.empty())
-        return FRows.front()->IsHavingRow() ? 2 : 1;
+    int Depth = 0;
+    for (const TFilterBracket *B = this; !B->IsRoot(); B = B->ParentBracket())
+        ++Depth;
+    for (int Level = Depth; Level > 0; --Level) {
+        const TFilterBracket *B = this;
+        for (int Up = 1; Up < Level; ++Up)
+            B = B->ParentBracket();
+        if (B->RowLevel() > 1)
+            return 1;
+        const int Rows = B == this ? Count : B->RowCount();
+        if (Rows > 1 && !B->FRows.empty())
+            return B->FRows.front()->IsHavingRow() ? 2 : 1;
+    }
     return 0;
 }
 

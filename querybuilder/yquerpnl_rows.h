@@ -124,6 +124,12 @@ struct ZV_EXPORT TRowWord {
     void SetItems(const TWordItems &Value);
 };
 
+// What a row's "and"/"or" word is made of: the panel's items and colour when the row was made.
+struct ZV_EXPORT TLogOpModel {
+    TWordItems Items;
+    TColor Color = clNone;
+};
+
 // Geometry of one row's controls, as PlaceRow places them.
 struct ZV_EXPORT TRowPlaceInput {
     int RowNum = 0;
@@ -233,8 +239,17 @@ public:
     // Expires when the row is freed (made when first asked for).
     std::weak_ptr<char> Liveness() const;
 
-    // Word Slot (1 to 5, 9); nullptr when the row has none.
-    TRowWord *Word(int Slot) const;
+    // Word Slot (1 to 5, 9); nullptr when the row has none. A const row hands out its words to
+    // change, as a row of pointers to words would.
+    TRowWord *Word(int Slot) const {
+        if (Slot >= wdValue1 && Slot <= wdSeparator)
+            return FValueWords[Slot - wdValue1].get();
+        if (Slot == wdField || Slot == wdOperator) {
+            const std::optional<TRowWord> &W = FFixedWords[Slot - wdField];
+            return W ? const_cast<TRowWord *>(&*W) : nullptr;
+        }
+        return Slot == wdLogOp ? LogOpWord() : nullptr;
+    }
     TRowView *View() const { return FView.get(); }
     // The panel gives a row its view when the row enters the tree, so the changes of its
     // construction reach the screen once.
@@ -296,7 +311,7 @@ protected:
     TRowWord &SetWord(int Slot, TRowWord AWord);
     // As above with AWord given; frees word Slot with nullptr.
     TRowWord *SetWord(int Slot, std::unique_ptr<TRowWord> AWord);
-    // A fixed word (field, operator, and/or) made anew in its place, to be filled before
+    // A fixed word (field, operator) made anew in its place, to be filled before
     // WordChanged tells the view.
     TRowWord &NewFixedWord(int Slot);
     void WordChanged(int Slot);
@@ -318,12 +333,20 @@ private:
     // The row is about to leave its place: it keeps the identifier it took there (Freed: it is
     // freed, and needs none).
     void LeavePlace(bool Freed = false);
-    // Where fixed word Slot (field, operator, and/or) is held; nullptr for the other slots.
+    // The "and"/"or" word, made when first asked for.
+    TRowWord *LogOpWord() const;
+    // Where fixed word Slot (field, operator) is held; nullptr for the other slots.
     std::optional<TRowWord> *FixedPlace(int Slot);
+    // Where word Slot (a value, the separator, and/or) is held as a block of its own.
+    std::unique_ptr<TRowWord> &BlockPlace(int Slot);
 
     TFilterRowType FRowType;
-    // The field, operator and and/or words, which every row has and which are made here.
-    std::array<std::optional<TRowWord>, 3> FFixedWords;
+    // The field and operator words, which every row has and which are made here.
+    std::array<std::optional<TRowWord>, 2> FFixedWords;
+    // The "and"/"or" word is made from its model when first asked for: until then it is as
+    // made, hidden and "and".
+    const TLogOpModel *FLogOpModel;
+    mutable std::unique_ptr<TRowWord> FLogOpWord;
     // The value words and the separator, each its own block: an application's OnElementCreate
     // handler is given a value word before the row takes it, and may keep it.
     std::array<std::unique_ptr<TRowWord>, 3> FValueWords;

@@ -194,6 +194,25 @@ TEST_F(TRowTreeTest, BracketKinds) {
     EXPECT_EQ(Nested->GetBracketKind(), 1);
 }
 
+// Below the first level a bracket takes the kind of the one above it, or 1 where that has none.
+TEST_F(TRowTreeTest, NestedBracketsTakeTheKindFromAbove) {
+    TFilterBracket *Top = Panel.AddBracket(Root());
+    TFilterBracket *Mid = Panel.AddBracket(Top);
+    TFilterBracket *Inner = Panel.AddBracket(Mid);
+    Top->DeleteRow(0); // Top holds Mid alone: no kind of its own
+    ASSERT_EQ(Top->RowCount(), 1);
+    EXPECT_EQ(Top->GetBracketKind(), 0);
+    EXPECT_EQ(Top->KindForNewRow(), 1); // its first row, a bracket, holds no aggregate
+    for (const TFilterBracket *B : {Mid, Inner}) {
+        EXPECT_EQ(B->GetBracketKind(), 1);
+        EXPECT_EQ(B->KindForNewRow(), 1);
+    }
+    static_cast<TSimpleCond *>(Mid->GetRow(0))->SetField(M.Total);
+    Panel.AddCondition(Top);
+    for (const TFilterBracket *B : {Top, Mid, Inner})
+        EXPECT_EQ(B->GetBracketKind(), 2) << B->RowID().toStdString();
+}
+
 // A row's field list follows its bracket's kind as rows come and go: a new row takes a field of
 // the kind the bracket's rows have, and the rows already there no longer offer the other kind.
 TEST_F(TRowTreeTest, FieldListsFollowTheBracketsKind) {
@@ -338,6 +357,21 @@ TEST_F(TRowTreeTest, NewBracketsTakeTheBracketTitleAsItStands) {
     EXPECT_EQ(Before->Word(wdValue1)->Caption, QStringLiteral("of the following apply"));
     EXPECT_EQ(After->Word(wdField)->Caption, QStringLiteral("when"));
     EXPECT_EQ(After->Word(wdValue1)->Caption, QStringLiteral("hold"));
+}
+
+TEST_F(TRowTreeTest, LogicalWordsKeepTheTitlesTheirRowWasMadeWith) {
+    TSimpleCond *Before = Panel.AddCondition(Root());
+    Panel.SetTitle(QStringLiteral("ttlAnd"), QStringLiteral("und"));
+    TSimpleCond *After = Panel.AddCondition(Root());
+    // Both words are first looked at here, after the change.
+    EXPECT_EQ(Before->Word(wdLogOp)->Items, QStringList({"and", "or"}));
+    EXPECT_EQ(After->Word(wdLogOp)->Items, QStringList({"und", "or"}));
+    for (const TSimpleCond *C : {Before, After}) {
+        EXPECT_EQ(C->Word(wdLogOp)->Caption, C->Word(wdLogOp)->Items.first());
+        EXPECT_FALSE(C->Word(wdLogOp)->Shown);
+    }
+    Panel.RefreshPanel();
+    EXPECT_EQ(Before->Word(wdLogOp)->Items.first(), QStringLiteral("und"));
 }
 
 TEST_F(TRowTreeTest, WatchesTellWhetherTheirRowWasFreed) {
