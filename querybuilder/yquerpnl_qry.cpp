@@ -131,8 +131,8 @@ struct TStoredRow {
     int RowType = 0;
     std::optional<bool> Enabled;
     int LinkType = 0;
-    std::vector<TStoredRow> Rows;
-    int ID = 0; // CondID or FieldID
+    int RowCount = 0; // a bracket's own rows
+    int ID = 0;       // CondID or FieldID
     QString FldName;
     QString Operator;
     bool Param[2] = {false, false};
@@ -143,6 +143,9 @@ struct TStoredRow {
     QString SubQuerySQL;
     std::optional<int> SubQueryOptions; // none: a new condition's options
 };
+// The rows of a query in one list, in the order they are shown: each bracket is followed by its
+// rows and theirs. Empty when the query has no root.
+using TStoredRows = std::vector<TStoredRow>;
 
 // The SQL hint of a sub-query value: the value with its line breaks back.
 QString SubQuerySQL(QString Value) {
@@ -162,7 +165,7 @@ struct TStoredQuery {
     std::optional<int> Options;
     QStringList Description;
     QStringList UserData;
-    std::optional<TStoredRow> Root;
+    TStoredRows Rows;
 };
 
 // Reads a text into a TStoredQuery, checking every number, ordinal, count and depth.
@@ -187,8 +190,8 @@ public:
         Q.Description = Body(FReader.Read(QStringLiteral("Description")));
         Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
         CheckResultFields();
-        Q.Root = ReadRow(QStringLiteral("Row"), 0);
-        if (Q.Root && Q.Root->RowType != frtBracket)
+        ReadRow(Q.Rows, QStringLiteral("Row"), 0);
+        if (!Q.Rows.empty() && Q.Rows.front().RowType != frtBracket)
             throw EYQueryPanelError(0,
                                     QStringLiteral("The root row of a stored query is no bracket"));
         return Q;
@@ -245,23 +248,26 @@ private:
         return StrToInt(ListValue(Lines, QString::fromLatin1(Key)).trimmed());
     }
 
-    std::optional<TStoredRow> ReadRow(const QString &Name, int Depth) {
+    // Appends the row of section Name, and a bracket's rows after it; false when there is none.
+    bool ReadRow(TStoredRows &Rows, const QString &Name, int Depth) {
         const QStringList Lines = FReader.Read(Name);
         if (Lines.isEmpty())
-            return std::nullopt;
-        TStoredRow R;
+            return false;
+        const std::size_t Index = Rows.size();
+        TStoredRow &R = Rows.emplace_back();
         R.RowType = Number(Lines, "RowType");
         const QString Enabled = ListValue(Lines, QStringLiteral("Enabled"));
         if (!Enabled.isEmpty())
             R.Enabled = StrToInt(Enabled.trimmed()) != 0;
         if (R.RowType == frtBracket)
-            ReadBracket(R, Lines, Name, Depth);
+            ReadBracket(Rows, Index, Lines, Name, Depth); // R may move as rows are added
         else
             ReadCondition(R, Lines);
-        return R;
+        return true;
     }
 
-    void ReadBracket(TStoredRow &R, const QStringList &Lines, const QString &Name, int Depth) {
+    void ReadBracket(TStoredRows &Rows, std::size_t Index, const QStringList &Lines,
+                     const QString &Name, int Depth) {
         if (Depth >= MaxDepth)
             throw EYQueryPanelError(
                 0, QStringLiteral("Brackets of a stored query nest deeper than %1").arg(MaxDepth));
@@ -275,9 +281,11 @@ private:
             throw EConvertError(QStringLiteral("RowCount %1 of section [%2] exceeds the text")
                                     .arg(Count)
                                     .arg(Name));
+        int Read = 0;
         for (int I = 1; I <= Count; ++I)
-            if (auto Child = ReadRow(ChildSection(Name, I), Depth + 1))
-                R.Rows.push_back(std::move(*Child));
+            Read += ReadRow(Rows, ChildSection(Name, I), Depth + 1);
+        TStoredRow &R = Rows[Index];
+        R.RowCount = Read;
         R.LinkType = Number(Lines, "LinkType");
         if (R.LinkType < fltAll || R.LinkType > fltNotAll)
             throw EConvertError(QStringLiteral("LinkType %1 of section [%2] is out of range")
@@ -328,20 +336,29 @@ class TQryBuilder {
 public:
     TQryBuilder(TQueryPanelCore &Panel, double Version) : FPanel(Panel), FVersion(Version) {}
 
-    void BuildRow(const TStoredRow &R, TFilterBracket *Parent) {
-        if (R.RowType == frtBracket) {
-            TFilterBracket *B = Parent ? Parent->AddNewBracket() : FPanel.Root();
-            if (R.Enabled)
-                B->SetEnabled(*R.Enabled);
-            for (const TStoredRow &Child : R.Rows)
-                BuildRow(Child, B);
-            // A bracket with rows is enabled exactly when one of them is; a text may say
-            // otherwise (a row without "Enabled" in a disabled bracket).
-            if (B->RowCount() > 0)
-                B->CheckIfAllDisabled();
-            B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
-            return;
+    // Builds the row at Index of Rows into Parent (the root when none), and a bracket's rows;
+    // gives the index after them.
+    std::size_t BuildRow(const TStoredRows &Rows, std::size_t Index, TFilterBracket *Parent) {
+        const TStoredRow &R = Rows[Index++];
+        if (R.RowType != frtBracket) {
+            BuildCondition(R, Parent);
+            return Index;
         }
+        TFilterBracket *B = Parent ? Parent->AddNewBracket() : FPanel.Root();
+        if (R.Enabled)
+            B->SetEnabled(*R.Enabled);
+        for (int I = 0; I < R.RowCount; ++I)
+            Index = BuildRow(Rows, Index, B);
+        // A bracket with rows is enabled exactly when one of them is; a text may say
+        // otherwise (a row without "Enabled" in a disabled bracket).
+        if (B->RowCount() > 0)
+            B->CheckIfAllDisabled();
+        B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
+        return Index;
+    }
+
+private:
+    void BuildCondition(const TStoredRow &R, TFilterBracket *Parent) {
         TFilterCond *Cond =
             R.RowType == frtSimpleCondition ? BuildSimple(R, Parent) : BuildCustom(R, Parent);
         if (R.Enabled)
@@ -367,7 +384,6 @@ public:
             Cond->SetHint(1, SubQueryHintText(R));
     }
 
-private:
     QString SubQueryHintText(const TStoredRow &R) {
         switch (FPanel.SubQueryHint()) {
         case sqhNone:
@@ -428,21 +444,23 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
     }
     Panel.SetDescription(Q.Description);
     Panel.SetUserData(Q.UserData);
-    if (Q.Root)
-        TQryBuilder(Panel, Q.Version).BuildRow(*Q.Root, nullptr);
+    if (!Q.Rows.empty())
+        TQryBuilder(Panel, Q.Version).BuildRow(Q.Rows, 0, nullptr);
 }
 
-// The row as a load reads it back from what WriteRow writes of it: the one reading of the rows
-// for both the stored form and the restore after a failed replacement. R is a new row.
-void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRow &R) {
+// The row as a load reads it back from what WriteRow writes of it, appended to Rows with a
+// bracket's rows after it: the one reading of the rows for both the stored form and the restore
+// after a failed replacement.
+void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRows &Rows) {
+    TStoredRow &R = Rows.emplace_back();
     R.RowType = Row->RowType();
     R.Enabled = Row->Enabled();
     if (Row->RowType() == frtBracket) {
         const auto *B = static_cast<TFilterBracket *>(Row);
         R.LinkType = B->LinkType();
-        R.Rows.reserve(B->RowCount());
+        R.RowCount = B->RowCount();
         for (int I = 0; I < B->RowCount(); ++I)
-            SnapshotRow(Panel, B->GetRow(I), R.Rows.emplace_back());
+            SnapshotRow(Panel, B->GetRow(I), Rows); // R may move as rows are added
         return;
     }
     auto *Cond = static_cast<TFilterCond *>(Row);
@@ -479,23 +497,31 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     Q.Description = Panel.Description();
     Q.UserData = Panel.UserData();
     Panel.QResult()->RFields()->SaveToStrings(RFields);
-    if (Panel.Root())
-        SnapshotRow(Panel, Panel.Root(), Q.Root.emplace());
+    if (TFilterRow *Root = Panel.Root()) {
+        std::size_t Count = 0;
+        for (const TFilterRow *R = Root; R; R = TQueryPanelCore::NextInDisplay(R))
+            ++Count;
+        Q.Rows.reserve(Count);
+        SnapshotRow(Panel, Root, Q.Rows);
+    }
     return Q;
 }
 
-// Writes a row of a snapshot, whose Enabled and SubQueryOptions are always set.
-void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section) {
+// Writes the row at Index of a snapshot's Rows (whose Enabled and SubQueryOptions are always
+// set), and a bracket's rows; gives the index after them.
+std::size_t WriteRow(QStringList &Strings, const TStoredRows &Rows, std::size_t Index,
+                     const QString &Section) {
+    const TStoredRow &R = Rows[Index++];
     AddSLSection(Strings, Section);
     if (R.RowType == frtBracket) {
         AddSLBool(Strings, "Enabled", R.Enabled.value());
         AddSLInt(Strings, "RowType", frtBracket);
         AddSLInt(Strings, "LinkType", R.LinkType);
-        AddSLInt(Strings, "RowCount", static_cast<int>(R.Rows.size()));
+        AddSLInt(Strings, "RowCount", R.RowCount);
         Strings << QString();
-        for (std::size_t I = 0; I < R.Rows.size(); ++I)
-            WriteRow(Strings, R.Rows[I], ChildSection(Section, static_cast<int>(I) + 1));
-        return;
+        for (int I = 0; I < R.RowCount; ++I)
+            Index = WriteRow(Strings, Rows, Index, ChildSection(Section, I + 1));
+        return Index;
     }
     AddSLInt(Strings, "RowType", R.RowType);
     AddSLBool(Strings, "Enabled", R.Enabled.value());
@@ -515,6 +541,7 @@ void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section)
     AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(R.SubQuery)));
     AddSLInt(Strings, "SubQueryOptions", R.SubQueryOptions.value());
     Strings << QString();
+    return Index;
 }
 
 // The lines the stored form begins with when it holds the titles.
@@ -546,8 +573,8 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
         Strings << QString();
     }
     Strings << RFields;
-    if (Q.Root)
-        WriteRow(Strings, *Q.Root, QStringLiteral("Row"));
+    if (!Q.Rows.empty())
+        WriteRow(Strings, Q.Rows, 0, QStringLiteral("Row"));
 }
 
 // Titles as a load reads them back from a stored form that holds them.
