@@ -485,6 +485,15 @@ void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRows &Row
         R.SubQuerySQL = SubQuerySQL(R.Value[0]);
 }
 
+// The rows in Bracket and in the brackets in it.
+std::size_t CountRows(const TFilterBracket &Bracket) {
+    std::size_t Count = Bracket.RowCount();
+    for (int I = 0; I < Bracket.RowCount(); ++I)
+        if (const TFilterRow *Row = Bracket.GetRow(I); Row->RowType() == frtBracket)
+            Count += CountRows(*static_cast<const TFilterBracket *>(Row));
+    return Count;
+}
+
 // The panel as a load reads it back from its stored form, without the text and the titles
 // (see ReadBackTitles). RFields receives the stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
@@ -497,11 +506,8 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     Q.Description = Panel.Description();
     Q.UserData = Panel.UserData();
     Panel.QResult()->RFields()->SaveToStrings(RFields);
-    if (TFilterRow *Root = Panel.Root()) {
-        std::size_t Count = 0;
-        for (const TFilterRow *R = Root; R; R = TQueryPanelCore::NextInDisplay(R))
-            ++Count;
-        Q.Rows.reserve(Count);
+    if (TFilterBracket *Root = Panel.Root()) {
+        Q.Rows.reserve(CountRows(*Root) + 1);
         SnapshotRow(Panel, Root, Q.Rows);
     }
     return Q;
