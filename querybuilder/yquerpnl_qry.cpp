@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -157,6 +158,33 @@ QString ChildSection(const QString &Section, int Number) {
     return Section + QString::number(Number) + u'.';
 }
 
+// The "name=value" lines of a section, split once, since a row's section is asked for a dozen
+// names. A name is found as ListValue finds it: the first line so named, ignoring ASCII case.
+class TSectionValues {
+public:
+    explicit TSectionValues(const TSectionBody &Body) {
+        for (const QStringView Line : Body)
+            if (const qsizetype Sign = Line.indexOf(u'='); Sign >= 0)
+                FLines.push_back({Line.first(Sign), Line.sliced(Sign + 1)});
+    }
+    bool Has(QStringView Name) const { return Find(Name) != nullptr; }
+    // Empty when there is no such line.
+    QStringView Value(QStringView Name) const {
+        const QStringView *Value = Find(Name);
+        return Value ? *Value : QStringView();
+    }
+
+private:
+    const QStringView *Find(QStringView Name) const {
+        for (const auto &[LineName, Value] : FLines)
+            if (LineName.size() == Name.size() && TAsciiCaseEqual()(LineName, Name))
+                return &Value;
+        return nullptr;
+    }
+
+    QVarLengthArray<std::pair<QStringView, QStringView>, 24> FLines;
+};
+
 // A stored query as read.
 struct TStoredQuery {
     double Version = 1.1;
@@ -236,6 +264,7 @@ private:
     QString Text(const QString &Stored) const {
         return IsEscapedForm(FVersion) ? UnescapeStoredText(Stored) : Stored;
     }
+    QString Text(QStringView Stored) const { return Text(Stored.toString()); }
 
     QStringList Body(const QStringList &Stored) const {
         QStringList Result;
@@ -244,19 +273,20 @@ private:
         return Result;
     }
 
-    static int Number(const QStringList &Lines, const char *Key) {
-        return StrToInt(ListValue(Lines, QString::fromLatin1(Key)).trimmed());
+    static int Number(const TSectionValues &Lines, QStringView Key) {
+        return StrToInt(Lines.Value(Key).trimmed());
     }
 
     // Appends the row of section Name, and a bracket's rows after it; false when there is none.
     bool ReadRow(TStoredRows &Rows, const QString &Name, int Depth) {
-        const QStringList Lines = FReader.Read(Name);
-        if (Lines.isEmpty())
+        const TSectionBody Body = FReader.ReadBody(Name);
+        if (Body.IsEmpty())
             return false;
+        const TSectionValues Lines(Body);
         const std::size_t Index = Rows.size();
         TStoredRow &R = Rows.emplace_back();
-        R.RowType = Number(Lines, "RowType");
-        const QString Enabled = ListValue(Lines, QStringLiteral("Enabled"));
+        R.RowType = Number(Lines, u"RowType");
+        const QStringView Enabled = Lines.Value(u"Enabled");
         if (!Enabled.isEmpty())
             R.Enabled = StrToInt(Enabled.trimmed()) != 0;
         if (R.RowType == frtBracket)
@@ -266,12 +296,12 @@ private:
         return true;
     }
 
-    void ReadBracket(TStoredRows &Rows, std::size_t Index, const QStringList &Lines,
+    void ReadBracket(TStoredRows &Rows, std::size_t Index, const TSectionValues &Lines,
                      const QString &Name, int Depth) {
         if (Depth >= MaxDepth)
             throw EYQueryPanelError(
                 0, QStringLiteral("Brackets of a stored query nest deeper than %1").arg(MaxDepth));
-        const int Count = Number(Lines, "RowCount");
+        const int Count = Number(Lines, u"RowCount");
         if (Count < 0)
             throw EConvertError(
                 QStringLiteral("RowCount %1 of section [%2] is negative").arg(Count).arg(Name));
@@ -286,36 +316,36 @@ private:
             Read += ReadRow(Rows, ChildSection(Name, I), Depth + 1);
         TStoredRow &R = Rows[Index];
         R.RowCount = Read;
-        R.LinkType = Number(Lines, "LinkType");
+        R.LinkType = Number(Lines, u"LinkType");
         if (R.LinkType < fltAll || R.LinkType > fltNotAll)
             throw EConvertError(QStringLiteral("LinkType %1 of section [%2] is out of range")
                                     .arg(R.LinkType)
                                     .arg(Name));
     }
 
-    void ReadCondition(TStoredRow &R, const QStringList &Lines) {
+    void ReadCondition(TStoredRow &R, const TSectionValues &Lines) {
         if (R.RowType != frtSimpleCondition)
-            R.ID = Number(Lines, "CondID");
+            R.ID = Number(Lines, u"CondID");
         else if (AtLeast(FVersion, 2))
-            R.ID = Number(Lines, "FieldID");
+            R.ID = Number(Lines, u"FieldID");
         else
-            R.FldName = ListValue(Lines, QStringLiteral("FldName"));
-        R.Operator = ListValue(Lines, QStringLiteral("Operator"));
+            R.FldName = Lines.Value(u"FldName").toString();
+        R.Operator = Lines.Value(u"Operator").toString();
         for (int I = 0; I < 2; ++I)
-            R.Value[I] = Text(ListValue(Lines, ValueKeys[I]));
+            R.Value[I] = Text(Lines.Value(ValueKeys[I]));
         if (!AtLeast(FVersion, 1.2))
             return;
         for (int I = 0; I < 2; ++I) {
-            R.Param[I] = XStrToBool(ListValue(Lines, ParamKeys[I]));
-            R.VFormat[I] = Text(ListValue(Lines, VFormatKeys[I]));
+            R.Param[I] = XStrToBool(Lines.Value(ParamKeys[I]));
+            R.VFormat[I] = Text(Lines.Value(VFormatKeys[I]));
             if (AtLeast(FVersion, 2.1))
-                R.Caption[I] = Text(ListValue(Lines, CaptionKeys[I]));
+                R.Caption[I] = Text(Lines.Value(CaptionKeys[I]));
         }
-        R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        R.SubQuery = SplitCommaText(Text(Lines.Value(u"SubQuery")));
         if (!R.SubQuery.isEmpty())
             CheckSubQuery(R.SubQuery);
-        if (IndexOfName(Lines, QStringLiteral("SubQueryOptions")) >= 0)
-            R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
+        if (Lines.Has(u"SubQueryOptions"))
+            R.SubQueryOptions = XStrToInt(Lines.Value(u"SubQueryOptions"));
         if (!R.SubQuery.isEmpty())
             R.SubQuerySQL = SubQuerySQL(R.Value[0]);
         // Older writers turned the sub-query's line breaks into two blanks.
