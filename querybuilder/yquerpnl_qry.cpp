@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 
 #include <optional>
 #include <vector>
@@ -153,9 +154,13 @@ QString SubQuerySQL(QString Value) {
     return Value.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
 }
 
-// The section of the Number-th row (from 1) of the bracket stored in Section.
-QString ChildSection(const QString &Section, int Number) {
-    return Section + QString::number(Number) + u'.';
+// Makes Child the section of the Number-th row (from 1) of the bracket stored in the section
+// Child begins with, Length characters long; a bracket's rows reuse one string for theirs.
+void SetChildSection(QString &Child, qsizetype Length, int Number) {
+    char Digits[16];
+    const char *End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
+    Child.truncate(Length);
+    Child.append(QLatin1StringView(Digits, End - Digits)).append(u'.');
 }
 
 // The "name=value" lines of a section, split once, since a row's section is asked for a dozen
@@ -164,7 +169,7 @@ class TSectionValues {
 public:
     explicit TSectionValues(const TSectionBody &Body) {
         for (const QStringView Line : Body)
-            if (const qsizetype Sign = Line.indexOf(u'='); Sign >= 0)
+            if (const qsizetype Sign = Line.indexOf(QChar(u'=')); Sign >= 0)
                 FLines.push_back({Line.first(Sign), Line.sliced(Sign + 1)});
     }
     bool Has(QStringView Name) const { return Find(Name) != nullptr; }
@@ -177,9 +182,17 @@ public:
 private:
     const QStringView *Find(QStringView Name) const {
         for (const auto &[LineName, Value] : FLines)
-            if (LineName.size() == Name.size() && TAsciiCaseEqual()(LineName, Name))
+            if (LineName.size() == Name.size() && EndsMayMatch(LineName, Name) &&
+                TAsciiCaseEqual()(LineName, Name))
                 return &Value;
         return nullptr;
+    }
+    // A quick test of two texts of the same size: false when their first or last characters
+    // differ even ignoring ASCII case. The names of a row differ there, often only there.
+    static bool EndsMayMatch(QStringView A, QStringView B) {
+        const auto Folded = [](QChar C) { return C.unicode() | 0x20; };
+        return A.isEmpty() ||
+               (Folded(A.front()) == Folded(B.front()) && Folded(A.back()) == Folded(B.back()));
     }
 
     QVarLengthArray<std::pair<QStringView, QStringView>, 24> FLines;
@@ -312,8 +325,11 @@ private:
                                     .arg(Count)
                                     .arg(Name));
         int Read = 0;
-        for (int I = 1; I <= Count; ++I)
-            Read += ReadRow(Rows, ChildSection(Name, I), Depth + 1);
+        QString Child = Name;
+        for (int I = 1; I <= Count; ++I) {
+            SetChildSection(Child, Name.size(), I);
+            Read += ReadRow(Rows, Child, Depth + 1);
+        }
         TStoredRow &R = Rows[Index];
         R.RowCount = Read;
         R.LinkType = Number(Lines, u"LinkType");
@@ -555,8 +571,11 @@ std::size_t WriteRow(QStringList &Strings, const TStoredRows &Rows, std::size_t 
         AddSLInt(Strings, "LinkType", R.LinkType);
         AddSLInt(Strings, "RowCount", R.RowCount);
         Strings << QString();
-        for (int I = 0; I < R.RowCount; ++I)
-            Index = WriteRow(Strings, Rows, Index, ChildSection(Section, I + 1));
+        QString Child = Section;
+        for (int I = 0; I < R.RowCount; ++I) {
+            SetChildSection(Child, Section.size(), I + 1);
+            Index = WriteRow(Strings, Rows, Index, Child);
+        }
         return Index;
     }
     AddSLInt(Strings, "RowType", R.RowType);
