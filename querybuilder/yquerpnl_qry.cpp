@@ -169,8 +169,9 @@ class TSectionValues {
 public:
     explicit TSectionValues(const TSectionBody &Body) {
         for (const QStringView Line : Body)
-            if (const qsizetype Sign = Line.indexOf(QChar(u'=')); Sign >= 0)
-                FLines.push_back({Line.first(Sign), Line.sliced(Sign + 1)});
+            if (const auto Sign = std::find(Line.begin(), Line.end(), u'='); Sign != Line.end())
+                FLines.push_back(
+                    {QStringView(Line.begin(), Sign), QStringView(Sign + 1, Line.end())});
     }
     bool Has(QStringView Name) const { return Find(Name) != nullptr; }
     // Empty when there is no such line.
@@ -183,7 +184,7 @@ private:
     const QStringView *Find(QStringView Name) const {
         for (const auto &[LineName, Value] : FLines)
             if (LineName.size() == Name.size() && EndsMayMatch(LineName, Name) &&
-                TAsciiCaseEqual()(LineName, Name))
+                (LineName == Name || TAsciiCaseEqual()(LineName, Name)))
                 return &Value;
         return nullptr;
     }
