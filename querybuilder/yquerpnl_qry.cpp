@@ -173,14 +173,12 @@ public:
                 FLines.push_back(
                     {QStringView(Line.begin(), Sign), QStringView(Sign + 1, Line.end())});
     }
-    bool Has(QStringView Name) const { return Find(Name) != nullptr; }
     // Empty when there is no such line.
     QStringView Value(QStringView Name) const {
         const QStringView *Value = Find(Name);
         return Value ? *Value : QStringView();
     }
-
-private:
+    // The value of the first line named Name; null when there is none.
     const QStringView *Find(QStringView Name) const {
         for (const auto &[LineName, Value] : FLines)
             if (LineName.size() == Name.size() && EndsMayMatch(LineName, Name) &&
@@ -188,6 +186,8 @@ private:
                 return &Value;
         return nullptr;
     }
+
+private:
     // A quick test of two texts of the same size: false when their first or last characters
     // differ even ignoring ASCII case. The names of a row differ there, often only there.
     static bool EndsMayMatch(QStringView A, QStringView B) {
@@ -361,8 +361,8 @@ private:
         R.SubQuery = SplitCommaText(Text(Lines.Value(u"SubQuery")));
         if (!R.SubQuery.isEmpty())
             CheckSubQuery(R.SubQuery);
-        if (Lines.Has(u"SubQueryOptions"))
-            R.SubQueryOptions = XStrToInt(Lines.Value(u"SubQueryOptions"));
+        if (const QStringView *Options = Lines.Find(u"SubQueryOptions"))
+            R.SubQueryOptions = XStrToInt(*Options);
         if (!R.SubQuery.isEmpty())
             R.SubQuerySQL = SubQuerySQL(R.Value[0]);
         // Older writers turned the sub-query's line breaks into two blanks.
