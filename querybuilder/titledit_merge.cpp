@@ -50,9 +50,11 @@ QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitl
 }
 
 void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
-    // Source may be a whole stored query: most of its lines have no "[" to look at.
+    // Source may be a whole stored query: most of its lines have no "[" to look at, and most
+    // that have are other headers. Source is copied only when a line changes.
     for (qsizetype I = 0; I < Source.size(); ++I) {
-        if (!Source.at(I).contains(u'['))
+        const QString &Seen = Source.at(I);
+        if (!Seen.contains(u'[') || !Seen.contains(QLatin1String("Titles]")))
             continue;
         QString &Line = Source[I];
         Line.replace(QLatin1String("[PanelTitles]"), QLatin1String("[Query Panel]"));

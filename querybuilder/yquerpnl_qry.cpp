@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 
 #include <optional>
 #include <vector>
@@ -131,8 +133,8 @@ struct TStoredRow {
     int RowType = 0;
     std::optional<bool> Enabled;
     int LinkType = 0;
-    std::vector<TStoredRow> Rows;
-    int ID = 0; // CondID or FieldID
+    int RowCount = 0; // a bracket's own rows
+    int ID = 0;       // CondID or FieldID
     QString FldName;
     QString Operator;
     bool Param[2] = {false, false};
@@ -143,16 +145,59 @@ struct TStoredRow {
     QString SubQuerySQL;
     std::optional<int> SubQueryOptions; // none: a new condition's options
 };
+// The rows of a query in one list, in the order they are shown: each bracket is followed by its
+// rows and theirs. Empty when the query has no root.
+using TStoredRows = std::vector<TStoredRow>;
 
 // The SQL hint of a sub-query value: the value with its line breaks back.
 QString SubQuerySQL(QString Value) {
     return Value.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
 }
 
-// The section of the Number-th row (from 1) of the bracket stored in Section.
-QString ChildSection(const QString &Section, int Number) {
-    return Section + QString::number(Number) + u'.';
+// Makes Child the section of the Number-th row (from 1) of the bracket stored in the section
+// Child begins with, Length characters long; a bracket's rows reuse one string for theirs.
+void SetChildSection(QString &Child, qsizetype Length, int Number) {
+    char Digits[16];
+    const char *End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
+    Child.truncate(Length);
+    Child.append(QLatin1StringView(Digits, End - Digits)).append(u'.');
 }
+
+// The "name=value" lines of a section, split once, since a row's section is asked for a dozen
+// names. A name is found as ListValue finds it: the first line so named, ignoring ASCII case.
+class TSectionValues {
+public:
+    explicit TSectionValues(const TSectionBody &Body) {
+        for (const QStringView Line : Body)
+            if (const auto Sign = std::find(Line.begin(), Line.end(), u'='); Sign != Line.end())
+                FLines.push_back(
+                    {QStringView(Line.begin(), Sign), QStringView(Sign + 1, Line.end())});
+    }
+    // Empty when there is no such line.
+    QStringView Value(QStringView Name) const {
+        const QStringView *Value = Find(Name);
+        return Value ? *Value : QStringView();
+    }
+    // The value of the first line named Name; null when there is none.
+    const QStringView *Find(QStringView Name) const {
+        for (const auto &[LineName, Value] : FLines)
+            if (LineName.size() == Name.size() && EndsMayMatch(LineName, Name) &&
+                (LineName == Name || TAsciiCaseEqual()(LineName, Name)))
+                return &Value;
+        return nullptr;
+    }
+
+private:
+    // A quick test of two texts of the same size: false when their first or last characters
+    // differ even ignoring ASCII case. The names of a row differ there, often only there.
+    static bool EndsMayMatch(QStringView A, QStringView B) {
+        const auto Folded = [](QChar C) { return C.unicode() | 0x20; };
+        return A.isEmpty() ||
+               (Folded(A.front()) == Folded(B.front()) && Folded(A.back()) == Folded(B.back()));
+    }
+
+    QVarLengthArray<std::pair<QStringView, QStringView>, 24> FLines;
+};
 
 // A stored query as read.
 struct TStoredQuery {
@@ -162,7 +207,7 @@ struct TStoredQuery {
     std::optional<int> Options;
     QStringList Description;
     QStringList UserData;
-    std::optional<TStoredRow> Root;
+    TStoredRows Rows;
 };
 
 // Reads a text into a TStoredQuery, checking every number, ordinal, count and depth.
@@ -187,8 +232,8 @@ public:
         Q.Description = Body(FReader.Read(QStringLiteral("Description")));
         Q.UserData = Body(FReader.Read(QStringLiteral("UserData")));
         CheckResultFields();
-        Q.Root = ReadRow(QStringLiteral("Row"), 0);
-        if (Q.Root && Q.Root->RowType != frtBracket)
+        ReadRow(Q.Rows, QStringLiteral("Row"), 0);
+        if (!Q.Rows.empty() && Q.Rows.front().RowType != frtBracket)
             throw EYQueryPanelError(0,
                                     QStringLiteral("The root row of a stored query is no bracket"));
         return Q;
@@ -233,6 +278,7 @@ private:
     QString Text(const QString &Stored) const {
         return IsEscapedForm(FVersion) ? UnescapeStoredText(Stored) : Stored;
     }
+    QString Text(QStringView Stored) const { return Text(Stored.toString()); }
 
     QStringList Body(const QStringList &Stored) const {
         QStringList Result;
@@ -241,31 +287,35 @@ private:
         return Result;
     }
 
-    static int Number(const QStringList &Lines, const char *Key) {
-        return StrToInt(ListValue(Lines, QString::fromLatin1(Key)).trimmed());
+    static int Number(const TSectionValues &Lines, QStringView Key) {
+        return StrToInt(Lines.Value(Key).trimmed());
     }
 
-    std::optional<TStoredRow> ReadRow(const QString &Name, int Depth) {
-        const QStringList Lines = FReader.Read(Name);
-        if (Lines.isEmpty())
-            return std::nullopt;
-        TStoredRow R;
-        R.RowType = Number(Lines, "RowType");
-        const QString Enabled = ListValue(Lines, QStringLiteral("Enabled"));
+    // Appends the row of section Name, and a bracket's rows after it; false when there is none.
+    bool ReadRow(TStoredRows &Rows, const QString &Name, int Depth) {
+        const TSectionBody Body = FReader.ReadBody(Name);
+        if (Body.IsEmpty())
+            return false;
+        const TSectionValues Lines(Body);
+        const std::size_t Index = Rows.size();
+        TStoredRow &R = Rows.emplace_back();
+        R.RowType = Number(Lines, u"RowType");
+        const QStringView Enabled = Lines.Value(u"Enabled");
         if (!Enabled.isEmpty())
             R.Enabled = StrToInt(Enabled.trimmed()) != 0;
         if (R.RowType == frtBracket)
-            ReadBracket(R, Lines, Name, Depth);
+            ReadBracket(Rows, Index, Lines, Name, Depth); // R may move as rows are added
         else
             ReadCondition(R, Lines);
-        return R;
+        return true;
     }
 
-    void ReadBracket(TStoredRow &R, const QStringList &Lines, const QString &Name, int Depth) {
+    void ReadBracket(TStoredRows &Rows, std::size_t Index, const TSectionValues &Lines,
+                     const QString &Name, int Depth) {
         if (Depth >= MaxDepth)
             throw EYQueryPanelError(
                 0, QStringLiteral("Brackets of a stored query nest deeper than %1").arg(MaxDepth));
-        const int Count = Number(Lines, "RowCount");
+        const int Count = Number(Lines, u"RowCount");
         if (Count < 0)
             throw EConvertError(
                 QStringLiteral("RowCount %1 of section [%2] is negative").arg(Count).arg(Name));
@@ -275,39 +325,44 @@ private:
             throw EConvertError(QStringLiteral("RowCount %1 of section [%2] exceeds the text")
                                     .arg(Count)
                                     .arg(Name));
-        for (int I = 1; I <= Count; ++I)
-            if (auto Child = ReadRow(ChildSection(Name, I), Depth + 1))
-                R.Rows.push_back(std::move(*Child));
-        R.LinkType = Number(Lines, "LinkType");
+        int Read = 0;
+        QString Child = Name;
+        for (int I = 1; I <= Count; ++I) {
+            SetChildSection(Child, Name.size(), I);
+            Read += ReadRow(Rows, Child, Depth + 1);
+        }
+        TStoredRow &R = Rows[Index];
+        R.RowCount = Read;
+        R.LinkType = Number(Lines, u"LinkType");
         if (R.LinkType < fltAll || R.LinkType > fltNotAll)
             throw EConvertError(QStringLiteral("LinkType %1 of section [%2] is out of range")
                                     .arg(R.LinkType)
                                     .arg(Name));
     }
 
-    void ReadCondition(TStoredRow &R, const QStringList &Lines) {
+    void ReadCondition(TStoredRow &R, const TSectionValues &Lines) {
         if (R.RowType != frtSimpleCondition)
-            R.ID = Number(Lines, "CondID");
+            R.ID = Number(Lines, u"CondID");
         else if (AtLeast(FVersion, 2))
-            R.ID = Number(Lines, "FieldID");
+            R.ID = Number(Lines, u"FieldID");
         else
-            R.FldName = ListValue(Lines, QStringLiteral("FldName"));
-        R.Operator = ListValue(Lines, QStringLiteral("Operator"));
+            R.FldName = Lines.Value(u"FldName").toString();
+        R.Operator = Lines.Value(u"Operator").toString();
         for (int I = 0; I < 2; ++I)
-            R.Value[I] = Text(ListValue(Lines, ValueKeys[I]));
+            R.Value[I] = Text(Lines.Value(ValueKeys[I]));
         if (!AtLeast(FVersion, 1.2))
             return;
         for (int I = 0; I < 2; ++I) {
-            R.Param[I] = XStrToBool(ListValue(Lines, ParamKeys[I]));
-            R.VFormat[I] = Text(ListValue(Lines, VFormatKeys[I]));
+            R.Param[I] = XStrToBool(Lines.Value(ParamKeys[I]));
+            R.VFormat[I] = Text(Lines.Value(VFormatKeys[I]));
             if (AtLeast(FVersion, 2.1))
-                R.Caption[I] = Text(ListValue(Lines, CaptionKeys[I]));
+                R.Caption[I] = Text(Lines.Value(CaptionKeys[I]));
         }
-        R.SubQuery = SplitCommaText(Text(ListValue(Lines, QStringLiteral("SubQuery"))));
+        R.SubQuery = SplitCommaText(Text(Lines.Value(u"SubQuery")));
         if (!R.SubQuery.isEmpty())
             CheckSubQuery(R.SubQuery);
-        if (IndexOfName(Lines, QStringLiteral("SubQueryOptions")) >= 0)
-            R.SubQueryOptions = XStrToInt(ListValue(Lines, QStringLiteral("SubQueryOptions")));
+        if (const QStringView *Options = Lines.Find(u"SubQueryOptions"))
+            R.SubQueryOptions = XStrToInt(*Options);
         if (!R.SubQuery.isEmpty())
             R.SubQuerySQL = SubQuerySQL(R.Value[0]);
         // Older writers turned the sub-query's line breaks into two blanks.
@@ -328,20 +383,29 @@ class TQryBuilder {
 public:
     TQryBuilder(TQueryPanelCore &Panel, double Version) : FPanel(Panel), FVersion(Version) {}
 
-    void BuildRow(const TStoredRow &R, TFilterBracket *Parent) {
-        if (R.RowType == frtBracket) {
-            TFilterBracket *B = Parent ? Parent->AddNewBracket() : FPanel.Root();
-            if (R.Enabled)
-                B->SetEnabled(*R.Enabled);
-            for (const TStoredRow &Child : R.Rows)
-                BuildRow(Child, B);
-            // A bracket with rows is enabled exactly when one of them is; a text may say
-            // otherwise (a row without "Enabled" in a disabled bracket).
-            if (B->RowCount() > 0)
-                B->CheckIfAllDisabled();
-            B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
-            return;
+    // Builds the row at Index of Rows into Parent (the root when none), and a bracket's rows;
+    // gives the index after them.
+    std::size_t BuildRow(const TStoredRows &Rows, std::size_t Index, TFilterBracket *Parent) {
+        const TStoredRow &R = Rows[Index++];
+        if (R.RowType != frtBracket) {
+            BuildCondition(R, Parent);
+            return Index;
         }
+        TFilterBracket *B = Parent ? Parent->AddNewBracket() : FPanel.Root();
+        if (R.Enabled)
+            B->SetEnabled(*R.Enabled);
+        for (int I = 0; I < R.RowCount; ++I)
+            Index = BuildRow(Rows, Index, B);
+        // A bracket with rows is enabled exactly when one of them is; a text may say
+        // otherwise (a row without "Enabled" in a disabled bracket).
+        if (B->RowCount() > 0)
+            B->CheckIfAllDisabled();
+        B->SetLinkType(static_cast<TFilterLinkType>(R.LinkType));
+        return Index;
+    }
+
+private:
+    void BuildCondition(const TStoredRow &R, TFilterBracket *Parent) {
         TFilterCond *Cond =
             R.RowType == frtSimpleCondition ? BuildSimple(R, Parent) : BuildCustom(R, Parent);
         if (R.Enabled)
@@ -367,7 +431,6 @@ public:
             Cond->SetHint(1, SubQueryHintText(R));
     }
 
-private:
     QString SubQueryHintText(const TStoredRow &R) {
         switch (FPanel.SubQueryHint()) {
         case sqhNone:
@@ -428,21 +491,23 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
     }
     Panel.SetDescription(Q.Description);
     Panel.SetUserData(Q.UserData);
-    if (Q.Root)
-        TQryBuilder(Panel, Q.Version).BuildRow(*Q.Root, nullptr);
+    if (!Q.Rows.empty())
+        TQryBuilder(Panel, Q.Version).BuildRow(Q.Rows, 0, nullptr);
 }
 
-// The row as a load reads it back from what WriteRow writes of it: the one reading of the rows
-// for both the stored form and the restore after a failed replacement. R is a new row.
-void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRow &R) {
+// The row as a load reads it back from what WriteRow writes of it, appended to Rows with a
+// bracket's rows after it: the one reading of the rows for both the stored form and the restore
+// after a failed replacement.
+void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRows &Rows) {
+    TStoredRow &R = Rows.emplace_back();
     R.RowType = Row->RowType();
     R.Enabled = Row->Enabled();
     if (Row->RowType() == frtBracket) {
         const auto *B = static_cast<TFilterBracket *>(Row);
         R.LinkType = B->LinkType();
-        R.Rows.reserve(B->RowCount());
+        R.RowCount = B->RowCount();
         for (int I = 0; I < B->RowCount(); ++I)
-            SnapshotRow(Panel, B->GetRow(I), R.Rows.emplace_back());
+            SnapshotRow(Panel, B->GetRow(I), Rows); // R may move as rows are added
         return;
     }
     auto *Cond = static_cast<TFilterCond *>(Row);
@@ -467,6 +532,15 @@ void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRow &R) {
         R.SubQuerySQL = SubQuerySQL(R.Value[0]);
 }
 
+// The rows in Bracket and in the brackets in it.
+std::size_t CountRows(const TFilterBracket &Bracket) {
+    std::size_t Count = Bracket.RowCount();
+    for (int I = 0; I < Bracket.RowCount(); ++I)
+        if (const TFilterRow *Row = Bracket.GetRow(I); Row->RowType() == frtBracket)
+            Count += CountRows(*static_cast<const TFilterBracket *>(Row));
+    return Count;
+}
+
 // The panel as a load reads it back from its stored form, without the text and the titles
 // (see ReadBackTitles). RFields receives the stored form of the result fields.
 TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
@@ -479,23 +553,31 @@ TStoredQuery SnapshotQuery(TQueryPanelCore &Panel, QStringList &RFields) {
     Q.Description = Panel.Description();
     Q.UserData = Panel.UserData();
     Panel.QResult()->RFields()->SaveToStrings(RFields);
-    if (Panel.Root())
-        SnapshotRow(Panel, Panel.Root(), Q.Root.emplace());
+    if (TFilterBracket *Root = Panel.Root()) {
+        Q.Rows.reserve(CountRows(*Root) + 1);
+        SnapshotRow(Panel, Root, Q.Rows);
+    }
     return Q;
 }
 
-// Writes a row of a snapshot, whose Enabled and SubQueryOptions are always set.
-void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section) {
+// Writes the row at Index of a snapshot's Rows (whose Enabled and SubQueryOptions are always
+// set), and a bracket's rows; gives the index after them.
+std::size_t WriteRow(QStringList &Strings, const TStoredRows &Rows, std::size_t Index,
+                     const QString &Section) {
+    const TStoredRow &R = Rows[Index++];
     AddSLSection(Strings, Section);
     if (R.RowType == frtBracket) {
         AddSLBool(Strings, "Enabled", R.Enabled.value());
         AddSLInt(Strings, "RowType", frtBracket);
         AddSLInt(Strings, "LinkType", R.LinkType);
-        AddSLInt(Strings, "RowCount", static_cast<int>(R.Rows.size()));
+        AddSLInt(Strings, "RowCount", R.RowCount);
         Strings << QString();
-        for (std::size_t I = 0; I < R.Rows.size(); ++I)
-            WriteRow(Strings, R.Rows[I], ChildSection(Section, static_cast<int>(I) + 1));
-        return;
+        QString Child = Section;
+        for (int I = 0; I < R.RowCount; ++I) {
+            SetChildSection(Child, Section.size(), I + 1);
+            Index = WriteRow(Strings, Rows, Index, Child);
+        }
+        return Index;
     }
     AddSLInt(Strings, "RowType", R.RowType);
     AddSLBool(Strings, "Enabled", R.Enabled.value());
@@ -515,6 +597,7 @@ void WriteRow(QStringList &Strings, const TStoredRow &R, const QString &Section)
     AddSLValue(Strings, "SubQuery", EscapeStoredText(CommaText(R.SubQuery)));
     AddSLInt(Strings, "SubQueryOptions", R.SubQueryOptions.value());
     Strings << QString();
+    return Index;
 }
 
 // The lines the stored form begins with when it holds the titles.
@@ -546,8 +629,8 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
         Strings << QString();
     }
     Strings << RFields;
-    if (Q.Root)
-        WriteRow(Strings, *Q.Root, QStringLiteral("Row"));
+    if (!Q.Rows.empty())
+        WriteRow(Strings, Q.Rows, 0, QStringLiteral("Row"));
 }
 
 // Titles as a load reads them back from a stored form that holds them.

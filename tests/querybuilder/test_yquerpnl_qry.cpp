@@ -223,6 +223,27 @@ TEST_F(TQryTest, VersionThresholds) {
     EXPECT_EQ(Rows(Panel), QStringLiteral("any(? Equal a  b)"));
 }
 
+// A row's line is found by its name in any case; the first line of that name counts, and its
+// value is all after the first "=".
+TEST_F(TQryTest, RowLinesAreFoundByNameInAnyCase) {
+    const QString Head = QStringLiteral("[Main]\nVersion=3.7\n[Row]\nRowType=1\nLinkType=1\n"
+                                        "RowCount=1\n[Row1.]\nRowType=0\nFieldID=%1\n")
+                             .arg(M.Name->ID());
+    const struct {
+        const char *Lines;
+        const char *Rows;
+    } Cases[] = {
+        {"operator=Equal\nVALUE1=a", "any(Name Equal a)"},
+        {"Operator=Equal\nValue1=a\nValue1=b\nOperator=Like", "any(Name Equal a)"},
+        {"Operator=Equal\nValue1=a=b", "any(Name Equal a=b)"},
+        {"Operator =Like\nOperator=Equal\nValue1 =x\nValue1\nValue1=c", "any(Name Equal c)"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.LoadFromStrings((Head + QString::fromLatin1(Case.Lines)).split(u'\n'));
+        EXPECT_EQ(Rows(Panel), QString::fromLatin1(Case.Rows)) << Case.Lines;
+    }
+}
+
 TEST_F(TQryTest, BracketsAgreeWithTheirRows) {
     const QString Text =
         QStringLiteral("[Main]\nVersion=3.6\n[Row]\nRowType=1\nLinkType=0\nRowCount=1\n"
