@@ -439,9 +439,9 @@ QString ComparedText(const QString &SQL) {
     return Result;
 }
 
-// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
-// value written without quotes (a number, a column, a parameter) stays as it was written.
-QString RewriteCondition(const QString &SQL) {
+// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", in place. A string literal's text is quoted
+// again; a value written without quotes (a number, a column, a parameter) stays as it was written.
+void RewriteCondition(QString &SQL) {
     static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
     TCaptures Values(SQL);
@@ -454,11 +454,11 @@ QString RewriteCondition(const QString &SQL) {
     // A text without "!" cannot match the one, a text not starting with "n" the other.
     if (!Matches(SQL.contains(u'!'), NotEqual) &&
         !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOf))
-        return SQL;
+        return;
     const TCaptures::TValue &Value = Values.Value(1);
     const QString Text = Value.Text.toString();
-    return Values.Value(0).Text.toString() + QLatin1String(" <> ") +
-           (Value.Literal ? TSQLDialect::StringLiteral(Text) : Text);
+    SQL = Values.Value(0).Text.toString() + QLatin1String(" <> ") +
+          (Value.Literal ? TSQLDialect::StringLiteral(Text) : Text);
 }
 
 // Skips the digits from Pos; whether there was one.
@@ -560,6 +560,21 @@ bool IsParamText(QStringView Text) {
 // aside.
 bool SameLeftExpr(QStringView Read, const QString &Left) {
     return Read == Left || EqualToSpaces(Read.toString(), Left);
+}
+
+// ProcessSQLDateValue of a view, which a type that is no date or time takes as it is.
+QString DateValueOf(TFieldType Type, QStringView Value, const TSQLFormats &Formats) {
+    return ZVDateTimeTypes.Contains(Type) ? ProcessSQLDateValue(Type, Value.toString(), &Formats)
+                                          : Value.toString();
+}
+
+// A slot for Text among a few: its length and three of its characters mixed.
+std::size_t LastFieldSlot(QStringView Text) {
+    if (Text.isEmpty())
+        return 0;
+    const qsizetype Size = Text.size();
+    return std::size_t(Size) * 7 + Text[0].unicode() * 3 + Text[Size / 2].unicode() * 5 +
+           Text[Size - 1].unicode();
 }
 
 // A template's matcher, kept across imports.
@@ -719,7 +734,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
                                                     TValueKind Kind, TFieldType Type) const {
     const TSQLFormats &Formats = *FModel->SQLFormats();
     if (Literal)
-        return TImportedValue{ProcessSQLDateValue(Type, Captured.toString(), &Formats), false};
+        return TImportedValue{DateValueOf(Type, Captured, Formats), false};
     const QStringView Bare = Captured.trimmed();
     if (IsParamText(Bare))
         return TImportedValue{QString(), true};
@@ -730,7 +745,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
     if (Kind != vkList) {
         if (!ReadBareValue(Bare, Type, Formats, Buffer, Text))
             return std::nullopt;
-        return TImportedValue{ProcessSQLDateValue(Type, Text.toString(), &Formats), false};
+        return TImportedValue{DateValueOf(Type, Text, Formats), false};
     }
     // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one. They
     // go into comma text as they are read.
@@ -743,7 +758,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
         if (Count > 1)
             List += u',';
         if (Dates)
-            AppendCommaItem(List, ProcessSQLDateValue(Type, Text.toString(), &Formats));
+            AppendCommaItem(List, DateValueOf(Type, Text, Formats));
         else
             AppendCommaItem(List, Text);
         if (Pos >= Bare.size())
@@ -772,7 +787,8 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     Condition.WriteSQLExpr(FSQL);
-    const QString SQL = RewriteCondition(FSQL);
+    RewriteCondition(FSQL);
+    const QString &SQL = FSQL;
     qsizetype FieldEnd = 0;
     const qsizetype AfterField = AfterFieldPos(SQL, FieldEnd);
     for (TOperatorLead *Lead : Candidates(SQL, AfterField)) {
@@ -814,13 +830,19 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
     if (FFieldsAt != FModel->FieldNameChanges() || FFieldsTables != &Tables) {
         FFields.clear();
+        FLastFields.fill(nullptr);
         FFieldsAt = FModel->FieldNameChanges();
         FFieldsTables = &Tables;
     }
-    const auto [Found, New] = FFields.try_emplace(Condition.LeftExpr(), nullptr);
-    if (New)
-        Found->second = LookUpField(Condition.LeftExpr(), Tables);
-    return Found->second ? Found->second : FModel->NullField();
+    const QString &Left = Condition.LeftExpr();
+    const TFieldMap::value_type *&Last = FLastFields[LastFieldSlot(Left) % FLastFields.size()];
+    if (!Last || Last->first != Left) {
+        const auto [Found, New] = FFields.try_emplace(Left, nullptr);
+        if (New)
+            Found->second = LookUpField(Left, Tables);
+        Last = &*Found;
+    }
+    return Last->second ? Last->second : FModel->NullField();
 }
 
 TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tables) {

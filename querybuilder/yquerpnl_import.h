@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,7 +112,11 @@ private:
     // while the model's field names stay as they were at FFieldsAt: the conditions of a
     // statement repeat a few. Hashed by the seeded hash of YStrings rather than Qt's (see
     // AsciiCaseHash); keys still compare exactly.
-    std::unordered_map<QString, TDSField *, TAsciiCaseHash> FFields;
+    using TFieldMap = std::unordered_map<QString, TDSField *, TAsciiCaseHash>;
+    TFieldMap FFields;
+    // The entries of FFields last found, each in the slot of a cheap unseeded mix of its key, so
+    // that a repeated left expression is not hashed again. A key that collides only misses here.
+    std::array<const TFieldMap::value_type *, 64> FLastFields{};
     std::uint64_t FFieldsAt = 0;
     const TSQLTableList *FFieldsTables = nullptr;
     // Room reused from condition to condition: a condition's text, a qualified field name.
