@@ -31,22 +31,24 @@ public:
 
 // What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
 // capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped. A value views the matched text, which must outlive
-// the captures, or, where the match read it apart from that text (a literal with a doubled
-// quote), a copy of its own.
+// marked so. Other placeholders are dropped. A value views the matched text (or Also, a text the
+// match read apart from it), which must outlive the captures, or, where the match read it apart
+// from both (a literal with a doubled quote), a copy of its own.
 class TCaptures : public TCaptureSink {
 public:
     struct TValue {
         QStringView Text;
         bool Literal = false;
     };
-    explicit TCaptures(QStringView Matched) : FMatched(Matched) {}
+    explicit TCaptures(QStringView Matched, QStringView Also = {})
+        : FMatched(Matched), FAlso(Also) {}
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
     void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
     QStringView FMatched;
+    QStringView FAlso;
     TValue FValues[3];
     QString FOwn[3];
 };
@@ -241,6 +243,13 @@ public:
     // them.
     bool MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
                          TCaptureSink &Values) const;
+    // Match on the text Left + " " + Word + " " + Right without that text, for a Left that a
+    // leading placeholder reads whole (IsPlainName) and a Word without blanks: its characters
+    // meet the template's, then the rest of the template meets Right. Unknown where the
+    // template reads the text otherwise: then only Match can tell.
+    enum TSplitMatch { smFailed, smMatched, smUnknown };
+    TSplitMatch MatchSplit(QStringView Left, QStringView Word, QStringView Right,
+                           TCaptureSink &Values) const;
 
 private:
     enum TStepKind : std::uint8_t {
@@ -262,10 +271,10 @@ private:
         size_t PieceCount = 0;
     };
 
-    bool MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+    bool MatchLiteralStep(const TStep &Step, QStringView Text, qsizetype &S,
                           TCaptureSink &Values) const;
     // Match from the step I on at the text's position S.
-    bool MatchFrom(const QString &Text, size_t I, qsizetype S, TCaptureSink &Values) const;
+    bool MatchFrom(QStringView Text, size_t I, qsizetype S, TCaptureSink &Values) const;
 
     QString FTemplate;
     std::vector<QString> FUnquoted; // a literal's text where the template doubles a quote
@@ -330,7 +339,7 @@ TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template
 
 // A literal of the template meets a string literal of the text or, being one placeholder alone,
 // a value without quotes.
-bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, QStringView Text, qsizetype &S,
                                         TCaptureSink &Values) const {
     const std::span<const TLiteralPiece> Pieces(FPieces.data() + Step.FirstPiece, Step.PieceCount);
     if (Text[S] == u'\'') {
@@ -357,7 +366,34 @@ bool TTemplateMatcher::MatchAfterField(const QString &Text, qsizetype FieldEnd, 
     return MatchFrom(Text, 2, Next, Values);
 }
 
-bool TTemplateMatcher::MatchFrom(const QString &Text, size_t I, qsizetype S,
+TTemplateMatcher::TSplitMatch TTemplateMatcher::MatchSplit(QStringView Left, QStringView Word,
+                                                           QStringView Right,
+                                                           TCaptureSink &Values) const {
+    size_t I = 0;
+    if (!FLeadsWithField) {
+        // Leading characters other than Left's fail at once; else only Match can tell.
+        for (; I < FSteps.size() && FSteps[I].Kind == skChar && I < size_t(Left.size()); ++I)
+            if (FSteps[I].Char != FoldCase(Left[I]))
+                return smFailed;
+        return smUnknown;
+    }
+    // After the placeholder and the blank, characters meet Word's; the blanks after Word are
+    // skipped as the text's blanks after each character are.
+    for (I = 2; I - 2 < size_t(Word.size()); ++I) {
+        if (I >= FSteps.size())
+            return smFailed; // the template ends inside the text
+        if (FSteps[I].Kind != skChar)
+            return smUnknown;
+        if (FSteps[I].Char != FoldCase(Word[I - 2]))
+            return smFailed;
+    }
+    Values.Capture(FSteps[0].Name, Left, false);
+    qsizetype S = 0;
+    SkipBlanks(Right, S);
+    return MatchFrom(Right, I, S, Values) ? smMatched : smFailed;
+}
+
+bool TTemplateMatcher::MatchFrom(QStringView Text, size_t I, qsizetype S,
                                  TCaptureSink &Values) const {
     for (;;) {
         const bool TemplateEnd = I >= FSteps.size();
@@ -439,10 +475,14 @@ QString ComparedText(const QString &SQL) {
     return Result;
 }
 
+const TTemplateMatcher &NotEqualTemplate() {
+    static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
+    return NotEqual;
+}
+
 // "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", in place. A string literal's text is quoted
 // again; a value written without quotes (a number, a column, a parameter) stays as it was written.
 void RewriteCondition(QString &SQL) {
-    static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
     TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
@@ -452,7 +492,7 @@ void RewriteCondition(QString &SQL) {
         return Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
-    if (!Matches(SQL.contains(u'!'), NotEqual) &&
+    if (!Matches(SQL.contains(u'!'), NotEqualTemplate()) &&
         !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOf))
         return;
     const TCaptures::TValue &Value = Values.Value(1);
@@ -556,6 +596,24 @@ bool IsParamText(QStringView Text) {
            std::all_of(Text.begin() + 1, Text.end(), IsAsciiNameChar);
 }
 
+// Whether a leading placeholder reads all of Text, which ends at a blank: it holds no blank,
+// quote or bracket (only ASCII letters, digits, "_" and ".").
+bool IsPlainName(QStringView Text) {
+    return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(),
+                                          [](QChar C) { return IsAsciiNameChar(C) || C == u'.'; });
+}
+
+// An operation whose text neither form of RewriteCondition can meet but as "!=" itself: ASCII
+// letters, or "<", ">" and "=", or "!=".
+bool IsPlainWord(QStringView Text) {
+    const auto Letter = [](QChar C) {
+        return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+    };
+    const auto Sign = [](QChar C) { return C == u'<' || C == u'>' || C == u'='; };
+    return !Text.isEmpty() && (std::all_of(Text.begin(), Text.end(), Letter) ||
+                               std::all_of(Text.begin(), Text.end(), Sign) || Text == u"!=");
+}
+
 // Whether the text a template read for the field is the condition's left expression, blanks
 // aside.
 bool SameLeftExpr(QStringView Read, const QString &Left) {
@@ -626,8 +684,11 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Index < 0)
         return;
     TValue &Captured = FValues[Index];
-    const std::less_equal<const QChar *> NotAfter;
-    if (NotAfter(FMatched.begin(), Value.begin()) && NotAfter(Value.end(), FMatched.end())) {
+    const auto Within = [&Value](QStringView Text) {
+        const std::less_equal<const QChar *> NotAfter;
+        return NotAfter(Text.begin(), Value.begin()) && NotAfter(Value.end(), Text.end());
+    };
+    if (Within(FMatched) || (!FAlso.isNull() && Within(FAlso))) {
         Captured.Text = Value;
     } else {
         FOwn[Index] = Value.toString();
@@ -717,10 +778,14 @@ const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     return *Lead.Matcher;
 }
 
-const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL,
-                                                                       qsizetype AfterField) {
-    const TLeadKey Key = AfterField < 0 ? 0 : FoldCase(SQL[AfterField]) + 1;
-    return FOperators->Candidates(Key << 32 | (SQL.isEmpty() ? 0 : FoldCase(SQL[0]) + 1));
+const std::vector<TSQLImport::TOperatorLead *> &
+TSQLImport::Candidates(std::optional<QChar> AfterField, std::optional<QChar> First) {
+    const auto Part = [](std::optional<QChar> C) -> TLeadKey { return C ? FoldCase(*C) + 1 : 0; };
+    return FOperators->Candidates(Part(AfterField) << 32 | Part(First));
+}
+
+bool TSQLImport::Fits(const TDSOperator &Operator, const TSQLCondition &Condition) {
+    return Condition.ContainsSubQuery() == (Operator.ValueKind() == vkSubQuery);
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
@@ -784,30 +849,85 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
     return true;
 }
 
+bool TSQLImport::TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
+                            const TDSField &Field, const TCaptures &Captured,
+                            TImportedValue (&Values)[2], QStringList &SubQuery) {
+    if (!SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
+        !ReadValues(Operator, Field, Captured, Values))
+        return false;
+    if (Operator.ValueKind() == vkSubQuery && !Values[0].Param) {
+        QString QueryText;
+        FPanel.ProcessSubQuery(Values[0].Text, SubQuery, QueryText);
+    }
+    return true;
+}
+
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
+    if (const std::optional<TDSOperator *> Operator =
+            OperatorBySplitCond(Condition, Field, Values, SubQuery))
+        return *Operator;
     Condition.WriteSQLExpr(FSQL);
     RewriteCondition(FSQL);
     const QString &SQL = FSQL;
     qsizetype FieldEnd = 0;
     const qsizetype AfterField = AfterFieldPos(SQL, FieldEnd);
-    for (TOperatorLead *Lead : Candidates(SQL, AfterField)) {
-        TDSOperator *Operator = Lead->Operator;
-        if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
+    const auto At = [&SQL](qsizetype Pos) {
+        return Pos >= 0 && Pos < SQL.size() ? std::optional(SQL[Pos]) : std::nullopt;
+    };
+    for (TOperatorLead *Lead : Candidates(At(AfterField), At(0))) {
+        if (!Fits(*Lead->Operator, Condition))
             continue;
         TCaptures Captured(SQL);
         // The text of a candidate with an AfterField character has one there.
         const TTemplateMatcher &Matcher = MatcherOf(*Lead);
-        if (!(Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
-                               : Matcher.Match(SQL, Captured)) ||
-            !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
-            !ReadValues(*Operator, Field, Captured, Values))
-            continue;
-        if (Operator->ValueKind() == vkSubQuery && !Values[0].Param) {
-            QString QueryText;
-            FPanel.ProcessSubQuery(Values[0].Text, SubQuery, QueryText);
+        if ((Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
+                              : Matcher.Match(SQL, Captured)) &&
+            TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+            return Lead->Operator;
+    }
+    return nullptr;
+}
+
+std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition &Condition,
+                                                             const TDSField &Field,
+                                                             TImportedValue (&Values)[2],
+                                                             QStringList &SubQuery) {
+    const QString &Left = Condition.LeftExpr();
+    QStringView Word = Condition.Operation();
+    QStringView Right = Condition.RightExpr();
+    if (Condition.Negative() || !IsPlainName(Left) || !IsPlainWord(Word))
+        return std::nullopt;
+    // RewriteCondition: of its two forms only "!=" can meet such a text.
+    QString Rewritten;
+    if (Word == u"!=") {
+        TCaptures NotEqual(Right, Left);
+        const TTemplateMatcher::TSplitMatch Match =
+            NotEqualTemplate().MatchSplit(Left, Word, Right, NotEqual);
+        if (Match == TTemplateMatcher::smUnknown)
+            return std::nullopt;
+        if (Match == TTemplateMatcher::smMatched) {
+            const TCaptures::TValue &Value = NotEqual.Value(1);
+            if (Value.Literal)
+                Rewritten = TSQLDialect::StringLiteral(Value.Text.toString());
+            Right = Value.Literal ? QStringView(Rewritten) : Value.Text;
+            Word = u"<>";
         }
-        return Operator;
+    }
+    for (TOperatorLead *Lead : Candidates(Word[0], Left[0])) {
+        if (!Fits(*Lead->Operator, Condition))
+            continue;
+        TCaptures Captured(Right, Left);
+        switch (MatcherOf(*Lead).MatchSplit(Left, Word, Right, Captured)) {
+        case TTemplateMatcher::smUnknown:
+            return std::nullopt;
+        case TTemplateMatcher::smFailed:
+            break;
+        case TTemplateMatcher::smMatched:
+            if (TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+                return Lead->Operator;
+            break;
+        }
     }
     return nullptr;
 }

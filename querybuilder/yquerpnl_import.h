@@ -72,6 +72,19 @@ public:
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
 private:
+    // OperatorBySQLCond read from the condition's pieces for a plain name and operation (no
+    // text written); nullopt where only the condition's text can tell.
+    std::optional<TDSOperator *> OperatorBySplitCond(const TSQLCondition &Condition,
+                                                     const TDSField &Field,
+                                                     TImportedValue (&Values)[2],
+                                                     QStringList &SubQuery);
+    // Whether what a template of Operator read makes its row: the field read is the condition's
+    // and the values read are values; a sub-query's stored form goes into SubQuery.
+    bool TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
+                    const TDSField &Field, const TCaptures &Captured, TImportedValue (&Values)[2],
+                    QStringList &SubQuery);
+    // Whether Operator takes a sub-query where the condition holds one, and only there.
+    static bool Fits(const TDSOperator &Operator, const TSQLCondition &Condition);
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
@@ -94,9 +107,11 @@ private:
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
-    // The operators whose templates can match SQL, in template order; AfterField is where SQL
-    // goes on after its leading value and the blanks after it (-1: nowhere).
-    const std::vector<TOperatorLead *> &Candidates(const QString &SQL, qsizetype AfterField);
+    // The operators whose templates can match a text, in template order, by the character where
+    // the text goes on after its leading value and the blanks after it, and its first character
+    // (nullopt: the text has none there).
+    const std::vector<TOperatorLead *> &Candidates(std::optional<QChar> AfterField,
+                                                   std::optional<QChar> First);
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
 
     // A text's AfterField and First characters, each plus one (0 where it has none), in one

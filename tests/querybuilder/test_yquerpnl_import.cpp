@@ -204,7 +204,13 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
     // Longer than the model's "@f <= '@1'" and "@f like '@1%'", so tried before them.
     TDSOperator *AtMost = M.AddOp("AtMost", "is at most", "@f  <= '@1'", "");
     TDSOperator *Starts = M.AddOp("Starts", "starts with", "@f  LIKE '@1%'", "");
+    // Its characters go on past the operation into the value; longer than "@f = '@1'".
+    TDSOperator *Minus = M.AddOp("Minus", "is minus", "@f  =  -@1", "");
+    // Its field reads up to "=", blanks and all.
+    TDSOperator *Bracketed = M.AddOp("Bracketed", "is bracketed", "@f=(@1)", "");
     M.Qty->AddOperator(AtMost);
+    M.Qty->AddOperator(Minus);
+    M.Qty->AddOperator(Bracketed);
     M.Name->AddOperator(Starts);
     const struct {
         const char *SQL;
@@ -218,6 +224,23 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         {"select * from t where name like 'ab%'", "all(Name Starts ab)"},
         {"select * from t where name like '%ab%'", "all(Name Contains ab)"},
         {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
+        {"select * from t where qty = -5", "all(Qty Minus 5)"},
+        {"select * from t where qty = - 5", "all(Qty Minus 5)"},
+        {"select * from t where qty = 5", "all(Qty Equal 5)"},
+        {"select * from t where qty=-5", "all(Qty Minus 5)"},
+        {"select * from t where QTY = -5", "all(Qty Minus 5)"},
+        {"select * from t where t.qty = -5", "all(Qty Minus 5)"},
+        {"select * from t where \"qty\" = -5", "all(Qty Minus 5)"},
+        {"select * from t where qty + 0 = -5", "all(? ? )"},
+        {"select * from t where qty = (5)", "all(Qty Bracketed 5)"},
+        {"select * from t where not (qty = -5)", "all(Qty NotEqual -5)"},
+        {"select * from t where qty <= -5", "all(Qty AtMost -5)"},
+        {"select * from t where qty != -5", "all(Qty NotEqual -5)"},
+        {"select * from t where name != 'a' || 'b'", "all(Name ? )"},
+        {"select * from t where name != 'a''b' ", "all(Name NotEqual a'b)"},
+        {"select * from t where name LIKE 'ab%'", "all(Name Starts ab)"},
+        {"select * from t where name like 'ab%' || 'c'", "all(Name ? )"},
+        {"select * from t where nAme like 'n%'", "all(Name Starts n)"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
