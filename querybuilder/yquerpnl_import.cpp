@@ -243,12 +243,15 @@ public:
     // them.
     bool MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
                          TCaptureSink &Values) const;
-    // Match on the text Left + " " + Word + " " + Right without that text, for a Left that a
-    // leading placeholder reads whole (IsPlainName) and a Word without blanks: its characters
-    // meet the template's, then the rest of the template meets Right. Unknown where the
-    // template reads the text otherwise: then only Match can tell.
+    // Match on the text Left + " " + Word + " " + Right, or for Negated on "not(" + Left + " " +
+    // Word + " " + Right where Right ends with the closing bracket, without that text: for a
+    // Left that a placeholder reads whole (IsPlainName) and a Word without blanks, the template's
+    // field meets Left, its characters meet Word's, then the rest of it meets Right. For Negated,
+    // the caller makes sure that a placeholder read from the start of the text takes all of it
+    // (StaysInside). Unknown where the template reads the text otherwise: then only Match can
+    // tell.
     enum TSplitMatch { smFailed, smMatched, smUnknown };
-    TSplitMatch MatchSplit(QStringView Left, QStringView Word, QStringView Right,
+    TSplitMatch MatchSplit(QStringView Left, QStringView Word, QStringView Right, bool Negated,
                            TCaptureSink &Values) const;
 
 private:
@@ -271,6 +274,8 @@ private:
         size_t PieceCount = 0;
     };
 
+    // Whether the steps from I on begin with a placeholder up to a blank and that blank.
+    bool LeadsWithField(size_t I) const;
     bool MatchLiteralStep(const TStep &Step, QStringView Text, qsizetype &S,
                           TCaptureSink &Values) const;
     // Match from the step I on at the text's position S.
@@ -333,8 +338,7 @@ TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template
         FSteps.push_back({.Kind = skChar, .Char = FoldCase(FTemplate[T])});
         SkipBlanks(FTemplate, ++T);
     }
-    FLeadsWithField = FSteps.size() >= 2 && FSteps[0].Kind == skPlaceholder &&
-                      FSteps[0].Char == u' ' && FSteps[1].Kind == skChar && FSteps[1].Char == u' ';
+    FLeadsWithField = LeadsWithField(0);
 }
 
 // A literal of the template meets a string literal of the text or, being one placeholder alone,
@@ -366,28 +370,46 @@ bool TTemplateMatcher::MatchAfterField(const QString &Text, qsizetype FieldEnd, 
     return MatchFrom(Text, 2, Next, Values);
 }
 
+bool TTemplateMatcher::LeadsWithField(size_t I) const {
+    return I + 1 < FSteps.size() && FSteps[I].Kind == skPlaceholder && FSteps[I].Char == u' ' &&
+           FSteps[I + 1].Kind == skChar && FSteps[I + 1].Char == u' ';
+}
+
 TTemplateMatcher::TSplitMatch TTemplateMatcher::MatchSplit(QStringView Left, QStringView Word,
-                                                           QStringView Right,
+                                                           QStringView Right, bool Negated,
                                                            TCaptureSink &Values) const {
-    size_t I = 0;
-    if (!FLeadsWithField) {
-        // Leading characters other than Left's fail at once; else only Match can tell.
-        for (; I < FSteps.size() && FSteps[I].Kind == skChar && I < size_t(Left.size()); ++I)
-            if (FSteps[I].Char != FoldCase(Left[I]))
+    // The text's characters before its field.
+    const QStringView Before = Negated ? QStringView(u"not(") : QStringView();
+    size_t Field = 0;
+    if (FLeadsWithField) {
+        // A field read from the start of a negated text takes it all (see the caller).
+        if (Negated)
+            return smFailed;
+    } else {
+        // Leading characters other than the text's fail at once.
+        const qsizetype Known = Before.size() + Left.size();
+        for (; Field < FSteps.size() && FSteps[Field].Kind == skChar && qsizetype(Field) < Known;
+             ++Field) {
+            const qsizetype At = qsizetype(Field);
+            const QChar C = At < Before.size() ? Before[At] : Left[At - Before.size()];
+            if (FSteps[Field].Char != FoldCase(C))
                 return smFailed;
-        return smUnknown;
+        }
+        if (qsizetype(Field) != Before.size() || !LeadsWithField(Field))
+            return smUnknown;
     }
-    // After the placeholder and the blank, characters meet Word's; the blanks after Word are
-    // skipped as the text's blanks after each character are.
-    for (I = 2; I - 2 < size_t(Word.size()); ++I) {
+    // After the field and the blank, characters meet Word's; the blanks after Word are skipped
+    // as the text's blanks after each character are.
+    size_t I = Field + 2;
+    for (const QChar C : Word) {
         if (I >= FSteps.size())
             return smFailed; // the template ends inside the text
         if (FSteps[I].Kind != skChar)
             return smUnknown;
-        if (FSteps[I].Char != FoldCase(Word[I - 2]))
+        if (FSteps[I++].Char != FoldCase(C))
             return smFailed;
     }
-    Values.Capture(FSteps[0].Name, Left, false);
+    Values.Capture(FSteps[Field].Name, Left, false);
     qsizetype S = 0;
     SkipBlanks(Right, S);
     return MatchFrom(Right, I, S, Values) ? smMatched : smFailed;
@@ -480,10 +502,14 @@ const TTemplateMatcher &NotEqualTemplate() {
     return NotEqual;
 }
 
+const TTemplateMatcher &NotOfTemplate() {
+    static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
+    return NotOf;
+}
+
 // "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", in place. A string literal's text is quoted
 // again; a value written without quotes (a number, a column, a parameter) stays as it was written.
 void RewriteCondition(QString &SQL) {
-    static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
     TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
         if (!Possible)
@@ -493,7 +519,7 @@ void RewriteCondition(QString &SQL) {
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
     if (!Matches(SQL.contains(u'!'), NotEqualTemplate()) &&
-        !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOf))
+        !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOfTemplate()))
         return;
     const TCaptures::TValue &Value = Values.Value(1);
     const QString Text = Value.Text.toString();
@@ -612,6 +638,32 @@ bool IsPlainWord(QStringView Text) {
     const auto Sign = [](QChar C) { return C == u'<' || C == u'>' || C == u'='; };
     return !Text.isEmpty() && (std::all_of(Text.begin(), Text.end(), Letter) ||
                                std::all_of(Text.begin(), Text.end(), Sign) || Text == u"!=");
+}
+
+// Whether Text, written inside a bracket as a negated condition's value is, closes no bracket
+// it did not open, quotes read as SkipPlaceholderValue reads them: a placeholder value that
+// begins before the bracket then reads on past Text.
+bool StaysInside(QStringView Text) {
+    QChar Open; // the quote of the quoted part; null outside
+    int Depth = 0;
+    for (qsizetype Pos = 0; Pos < Text.size(); ++Pos) {
+        const QChar C = Text[Pos];
+        if (IsQuote(C)) {
+            if (Open.isNull())
+                Open = C;
+            else if (C == Open) {
+                if (Pos + 1 < Text.size() && Text[Pos + 1] == C)
+                    ++Pos;
+                else
+                    Open = QChar();
+            }
+        } else if (Open.isNull() && C == u'(') {
+            ++Depth;
+        } else if (Open.isNull() && C == u')' && Depth-- == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether the text a template read for the field is the condition's left expression, blanks
@@ -896,29 +948,42 @@ std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition
     const QString &Left = Condition.LeftExpr();
     QStringView Word = Condition.Operation();
     QStringView Right = Condition.RightExpr();
-    if (Condition.Negative() || !IsPlainName(Left) || !IsPlainWord(Word))
+    bool Negated = Condition.Negative();
+    if (!IsPlainName(Left) || !IsPlainWord(Word) || (Negated && !StaysInside(Right)))
         return std::nullopt;
-    // RewriteCondition: of its two forms only "!=" can meet such a text.
+    if (Negated) {
+        AssignPieces(FSQL, {Right, u")"});
+        Right = FSQL;
+    }
+    // RewriteCondition. "@f != '@1'" meets a text with "!" only where Word has it, and
+    // "not(@f = '@1')" only a negated one: its field reads Left, and a plain text's Word begins
+    // with no "(".
+    const TTemplateMatcher *Form = Negated               ? &NotOfTemplate()
+                                   : Word.contains(u'!') ? &NotEqualTemplate()
+                                                         : nullptr;
     QString Rewritten;
-    if (Word == u"!=") {
-        TCaptures NotEqual(Right, Left);
+    if (Form) {
+        TCaptures Read(Right, Left);
         const TTemplateMatcher::TSplitMatch Match =
-            NotEqualTemplate().MatchSplit(Left, Word, Right, NotEqual);
+            Form->MatchSplit(Left, Word, Right, Negated, Read);
         if (Match == TTemplateMatcher::smUnknown)
             return std::nullopt;
         if (Match == TTemplateMatcher::smMatched) {
-            const TCaptures::TValue &Value = NotEqual.Value(1);
+            const TCaptures::TValue &Value = Read.Value(1);
             if (Value.Literal)
                 Rewritten = TSQLDialect::StringLiteral(Value.Text.toString());
             Right = Value.Literal ? QStringView(Rewritten) : Value.Text;
             Word = u"<>";
+            Negated = false;
         }
     }
-    for (TOperatorLead *Lead : Candidates(Word[0], Left[0])) {
+    // A negated text has no blank outside its brackets, so no lead character after its field.
+    const std::optional<QChar> AfterField = Negated ? std::nullopt : std::optional(Word[0]);
+    for (TOperatorLead *Lead : Candidates(AfterField, Negated ? QChar(u'n') : Left[0])) {
         if (!Fits(*Lead->Operator, Condition))
             continue;
         TCaptures Captured(Right, Left);
-        switch (MatcherOf(*Lead).MatchSplit(Left, Word, Right, Captured)) {
+        switch (MatcherOf(*Lead).MatchSplit(Left, Word, Right, Negated, Captured)) {
         case TTemplateMatcher::smUnknown:
             return std::nullopt;
         case TTemplateMatcher::smFailed:

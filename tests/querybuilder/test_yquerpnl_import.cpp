@@ -241,6 +241,13 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         {"select * from t where name LIKE 'ab%'", "all(Name Starts ab)"},
         {"select * from t where name like 'ab%' || 'c'", "all(Name ? )"},
         {"select * from t where nAme like 'n%'", "all(Name Starts n)"},
+        {"select * from t where qty not in (1, 2)", "all(Qty NotInList 1,2)"},
+        {"select * from t where not (QTY in (1, (2)))", "all(Qty ? )"},
+        {"select * from t where qty not in (1, qty)", "all(Qty ? )"},
+        {"select * from t where not (qty + 0 in (1, 2))", "all(? ? )"},
+        {"select * from t where not (qty = 'a''b' )", "all(Qty NotEqual a'b)"},
+        {"select * from t where not (qty = (5))", "all(Qty ? )"},
+        {"select * from t where not (qty <= 5)", "all(Qty ? )"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
