@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -817,8 +819,37 @@ TSQLImport::TOperatorIndex::Candidates(TLeadKey Key) {
     return List;
 }
 
+// What FieldOf found for each left expression (nullptr: no field), kept while the model's
+// lookups answer the same (Stamp, or within one import NameChanges where the model cannot tell)
+// for statements whose first table has the same alias: the conditions of a statement repeat a
+// few left expressions, and so do statements. Hashed by the seeded hash of YStrings rather than
+// Qt's (see AsciiCaseHash); keys still compare exactly.
+struct TSQLImport::TKeptFields {
+    using TMap = std::unordered_map<QString, TDSField *, TAsciiCaseHash>;
+    TMap Found;
+    // The entries of Found last found, each in the slot of a cheap unseeded mix of its key, so
+    // that a repeated left expression is not hashed again. A key that collides only misses here.
+    std::array<const TMap::value_type *, 64> Last{};
+    std::uint64_t Stamp = 0;
+    bool HasTables = false;
+    QString Alias;
+    // What the import that checked the above last (Owner) saw then.
+    const TSQLImport *Owner = nullptr;
+    const TSQLTableList *Tables = nullptr;
+    std::uint64_t NameChanges = 0;
+    // Above this many left expressions, the next import begins afresh.
+    static constexpr std::size_t MaxKept = 4096;
+};
+
+TSQLImport::TKeptFields &TSQLImport::KeptFields() {
+    thread_local TKeptFields Kept;
+    return Kept;
+}
+
 TSQLImport::TSQLImport(TQueryPanelCore &Panel)
-    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)) {
+    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)),
+      FFields(KeptFields()) {
+    FFields.Owner = nullptr; // an import gone may have left its address
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
         FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
@@ -1012,17 +1043,33 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
     }
 }
 
-TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
-    if (FFieldsAt != FModel->FieldNameChanges() || FFieldsTables != &Tables) {
-        FFields.clear();
-        FLastFields.fill(nullptr);
-        FFieldsAt = FModel->FieldNameChanges();
-        FFieldsTables = &Tables;
+void TSQLImport::CheckKeptFields(const TSQLTableList &Tables) {
+    const std::uint64_t Stamp = FModel->FieldLookupStamp();
+    const bool HasTables = Tables.Count() > 0;
+    const QString Alias = HasTables ? Tables.Items(0)->AliasName() : QString();
+    if (Stamp == 0 || Stamp != FFields.Stamp || HasTables != FFields.HasTables ||
+        Alias != FFields.Alias || FFields.Found.size() > TKeptFields::MaxKept) {
+        FFields.Found.clear();
+        FFields.Last.fill(nullptr);
+        FFields.Stamp = Stamp;
+        FFields.HasTables = HasTables;
+        FFields.Alias = Alias;
     }
+    FFields.Owner = this;
+    FFields.Tables = &Tables;
+    FFields.NameChanges = FModel->FieldNameChanges();
+}
+
+TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
+    // An import in between (of a sub-query, or by a handler) takes the kept fields over.
+    if (FFields.Owner != this || FFields.Tables != &Tables ||
+        FFields.NameChanges != FModel->FieldNameChanges())
+        CheckKeptFields(Tables);
     const QString &Left = Condition.LeftExpr();
-    const TFieldMap::value_type *&Last = FLastFields[LastFieldSlot(Left) % FLastFields.size()];
+    const TKeptFields::TMap::value_type *&Last =
+        FFields.Last[LastFieldSlot(Left) % FFields.Last.size()];
     if (!Last || Last->first != Left) {
-        const auto [Found, New] = FFields.try_emplace(Left, nullptr);
+        const auto [Found, New] = FFields.Found.try_emplace(Left, nullptr);
         if (New)
             Found->second = LookUpField(Left, Tables);
         Last = &*Found;

@@ -4,16 +4,12 @@
 // SQL templates of the model's operators and the SQL texts of its predefined conditions.
 #include "querybuilder/yquerpnl_conds.h"
 
-#include "utility/YStrings.h"
-
 #include <QHash>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -88,6 +84,10 @@ private:
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
+    struct TKeptFields;
+    static TKeptFields &KeptFields();
+    // Makes FFields hold only what holds for this import under Tables.
+    void CheckKeptFields(const TSQLTableList &Tables);
     // The field of the expression Left, qualified by the first table when it names none;
     // nullptr when the model has none.
     TDSField *LookUpField(const QString &Left, const TSQLTableList &Tables);
@@ -123,17 +123,8 @@ private:
     TYCustomDBStructure *FModel;
     std::shared_ptr<TOperatorIndex> FOperators;
     QHash<QString, TDSCondition *> FConditions;
-    // What FieldOf found for each left expression (nullptr: no field) under FFieldsTables, kept
-    // while the model's field names stay as they were at FFieldsAt: the conditions of a
-    // statement repeat a few. Hashed by the seeded hash of YStrings rather than Qt's (see
-    // AsciiCaseHash); keys still compare exactly.
-    using TFieldMap = std::unordered_map<QString, TDSField *, TAsciiCaseHash>;
-    TFieldMap FFields;
-    // The entries of FFields last found, each in the slot of a cheap unseeded mix of its key, so
-    // that a repeated left expression is not hashed again. A key that collides only misses here.
-    std::array<const TFieldMap::value_type *, 64> FLastFields{};
-    std::uint64_t FFieldsAt = 0;
-    const TSQLTableList *FFieldsTables = nullptr;
+    // What FieldOf found, kept on this thread from import to import.
+    TKeptFields &FFields;
     // Room reused from condition to condition: a condition's text, a qualified field name.
     QString FSQL;
     QString FName;

@@ -303,6 +303,39 @@ TEST_F(TImportTest, FieldsFollowTheModelWithinAnImport) {
     EXPECT_EQ(Rows(), QStringLiteral("all(? Equal 1; Qty Equal 5; Price Equal 2)"));
 }
 
+// What an import found for a left expression is kept for the next import while the model's
+// lookups answer the same: another first table alias, another model's import in between, other
+// identifier quotes and a field renamed all reach the next import.
+TEST_F(TImportTest, FieldsFollowTheModelFromImportToImport) {
+    TDSField *Title =
+        M.AddField(QStringLiteral("\"T\".\"TITLE\""), QStringLiteral("Title"), ftString, {M.Equal});
+    TQueryModel Other;
+    TQueryPanelCore OtherPanel;
+    OtherPanel.SetDbStruct(&Other.Model);
+    const auto Import = [](TQueryPanelCore &Into, const char *Rest) {
+        Into.ParseSQL({QStringLiteral("select * from t") + QLatin1String(Rest)});
+        return DescribeRows(Into.Root(), *Into.DbStruct());
+    };
+    const QString Found = QStringLiteral("all(Title Equal x)");
+    const QString None = QStringLiteral("all(? Equal x)");
+    EXPECT_EQ(Import(Panel, " where title = 'x' and qty = 1"),
+              QStringLiteral("all(Title Equal x; Qty Equal 1)"));
+    EXPECT_EQ(Import(Panel, " c where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    EXPECT_EQ(Import(OtherPanel, " where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    TSQLFormats &Formats = *M.Model.SQLFormats();
+    Formats.SetQuoteSymbol1(u'[');
+    Formats.SetQuoteSymbol2(u']');
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), None);
+    Formats.SetQuoteSymbol1(u'"');
+    Formats.SetQuoteSymbol2(u'"');
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    Title->SetFieldExpr(QStringLiteral("t.heading"));
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where heading = 'x'"), Found);
+}
+
 // The rows of an import share the field list of their bracket's kind; a change of the model
 // reaches the rows of the next import and the rows added by hand.
 TEST_F(TImportTest, FieldListsFollowTheModel) {
