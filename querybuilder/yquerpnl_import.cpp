@@ -899,6 +899,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
     // go into comma text as they are read.
     const bool Dates = ZVDateTimeTypes.Contains(Type);
     QString List;
+    List.reserve(Bare.size()); // the items take no more room than their text, quotes aside
     for (qsizetype Pos = 0, Count = 1;; ++Pos, ++Count) {
         const QStringView Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
         if (!ReadBareValue(Item, Type, Formats, Buffer, Text))
