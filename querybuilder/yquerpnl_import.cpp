@@ -99,21 +99,19 @@ private:
     QStringList &FValues;
 };
 
-// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
-// own (a null Terminator: to the end).
-void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
-    QChar Open; // the quote of the quoted part the value is in; null outside
+// The quotes and brackets of a placeholder's value read so far: a quote opens a quoted part that
+// the same quote closes (doubled, it stands for itself), and brackets outside quotes nest.
+struct TNesting {
+    QChar Open; // the quote of the quoted part; null outside
     int Depth = 0;
-    for (; Pos < Text.size(); ++Pos) {
+
+    bool Outside() const { return Depth == 0 && Open.isNull(); }
+    // Reads Text[Pos], moving Pos past the second of a doubled quote. Above ")" a character is
+    // neither a quote nor a bracket.
+    void Read(QStringView Text, qsizetype &Pos) {
         const QChar C = Text[Pos];
-        // Above ")" a character is neither a quote nor a bracket.
-        if (C > u')') {
-            if (C == Terminator && Depth == 0 && Open.isNull())
-                break;
-            continue;
-        }
-        if (Depth == 0 && Open.isNull() && !Terminator.isNull() && C == Terminator)
-            break;
+        if (C > u')')
+            return;
         if (IsQuote(C)) {
             if (Open.isNull())
                 Open = C;
@@ -129,6 +127,29 @@ void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
             --Depth;
         }
     }
+};
+
+// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
+// own (a null Terminator: to the end).
+void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
+    TNesting Nesting;
+    for (; Pos < Text.size(); ++Pos) {
+        if (Text[Pos] == Terminator && !Terminator.isNull() && Nesting.Outside())
+            break;
+        Nesting.Read(Text, Pos);
+    }
+}
+
+// Whether Text, written inside a bracket as a negated condition's value is, closes no bracket
+// it did not open: a placeholder value that begins before the bracket then reads on past Text.
+bool StaysInside(QStringView Text) {
+    TNesting Nesting;
+    for (qsizetype Pos = 0; Pos < Text.size(); ++Pos) {
+        if (Text[Pos] == u')' && Nesting.Outside())
+            return false;
+        Nesting.Read(Text, Pos);
+    }
+    return true;
 }
 
 // The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
@@ -640,32 +661,6 @@ bool IsPlainWord(QStringView Text) {
     const auto Sign = [](QChar C) { return C == u'<' || C == u'>' || C == u'='; };
     return !Text.isEmpty() && (std::all_of(Text.begin(), Text.end(), Letter) ||
                                std::all_of(Text.begin(), Text.end(), Sign) || Text == u"!=");
-}
-
-// Whether Text, written inside a bracket as a negated condition's value is, closes no bracket
-// it did not open, quotes read as SkipPlaceholderValue reads them: a placeholder value that
-// begins before the bracket then reads on past Text.
-bool StaysInside(QStringView Text) {
-    QChar Open; // the quote of the quoted part; null outside
-    int Depth = 0;
-    for (qsizetype Pos = 0; Pos < Text.size(); ++Pos) {
-        const QChar C = Text[Pos];
-        if (IsQuote(C)) {
-            if (Open.isNull())
-                Open = C;
-            else if (C == Open) {
-                if (Pos + 1 < Text.size() && Text[Pos + 1] == C)
-                    ++Pos;
-                else
-                    Open = QChar();
-            }
-        } else if (Open.isNull() && C == u'(') {
-            ++Depth;
-        } else if (Open.isNull() && C == u')' && Depth-- == 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Whether the text a template read for the field is the condition's left expression, blanks
