@@ -847,7 +847,8 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel)
     FFields.Owner = nullptr; // an import gone may have left its address
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
-        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
+        FConditions.insert_or_assign(ComparedText(Conditions.Items(I)->SQLExpr()),
+                                     Conditions.Items(I));
 }
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
@@ -867,9 +868,10 @@ bool TSQLImport::Fits(const TDSOperator &Operator, const TSQLCondition &Conditio
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
-    if (FConditions.isEmpty())
+    if (FConditions.empty())
         return nullptr;
-    return FConditions.value(ComparedText(Condition.SQLExpr()));
+    const auto Found = FConditions.find(ComparedText(Condition.SQLExpr()));
+    return Found == FConditions.end() ? nullptr : Found->second;
 }
 
 // Only a bare ":name" is a parameter: a quoted one is a string.

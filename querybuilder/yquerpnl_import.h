@@ -4,12 +4,14 @@
 // SQL templates of the model's operators and the SQL texts of its predefined conditions.
 #include "querybuilder/yquerpnl_conds.h"
 
-#include <QHash>
+#include "utility/YStrings.h"
+
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -122,7 +124,9 @@ private:
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
     std::shared_ptr<TOperatorIndex> FOperators;
-    QHash<QString, TDSCondition *> FConditions;
+    // The predefined conditions by their compared texts, hashed by the seeded hash of YStrings
+    // rather than Qt's (see AsciiCaseHash); keys compare exactly.
+    std::unordered_map<QString, TDSCondition *, TAsciiCaseHash> FConditions;
     // What FieldOf found, kept on this thread from import to import.
     TKeptFields &FFields;
     // Room reused from condition to condition: a condition's text, a qualified field name.

@@ -177,6 +177,15 @@ TEST_F(TImportTest, StatementsBecomeRows) {
     }
 }
 
+// Of two predefined conditions with the same text, case and blanks aside, the first is taken.
+TEST_F(TImportTest, FirstOfEqualPredefinedConditions) {
+    auto *Same = new TDSCondition(&M.Model);
+    Same->SetSQLExpr(QStringLiteral("T.QTY>100"));
+    M.Model.Conditions()->Add(Same);
+    Panel.ParseSQL({QStringLiteral("select * from t where t.qty > 100")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(#1)"));
+}
+
 // The words "and"/"or" that rows get as they are added equal those of a pass over the whole
 // tree, in nested brackets, whichever side of a condition they stand on.
 TEST_F(TImportTest, LogicalWordsOfAnImportEqualAFreshPass) {
