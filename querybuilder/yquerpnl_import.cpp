@@ -1034,9 +1034,9 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
     const TSQLConditionNodeList &Nodes = SQLBracket.Nodes();
     for (int I = 0; I < Nodes.Count(); ++I) {
         const TSQLNode *Node = Nodes.Items(I);
-        if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
+        if (const TSQLCondition *Condition = Node->AsCondition())
             ProcessCondition(Bracket, *Condition, Tables);
-        else if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
+        else if (const TSQLBracket *Inner = Node->AsBracket())
             ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
     }
 }
