@@ -129,7 +129,8 @@ private:
     std::unordered_map<QString, TDSCondition *, TAsciiCaseHash> FConditions;
     // What FieldOf found, kept on this thread from import to import.
     TKeptFields &FFields;
-    // Room reused from condition to condition: a condition's text, a qualified field name.
+    // Room reused from condition to condition: a condition's text (or a negated one's value and
+    // closing bracket), a qualified field name.
     QString FSQL;
     QString FName;
 };
