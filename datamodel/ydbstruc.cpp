@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -1046,6 +1047,8 @@ TYCustomDBStructure::FieldNameIndex(std::uint8_t What, const TFieldNameSettings 
                                              }));
             });
         FCaches->FieldNamesBuiltAt = FCaches->FieldNameChanges;
+        static std::atomic<std::uint64_t> Stamps = 0;
+        FCaches->FieldLookupStamp = ++Stamps;
     }
     if (Index.Foreign)
         return nullptr;
@@ -1095,6 +1098,10 @@ TDSField *TYCustomDBStructure::FieldByName(std::uint8_t What, const QString &Fld
 
 std::uint64_t TYCustomDBStructure::FieldNameChanges() const {
     return FCaches->FieldNameChanges;
+}
+
+std::uint64_t TYCustomDBStructure::FieldLookupStamp() const {
+    return FieldNameIndex(fnSQLExpr, FieldNameSettings()) ? FCaches->FieldLookupStamp : 0;
 }
 
 TDSField *TYCustomDBStructure::FieldByID(std::int32_t AID) const {

@@ -987,6 +987,11 @@ public:
     // of (not of the locale or the model's settings): while it stays the same, no field that
     // FieldByName found has left the model.
     std::uint64_t FieldNameChanges() const;
+    // A number, never the same for two models, that stays the same while FieldByName for
+    // fnSQLExpr and fnFullName answers as it did: no change counted by FieldNameChanges, of the
+    // locale or of the settings names follow. 0 where it cannot tell (a field or a table of
+    // another model is listed).
+    std::uint64_t FieldLookupStamp() const;
     TDSField *FieldByID(std::int32_t AID) const;
     // What: 0 TableName (each text once), 1 TableAlias, 2 DisplayName, 3 CompoundName,
     // 4 FromExpr.

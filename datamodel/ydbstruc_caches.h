@@ -102,6 +102,8 @@ struct TYCustomDBStructure::TCaches {
     TFieldNameIndex FieldNames;
     std::uint64_t FieldNameChanges = 1;
     std::uint64_t FieldNamesBuiltAt = 0;
+    // FieldLookupStamp: set anew, from one count of the process, whenever the index is dropped.
+    std::uint64_t FieldLookupStamp = 0;
     // GetLastFieldID, kept while valid.
     std::int32_t LastFieldID = 0;
     bool LastFieldIDValid = true;

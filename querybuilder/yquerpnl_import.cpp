@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -31,22 +33,24 @@ public:
 
 // What an import keeps of a match: the values of @f, @1 and @2 (names in any case). A later
 // capture of a name replaces the text of an earlier one; a name once read from a literal stays
-// marked so. Other placeholders are dropped. A value views the matched text, which must outlive
-// the captures, or, where the match read it apart from that text (a literal with a doubled
-// quote), a copy of its own.
+// marked so. Other placeholders are dropped. A value views the matched text (or Also, a text the
+// match read apart from it), which must outlive the captures, or, where the match read it apart
+// from both (a literal with a doubled quote), a copy of its own.
 class TCaptures : public TCaptureSink {
 public:
     struct TValue {
         QStringView Text;
         bool Literal = false;
     };
-    explicit TCaptures(QStringView Matched) : FMatched(Matched) {}
+    explicit TCaptures(QStringView Matched, QStringView Also = {})
+        : FMatched(Matched), FAlso(Also) {}
     // 0 is @f, 1 and 2 are @1 and @2.
     const TValue &Value(int Index) const { return FValues[Index]; }
     void Capture(QStringView Name, QStringView Value, bool Literal) override;
 
 private:
     QStringView FMatched;
+    QStringView FAlso;
     TValue FValues[3];
     QString FOwn[3];
 };
@@ -95,21 +99,19 @@ private:
     QStringList &FValues;
 };
 
-// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
-// own (a null Terminator: to the end).
-void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
-    QChar Open; // the quote of the quoted part the value is in; null outside
+// The quotes and brackets of a placeholder's value read so far: a quote opens a quoted part that
+// the same quote closes (doubled, it stands for itself), and brackets outside quotes nest.
+struct TNesting {
+    QChar Open; // the quote of the quoted part; null outside
     int Depth = 0;
-    for (; Pos < Text.size(); ++Pos) {
+
+    bool Outside() const { return Depth == 0 && Open.isNull(); }
+    // Reads Text[Pos], moving Pos past the second of a doubled quote. Above ")" a character is
+    // neither a quote nor a bracket.
+    void Read(QStringView Text, qsizetype &Pos) {
         const QChar C = Text[Pos];
-        // Above ")" a character is neither a quote nor a bracket.
-        if (C > u')') {
-            if (C == Terminator && Depth == 0 && Open.isNull())
-                break;
-            continue;
-        }
-        if (Depth == 0 && Open.isNull() && !Terminator.isNull() && C == Terminator)
-            break;
+        if (C > u')')
+            return;
         if (IsQuote(C)) {
             if (Open.isNull())
                 Open = C;
@@ -125,6 +127,29 @@ void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
             --Depth;
         }
     }
+};
+
+// Moves Pos past the value of a placeholder: up to Terminator outside quotes and brackets of its
+// own (a null Terminator: to the end).
+void SkipPlaceholderValue(QStringView Text, qsizetype &Pos, QChar Terminator) {
+    TNesting Nesting;
+    for (; Pos < Text.size(); ++Pos) {
+        if (Text[Pos] == Terminator && !Terminator.isNull() && Nesting.Outside())
+            break;
+        Nesting.Read(Text, Pos);
+    }
+}
+
+// Whether Text, written inside a bracket as a negated condition's value is, closes no bracket
+// it did not open: a placeholder value that begins before the bracket then reads on past Text.
+bool StaysInside(QStringView Text) {
+    TNesting Nesting;
+    for (qsizetype Pos = 0; Pos < Text.size(); ++Pos) {
+        if (Text[Pos] == u')' && Nesting.Outside())
+            return false;
+        Nesting.Read(Text, Pos);
+    }
+    return true;
 }
 
 // The value of a placeholder from Pos, which moves past it (SkipPlaceholderValue).
@@ -241,6 +266,16 @@ public:
     // them.
     bool MatchAfterField(const QString &Text, qsizetype FieldEnd, qsizetype Next,
                          TCaptureSink &Values) const;
+    // Match on the text Left + " " + Word + " " + Right, or for Negated on "not(" + Left + " " +
+    // Word + " " + Right where Right ends with the closing bracket, without that text: for a
+    // Left that a placeholder reads whole (IsPlainName) and a Word without blanks, the template's
+    // field meets Left, its characters meet Word's, then the rest of it meets Right. For Negated,
+    // the caller makes sure that a placeholder read from the start of the text takes all of it
+    // (StaysInside). Unknown where the template reads the text otherwise: then only Match can
+    // tell.
+    enum TSplitMatch { smFailed, smMatched, smUnknown };
+    TSplitMatch MatchSplit(QStringView Left, QStringView Word, QStringView Right, bool Negated,
+                           TCaptureSink &Values) const;
 
 private:
     enum TStepKind : std::uint8_t {
@@ -262,10 +297,12 @@ private:
         size_t PieceCount = 0;
     };
 
-    bool MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+    // Whether the steps from I on begin with a placeholder up to a blank and that blank.
+    bool LeadsWithField(size_t I) const;
+    bool MatchLiteralStep(const TStep &Step, QStringView Text, qsizetype &S,
                           TCaptureSink &Values) const;
     // Match from the step I on at the text's position S.
-    bool MatchFrom(const QString &Text, size_t I, qsizetype S, TCaptureSink &Values) const;
+    bool MatchFrom(QStringView Text, size_t I, qsizetype S, TCaptureSink &Values) const;
 
     QString FTemplate;
     std::vector<QString> FUnquoted; // a literal's text where the template doubles a quote
@@ -324,13 +361,12 @@ TTemplateMatcher::TTemplateMatcher(const QString &Template) : FTemplate(Template
         FSteps.push_back({.Kind = skChar, .Char = FoldCase(FTemplate[T])});
         SkipBlanks(FTemplate, ++T);
     }
-    FLeadsWithField = FSteps.size() >= 2 && FSteps[0].Kind == skPlaceholder &&
-                      FSteps[0].Char == u' ' && FSteps[1].Kind == skChar && FSteps[1].Char == u' ';
+    FLeadsWithField = LeadsWithField(0);
 }
 
 // A literal of the template meets a string literal of the text or, being one placeholder alone,
 // a value without quotes.
-bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, const QString &Text, qsizetype &S,
+bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, QStringView Text, qsizetype &S,
                                         TCaptureSink &Values) const {
     const std::span<const TLiteralPiece> Pieces(FPieces.data() + Step.FirstPiece, Step.PieceCount);
     if (Text[S] == u'\'') {
@@ -357,7 +393,52 @@ bool TTemplateMatcher::MatchAfterField(const QString &Text, qsizetype FieldEnd, 
     return MatchFrom(Text, 2, Next, Values);
 }
 
-bool TTemplateMatcher::MatchFrom(const QString &Text, size_t I, qsizetype S,
+bool TTemplateMatcher::LeadsWithField(size_t I) const {
+    return I + 1 < FSteps.size() && FSteps[I].Kind == skPlaceholder && FSteps[I].Char == u' ' &&
+           FSteps[I + 1].Kind == skChar && FSteps[I + 1].Char == u' ';
+}
+
+TTemplateMatcher::TSplitMatch TTemplateMatcher::MatchSplit(QStringView Left, QStringView Word,
+                                                           QStringView Right, bool Negated,
+                                                           TCaptureSink &Values) const {
+    // The text's characters before its field.
+    const QStringView Before = Negated ? QStringView(u"not(") : QStringView();
+    size_t Field = 0;
+    if (FLeadsWithField) {
+        // A field read from the start of a negated text takes it all (see the caller).
+        if (Negated)
+            return smFailed;
+    } else {
+        // Leading characters other than the text's fail at once.
+        const qsizetype Known = Before.size() + Left.size();
+        for (; Field < FSteps.size() && FSteps[Field].Kind == skChar && qsizetype(Field) < Known;
+             ++Field) {
+            const qsizetype At = qsizetype(Field);
+            const QChar C = At < Before.size() ? Before[At] : Left[At - Before.size()];
+            if (FSteps[Field].Char != FoldCase(C))
+                return smFailed;
+        }
+        if (qsizetype(Field) != Before.size() || !LeadsWithField(Field))
+            return smUnknown;
+    }
+    // After the field and the blank, characters meet Word's; the blanks after Word are skipped
+    // as the text's blanks after each character are.
+    size_t I = Field + 2;
+    for (const QChar C : Word) {
+        if (I >= FSteps.size())
+            return smFailed; // the template ends inside the text
+        if (FSteps[I].Kind != skChar)
+            return smUnknown;
+        if (FSteps[I++].Char != FoldCase(C))
+            return smFailed;
+    }
+    Values.Capture(FSteps[Field].Name, Left, false);
+    qsizetype S = 0;
+    SkipBlanks(Right, S);
+    return MatchFrom(Right, I, S, Values) ? smMatched : smFailed;
+}
+
+bool TTemplateMatcher::MatchFrom(QStringView Text, size_t I, qsizetype S,
                                  TCaptureSink &Values) const {
     for (;;) {
         const bool TemplateEnd = I >= FSteps.size();
@@ -439,11 +520,19 @@ QString ComparedText(const QString &SQL) {
     return Result;
 }
 
-// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'". A string literal's text is quoted again; a
-// value written without quotes (a number, a column, a parameter) stays as it was written.
-QString RewriteCondition(const QString &SQL) {
+const TTemplateMatcher &NotEqualTemplate() {
     static const TTemplateMatcher NotEqual(QStringLiteral("@f != '@1'"));
+    return NotEqual;
+}
+
+const TTemplateMatcher &NotOfTemplate() {
     static const TTemplateMatcher NotOf(QStringLiteral("not(@f = '@1')"));
+    return NotOf;
+}
+
+// "@f != '@1'" and "not(@f = '@1')" as "@f <> '@1'", in place. A string literal's text is quoted
+// again; a value written without quotes (a number, a column, a parameter) stays as it was written.
+void RewriteCondition(QString &SQL) {
     TCaptures Values(SQL);
     const auto Matches = [&](bool Possible, const TTemplateMatcher &Template) {
         if (!Possible)
@@ -452,13 +541,13 @@ QString RewriteCondition(const QString &SQL) {
         return Template.Match(SQL, Values);
     };
     // A text without "!" cannot match the one, a text not starting with "n" the other.
-    if (!Matches(SQL.contains(u'!'), NotEqual) &&
-        !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOf))
-        return SQL;
+    if (!Matches(SQL.contains(u'!'), NotEqualTemplate()) &&
+        !Matches(SQL.startsWith(u'n', Qt::CaseInsensitive), NotOfTemplate()))
+        return;
     const TCaptures::TValue &Value = Values.Value(1);
     const QString Text = Value.Text.toString();
-    return Values.Value(0).Text.toString() + QLatin1String(" <> ") +
-           (Value.Literal ? TSQLDialect::StringLiteral(Text) : Text);
+    SQL = Values.Value(0).Text.toString() + QLatin1String(" <> ") +
+          (Value.Literal ? TSQLDialect::StringLiteral(Text) : Text);
 }
 
 // Skips the digits from Pos; whether there was one.
@@ -556,10 +645,43 @@ bool IsParamText(QStringView Text) {
            std::all_of(Text.begin() + 1, Text.end(), IsAsciiNameChar);
 }
 
+// Whether a leading placeholder reads all of Text, which ends at a blank: it holds no blank,
+// quote or bracket (only ASCII letters, digits, "_" and ".").
+bool IsPlainName(QStringView Text) {
+    return !Text.isEmpty() && std::all_of(Text.begin(), Text.end(),
+                                          [](QChar C) { return IsAsciiNameChar(C) || C == u'.'; });
+}
+
+// An operation whose text neither form of RewriteCondition can meet but as "!=" itself: ASCII
+// letters, or "<", ">" and "=", or "!=".
+bool IsPlainWord(QStringView Text) {
+    const auto Letter = [](QChar C) {
+        return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+    };
+    const auto Sign = [](QChar C) { return C == u'<' || C == u'>' || C == u'='; };
+    return !Text.isEmpty() && (std::all_of(Text.begin(), Text.end(), Letter) ||
+                               std::all_of(Text.begin(), Text.end(), Sign) || Text == u"!=");
+}
+
 // Whether the text a template read for the field is the condition's left expression, blanks
 // aside.
 bool SameLeftExpr(QStringView Read, const QString &Left) {
     return Read == Left || EqualToSpaces(Read.toString(), Left);
+}
+
+// ProcessSQLDateValue of a view, which a type that is no date or time takes as it is.
+QString DateValueOf(TFieldType Type, QStringView Value, const TSQLFormats &Formats) {
+    return ZVDateTimeTypes.Contains(Type) ? ProcessSQLDateValue(Type, Value.toString(), &Formats)
+                                          : Value.toString();
+}
+
+// A slot for Text among a few: its length and three of its characters mixed.
+std::size_t LastFieldSlot(QStringView Text) {
+    if (Text.isEmpty())
+        return 0;
+    const qsizetype Size = Text.size();
+    return std::size_t(Size) * 7 + Text[0].unicode() * 3 + Text[Size / 2].unicode() * 5 +
+           Text[Size - 1].unicode();
 }
 
 // A template's matcher, kept across imports.
@@ -611,8 +733,11 @@ void TCaptures::Capture(QStringView Name, QStringView Value, bool Literal) {
     if (Index < 0)
         return;
     TValue &Captured = FValues[Index];
-    const std::less_equal<const QChar *> NotAfter;
-    if (NotAfter(FMatched.begin(), Value.begin()) && NotAfter(Value.end(), FMatched.end())) {
+    const auto Within = [&Value](QStringView Text) {
+        const std::less_equal<const QChar *> NotAfter;
+        return NotAfter(Text.begin(), Value.begin()) && NotAfter(Value.end(), Text.end());
+    };
+    if (Within(FMatched) || (!FAlso.isNull() && Within(FAlso))) {
         Captured.Text = Value;
     } else {
         FOwn[Index] = Value.toString();
@@ -689,11 +814,41 @@ TSQLImport::TOperatorIndex::Candidates(TLeadKey Key) {
     return List;
 }
 
+// What FieldOf found for each left expression (nullptr: no field), kept while the model's
+// lookups answer the same (Stamp, or within one import NameChanges where the model cannot tell)
+// for statements whose first table has the same alias: the conditions of a statement repeat a
+// few left expressions, and so do statements. Hashed by the seeded hash of YStrings rather than
+// Qt's (see AsciiCaseHash); keys still compare exactly.
+struct TSQLImport::TKeptFields {
+    using TMap = std::unordered_map<QString, TDSField *, TAsciiCaseHash>;
+    TMap Found;
+    // The entries of Found last found, each in the slot of a cheap unseeded mix of its key, so
+    // that a repeated left expression is not hashed again. A key that collides only misses here.
+    std::array<const TMap::value_type *, 64> Last{};
+    std::uint64_t Stamp = 0;
+    bool HasTables = false;
+    QString Alias;
+    // What the import that checked the above last (Owner) saw then.
+    const TSQLImport *Owner = nullptr;
+    const TSQLTableList *Tables = nullptr;
+    std::uint64_t NameChanges = 0;
+    // Above this many left expressions, the next import begins afresh.
+    static constexpr std::size_t MaxKept = 4096;
+};
+
+TSQLImport::TKeptFields &TSQLImport::KeptFields() {
+    thread_local TKeptFields Kept;
+    return Kept;
+}
+
 TSQLImport::TSQLImport(TQueryPanelCore &Panel)
-    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)) {
+    : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)),
+      FFields(KeptFields()) {
+    FFields.Owner = nullptr; // an import gone may have left its address
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
-        FConditions.insert(ComparedText(Conditions.Items(I)->SQLExpr()), Conditions.Items(I));
+        FConditions.insert_or_assign(ComparedText(Conditions.Items(I)->SQLExpr()),
+                                     Conditions.Items(I));
 }
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
@@ -702,16 +857,21 @@ const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     return *Lead.Matcher;
 }
 
-const std::vector<TSQLImport::TOperatorLead *> &TSQLImport::Candidates(const QString &SQL,
-                                                                       qsizetype AfterField) {
-    const TLeadKey Key = AfterField < 0 ? 0 : FoldCase(SQL[AfterField]) + 1;
-    return FOperators->Candidates(Key << 32 | (SQL.isEmpty() ? 0 : FoldCase(SQL[0]) + 1));
+const std::vector<TSQLImport::TOperatorLead *> &
+TSQLImport::Candidates(std::optional<QChar> AfterField, std::optional<QChar> First) {
+    const auto Part = [](std::optional<QChar> C) -> TLeadKey { return C ? FoldCase(*C) + 1 : 0; };
+    return FOperators->Candidates(Part(AfterField) << 32 | Part(First));
+}
+
+bool TSQLImport::Fits(const TDSOperator &Operator, const TSQLCondition &Condition) {
+    return Condition.ContainsSubQuery() == (Operator.ValueKind() == vkSubQuery);
 }
 
 TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) const {
-    if (FConditions.isEmpty())
+    if (FConditions.empty())
         return nullptr;
-    return FConditions.value(ComparedText(Condition.SQLExpr()));
+    const auto Found = FConditions.find(ComparedText(Condition.SQLExpr()));
+    return Found == FConditions.end() ? nullptr : Found->second;
 }
 
 // Only a bare ":name" is a parameter: a quoted one is a string.
@@ -719,7 +879,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
                                                     TValueKind Kind, TFieldType Type) const {
     const TSQLFormats &Formats = *FModel->SQLFormats();
     if (Literal)
-        return TImportedValue{ProcessSQLDateValue(Type, Captured.toString(), &Formats), false};
+        return TImportedValue{DateValueOf(Type, Captured, Formats), false};
     const QStringView Bare = Captured.trimmed();
     if (IsParamText(Bare))
         return TImportedValue{QString(), true};
@@ -730,12 +890,13 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
     if (Kind != vkList) {
         if (!ReadBareValue(Bare, Type, Formats, Buffer, Text))
             return std::nullopt;
-        return TImportedValue{ProcessSQLDateValue(Type, Text.toString(), &Formats), false};
+        return TImportedValue{DateValueOf(Type, Text, Formats), false};
     }
     // Items end at commas outside quotes and brackets, so TO_DATE('...', '...') stays one. They
     // go into comma text as they are read.
     const bool Dates = ZVDateTimeTypes.Contains(Type);
     QString List;
+    List.reserve(Bare.size()); // the items take no more room than their text, quotes aside
     for (qsizetype Pos = 0, Count = 1;; ++Pos, ++Count) {
         const QStringView Item = ReadPlaceholderValue(Bare, Pos, u',').trimmed();
         if (!ReadBareValue(Item, Type, Formats, Buffer, Text))
@@ -743,7 +904,7 @@ std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool L
         if (Count > 1)
             List += u',';
         if (Dates)
-            AppendCommaItem(List, ProcessSQLDateValue(Type, Text.toString(), &Formats));
+            AppendCommaItem(List, DateValueOf(Type, Text, Formats));
         else
             AppendCommaItem(List, Text);
         if (Pos >= Bare.size())
@@ -769,29 +930,98 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
     return true;
 }
 
+bool TSQLImport::TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
+                            const TDSField &Field, const TCaptures &Captured,
+                            TImportedValue (&Values)[2], QStringList &SubQuery) {
+    if (!SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
+        !ReadValues(Operator, Field, Captured, Values))
+        return false;
+    if (Operator.ValueKind() == vkSubQuery && !Values[0].Param) {
+        QString QueryText;
+        FPanel.ProcessSubQuery(Values[0].Text, SubQuery, QueryText);
+    }
+    return true;
+}
+
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
+    if (const std::optional<TDSOperator *> Operator =
+            OperatorBySplitCond(Condition, Field, Values, SubQuery))
+        return *Operator;
     Condition.WriteSQLExpr(FSQL);
-    const QString SQL = RewriteCondition(FSQL);
+    RewriteCondition(FSQL);
+    const QString &SQL = FSQL;
     qsizetype FieldEnd = 0;
     const qsizetype AfterField = AfterFieldPos(SQL, FieldEnd);
-    for (TOperatorLead *Lead : Candidates(SQL, AfterField)) {
-        TDSOperator *Operator = Lead->Operator;
-        if (Condition.ContainsSubQuery() != (Operator->ValueKind() == vkSubQuery))
+    const auto At = [&SQL](qsizetype Pos) {
+        return Pos >= 0 && Pos < SQL.size() ? std::optional(SQL[Pos]) : std::nullopt;
+    };
+    for (TOperatorLead *Lead : Candidates(At(AfterField), At(0))) {
+        if (!Fits(*Lead->Operator, Condition))
             continue;
         TCaptures Captured(SQL);
         // The text of a candidate with an AfterField character has one there.
         const TTemplateMatcher &Matcher = MatcherOf(*Lead);
-        if (!(Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
-                               : Matcher.Match(SQL, Captured)) ||
-            !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
-            !ReadValues(*Operator, Field, Captured, Values))
-            continue;
-        if (Operator->ValueKind() == vkSubQuery && !Values[0].Param) {
-            QString QueryText;
-            FPanel.ProcessSubQuery(Values[0].Text, SubQuery, QueryText);
+        if ((Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
+                              : Matcher.Match(SQL, Captured)) &&
+            TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+            return Lead->Operator;
+    }
+    return nullptr;
+}
+
+std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition &Condition,
+                                                             const TDSField &Field,
+                                                             TImportedValue (&Values)[2],
+                                                             QStringList &SubQuery) {
+    const QString &Left = Condition.LeftExpr();
+    QStringView Word = Condition.Operation();
+    QStringView Right = Condition.RightExpr();
+    bool Negated = Condition.Negative();
+    if (!IsPlainName(Left) || !IsPlainWord(Word) || (Negated && !StaysInside(Right)))
+        return std::nullopt;
+    if (Negated) {
+        AssignPieces(FSQL, {Right, u")"});
+        Right = FSQL;
+    }
+    // RewriteCondition. "@f != '@1'" meets a text with "!" only where Word has it, and
+    // "not(@f = '@1')" only a negated one: its field reads Left, and a plain text's Word begins
+    // with no "(".
+    const TTemplateMatcher *Form = Negated               ? &NotOfTemplate()
+                                   : Word.contains(u'!') ? &NotEqualTemplate()
+                                                         : nullptr;
+    QString Rewritten;
+    if (Form) {
+        TCaptures Read(Right, Left);
+        const TTemplateMatcher::TSplitMatch Match =
+            Form->MatchSplit(Left, Word, Right, Negated, Read);
+        if (Match == TTemplateMatcher::smUnknown)
+            return std::nullopt;
+        if (Match == TTemplateMatcher::smMatched) {
+            const TCaptures::TValue &Value = Read.Value(1);
+            if (Value.Literal)
+                Rewritten = TSQLDialect::StringLiteral(Value.Text.toString());
+            Right = Value.Literal ? QStringView(Rewritten) : Value.Text;
+            Word = u"<>";
+            Negated = false;
         }
-        return Operator;
+    }
+    // A negated text has no blank outside its brackets, so no lead character after its field.
+    const std::optional<QChar> AfterField = Negated ? std::nullopt : std::optional(Word[0]);
+    for (TOperatorLead *Lead : Candidates(AfterField, Negated ? QChar(u'n') : Left[0])) {
+        if (!Fits(*Lead->Operator, Condition))
+            continue;
+        TCaptures Captured(Right, Left);
+        switch (MatcherOf(*Lead).MatchSplit(Left, Word, Right, Negated, Captured)) {
+        case TTemplateMatcher::smUnknown:
+            return std::nullopt;
+        case TTemplateMatcher::smFailed:
+            break;
+        case TTemplateMatcher::smMatched:
+            if (TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+                return Lead->Operator;
+            break;
+        }
     }
     return nullptr;
 }
@@ -804,23 +1034,45 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
     const TSQLConditionNodeList &Nodes = SQLBracket.Nodes();
     for (int I = 0; I < Nodes.Count(); ++I) {
         const TSQLNode *Node = Nodes.Items(I);
-        if (const auto *Condition = dynamic_cast<const TSQLCondition *>(Node))
+        if (const TSQLCondition *Condition = Node->AsCondition())
             ProcessCondition(Bracket, *Condition, Tables);
-        else if (const auto *Inner = dynamic_cast<const TSQLBracket *>(Node))
+        else if (const TSQLBracket *Inner = Node->AsBracket())
             ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
     }
 }
 
-TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
-    if (FFieldsAt != FModel->FieldNameChanges() || FFieldsTables != &Tables) {
-        FFields.clear();
-        FFieldsAt = FModel->FieldNameChanges();
-        FFieldsTables = &Tables;
+void TSQLImport::CheckKeptFields(const TSQLTableList &Tables) {
+    const std::uint64_t Stamp = FModel->FieldLookupStamp();
+    const bool HasTables = Tables.Count() > 0;
+    const QString Alias = HasTables ? Tables.Items(0)->AliasName() : QString();
+    if (Stamp == 0 || Stamp != FFields.Stamp || HasTables != FFields.HasTables ||
+        Alias != FFields.Alias || FFields.Found.size() > TKeptFields::MaxKept) {
+        FFields.Found.clear();
+        FFields.Last.fill(nullptr);
+        FFields.Stamp = Stamp;
+        FFields.HasTables = HasTables;
+        FFields.Alias = Alias;
     }
-    const auto [Found, New] = FFields.try_emplace(Condition.LeftExpr(), nullptr);
-    if (New)
-        Found->second = LookUpField(Condition.LeftExpr(), Tables);
-    return Found->second ? Found->second : FModel->NullField();
+    FFields.Owner = this;
+    FFields.Tables = &Tables;
+    FFields.NameChanges = FModel->FieldNameChanges();
+}
+
+TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables) {
+    // An import in between (of a sub-query, or by a handler) takes the kept fields over.
+    if (FFields.Owner != this || FFields.Tables != &Tables ||
+        FFields.NameChanges != FModel->FieldNameChanges())
+        CheckKeptFields(Tables);
+    const QString &Left = Condition.LeftExpr();
+    const TKeptFields::TMap::value_type *&Last =
+        FFields.Last[LastFieldSlot(Left) % FFields.Last.size()];
+    if (!Last || Last->first != Left) {
+        const auto [Found, New] = FFields.Found.try_emplace(Left, nullptr);
+        if (New)
+            Found->second = LookUpField(Left, Tables);
+        Last = &*Found;
+    }
+    return Last->second ? Last->second : FModel->NullField();
 }
 
 TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tables) {

@@ -6,7 +6,6 @@
 
 #include "utility/YStrings.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <cstdint>
@@ -71,9 +70,26 @@ public:
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
 private:
+    // OperatorBySQLCond read from the condition's pieces for a plain name and operation (no
+    // text written); nullopt where only the condition's text can tell.
+    std::optional<TDSOperator *> OperatorBySplitCond(const TSQLCondition &Condition,
+                                                     const TDSField &Field,
+                                                     TImportedValue (&Values)[2],
+                                                     QStringList &SubQuery);
+    // Whether what a template of Operator read makes its row: the field read is the condition's
+    // and the values read are values; a sub-query's stored form goes into SubQuery.
+    bool TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
+                    const TDSField &Field, const TCaptures &Captured, TImportedValue (&Values)[2],
+                    QStringList &SubQuery);
+    // Whether Operator takes a sub-query where the condition holds one, and only there.
+    static bool Fits(const TDSOperator &Operator, const TSQLCondition &Condition);
     void ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                           const TSQLTableList &Tables);
     TDSField *FieldOf(const TSQLCondition &Condition, const TSQLTableList &Tables);
+    struct TKeptFields;
+    static TKeptFields &KeptFields();
+    // Makes FFields hold only what holds for this import under Tables.
+    void CheckKeptFields(const TSQLTableList &Tables);
     // The field of the expression Left, qualified by the first table when it names none;
     // nullptr when the model has none.
     TDSField *LookUpField(const QString &Left, const TSQLTableList &Tables);
@@ -93,9 +109,11 @@ private:
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;
     };
-    // The operators whose templates can match SQL, in template order; AfterField is where SQL
-    // goes on after its leading value and the blanks after it (-1: nowhere).
-    const std::vector<TOperatorLead *> &Candidates(const QString &SQL, qsizetype AfterField);
+    // The operators whose templates can match a text, in template order, by the character where
+    // the text goes on after its leading value and the blanks after it, and its first character
+    // (nullopt: the text has none there).
+    const std::vector<TOperatorLead *> &Candidates(std::optional<QChar> AfterField,
+                                                   std::optional<QChar> First);
     static const TTemplateMatcher &MatcherOf(TOperatorLead &Lead);
 
     // A text's AfterField and First characters, each plus one (0 where it has none), in one
@@ -106,15 +124,13 @@ private:
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
     std::shared_ptr<TOperatorIndex> FOperators;
-    QHash<QString, TDSCondition *> FConditions;
-    // What FieldOf found for each left expression (nullptr: no field) under FFieldsTables, kept
-    // while the model's field names stay as they were at FFieldsAt: the conditions of a
-    // statement repeat a few. Hashed by the seeded hash of YStrings rather than Qt's (see
-    // AsciiCaseHash); keys still compare exactly.
-    std::unordered_map<QString, TDSField *, TAsciiCaseHash> FFields;
-    std::uint64_t FFieldsAt = 0;
-    const TSQLTableList *FFieldsTables = nullptr;
-    // Room reused from condition to condition: a condition's text, a qualified field name.
+    // The predefined conditions by their compared texts, hashed by the seeded hash of YStrings
+    // rather than Qt's (see AsciiCaseHash); keys compare exactly.
+    std::unordered_map<QString, TDSCondition *, TAsciiCaseHash> FConditions;
+    // What FieldOf found, kept on this thread from import to import.
+    TKeptFields &FFields;
+    // Room reused from condition to condition: a condition's text (or a negated one's value and
+    // closing bracket), a qualified field name.
     QString FSQL;
     QString FName;
 };

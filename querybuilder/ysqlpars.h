@@ -83,10 +83,14 @@ private:
 class ZV_EXPORT TSQLTableList : public TYObjectListOf<TSQLTable> {};
 
 class TSQLBracket;
+class TSQLCondition;
 
 // A node of the WHERE tree.
 class ZV_EXPORT TSQLNode : public TObject {
 public:
+    // The node as a bracket or a condition; nullptr when it is not one.
+    virtual const TSQLBracket *AsBracket() const { return nullptr; }
+    virtual const TSQLCondition *AsCondition() const { return nullptr; }
     // Set by the node list that receives the node; nullptr for the root.
     TSQLBracket *Parent() const { return FParent; }
     void SetParent(TSQLBracket *Value) { FParent = Value; }
@@ -112,6 +116,7 @@ private:
 
 class ZV_EXPORT TSQLBracket : public TSQLNode {
 public:
+    const TSQLBracket *AsBracket() const override { return this; }
     // "or", "and", or empty for a bracket that only wraps one node.
     const QString &BoolOperator() const { return FBoolOperator; }
     void SetBoolOperator(const QString &Value) { FBoolOperator = Value; }
@@ -128,6 +133,7 @@ private:
 
 class ZV_EXPORT TSQLCondition : public TSQLNode {
 public:
+    const TSQLCondition *AsCondition() const override { return this; }
     const QString &LeftExpr() const { return FLeftExpr; }
     void SetLeftExpr(const QString &Value) { FLeftExpr = Value; }
     const QString &RightExpr() const { return FRightExpr; }

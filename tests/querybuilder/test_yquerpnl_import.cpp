@@ -177,6 +177,15 @@ TEST_F(TImportTest, StatementsBecomeRows) {
     }
 }
 
+// Of two predefined conditions with the same text, case and blanks aside, the first is taken.
+TEST_F(TImportTest, FirstOfEqualPredefinedConditions) {
+    auto *Same = new TDSCondition(&M.Model);
+    Same->SetSQLExpr(QStringLiteral("T.QTY>100"));
+    M.Model.Conditions()->Add(Same);
+    Panel.ParseSQL({QStringLiteral("select * from t where t.qty > 100")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(#1)"));
+}
+
 // The words "and"/"or" that rows get as they are added equal those of a pass over the whole
 // tree, in nested brackets, whichever side of a condition they stand on.
 TEST_F(TImportTest, LogicalWordsOfAnImportEqualAFreshPass) {
@@ -204,7 +213,13 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
     // Longer than the model's "@f <= '@1'" and "@f like '@1%'", so tried before them.
     TDSOperator *AtMost = M.AddOp("AtMost", "is at most", "@f  <= '@1'", "");
     TDSOperator *Starts = M.AddOp("Starts", "starts with", "@f  LIKE '@1%'", "");
+    // Its characters go on past the operation into the value; longer than "@f = '@1'".
+    TDSOperator *Minus = M.AddOp("Minus", "is minus", "@f  =  -@1", "");
+    // Its field reads up to "=", blanks and all.
+    TDSOperator *Bracketed = M.AddOp("Bracketed", "is bracketed", "@f=(@1)", "");
     M.Qty->AddOperator(AtMost);
+    M.Qty->AddOperator(Minus);
+    M.Qty->AddOperator(Bracketed);
     M.Name->AddOperator(Starts);
     const struct {
         const char *SQL;
@@ -218,6 +233,30 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         {"select * from t where name like 'ab%'", "all(Name Starts ab)"},
         {"select * from t where name like '%ab%'", "all(Name Contains ab)"},
         {"select * from t where name not like '%ab%'", "all(Name NotContains ab)"},
+        {"select * from t where qty = -5", "all(Qty Minus 5)"},
+        {"select * from t where qty = - 5", "all(Qty Minus 5)"},
+        {"select * from t where qty = 5", "all(Qty Equal 5)"},
+        {"select * from t where qty=-5", "all(Qty Minus 5)"},
+        {"select * from t where QTY = -5", "all(Qty Minus 5)"},
+        {"select * from t where t.qty = -5", "all(Qty Minus 5)"},
+        {"select * from t where \"qty\" = -5", "all(Qty Minus 5)"},
+        {"select * from t where qty + 0 = -5", "all(? ? )"},
+        {"select * from t where qty = (5)", "all(Qty Bracketed 5)"},
+        {"select * from t where not (qty = -5)", "all(Qty NotEqual -5)"},
+        {"select * from t where qty <= -5", "all(Qty AtMost -5)"},
+        {"select * from t where qty != -5", "all(Qty NotEqual -5)"},
+        {"select * from t where name != 'a' || 'b'", "all(Name ? )"},
+        {"select * from t where name != 'a''b' ", "all(Name NotEqual a'b)"},
+        {"select * from t where name LIKE 'ab%'", "all(Name Starts ab)"},
+        {"select * from t where name like 'ab%' || 'c'", "all(Name ? )"},
+        {"select * from t where nAme like 'n%'", "all(Name Starts n)"},
+        {"select * from t where qty not in (1, 2)", "all(Qty NotInList 1,2)"},
+        {"select * from t where not (QTY in (1, (2)))", "all(Qty ? )"},
+        {"select * from t where qty not in (1, qty)", "all(Qty ? )"},
+        {"select * from t where not (qty + 0 in (1, 2))", "all(? ? )"},
+        {"select * from t where not (qty = 'a''b' )", "all(Qty NotEqual a'b)"},
+        {"select * from t where not (qty = (5))", "all(Qty ? )"},
+        {"select * from t where not (qty <= 5)", "all(Qty ? )"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
@@ -271,6 +310,39 @@ TEST_F(TImportTest, FieldsFollowTheModelWithinAnImport) {
     });
     Panel.ParseSQL({QStringLiteral("select * from t where price = 1 and qty = 5 and price = 2")});
     EXPECT_EQ(Rows(), QStringLiteral("all(? Equal 1; Qty Equal 5; Price Equal 2)"));
+}
+
+// What an import found for a left expression is kept for the next import while the model's
+// lookups answer the same: another first table alias, another model's import in between, other
+// identifier quotes and a field renamed all reach the next import.
+TEST_F(TImportTest, FieldsFollowTheModelFromImportToImport) {
+    TDSField *Title =
+        M.AddField(QStringLiteral("\"T\".\"TITLE\""), QStringLiteral("Title"), ftString, {M.Equal});
+    TQueryModel Other;
+    TQueryPanelCore OtherPanel;
+    OtherPanel.SetDbStruct(&Other.Model);
+    const auto Import = [](TQueryPanelCore &Into, const char *Rest) {
+        Into.ParseSQL({QStringLiteral("select * from t") + QLatin1String(Rest)});
+        return DescribeRows(Into.Root(), *Into.DbStruct());
+    };
+    const QString Found = QStringLiteral("all(Title Equal x)");
+    const QString None = QStringLiteral("all(? Equal x)");
+    EXPECT_EQ(Import(Panel, " where title = 'x' and qty = 1"),
+              QStringLiteral("all(Title Equal x; Qty Equal 1)"));
+    EXPECT_EQ(Import(Panel, " c where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    EXPECT_EQ(Import(OtherPanel, " where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    TSQLFormats &Formats = *M.Model.SQLFormats();
+    Formats.SetQuoteSymbol1(u'[');
+    Formats.SetQuoteSymbol2(u']');
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), None);
+    Formats.SetQuoteSymbol1(u'"');
+    Formats.SetQuoteSymbol2(u'"');
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), Found);
+    Title->SetFieldExpr(QStringLiteral("t.heading"));
+    EXPECT_EQ(Import(Panel, " where title = 'x'"), None);
+    EXPECT_EQ(Import(Panel, " where heading = 'x'"), Found);
 }
 
 // The rows of an import share the field list of their bracket's kind; a change of the model
