@@ -54,4 +54,11 @@ ZV_EXPORT QString ListValue(const QStringList &Lines, const QString &Name);
 // Replaces or appends "Name=Value"; an empty value removes the line.
 ZV_EXPORT void SetListValue(QStringList &Lines, const QString &Name, const QString &Value);
 
+// To := From (a QString or a QStringList), unless they share their data already: a copy costs
+// two locked counts.
+template <class T> void AssignUnlessShared(T &To, const T &From) {
+    if (!To.isSharedWith(From))
+        To = From;
+}
+
 } // namespace zv

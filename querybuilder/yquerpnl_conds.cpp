@@ -207,8 +207,7 @@ void TFilterCond::DoValueChange(int Index, const QString &Value) {
         if (!W)
             return;
     }
-    if (!W->Caption.isSharedWith(Caption))
-        W->Caption = Caption;
+    AssignUnlessShared(W->Caption, Caption);
     WordChanged(SlotOf(Index));
 }
 

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -675,15 +674,6 @@ QString DateValueOf(TFieldType Type, QStringView Value, const TSQLFormats &Forma
                                           : Value.toString();
 }
 
-// A slot for Text among a few: its length and three of its characters mixed.
-std::size_t LastFieldSlot(QStringView Text) {
-    if (Text.isEmpty())
-        return 0;
-    const qsizetype Size = Text.size();
-    return std::size_t(Size) * 7 + Text[0].unicode() * 3 + Text[Size / 2].unicode() * 5 +
-           Text[Size - 1].unicode();
-}
-
 // A template's matcher, kept across imports.
 std::shared_ptr<const TTemplateMatcher> KeptMatcher(const QString &Template) {
     thread_local TKeptByText<TTemplateMatcher> Kept;
@@ -822,9 +812,6 @@ TSQLImport::TOperatorIndex::Candidates(TLeadKey Key) {
 struct TSQLImport::TKeptFields {
     using TMap = std::unordered_map<QString, TDSField *, TAsciiCaseHash>;
     TMap Found;
-    // The entries of Found last found, each in the slot of a cheap unseeded mix of its key, so
-    // that a repeated left expression is not hashed again. A key that collides only misses here.
-    std::array<const TMap::value_type *, 64> Last{};
     std::uint64_t Stamp = 0;
     bool HasTables = false;
     QString Alias;
@@ -1048,7 +1035,6 @@ void TSQLImport::CheckKeptFields(const TSQLTableList &Tables) {
     if (Stamp == 0 || Stamp != FFields.Stamp || HasTables != FFields.HasTables ||
         Alias != FFields.Alias || FFields.Found.size() > TKeptFields::MaxKept) {
         FFields.Found.clear();
-        FFields.Last.fill(nullptr);
         FFields.Stamp = Stamp;
         FFields.HasTables = HasTables;
         FFields.Alias = Alias;
@@ -1064,15 +1050,10 @@ TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableLis
         FFields.NameChanges != FModel->FieldNameChanges())
         CheckKeptFields(Tables);
     const QString &Left = Condition.LeftExpr();
-    const TKeptFields::TMap::value_type *&Last =
-        FFields.Last[LastFieldSlot(Left) % FFields.Last.size()];
-    if (!Last || Last->first != Left) {
-        const auto [Found, New] = FFields.Found.try_emplace(Left, nullptr);
-        if (New)
-            Found->second = LookUpField(Left, Tables);
-        Last = &*Found;
-    }
-    return Last->second ? Last->second : FModel->NullField();
+    const auto [Found, New] = FFields.Found.try_emplace(Left, nullptr);
+    if (New)
+        Found->second = LookUpField(Left, Tables);
+    return Found->second ? Found->second : FModel->NullField();
 }
 
 TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tables) {

@@ -2,6 +2,8 @@
 
 #include "querybuilder/yquerpnl_core.h"
 
+#include "platform/strutils.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -11,12 +13,6 @@ namespace {
 
 // The words in screen order.
 constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
-
-// To := From, where they do not share their items already (a copy costs two locked counts).
-void AssignList(QStringList &To, const QStringList &From) {
-    if (!To.isSharedWith(From))
-        To = From;
-}
 
 } // namespace
 
@@ -49,9 +45,9 @@ void TRowWord::ClearItems() {
 }
 
 void TRowWord::SetItems(const TWordItems &Value) {
-    AssignList(Values, Value.Values);
-    AssignList(Items, Value.Items);
-    AssignList(Groups, Value.Groups);
+    AssignUnlessShared(Values, Value.Values);
+    AssignUnlessShared(Items, Value.Items);
+    AssignUnlessShared(Groups, Value.Groups);
 }
 
 // Placing
