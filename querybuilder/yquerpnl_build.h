@@ -95,10 +95,9 @@ private:
     void AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const;
     // CondLowered: C compares lowered text (see ComparesLowered).
     void AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered, TSQLText &Out);
-    // The template's pieces, kept across builds; Source is the template's operator or model
-    // condition.
+    // The template's pieces, kept across builds.
     static std::shared_ptr<const std::vector<TTemplatePiece>>
-    TemplatePieces(const void *Source, const QString &Template, int ValueCount);
+    TemplatePieces(const QString &Template, int ValueCount);
 
     TQueryPanelCore &FPanel;
     TQueryResult &FResult;

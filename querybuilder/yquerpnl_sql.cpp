@@ -7,8 +7,6 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 
 namespace zv {
 
@@ -571,7 +569,7 @@ const std::vector<TTemplatePiece> &TQueryBuild::TemplateOf(const TFilterCond &C,
     const std::pair<const void *, int> Key{Source, C.GetValueCount()};
     auto Found = FTemplateOf.find(Key);
     if (Found == FTemplateOf.end())
-        Found = FTemplateOf.emplace(Key, TemplatePieces(Source, C.GetSQLExpr(), Key.second)).first;
+        Found = FTemplateOf.emplace(Key, TemplatePieces(C.GetSQLExpr(), Key.second)).first;
     return *Found->second;
 }
 
@@ -600,28 +598,13 @@ void TQueryBuild::AppendField(const TFieldText &Field, bool Lowered, TSQLText &S
     });
 }
 
-// A source's slot keeps the text it had at an earlier build, so an unchanged text is found
-// without hashing it. The text alone decides: the source only picks the slot.
 std::shared_ptr<const std::vector<TTemplatePiece>>
-TQueryBuild::TemplatePieces(const void *Source, const QString &Template, int ValueCount) {
-    struct TRecent {
-        int Count = 0;
-        QString Text;
-        std::shared_ptr<const std::vector<TTemplatePiece>> Pieces;
-    };
-    thread_local std::array<TRecent, 64> Recent;
-    const auto Mixed = (reinterpret_cast<std::uintptr_t>(Source) >> 4) * 0x9E3779B97F4A7C15u;
-    TRecent &Slot = Recent[(Mixed >> 58) ^ std::uintptr_t(ValueCount & 63)];
-    if (Slot.Pieces && Slot.Count == ValueCount && Slot.Text == Template)
-        return Slot.Pieces;
+TQueryBuild::TemplatePieces(const QString &Template, int ValueCount) {
     thread_local TKeptByText<std::vector<TTemplatePiece>> Split;
-    Slot.Pieces = Split.Get(Template, ValueCount, [&] {
+    return Split.Get(Template, ValueCount, [&] {
         return std::make_shared<const std::vector<TTemplatePiece>>(
             SplitTemplate(Template, ValueCount));
     });
-    Slot.Count = ValueCount;
-    Slot.Text = Template;
-    return Slot.Pieces;
 }
 
 // The panel
