@@ -1200,6 +1200,11 @@ signals:
     // (deleted through the model or removed from its lists). Holders of the pointer drop it
     // or take the matching placeholder (NullField, NullOperator, NullCondition).
     void ObjectRemoving(zv::TObject *AObject);
+    // Around a replacement of the whole content (ReplaceContent: a load, an edit taken back, a
+    // wizard run): ContentReplacing once the new content was read, while the old objects are
+    // still alive; ContentReplaced once the new content is in, before OnChange fires.
+    void ContentReplacing();
+    void ContentReplaced();
 
 private:
     class TModelFieldList;

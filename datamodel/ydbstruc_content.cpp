@@ -158,6 +158,7 @@ void TYCustomDBStructure::ReplaceContent(const std::function<void()> &Read,
         FUpdating = WasUpdating;
         throw;
     }
+    emit ContentReplacing();
     if (isSignalConnected(QMetaMethod::fromSignal(&TYCustomDBStructure::ObjectRemoving))) {
         Content.Exchange();
         // The old content leaves as ClearStructure takes it, each object announced.
@@ -174,6 +175,7 @@ void TYCustomDBStructure::ReplaceContent(const std::function<void()> &Read,
         Commit();
     FNullField->AddAppliedOperators();
     FUpdating = false;
+    emit ContentReplaced();
     Changed();
 }
 

@@ -539,6 +539,21 @@ void TSimpleCond::RefreshValueEditor() {
         FValue2 = W2->Value;
 }
 
+namespace {
+
+// Whether a field of the model lists its values by a query that reads the parameter: only then
+// can a value change reach another row's list, and only then are the rows walked.
+bool AnyListReads(const TYCustomDBStructure &Model, const QString &ParamName) {
+    const TDSFieldList &Fields = *Model.Fields();
+    for (int I = 0; I < Fields.Count(); ++I)
+        if (const auto *Editor = dynamic_cast<const TDSSQLEditor *>(Fields.Items(I)->ValueEditor());
+            Editor && Editor->HasParameter(ParamName))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TSimpleCond::SetValue(int Index, const QString &AValue) {
     // A load refreshes no list, so it keeps no copy of the parameter lines, whose change would
     // then copy them all.
@@ -550,7 +565,8 @@ void TSimpleCond::SetValue(int Index, const QString &AValue) {
     const TRowWatch Alive(*this);
     TFilterCond::SetValue(Index, AValue);
     if (Alive.Freed() || !FField || FQueryPanel->State() == stLoading ||
-        FQueryPanel->SQLParams() == Before)
+        FQueryPanel->SQLParams() == Before ||
+        !AnyListReads(*FQueryPanel->DbStruct(), FField->DisplayName()))
         return;
     FQueryPanel->Root()->RefreshParamValueEditors(this, FField->DisplayName());
 }

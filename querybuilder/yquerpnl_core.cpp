@@ -80,6 +80,10 @@ void TQueryPanelCore::SetDbStruct(TYCustomDBStructure *Value) {
     FQResult->DbStructChanged();
     QObject::connect(Value, &TYCustomDBStructure::ObjectRemoving, &FListener,
                      [this](TObject *AObject) { ObjectRemoving(AObject); });
+    QObject::connect(Value, &TYCustomDBStructure::ContentReplacing, &FListener,
+                     [this] { ModelReplacing(); });
+    QObject::connect(Value, &TYCustomDBStructure::ContentReplaced, &FListener,
+                     [this] { ModelReplaced(); });
     QObject::connect(Value, &QObject::destroyed, &FListener, [this] { ModelDestroyed(); });
     CreateRoot();
     RefreshMainTable();

@@ -18,6 +18,7 @@
 
 namespace zv {
 
+class TKeptQuery;
 class TQueryBuild;
 class TQueryPanelCore;
 class TYQueryBase;
@@ -392,6 +393,10 @@ private:
     void Deactivate();
     void ObjectRemoving(TObject *AObject);
     void ModelDestroyed();
+    // The query goes through a replacement of the model's content: kept before, its rows,
+    // result fields and parameters found again by identifier after (yquerpnl_qry.cpp).
+    void ModelReplacing();
+    void ModelReplaced();
     void Layout(int &Value, int NewValue);
     // The walks: every row below Bracket in display order, from number N on.
     // Numbers (and with Show, shows) From and every row after it in display order.
@@ -420,6 +425,7 @@ private:
     QPointer<TYCustomDBStructure> FDbStruct;
     QObject FListener; // context of the model connections
     std::unique_ptr<TFilterBracket> FFilter;
+    std::shared_ptr<TKeptQuery> FKeptQuery; // while the model's content is replaced
     QString FMainTableName;
     TDSTable *FMainTable = nullptr;
     std::unique_ptr<TQueryResult> FQResult;

@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
 
 namespace zv {
 
@@ -47,6 +48,44 @@ QMenu *AddCondMenu(QMenu *Menu) {
     return Sub;
 }
 
+// The position of a menu text's mnemonic "&"; -1 when it has none ("&&" writes an "&").
+qsizetype MnemonicAt(const QString &Text) {
+    for (qsizetype I = 0; I + 1 < Text.size(); ++I)
+        if (Text[I] == u'&') {
+            if (Text[I + 1] != u'&')
+                return I;
+            ++I;
+        }
+    return -1;
+}
+
+// An item whose mnemonic an earlier item of the menu has takes its first letter or digit that
+// no item has yet (titles are the application's and may collide).
+void MakeMnemonicsUnique(const QMenu *Menu) {
+    QSet<QChar> Taken;
+    for (QAction *A : Menu->actions()) {
+        QString Text = A->text();
+        const qsizetype At = MnemonicAt(Text);
+        if (At < 0)
+            continue;
+        if (const QChar Key = Text[At + 1].toLower(); !Taken.contains(Key)) {
+            Taken.insert(Key);
+            continue;
+        }
+        Text.remove(At, 1);
+        for (qsizetype I = 0; I < Text.size(); ++I) {
+            if (Text[I] == u'&') {
+                ++I;
+            } else if (Text[I].isLetterOrNumber() && !Taken.contains(Text[I].toLower())) {
+                Taken.insert(Text[I].toLower());
+                Text.insert(I, QChar(u'&'));
+                break;
+            }
+        }
+        A->setText(Text);
+    }
+}
+
 } // namespace
 
 void FillDropDownList(TDropDownList &List, const TRowWord &W) {
@@ -81,7 +120,10 @@ void TYQueryPanel::BuildMenus() {
                 connect(A, &QAction::triggered, this,
                         [this, A] { Guarded([&] { MenuItemClick(A); }); });
     // The items that work inside the current row show only for a bracket other than the root.
+    // The predefined conditions are the model's of the moment.
+    connect(FMainPopup, &QMenu::aboutToShow, this, [this] { FillCustomConditions(FMainCondMenu); });
     connect(FRowPopup, &QMenu::aboutToShow, this, [this] {
+        FillCustomConditions(FRowCondMenu);
         const TFilterRow *Row = CurrentRow();
         const bool Inside = Row && Row->RowType() == frtBracket && !Row->IsRoot();
         for (const int Tag : {tagAddCondInside, tagAddBracketInside, tagSepInside})
@@ -132,6 +174,8 @@ void TYQueryPanel::UpdateMenus() {
         for (const auto &[Tag, Caption] : Captions)
             if (QAction *A = MenuItemByTag(Menu, Tag))
                 A->setText(Caption);
+    for (const QMenu *Menu : {FMainPopup, FRowPopup})
+        MakeMnemonicsUnique(Menu);
     MenuItemByTag(FValuePopup, tagConstant)->setText(Title("ttlConstant"));
     // Hidden rather than deleted, so it comes back with the option.
     QAction *Param = MenuItemByTag(FValuePopup, tagParameter);
@@ -154,6 +198,7 @@ void TYQueryPanel::FillCustomConditions(QMenu *Menu) {
         A->setText(QStringLiteral("&%1. %2").arg(i + 1).arg(Caption));
         connect(A, &QAction::triggered, this, [this, A] { Guarded([&] { CustomCondClick(A); }); });
     }
+    MakeMnemonicsUnique(Menu);
 }
 
 void TYQueryPanel::PopupBelow(QMenu *Menu, const QRect &Anchor) {
@@ -325,6 +370,9 @@ bool TYQueryPanel::event(QEvent *Event) {
         Event->accept();
         return true;
     }
+    // The current word's frame shows only while the panel has the focus.
+    if ((Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) && CurrentRow())
+        CurrentRow()->Repaint();
     return TComponentT<QScrollArea>::event(Event);
 }
 
@@ -431,7 +479,7 @@ void TYQueryPanel::PaintCurrentRow() {
         return;
     QPainter P(FCanvas);
     P.fillRect(Row->RowRect(), ColorToQColor(Appearance()->ActiveRowColor(), palette()));
-    if (!ShowFrame() || !Row->CurrentControl())
+    if (!ShowFrame() || !hasFocus() || !Row->CurrentControl())
         return;
     const QRect Word = Row->View()->WordRect(TFilterRow::SlotOfControl(Row->CurrentControlIndex()));
     if (Word.isEmpty())

@@ -670,6 +670,55 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     }
 }
 
+// A panel's query as it stood before its model's content was replaced.
+class TKeptQuery {
+public:
+    TStoredQuery Query;
+    QStringList RFields;
+    QString MainTableName;
+    double Version = 0;
+    int CurrentRowNum = -1;
+    bool Active = false;
+    bool Modified = false;
+};
+
+void TQueryPanelCore::ModelReplacing() {
+    auto Kept = std::make_shared<TKeptQuery>();
+    Kept->Query = SnapshotQuery(*this, Kept->RFields);
+    Kept->MainTableName = FMainTableName;
+    Kept->Version = FVersion;
+    Kept->CurrentRowNum = CurrentRowNum();
+    Kept->Active = FActive;
+    Kept->Modified = FModified;
+    // Without rows the old objects leave without a walk over them for each.
+    TStateGuard Guard(*this, stLoading);
+    SetActive(false);
+    ClearAll();
+    FKeptQuery = std::move(Kept);
+}
+
+void TQueryPanelCore::ModelReplaced() {
+    const std::shared_ptr<TKeptQuery> Kept = std::exchange(FKeptQuery, {});
+    if (!Kept)
+        return;
+    {
+        TStateGuard Guard(*this, stLoading);
+        SetListsFixed(true);
+        const auto Unfix = qScopeGuard([this] { SetListsFixed(false); });
+        ApplyStoredQuery(*this, Kept->Query, Kept->RFields);
+        FVersion = Kept->Version;
+        FMainTableName = Kept->MainTableName;
+        RefreshMainTable();
+        SetActive(Kept->Active);
+        if (Kept->Active && Kept->CurrentRowNum >= 0)
+            SetCurrentRowNum(Kept->CurrentRowNum);
+    }
+    // The SQL may read otherwise (a field's expression, a row whose field is gone).
+    QueryChanged();
+    ParametersListChanged();
+    FModified = Kept->Modified;
+}
+
 void TQueryPanelCore::SaveValues(const TFilterCond *Cond, QString &Value1, QString &Value2) const {
     QString *Values[2] = {&Value1, &Value2};
     for (int I = 1; I <= 2; ++I) {

@@ -23,6 +23,14 @@ const QString FromIndent = QStringLiteral("     ");
     throw EYQueryPanelError(1, QStringLiteral("Not enough information for building query"));
 }
 
+// A condition whose field, operator or predefined condition the model no longer holds.
+[[noreturn]] void Unrecognized(const TFilterRow &Row) {
+    const QString ID = Row.RowID();
+    throw EYQueryPanelError(
+        1, QStringLiteral("Not enough information for building query: condition %s \"%s\""),
+        {ID.left(ID.size() - 1), Row.RowText().trimmed()});
+}
+
 [[noreturn]] void FitsNeither(const TFilterRow &Row) {
     const QString ID = Row.RowID();
     throw EYQueryPanelError(
@@ -514,11 +522,11 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
         Simple = static_cast<const TSimpleCond *>(&C);
         if (!Simple->Field() || Simple->Field() == FModel.NullField() || !Simple->DSOperator() ||
             Simple->DSOperator() == FModel.NullOperator())
-            NotEnoughInfo();
+            Unrecognized(C);
     } else {
         const TDSCondition *D = static_cast<const TCustomCond &>(C).DSCondition();
         if (!D || D == FModel.NullCondition())
-            NotEnoughInfo();
+            Unrecognized(C);
     }
     const TFieldText *Field = Simple ? &FieldText(*Simple->Field()) : nullptr;
     const bool Lowered = ComparesLowered(C);

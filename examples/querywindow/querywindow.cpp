@@ -105,7 +105,18 @@ void TQueryWindow::RunQuery() {
     FPanel->BuildQuery();
     const QString SQL = FPanel->QResult()->SQL().join(u'\n');
     FSQLText->setPlainText(SQL);
-    FRows.setQuery(SQL, FConnection.Handle());
+    QSqlQuery Query(FConnection.Handle());
+    if (!Query.prepare(SQL))
+        throw zv::Exception(Query.lastError().text());
+    // Each parameter (":Param1", ...) takes the value the user gives for it.
+    for (int i = 0; i < FPanel->QResult()->ParamCount(); ++i) {
+        zv::TSQLParam *Param = FPanel->QResult()->Param(i);
+        if (!AskParamValue(Param))
+            return;
+        Query.bindValue(u':' + Param->ParamName(), Param->FullValue());
+    }
+    Query.exec();
+    FRows.setQuery(std::move(Query));
     if (FRows.lastError().isValid())
         throw zv::Exception(FRows.lastError().text());
     // The columns take the captions of the result fields, unless the statement selects "*".
@@ -113,6 +124,17 @@ void TQueryWindow::RunQuery() {
     if (!Fields.JustSorting())
         for (int i = 0; i < Fields.Count(); ++i)
             FRows.setHeaderData(i, Qt::Horizontal, Fields.RField(i)->Caption());
+}
+
+bool TQueryWindow::AskParamValue(zv::TSQLParam *Param) {
+    QInputDialog Ask(this);
+    Ask.setWindowTitle(tr("Parameter"));
+    Ask.setLabelText(Param->DisplayName() + u':');
+    Ask.setTextValue(Param->Value());
+    if (zv::UIServices().ExecDialog(Ask) != QDialog::Accepted)
+        return false;
+    Param->SetValue(Ask.textValue());
+    return true;
 }
 
 void TQueryWindow::OpenQuery() {

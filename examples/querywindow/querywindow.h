@@ -42,6 +42,8 @@ public:
 
 private:
     void BuildMenus();
+    // Asks for the parameter's value, which it keeps for the next run; false when cancelled.
+    bool AskParamValue(zv::TSQLParam *Param);
 
     zv::TSQLConnection FConnection;
     zv::TdbExpressInfo FInfo;

@@ -7,10 +7,21 @@
 
 #include "datamodel/zvglobal.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -18,14 +29,34 @@ using namespace zv;
 
 namespace {
 
-// Collects what reaches the application exception handler.
+// Collects what reaches the application exception handler; answers the questions for
+// parameter values in turn.
 class TErrorServices : public TUIServices {
 public:
     void HandleException(const std::exception &E) override {
         Errors << QString::fromUtf8(E.what());
     }
+    int ExecDialog(QDialog &Dialog) override {
+        auto *Ask = qobject_cast<QInputDialog *>(&Dialog);
+        if (!Ask || Answers.isEmpty())
+            return QDialog::Rejected;
+        Asked << Ask->labelText() + Ask->textValue();
+        Ask->setTextValue(Answers.takeFirst());
+        return QDialog::Accepted;
+    }
     QStringList Errors;
+    QStringList Answers;
+    QStringList Asked;
 };
+
+// Runs Action on the modal dialog once its loop runs.
+void WhenModal(std::function<void(QWidget *)> Action) {
+    QTimer::singleShot(0, [Action] {
+        QWidget *Dialog = QApplication::activeModalWidget();
+        ASSERT_NE(Dialog, nullptr);
+        Action(Dialog);
+    });
+}
 
 class QueryWindow : public ::testing::Test {
 protected:
@@ -142,6 +173,84 @@ TEST_F(QueryWindow, ModelFromTheDatabaseJoinsThroughItsForeignKeys) {
                          Model()->FieldByName(fnSQLExpr, QStringLiteral("Orders.SHIPPED")),
                          Model()->OperatorByName(QStringLiteral("IsNull")), {}, {});
     EXPECT_EQ(Run(), QStringList{"Cafe Rondo"});
+}
+
+// Model › Edit… → OK with a display name changed: the four conditions stay, read the new name
+// and give the same rows.
+TEST_F(QueryWindow, AModelEditKeepsTheQuery) {
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Show({"Order number", "Customer", "Order date", "Product", "Quantity"});
+    Cond("Order date", "Between", Date(2024, 3, 1), Date(2024, 3, 31));
+    Cond("Customer country", "InList", QStringLiteral("UK,Austria"));
+    Cond("Category", "Equal", QStringLiteral("Tea"));
+    Cond("Quantity", "GreaterThan", QStringLiteral("5"));
+    const QStringList Before = Run();
+    Window.resize(900, 640);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    WhenModal([](QWidget *Dialog) {
+        auto *Tree = Dialog->findChild<QTreeWidget *>(QStringLiteral("tvEntities"));
+        ASSERT_NE(Tree, nullptr);
+        const QList<QTreeWidgetItem *> Found =
+            Tree->findItems(QStringLiteral("Category"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(Found.isEmpty());
+        Tree->setCurrentItem(Found.first());
+        Dialog->findChild<QLineEdit *>(QStringLiteral("edFldDisplayName"))
+            ->setText(QStringLiteral("Product category"));
+        Dialog->findChild<QAbstractButton *>(QStringLiteral("btOK"))->click();
+    });
+    Window.findChild<QAction *>(QStringLiteral("actEditModel"))->trigger();
+    TYQueryPanel *Panel = Window.Panel();
+    ASSERT_EQ(Panel->Root()->RowCount(), 4);
+    EXPECT_TRUE(Panel->Root()->GetRow(2)->Word(wdField)->Caption.endsWith(
+        QStringLiteral("Product category")));
+    EXPECT_EQ(Run(), Before);
+    EXPECT_TRUE(Window.grab().save(QStringLiteral(ZV_PICTURES "/querywindow-model-edited.png")));
+}
+
+// The model loaded after the panel was bound and made active offers its predefined conditions
+// in the main button's menu.
+TEST_F(QueryWindow, PredefinedConditionsOfAModelLoadedLate) {
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Window.resize(900, 640);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    QMenu *Main = Window.Panel()->MainPopup();
+    Main->popup(Window.Panel()->mapToGlobal(QPoint(10, 30)));
+    QMenu *Conditions = TYQueryPanel::MenuItemByTag(Main, 5)->menu();
+    ASSERT_TRUE(Conditions->menuAction()->isVisible());
+    QStringList Offered;
+    for (const QAction *A : Conditions->actions())
+        Offered << A->text();
+    EXPECT_EQ(Offered.size(), 2);
+    for (int I = 0; I < Offered.size(); ++I)
+        EXPECT_EQ(Offered[I], QStringLiteral("&%1. %2").arg(I + 1).arg(
+                                  Model()->Conditions()->Items(I)->Caption()));
+    // The menu and its submenu of predefined conditions side by side.
+    Main->setActiveAction(Conditions->menuAction());
+    Conditions->popup(Main->geometry().topRight());
+    const QPixmap Left = Main->grab(), Right = Conditions->grab();
+    QPixmap Both(Left.width() + Right.width(), std::max(Left.height(), Right.height()));
+    Both.fill(Qt::white);
+    QPainter(&Both).drawPixmap(0, 0, Left);
+    QPainter(&Both).drawPixmap(Left.width(), 0, Right);
+    EXPECT_TRUE(Both.save(QStringLiteral(ZV_PICTURES "/querywindow-predefined.png")));
+    Conditions->close();
+    Main->close();
+}
+
+// A value made a parameter is asked for when the query runs and bound.
+TEST_F(QueryWindow, RunAsksForParametersAndBindsThem) {
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Show({"Order number", "Quantity"});
+    Cond("Quantity", "GreaterThan", QStringLiteral("5"));
+    auto *Quantity = static_cast<TFilterCond *>(Window.Panel()->Root()->GetRow(0));
+    Quantity->SetValueIsParam(1, true);
+    Services.Answers << QStringLiteral("9");
+    EXPECT_EQ(Run(), QStringList{"1,10"});
+    EXPECT_EQ(Services.Asked.size(), 1);
+    EXPECT_TRUE(Window.SQLText().contains(QLatin1String(":Param1")))
+        << Window.SQLText().toStdString();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 
+#include "platform/tcolor.h"
+
 using namespace zv;
 using zv_test::TPanelTest;
 
@@ -623,6 +625,57 @@ TEST_F(TInputTest, AWholeNumberWordTakesOneNumber) {
     EXPECT_FALSE(Type(QStringLiteral("1,5")));
     EXPECT_EQ(C->GetValue(1), QStringLiteral("1,5"));
     EXPECT_EQ(UI.Errors.size(), 1);
+}
+
+// No two items of one of the panel's menus share a mnemonic, whatever row the menu is for.
+TEST_F(TInputTest, MenuMnemonicsAreUnique) {
+    for (int I = 0; I < 12; ++I) {
+        auto *Cond = new TDSCondition(&M.Model);
+        Cond->SetDisplayFormat(QStringLiteral("Condition %1").arg(I));
+        Cond->SetSQLExpr(QStringLiteral("1=1"));
+        M.Model.Conditions()->Add(Cond);
+    }
+    for (const TCurrent Current : {cuRoot, cuCond, cuBracket}) {
+        Prepare(Current);
+        for (QMenu *Menu : {Panel->MainPopup(), Panel->RowPopup()}) {
+            Menu->popup(QPoint(0, 0));
+            for (QMenu *Shown : {Menu, TYQueryPanel::MenuItemByTag(Menu, 5)->menu()}) {
+                QStringList Keys;
+                for (const QAction *A : Shown->actions())
+                    if (A->isVisible())
+                        if (const QKeySequence Key = QKeySequence::mnemonic(A->text());
+                            !Key.isEmpty())
+                            Keys << Key.toString();
+                QStringList Unique = Keys;
+                Unique.removeDuplicates();
+                EXPECT_EQ(Keys, Unique) << Current;
+            }
+            Menu->close();
+        }
+    }
+}
+
+// The current word's frame is drawn while the panel has the focus, and goes when Tab leaves it.
+TEST_F(TInputTest, TabLeavingThePanelTakesItsFrame) {
+    auto *Other = new QLineEdit(Window.get());
+    Other->move(0, 250);
+    Other->show();
+    Prepare(cuCond);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel->hasFocus(); }));
+    const QColor Border =
+        ColorToQColor(Panel->Appearance()->ControlBorderColor(), Panel->palette());
+    const auto FramePixels = [&] {
+        const QImage Image = Panel->Canvas()->grab().toImage();
+        int Count = 0;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                Count += Image.pixelColor(X, Y) == Border;
+        return Count;
+    };
+    const int Focused = FramePixels();
+    QTest::keyClick(Panel, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Other->hasFocus(); }));
+    EXPECT_LT(FramePixels(), Focused);
 }
 
 } // namespace

@@ -517,4 +517,49 @@ TEST_F(TQryTest, DatesAndTimesReadAsDates) {
     }
 }
 
+// A second load of the bound model: each row, parameter, predefined condition and result field
+// finds its field, operator and condition again by identifier, with the new display names;
+// only the row on the field that left is unrecognized, and the build names it.
+TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
+    BuildFullQuery();
+    Panel.AddCondition(Panel.Root(), M.Total)->SetValue(1, QStringLiteral("10"));
+    const std::int32_t NameID = M.Name->ID();
+    const QString Before = Rows(Panel);
+    TYDBStructure Edited;
+    QStringList Text;
+    M.Model.SaveToStrings(Text);
+    Edited.LoadFromStrings(Text);
+    Edited.FieldByID(NameID)->SetDisplayName(QStringLiteral("Customer"));
+    for (int I = 0; I < Edited.Fields()->Count(); ++I)
+        if (Edited.Fields()->Items(I)->ID() == M.Total->ID())
+            Edited.DelField(I);
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("edited.dbs"));
+    Edited.SaveToFile(File);
+
+    M.Model.LoadFromFile(File);
+    QString Expected = Before;
+    Expected.replace(QStringLiteral("Name Equal"), QStringLiteral("Customer Equal"));
+    Expected.replace(QStringLiteral("Total Equal"), QStringLiteral("? Equal"));
+    EXPECT_EQ(Rows(Panel), Expected);
+    EXPECT_EQ(Panel.Modified(), false);
+    const auto *Qty = static_cast<TFilterCond *>(
+        static_cast<TFilterBracket *>(Panel.Root()->GetRow(1))->GetRow(0));
+    ASSERT_NE(Qty->GetParam(1), nullptr);
+    EXPECT_EQ(Qty->GetParam(1)->Value(), QStringLiteral("7"));
+    EXPECT_EQ(Qty->GetParam(1)->ValueFormat(), QStringLiteral("%@v%"));
+    EXPECT_EQ(Panel.QResult()->Params().Count(), 1);
+    EXPECT_EQ(static_cast<TFilterCond *>(Panel.Root()->GetRow(0))->GetCaption(1),
+              QStringLiteral("the share"));
+    ASSERT_EQ(Panel.QResult()->RFields()->Count(), 1);
+    EXPECT_EQ(*Panel.QResult()->RFields()->RField(0)->DSFields()->begin(),
+              M.Model.FieldByID(NameID));
+    EXPECT_EQ(Panel.QueryText().contains(QStringLiteral("Customer is equal to")), true)
+        << Panel.QueryText().toStdString();
+    ExpectMessage<EYQueryPanelError>(
+        [&] { Panel.BuildQuery(); },
+        QStringLiteral("Not enough information for building query: condition 3 "
+                       "\"Unrecognized field is equal to 10\""));
+}
+
 } // namespace
