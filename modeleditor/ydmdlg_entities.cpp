@@ -732,7 +732,15 @@ void T_dlgDataModelEditor::DeleteFieldGroup() {
     TDSFieldGroup *Group = FieldTreeGroup(Node);
     if (!Group)
         return;
-    if (Ask(QStringLiteral("Delete group?")) != idYes)
+    const int Count = Group->Count();
+    const QString Question =
+        Count == 0
+            ? QStringLiteral("Delete entity \"%1\"? It has no attributes.").arg(Group->GroupName())
+            : QStringLiteral("Delete entity \"%1\" and its %2 %3?")
+                  .arg(Group->GroupName())
+                  .arg(Count)
+                  .arg(Count == 1 ? QStringLiteral("attribute") : QStringLiteral("attributes"));
+    if (Ask(Question) != idYes)
         return;
     FCurFld = nullptr;
     if (FCurGrp == Group)

@@ -362,7 +362,8 @@ TEST_F(EditorPages, CtrlDelAsksAndDeletes) {
     for (const TCase &Case :
          {TCase{QStringLiteral("Category description"), QStringLiteral("Delete field?"),
                 QStringLiteral("Suppliers"), 1},
-          TCase{QStringLiteral("Suppliers"), QStringLiteral("Delete group?"),
+          TCase{QStringLiteral("Suppliers"),
+                QStringLiteral("Delete entity \"Suppliers\" and its 5 attributes?"),
                 QStringLiteral("Products"), 5}}) {
         UI.Asked.clear();
         const int Count = Model.Fields()->Count();

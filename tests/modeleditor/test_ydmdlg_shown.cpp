@@ -68,3 +68,62 @@ TEST(EditorShown, AnAttributeAddedAfterLoadIsStoredInTheClickedEntity) {
     EXPECT_EQ(Reloaded->Group()->GroupName(), "Customers");
     Dialog.done(QDialog::Rejected);
 }
+
+namespace {
+
+// The shop sample with the dialog's pages filled.
+class EditorQuestions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillModel(Model);
+        Dialog.Init(&Model);
+        Dialog.ShowStructure();
+    }
+    QTreeWidget *Tree() const { return Control<QTreeWidget>(&Dialog, "tvEntities"); }
+    void SelectNode(const QString &Text) const {
+        QTreeWidgetItem *Node = NodeOf(Tree(), Text);
+        ASSERT_NE(Node, nullptr) << Text.toStdString();
+        Tree()->setCurrentItem(Node);
+    }
+    void SelectRow(const char *List, int Row) const {
+        auto *Widget = Control<QListWidget>(&Dialog, List);
+        Widget->setCurrentRow(Row);
+        emit Widget->itemClicked(Widget->item(Row));
+    }
+
+    TScriptedUIServices UI;
+    TYDBStructure Model;
+    T_dlgDataModelEditor Dialog;
+};
+
+} // namespace
+
+TEST_F(EditorQuestions, DeletingAnEntityNamesItAndItsAttributes) {
+    auto *Single = new TDSFieldGroup(&Model);
+    Single->SetGroupName(QStringLiteral("Notes"));
+    Model.FieldGroups()->Add(Single);
+    Single->Add(Model.Fields()->Items(
+        Model.AddField(yfkVirtual, QStringLiteral("'-'"), QStringLiteral("Note"), nullptr)));
+    auto *Empty = new TDSFieldGroup(&Model);
+    Empty->SetGroupName(QStringLiteral("Empty"));
+    Model.FieldGroups()->Add(Empty);
+    Dialog.ShowStructure();
+    const struct {
+        QString Entity;
+        QString Question;
+        int Attributes;
+    } Cases[] = {
+        {"Customers", "Delete entity \"Customers\" and its 5 attributes?", 5},
+        {"Notes", "Delete entity \"Notes\" and its 1 attribute?", 1},
+        {"Empty", "Delete entity \"Empty\"? It has no attributes.", 0},
+    };
+    for (const auto &Case : Cases) {
+        UI.Asked.clear();
+        const int Fields = Model.Fields()->Count();
+        SelectNode(Case.Entity);
+        Click(&Dialog, "sbDeleteEntity");
+        EXPECT_EQ(UI.Asked, QStringList{Case.Question});
+        EXPECT_EQ(Model.FieldGroups()->FindByName(Case.Entity), nullptr);
+        EXPECT_EQ(Model.Fields()->Count(), Fields - Case.Attributes);
+    }
+}
