@@ -127,3 +127,26 @@ TEST_F(EditorQuestions, DeletingAnEntityNamesItAndItsAttributes) {
         EXPECT_EQ(Model.Fields()->Count(), Fields - Case.Attributes);
     }
 }
+
+TEST_F(EditorQuestions, RenamingAnOperatorAsksFirst) {
+    auto *Operators = Control<QListWidget>(&Dialog, "lbOperators");
+    const QString Question = "Rename operator \"Equal\" to \"Eq\"? Stored queries that use "
+                             "\"Equal\" will no longer find it.";
+    for (const bool Answer : {false, true}) {
+        UI.Answer = Answer;
+        UI.Asked.clear();
+        SelectRow("lbOperators", 0);
+        auto *Name = Control<QLineEdit>(&Dialog, "edOpName");
+        Name->clear();
+        QTest::keyClicks(Name, QStringLiteral("Eq"));
+        SelectRow("lbOperators", 1);
+        EXPECT_EQ(UI.Asked, QStringList{Question});
+        const QString Kept = Answer ? QStringLiteral("Eq") : QStringLiteral("Equal");
+        EXPECT_EQ(Model.Operators(0)->Name(), Kept);
+        EXPECT_EQ(Operators->item(0)->text(), Kept);
+    }
+    UI.Asked.clear();
+    SelectRow("lbOperators", 0);
+    SelectRow("lbOperators", 1);
+    EXPECT_TRUE(UI.Asked.isEmpty()) << "an unchanged name asks nothing";
+}
