@@ -695,9 +695,10 @@ TEST(ImportOfTheSample, TheStatementsTableBecomesTheMainTable) {
     EXPECT_EQ(Panel.MainTable()->TableName(), QStringLiteral("Customers"));
     Panel.BuildQuery();
     const QStringList Again = Panel.QResult()->SQL();
-    EXPECT_EQ(Again.join(u' ').contains(QLatin1String("JOIN")), false) << Again.join(u'\n');
+    EXPECT_EQ(Again.join(u' ').contains(QLatin1String("JOIN")), false)
+        << Again.join(u'\n').toStdString();
     EXPECT_EQ(Engine.Run(SQL), QStringList({"Cafe Rondo", "J. Ortiz"}));
-    EXPECT_EQ(Engine.Run(Again), Engine.Run(SQL)) << Again.join(u'\n');
+    EXPECT_EQ(Engine.Run(Again), Engine.Run(SQL)) << Again.join(u'\n').toStdString();
 
     const QStringList Stored = StoredForm(Panel);
     const QString Main = Panel.MainTableName();

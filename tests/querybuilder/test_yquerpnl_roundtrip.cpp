@@ -314,8 +314,12 @@ TEST_F(TRoundTripRunTest, AliasesComeBack) {
             ASSERT_EQ(Original.exec(SQL.join(u'\n')), true) << Case.Name << " on " << E->Name();
             ASSERT_EQ(Again.exec(Copy.QResult()->SQL().join(u'\n')), true) << Case.Name;
             const QSqlRecord Columns = Again.record();
+            // PostgreSQL folds an unquoted alias to lower case.
             EXPECT_EQ(Columns.fieldName(0), Original.record().fieldName(0)) << Case.Name;
-            EXPECT_EQ(Columns.fieldName(1), QString::fromLatin1(Case.Caption)) << Case.Name;
+            EXPECT_EQ(Columns.fieldName(1).compare(QString::fromLatin1(Case.Caption),
+                                                   Qt::CaseInsensitive),
+                      0)
+                << Case.Name;
             const auto Names = [](QSqlQuery &Q) {
                 QStringList Result;
                 while (Q.next())
