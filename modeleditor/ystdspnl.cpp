@@ -4,6 +4,7 @@
 
 #include "YEditLnk.h"
 #include "datamodel/ZVConsts.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/strutils.h"
 #include "platform/uiservices.h"
 
