@@ -178,10 +178,12 @@ TEST_P(DatabaseModels, AdaptersReportTheDeclaredForeignKeys) {
 TEST_P(DatabaseModels, WizardTakesTheDeclaredLinks) {
     Use(ShopScript);
     TYDBStructure Model;
+    Model.SetDatabaseInfo(&Info());
     const bool Picture = !IsPostgres() && std::get<1>(GetParam()) == akDbExpress;
     EXPECT_TRUE(RunWizard(Model, [&](QWidget *Window) {
-        if (Picture)
+        if (Picture) {
             EXPECT_TRUE(Window->grab().save(QStringLiteral(ZV_PICTURES "/wizard-links-keys.png")));
+        }
     }));
     EXPECT_EQ(ModelLinks(Model), LinkLines(ShopLinks));
     // The orders holding Tea, across orders and products.
