@@ -60,7 +60,7 @@ TEST(RFPanelGeometry, FormulaSplitsWhereTheSQLReplaces) {
 
 TEST(RFPanelGeometry, RowsStackAndElementsFollowEachOther) {
     const TRFPMargins M{7, 4, 3, 5};
-    const TRFRowSizes Sizes{{12, 15}, {30, 14}, {40, 14}, {8, 14}, {50, 14}};
+    const TRFRowSizes Sizes{{12, 15}, {30, 14}, {40, 14}, {8, 14}, {50, 14}, {}};
     const TRFRowPlacement R0 = PlaceRFRow(M, 0, 15, Sizes);
     const TRFRowPlacement R2 = PlaceRFRow(M, 2, 15, Sizes);
     EXPECT_EQ(R0.Button.topLeft(), QPoint(7, 4));
@@ -73,7 +73,7 @@ TEST(RFPanelGeometry, RowsStackAndElementsFollowEachOther) {
         EXPECT_EQ(P.Sort.top(), P.Button.top());
     }
     // Missing elements take no room.
-    const TRFRowPlacement Bare = PlaceRFRow(M, 0, 15, {{12, 15}, {}, {40, 14}, {}, {50, 14}});
+    const TRFRowPlacement Bare = PlaceRFRow(M, 0, 15, {{12, 15}, {}, {40, 14}, {}, {50, 14}, {}});
     EXPECT_TRUE(Bare.Text1.isNull());
     EXPECT_TRUE(Bare.Text2.isNull());
     EXPECT_EQ(Bare.Field.left(), Bare.Button.right() + 1 + 5);
