@@ -4,7 +4,6 @@
 
 #include "platform/strutils.h"
 
-
 #include <algorithm>
 
 namespace zv {

@@ -95,9 +95,8 @@ TEST_F(EditorPages, DeletingTheLastOperatorSelectsTheNewLast) {
     SelectRow("lbOperators", Last);
     const QString Name = Model.Operators(Last)->Name();
     Click(&Dialog, "sbDeleteOperator");
-    EXPECT_EQ(UI.Asked, QStringList{"Delete operator \"" + Name +
-                                    "\"? Stored queries that use \"" + Name +
-                                    "\" will no longer find it."});
+    EXPECT_EQ(UI.Asked, QStringList{"Delete operator \"" + Name + "\"? Stored queries that use \"" +
+                                    Name + "\" will no longer find it."});
     EXPECT_EQ(Operators->currentRow(), Last - 1);
     EXPECT_EQ(Dialog.CurOp(), Model.Operators(Last - 1));
 }
