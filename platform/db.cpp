@@ -243,12 +243,21 @@ QSqlQuery RunCatalogue(const QSqlDatabase &Db, const char *SQL, const QString *N
 
 } // namespace
 
-QStringList CatalogueTables(const QSqlDatabase &Db) {
-    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteTables
-                      : IsDriver(Db, PostgresDriver) ? PostgresTables
-                                                     : nullptr;
-    if (!SQL)
+namespace {
+
+// The engine's catalogue statement of the two; other engines have no catalogue here.
+const char *CatalogueSQL(const QSqlDatabase &Db, const char *SQLite, const char *Postgres) {
+    if (IsDriver(Db, SQLiteDriver))
+        return SQLite;
+    if (!IsDriver(Db, PostgresDriver))
         NoCatalogue(Db);
+    return Postgres;
+}
+
+} // namespace
+
+QStringList CatalogueTables(const QSqlDatabase &Db) {
+    const char *SQL = CatalogueSQL(Db, SQLiteTables, PostgresTables);
     QSqlQuery Query = RunCatalogue(Db, SQL, nullptr);
     QStringList Names;
     while (Query.next())
@@ -257,11 +266,7 @@ QStringList CatalogueTables(const QSqlDatabase &Db) {
 }
 
 TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
-    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteFields
-                      : IsDriver(Db, PostgresDriver) ? PostgresFields
-                                                     : nullptr;
-    if (!SQL)
-        NoCatalogue(Db);
+    const char *SQL = CatalogueSQL(Db, SQLiteFields, PostgresFields);
     bool Found = false;
     TFieldDefs Fields;
     if (SQL != SQLiteFields || !IsSQLiteSystemName(TableName)) {
@@ -294,11 +299,7 @@ bool FitsLinkLine(const QString &Table, const QString &Referenced, const QString
 } // namespace
 
 QStringList CatalogueLinks(const QSqlDatabase &Db) {
-    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteLinks
-                      : IsDriver(Db, PostgresDriver) ? PostgresLinks
-                                                     : nullptr;
-    if (!SQL)
-        NoCatalogue(Db);
+    const char *SQL = CatalogueSQL(Db, SQLiteLinks, PostgresLinks);
     QSqlQuery Query = RunCatalogue(Db, SQL, nullptr);
     QStringList Lines;
     QString Table, Referenced;
