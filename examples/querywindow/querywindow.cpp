@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QToolBar>
 
 TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {

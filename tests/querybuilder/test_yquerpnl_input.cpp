@@ -407,9 +407,12 @@ TEST_F(TInputTest, AddRowLabelPlace) {
 }
 
 // Pixel probes on the canvas: the current row's fill, the frame two pixels outside its
-// current word, a row that is not current, and no frame while a word is dropped.
+// current word while the panel has the focus, a row that is not current, and no frame while a
+// word is dropped.
 TEST_F(TInputTest, PaintingTheCurrentRow) {
     BuildQuery();
+    Panel->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Panel->hasFocus(); }));
     TFilterRow *A = Root()->GetRow(0);
     TFilterRow *C = Root()->GetRow(2);
     Panel->SetCurrentRow(C);

@@ -521,10 +521,22 @@ TEST_F(TQryTest, DatesAndTimesReadAsDates) {
 // finds its field, operator and condition again by identifier, with the new display names;
 // only the row on the field that left is unrecognized, and the build names it.
 TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
-    BuildFullQuery();
-    Panel.AddCondition(Panel.Root(), M.Total)->SetValue(1, QStringLiteral("10"));
+    TFilterBracket *Root = Panel.Root();
+    TSimpleCond *Name = Panel.AddCondition(Root, M.Name);
+    Name->SetOperator(M.Equal);
+    Name->SetValue(1, QStringLiteral("tea"));
+    Name->SetCaption(1, QStringLiteral("the tea"));
+    TSimpleCond *Qty = Panel.AddCondition(Root, M.Qty);
+    Qty->SetOperator(M.Between);
+    Qty->SetValueIsParam(1, true);
+    Qty->GetParam(1)->SetValue(QStringLiteral("7"));
+    Qty->SetValue(2, QStringLiteral("9"));
+    Panel.AddCustomCondition(Root, M.Big);
+    Panel.AddCondition(Root, M.Total)->SetValue(1, QStringLiteral("10"));
+    Panel.QResult()->RFields()->AddBySQLExpr(QString(), QStringLiteral("t.name"), stAscending, 1);
+    Panel.SetModified(false);
     const std::int32_t NameID = M.Name->ID();
-    const QString Before = Rows(Panel);
+
     TYDBStructure Edited;
     QStringList Text;
     M.Model.SaveToStrings(Text);
@@ -536,29 +548,26 @@ TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
     QTemporaryDir Dir;
     const QString File = Dir.filePath(QStringLiteral("edited.dbs"));
     Edited.SaveToFile(File);
-
     M.Model.LoadFromFile(File);
-    QString Expected = Before;
-    Expected.replace(QStringLiteral("Name Equal"), QStringLiteral("Customer Equal"));
-    Expected.replace(QStringLiteral("Total Equal"), QStringLiteral("? Equal"));
-    EXPECT_EQ(Rows(Panel), Expected);
+
+    EXPECT_EQ(Rows(Panel),
+              QStringLiteral("all(Customer Equal tea; Qty Between :|9; #%1; ? Equal 10)")
+                  .arg(M.Model.Conditions()->Items(0)->ID()));
     EXPECT_EQ(Panel.Modified(), false);
-    const auto *Qty = static_cast<TFilterCond *>(
-        static_cast<TFilterBracket *>(Panel.Root()->GetRow(1))->GetRow(0));
-    ASSERT_NE(Qty->GetParam(1), nullptr);
-    EXPECT_EQ(Qty->GetParam(1)->Value(), QStringLiteral("7"));
-    EXPECT_EQ(Qty->GetParam(1)->ValueFormat(), QStringLiteral("%@v%"));
+    const auto *KeptQty = static_cast<TFilterCond *>(Panel.Root()->GetRow(1));
+    ASSERT_NE(KeptQty->GetParam(1), nullptr);
+    EXPECT_EQ(KeptQty->GetParam(1)->Value(), QStringLiteral("7"));
     EXPECT_EQ(Panel.QResult()->Params().Count(), 1);
     EXPECT_EQ(static_cast<TFilterCond *>(Panel.Root()->GetRow(0))->GetCaption(1),
-              QStringLiteral("the share"));
+              QStringLiteral("the tea"));
     ASSERT_EQ(Panel.QResult()->RFields()->Count(), 1);
     EXPECT_EQ(*Panel.QResult()->RFields()->RField(0)->DSFields()->begin(),
               M.Model.FieldByID(NameID));
-    EXPECT_EQ(Panel.QueryText().contains(QStringLiteral("Customer is equal to")), true)
+    EXPECT_TRUE(Panel.QueryText().contains(QStringLiteral("Customer is equal to the tea")))
         << Panel.QueryText().toStdString();
     ExpectMessage<EYQueryPanelError>(
         [&] { Panel.BuildQuery(); },
-        QStringLiteral("Not enough information for building query: condition 3 "
+        QStringLiteral("Not enough information for building query: condition 4 "
                        "\"Unrecognized field is equal to 10\""));
 }
 
