@@ -2,6 +2,8 @@
 
 #include "querybuilder/yquerpnl_core.h"
 
+#include "datamodel/ZVConsts.h"
+
 #include "platform/numtext.h"
 #include "platform/strutils.h"
 #include "querybuilder/DDLabel_input.h"
@@ -338,6 +340,7 @@ void TSimpleCond::SetField(TDSField *Value, TDSOperator *Operator) {
         return;
     }
     FField = Value;
+    FListError.clear();
     const TRowWatch Alive(*this);
     if (Value) {
         const TQPAppearance &A = *FQueryPanel->Appearance();
@@ -487,11 +490,24 @@ void TSimpleCond::ReformatValue(const TDSOperator *OldOperator) {
         SetValue(1, Items.first());
 }
 
+namespace {
+
+QString UnlistedHint(const TDSField &Field, const QString &Reason) {
+    return QStringLiteral("The list of values of \"%1\" cannot be fetched: %2. Type a value.")
+        .arg(Field.DisplayName(), Reason);
+}
+
+} // namespace
+
 std::unique_ptr<TRowWord> TSimpleCond::CreateValueLabel(int Index, bool Initialize) const {
     const TQPAppearance &A = *FQueryPanel->Appearance();
     TValueControlInput In;
     In.OperatorKind = FOperator ? FOperator->ValueKind() : vkScalar;
     In.EditType = FField ? FField->EditType() : etAuto;
+    // Without its list the value is typed, in the editor of its type.
+    const QString Unlisted = UnlistedReason();
+    if (!Unlisted.isEmpty())
+        In.EditType = etAuto;
     const auto *Text =
         dynamic_cast<const TDSTextEditor *>(FField ? FField->ValueEditor() : nullptr);
     In.TextEditorKind = Text ? Text->Kind : tekSimple;
@@ -519,8 +535,12 @@ std::unique_ptr<TRowWord> TSimpleCond::CreateValueLabel(int Index, bool Initiali
         W->SortList = A.Options().Contains(aoSortListData);
         W->MaxItemCount = Kind == wkPopup ? FQueryPanel->MaxPopupItemCount() : 0;
         W->UseForm = Kind != wkPopup && FQueryPanel->IsActiveX();
-        FillValueList(*W);
+        // A query's list is fetched when the word opens (WordDropping).
+        if (In.EditType == etList)
+            FillValueList(*W);
     }
+    if (!Unlisted.isEmpty())
+        W->Hint = UnlistedHint(*FField, Unlisted);
     if (Initialize)
         InitializeValueWord(*W, Index);
     auto *Self = const_cast<TSimpleCond *>(this);
@@ -540,6 +560,39 @@ void TSimpleCond::FillValueList(TRowWord &AWord) const {
     const QStringList &Items = List->Items;
     for (qsizetype i = 0; i < Values.size() && i < Items.size(); ++i)
         AWord.AddItem(Values[i], Items[i]);
+}
+
+QString TSimpleCond::UnlistedReason() const {
+    if (!FField || FField->EditType() != etSQL)
+        return {};
+    if (!FListError.isEmpty())
+        return FListError;
+    return FQueryPanel->DbStruct()->DatabaseInfo() ? QString() : SDBSEDbInfoNotSpecified();
+}
+
+void TSimpleCond::WordDropping(int Slot) {
+    TRowWord *W = Word(Slot);
+    if ((Slot != wdValue1 && Slot != wdValue2) || !W || !W->IsList() || !FField ||
+        FField->EditType() != etSQL)
+        return;
+    try {
+        FillValueList(*W);
+    } catch (const std::exception &E) {
+        QString Reason = QString::fromUtf8(E.what());
+        while (Reason.endsWith(u'.'))
+            Reason.chop(1);
+        const QString Message = UnlistedHint(*FField, Reason);
+        FListError = Reason;
+        const TRowWatch Alive(*this);
+        RecreateValueEditor();
+        if (!Alive.Freed())
+            PlaceRow();
+        throw EYQueryPanelError(Message);
+    }
+    // A value shown as itself for want of its list shows its item now.
+    if (const qsizetype I = W->Values.indexOf(W->Value); I >= 0 && W->Caption == W->Value)
+        W->Caption = W->Items.value(I);
+    WordChanged(Slot);
 }
 
 void TSimpleCond::RefreshValueEditor() {

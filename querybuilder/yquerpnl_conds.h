@@ -153,16 +153,23 @@ public:
 
 protected:
     void WordChosen(int Slot, const QString &AValue, int ItemIndex) override;
+    // A list that a query gives is fetched; when it cannot be, the value is typed from then on
+    // and the error names the field.
+    void WordDropping(int Slot) override;
 
 private:
     void ReformatValue(const TDSOperator *OldOperator);
     // Fills a list word from the field's list editor.
     void FillValueList(TRowWord &AWord) const;
+    // Why the field's query list is not at hand (no database information, a failed query);
+    // empty when it is or the field has none.
+    QString UnlistedReason() const;
     TDSField *UsableField(TDSField *Value) const;
 
     TDSField *FField = nullptr;
     TDSOperator *FOperator = nullptr;
     int FFieldsKind = -1; // the bracket kind the field list was filled for
+    QString FListError;   // why the field's query list could not be fetched
 };
 
 // A predefined condition of the model with its values.

@@ -446,6 +446,7 @@ QString TFilterRow::RowText() const {
 
 void TFilterRow::BeforeDropLabel(int Slot) {
     FQueryPanel->CloseEdits(true);
+    WordDropping(Slot);
     FQueryPanel->SetCurrentRow(this);
     FCurrentControlIndex = ControlOfSlot(Slot);
     FQueryPanel->SetShowFrame(false);

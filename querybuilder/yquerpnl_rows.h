@@ -307,6 +307,8 @@ public:
     void LogOpLabelDropUp(int ItemIndex, bool Accepted);
 
 protected:
+    // Word Slot is about to drop down: the last moment to fill it.
+    virtual void WordDropping(int) {}
     // Creates or replaces word Slot and tells the view.
     TRowWord &SetWord(int Slot, TRowWord AWord);
     // As above with AWord given; frees word Slot with nullptr.

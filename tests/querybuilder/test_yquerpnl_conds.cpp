@@ -1,7 +1,7 @@
 // Conditions without widgets: field, operator and value words, events, parameters, SQL pieces
 // and the dependent SQL value lists.
 #include "common/sqlitedbinfo.h"
-#include "panelfixture.h"
+#include "queryfixture.h"
 
 #include <QTemporaryDir>
 
@@ -375,6 +375,54 @@ TEST_F(TSQLListTest, NumericValuesWriteOnlyNumbers) {
         Qty->SetValue(1, QString::fromLatin1(C.Value));
         EXPECT_EQ(Panel.SQLParams(), C.Lines) << C.Value;
     }
+}
+
+// Every field of the sample listing its values by a query, on a model without database
+// information: a row of each field and operator is made; rows are set, stored, imported and
+// built, each value typed in an editor that says why there is no list.
+TEST(TSQLListWithoutDatabase, RowsWorkWithTypedValues) {
+    TYDBStructure Model;
+    Model.LoadFromFile(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    for (int I = 0; I < Model.Fields()->Count(); ++I) {
+        TDSField *F = Model.Fields()->Items(I);
+        F->SetEditType(etSQL);
+        static_cast<TDSSQLEditor *>(F->ValueEditor())->SQL = QStringList{"SELECT 1, 'one'"};
+    }
+    TQueryPanelCore Panel;
+    Panel.SetDbStruct(&Model);
+    Panel.SetActive(true);
+    for (int I = 0; I < Model.Fields()->Count(); ++I) {
+        TDSField *F = Model.Fields()->Items(I);
+        for (int O = 0; O < F->OperatCount(); ++O)
+            Panel.AddSimpleCond(Panel.Root(), F, F->Operators(O), QString(), QString());
+    }
+    Panel.ClearRows();
+
+    TDSField *Category = Model.FieldByName(1, QStringLiteral("Category"));
+    Panel.AddSimpleCond(Panel.Root(), Category, Model.OperatorByName(QStringLiteral("Equal")),
+                        QStringLiteral("Tea"), QString());
+    TSimpleCond *Other = Panel.AddCondition(Panel.Root(), Model.FieldByName(1, "Customer"));
+    Other->SetField(Category, Model.OperatorByName(QStringLiteral("InList")));
+    Other->SetValue(1, QStringLiteral("Coffee,Cocoa"));
+    for (const int Row : {0, 1}) {
+        const TRowWord *Value = Panel.Root()->GetRow(Row)->Word(wdValue1);
+        EXPECT_EQ(Value->Kind, wkEdit) << Row;
+        EXPECT_EQ(Value->Hint, QStringLiteral("The list of values of \"Category\" cannot be "
+                                              "fetched: DatabaseInfo is not specified. "
+                                              "Type a value."));
+    }
+    Panel.BuildQuery();
+    EXPECT_TRUE(Panel.QResult()->SQL().join(u' ').contains(
+        QStringLiteral("Categories.NAME = 'Tea' AND Categories.NAME in ('Coffee','Cocoa')")))
+        << Panel.QResult()->SQL().join(u'\n').toStdString();
+    const QStringList Stored = StoredForm(Panel);
+    Panel.ParseSQL(Panel.QResult()->SQL());
+    EXPECT_EQ(DescribeRows(Panel.Root(), Model),
+              QStringLiteral("all(Category Equal Tea; Category InList Coffee,Cocoa)"));
+    Panel.ClearRows();
+    Panel.LoadFromStrings(Stored);
+    EXPECT_EQ(DescribeRows(Panel.Root(), Model),
+              QStringLiteral("all(Category Equal Tea; Category InList Coffee,Cocoa)"));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The query panel driven by an end user: keys, menus, moves, the add-row label and the
 // painting of the current row.
+#include "common/sqlitedbinfo.h"
+#include "common/sqlscript.h"
 #include "panelwidgetfixture.h"
 #include "sqlfixture.h"
+
+#include "platform/tcolor.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -9,8 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-
-#include "platform/tcolor.h"
+#include <QTemporaryDir>
 
 using namespace zv;
 using zv_test::TPanelTest;
@@ -136,7 +139,7 @@ TEST_F(TInputTest, KeyboardTable) {
         EXPECT_EQ(State(Popped), QLatin1String(Case.Expected))
             << QKeySequence(Case.Key).toString().toStdString() << " mods " << Case.Mods.toInt()
             << " current " << Case.Current;
-        EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join(u'\n').toStdString();
+        EXPECT_TRUE(UI.Errors.isEmpty());
     }
 }
 
@@ -679,6 +682,55 @@ TEST_F(TInputTest, TabLeavingThePanelTakesItsFrame) {
     QTest::keyClick(Panel, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Other->hasFocus(); }));
     EXPECT_LT(FramePixels(), Focused);
+}
+
+// A list that a query gives is fetched when its word opens; when the query fails, the message
+// names the field and the value is typed from then on.
+TEST_F(TInputTest, AQueryListIsFetchedWhenItOpens) {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("lists.db"));
+    CreateDatabase(File, {QStringLiteral("CREATE TABLE t (qty INTEGER)"),
+                          QStringLiteral("INSERT INTO t VALUES (7), (4)")});
+    TSqliteDBInfo Info;
+    M.Model.SetDatabaseInfo(&Info);
+    Info.Open(File);
+    M.Qty->SetEditType(etSQL);
+    auto *Editor = static_cast<TDSSQLEditor *>(M.Qty->ValueEditor());
+    Editor->SQL = QStringList{"SELECT qty, qty FROM t ORDER BY qty"};
+    TSimpleCond *C = Panel->AddSimpleCond(Root(), M.Qty, M.Equal, QStringLiteral("7"), QString());
+    EXPECT_TRUE(C->Word(wdValue1)->Values.isEmpty());
+    auto *List = qobject_cast<TDropDownList *>(WordAt(C, wdValue1));
+    ASSERT_NE(List, nullptr);
+    QStringList Offered;
+    {
+        const TPopupDriver Driver([&](QWidget *Popup) {
+            for (const QAction *A : Popup->actions())
+                Offered << A->text();
+            Popup->close();
+        });
+        QTest::mouseClick(List, Qt::LeftButton);
+    }
+    EXPECT_EQ(Offered, QStringList({"4", "7"}));
+    EXPECT_EQ(C->Word(wdValue1)->Values, QStringList({"4", "7"}));
+
+    Editor->SQL = QStringList{"SELECT qty, qty FROM gone"};
+    List = qobject_cast<TDropDownList *>(WordAt(C, wdValue1));
+    ASSERT_NE(List, nullptr);
+    QTest::mouseClick(List, Qt::LeftButton);
+    ASSERT_EQ(UI.Errors.size(), 1);
+    EXPECT_TRUE(UI.Errors[0].startsWith(
+        QStringLiteral("The list of values of \"Qty\" cannot be fetched: ")))
+        << UI.Errors[0].toStdString();
+    EXPECT_EQ(C->Word(wdValue1)->Kind, wkEdit);
+    auto *Typed = qobject_cast<TDropDownEdit *>(WordAt(C, wdValue1));
+    ASSERT_NE(Typed, nullptr);
+    EXPECT_EQ(Typed->toolTip(), UI.Errors[0]);
+    QTest::mouseClick(Typed, Qt::LeftButton);
+    ASSERT_TRUE(Typed->EditMode());
+    qobject_cast<QLineEdit *>(Typed->EditControl())->setText(QStringLiteral("12"));
+    Typed->DropUp(true);
+    EXPECT_EQ(C->GetValue(1), QStringLiteral("12"));
+    M.Model.SetDatabaseInfo(nullptr);
 }
 
 } // namespace
