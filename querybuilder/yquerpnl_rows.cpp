@@ -611,9 +611,11 @@ int TFilterBracket::IndexForNewRow(int RowNum) const {
         return 0;
     if (RowNum > FRows.back()->RowNum())
         return RowCount();
-    const auto It = std::find_if(FRows.begin(), FRows.end(),
-                                 [RowNum](const auto &R) { return R->RowNum() == RowNum; });
-    return It == FRows.end() ? -1 : static_cast<int>(It - FRows.begin());
+    // Numbers grow in display order, so the rows of a bracket are sorted by them.
+    const auto It = std::lower_bound(FRows.begin(), FRows.end(), RowNum,
+                                     [](const auto &R, int Num) { return R->RowNum() < Num; });
+    return It == FRows.end() || (*It)->RowNum() != RowNum ? -1
+                                                          : static_cast<int>(It - FRows.begin());
 }
 
 // Each finds the position before it makes the row, so a miss creates nothing.
