@@ -354,6 +354,8 @@ void TdlgRFieldsEditor::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
     Guarded([this] {
         ApplyTitles();
+        // Help that would do nothing is not offered.
+        FHelpBtn->setVisible((FPnl && !FPnl->HelpFileName().isEmpty()) || FOnHelpClick);
         if (FTree->topLevelItemCount() > 0)
             FTree->setCurrentItem(FTree->topLevelItem(0));
         EnableButtons();

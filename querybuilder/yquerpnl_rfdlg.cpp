@@ -16,10 +16,13 @@ TdlgRFieldsEditor &TYQueryPanel::PrepareRFieldsDlg(int MaxRFieldCount, TRFDOptio
     TdlgRFieldsEditor &Dlg = *FRFieldsDlg;
     Dlg.SetPnl(this);
     Dlg.SetDBStructure(DbStruct());
-    Dlg.SetOnHelpClick([this](TObject *) {
-        if (FOnRFEHelpClick)
-            FOnRFEHelpClick(EventSender());
-    });
+    TNotifyEvent Help;
+    if (FOnRFEHelpClick)
+        Help = [this](TObject *) {
+            if (FOnRFEHelpClick)
+                FOnRFEHelpClick(EventSender());
+        };
+    Dlg.SetOnHelpClick(std::move(Help));
     Dlg.SetOptions(Options);
     Dlg.SetMaxFieldCount(MaxRFieldCount);
     TRFieldList &List = *QResult()->RFields();

@@ -531,6 +531,27 @@ TEST_F(TPanelRFieldsTest, HelpClickReachesThePanelEvent) {
     EXPECT_EQ(Sender, Panel.EventSender());
 }
 
+// The dialog offers Help only where it leads somewhere: a help file or the application's event.
+TEST_F(TPanelRFieldsTest, HelpIsOfferedOnlyWhereItLeadsSomewhere) {
+    const auto Offered = [&] {
+        bool Shown = false;
+        UI.OnExec = [&](QDialog &D) {
+            D.show();
+            Shown = D.findChild<QPushButton *>(QStringLiteral("btHelp"))->isVisible();
+            D.hide();
+            return int(QDialog::Rejected);
+        };
+        Panel.ShowResultFieldsDlg(0, {});
+        return Shown;
+    };
+    EXPECT_FALSE(Offered());
+    Panel.SetHelpFileName(QStringLiteral("query.chm"));
+    EXPECT_TRUE(Offered());
+    Panel.SetHelpFileName(QString());
+    Panel.SetOnRFEHelpClick([](TObject *) {});
+    EXPECT_TRUE(Offered());
+}
+
 TEST_F(TPanelRFieldsTest, NoModelRaisesCode3) {
     TYQueryPanel Bare;
     ExpectCode<EYQueryPanelError>([&] { Bare.ShowResultFieldsDlg(0, {}); }, 3);
