@@ -52,6 +52,7 @@ protected:
                 continue;
             ++Seen;
             ASSERT_TRUE(HasControls(R)) << R->RowNum();
+            ASSERT_NE(ButtonOf(R), nullptr) << R->RowNum();
             EXPECT_TRUE(ButtonOf(R)->isVisible()) << R->RowNum();
             EXPECT_NE(WordAt(R, wdValue1), nullptr) << R->RowNum();
         }
@@ -80,6 +81,27 @@ TEST_F(TBandTest, OnlyBandsNearTheViewportHoldControls) {
     EXPECT_EQ(Panel->Canvas()->childAt(Panel->CanvasRect(Add).center()), Add);
 }
 
+// Scrolling on by one band keeps the controls of the band left behind; one band further on
+// they go.
+TEST_F(TBandTest, ControlsGoOnlyMoreThanOneBandAway) {
+    // A viewport a few rows high in the middle of a band wants that band alone.
+    Panel->resize(400, 120);
+    AddRows(8 * PerBand);
+    const auto Middle = [&](int Band) { return Row(Band * PerBand + PerBand / 2); };
+    Panel->ScrollIntoView(Middle(3));
+    ASSERT_TRUE(HasControls(Middle(3)));
+    Panel->ScrollIntoView(Middle(4));
+    for (const int Band : {3, 4}) {
+        ASSERT_TRUE(HasControls(Middle(Band))) << Band;
+        ASSERT_NE(ButtonOf(Middle(Band)), nullptr) << Band;
+        EXPECT_FALSE(ButtonOf(Middle(Band))->isHidden()) << Band;
+    }
+    Panel->ScrollIntoView(Middle(5));
+    EXPECT_FALSE(HasControls(Middle(3)));
+    EXPECT_TRUE(HasControls(Middle(4)));
+    EXPECT_TRUE(HasControls(Middle(5)));
+}
+
 TEST_F(TBandTest, ABandMadeOnScrollShowsItsRowsAsTheyAre) {
     SetOption(aoShowCheckBoxes, true);
     AddRows(10 * PerBand);
@@ -99,6 +121,7 @@ TEST_F(TBandTest, ABandMadeOnScrollShowsItsRowsAsTheyAre) {
               Far->Word(wdOperator)->Caption);
     ASSERT_NE(CheckBoxOf(Far), nullptr);
     EXPECT_FALSE(CheckBoxOf(Far)->isChecked());
+    ASSERT_NE(ButtonOf(Far), nullptr);
     EXPECT_EQ(ButtonOf(Far)->text(), Far->RowID().chopped(1));
     // Words stand in the row as a row placed with its controls does.
     EXPECT_EQ(Panel->CanvasRect(ButtonOf(Far)).top(), RowTop(Far));
