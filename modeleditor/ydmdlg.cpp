@@ -627,19 +627,38 @@ QString T_dlgDataModelEditor::SettingsKey() const {
     return ConcPath(FRegKeyPath, QStringLiteral("DataModelEditor"));
 }
 
-void T_dlgDataModelEditor::ReadSettings() {
+bool T_dlgDataModelEditor::ReadSettings() {
     if (FRegKeyPath.isEmpty())
-        return;
+        return false;
     TYRegistry Reg;
     if (!Reg.OpenKey(SettingsKey(), false))
-        return;
+        return false;
     const QRect Screen = screen() ? screen()->availableGeometry() : QRect();
-    if (const auto Form = ParsePositionText(ReadRegStr(Reg, QStringLiteral("Form"), QString())))
+    const auto Form = ParsePositionText(ReadRegStr(Reg, QStringLiteral("Form"), QString()));
+    if (Form)
         setGeometry(Screen.isEmpty() ? *Form : KeepOnScreen(*Form, Screen));
     // The panes are the splitters' second parts; only the stored width applies.
     if (const auto Pane =
             ParsePositionText(ReadRegStr(Reg, QStringLiteral("FieldProps"), QString())))
         SetPaneWidths(Pane->width());
+    return Form.has_value();
+}
+
+void T_dlgDataModelEditor::FitToDiagram() {
+    constexpr int Margin = 16;
+    QRect Diagram;
+    for (int i = 0; i < FDesignPanel->TablesRep().Count(); ++i)
+        Diagram |= FDesignPanel->TablesRep().Items(i)->geometry();
+    if (Diagram.isEmpty() || !screen())
+        return;
+    const QWidget *View = FDesignPanel->DesignArea()->viewport();
+    const QSize Missing(std::max(Diagram.right() + Margin - View->width(), 0),
+                        std::max(Diagram.bottom() + Margin - View->height(), 0));
+    const QSize Chrome = frameGeometry().size() - size();
+    const QRect Frame =
+        KeepOnScreen(QRect(pos(), size() + Missing + Chrome), screen()->availableGeometry());
+    move(Frame.topLeft());
+    resize(Frame.size() - Chrome);
 }
 
 void T_dlgDataModelEditor::WriteSettings() {
@@ -661,11 +680,18 @@ void T_dlgDataModelEditor::setVisible(bool Visible) {
             btOK->setVisible(FModalMode);
             btCancel->setVisible(FModalMode);
             btClose->setVisible(!FModalMode);
-            ReadSettings();
+            FFitDiagram = !ReadSettings() && FModalMode;
             if (FInternalStructure)
                 ShowStructure();
         });
     QDialog::setVisible(Visible);
+}
+
+// The boxes and the view have their sizes once the window is laid out for showing.
+void T_dlgDataModelEditor::showEvent(QShowEvent *Event) {
+    QDialog::showEvent(Event);
+    if (std::exchange(FFitDiagram, false))
+        Guarded([this] { FitToDiagram(); });
 }
 
 void T_dlgDataModelEditor::closeEvent(QCloseEvent *Event) {

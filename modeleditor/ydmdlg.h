@@ -130,6 +130,7 @@ public:
     void done(int Result) override;
     // Showing fills the pages and applies the settings.
     void setVisible(bool Visible) override;
+    void showEvent(QShowEvent *Event) override;
 
     // The tool bar commands.
     void LoadModel();
@@ -224,7 +225,10 @@ private:
     void ResetCurrentObjects();
     void ClearPageLists();
     void UpdateConnectButton();
-    void ReadSettings();
+    // Whether a stored window geometry was applied.
+    bool ReadSettings();
+    // A modal editor without a stored size grows, within the screen, to show the whole diagram.
+    void FitToDiagram();
     // Gives the three property panes one width, at least Width.
     void SetPaneWidths(int Width);
     void WriteSettings();
@@ -273,6 +277,7 @@ private:
     void AddTableNodes(TDSTable *Table, QTreeWidgetItem *GroupNode);
 
     bool FModalMode = false;
+    bool FFitDiagram = false; // at the next show
     TYStructDesignPanel *FDesignPanel = nullptr;
     TYCustomDBStructure *FInternalStructure = nullptr;
     std::unique_ptr<TYCustomDBStructure> FOwnStructure;

@@ -6,6 +6,9 @@
 #include "testutil.h"
 
 #include "datamodel/zvglobal.h"
+#include "modeleditor/ystdspnl.h"
+#include "modeleditor/ystdspnl_reps.h"
+#include "utility/YUtils.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -206,6 +209,47 @@ TEST_F(QueryWindow, AModelEditKeepsTheQuery) {
         QStringLiteral("Product category")));
     EXPECT_EQ(Run(), Before);
     EXPECT_TRUE(Window.grab().save(QStringLiteral(ZV_PICTURES "/querywindow-model-edited.png")));
+}
+
+// Model › Edit… opens, without a stored size, at one that shows the whole diagram on the
+// screen; once closed, at the size it had.
+TEST_F(QueryWindow, TheModelEditorOpensShowingTheDiagram) {
+    DelRegKey(QStringLiteral("Software\\Yendal\\DataModelEditor"));
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    QSize Opened, Closed;
+    bool Whole = false;
+    const auto Edit = [&] {
+        WhenModal([&](QWidget *Dialog) {
+            Opened = Dialog->size();
+            auto *Surface = Dialog->findChild<TYStructDesignPanel *>();
+            ASSERT_NE(Surface, nullptr);
+            // The diagram shows whole, or the window takes what the screen gives.
+            const QSize View = Surface->DesignArea()->viewport()->size();
+            const QRect Screen = Dialog->screen()->availableGeometry();
+            QRect Diagram;
+            for (int I = 0; I < Surface->TablesRep().Count(); ++I)
+                Diagram |= Surface->TablesRep().Items(I)->geometry();
+            ASSERT_FALSE(Diagram.isEmpty());
+            Whole = (Diagram.right() < View.width() ||
+                     Dialog->frameGeometry().width() == Screen.width()) &&
+                    (Diagram.bottom() < View.height() ||
+                     Dialog->frameGeometry().height() == Screen.height()) &&
+                    Screen.contains(Dialog->frameGeometry());
+            Dialog->resize(700, 500);
+            Closed = Dialog->size();
+            Dialog->findChild<QAbstractButton *>(QStringLiteral("btOK"))->click();
+        });
+        Window.findChild<QAction *>(QStringLiteral("actEditModel"))->trigger();
+    };
+    Edit();
+    EXPECT_TRUE(Whole);
+    EXPECT_GT(Opened.width(), 776);
+    EXPECT_GT(Opened.height(), 420);
+    Edit();
+    EXPECT_EQ(Opened, Closed);
+    EXPECT_EQ(Closed.height(), 500);
 }
 
 // The model loaded after the panel was bound and made active offers its predefined conditions
