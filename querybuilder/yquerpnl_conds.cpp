@@ -754,6 +754,13 @@ TCustomCond::TCustomCond(TQueryPanelCore *AQueryPanel, TFilterBracket *AParentBr
         Sep.Caption = DSValue(2)->Text();
         SetWord(wdSeparator, std::move(Sep));
     }
+    // The model keeps the text after the last value in none of them.
+    if (const QString &Format = FDSCondition ? FDSCondition->DisplayFormat() : QString();
+        Count > 0 && Count <= 2 && !Format.endsWith(u'@')) {
+        TRowWord Tail;
+        Tail.Caption = Format.mid(Format.lastIndexOf(u'@') + 1);
+        SetWord(wdTail, std::move(Tail));
+    }
 }
 
 std::unique_ptr<TRowWord> TCustomCond::CreateValueLabel(int ValueIndex, bool Initialize) const {

@@ -12,7 +12,8 @@ namespace zv {
 namespace {
 
 // The words in screen order.
-constexpr int ScreenOrder[] = {wdField, wdOperator, wdValue1, wdSeparator, wdValue2, wdLogOp};
+constexpr int ScreenOrder[] = {wdField,  wdOperator, wdValue1, wdSeparator,
+                               wdValue2, wdTail,     wdLogOp};
 
 } // namespace
 
@@ -93,7 +94,7 @@ TRowPlacement PlaceRowGeometry(const TRowPlaceInput &In) {
         if (W > 0 || RTL)
             X += RTL ? -(W + In.ElemSpace) : W + In.ElemSpace;
     }
-    for (const int Slot : {wdOperator, wdValue1, wdSeparator, wdValue2})
+    for (const int Slot : {wdOperator, wdValue1, wdSeparator, wdValue2, wdTail})
         Word(Slot);
     if (In.LogOpStyle == losAfterCond && LogOpShown)
         Word(wdLogOp);

@@ -54,13 +54,14 @@ enum TWordKind : std::uint8_t {
     wkDateTimeEdit  // in-place date or time editor
 };
 
-// Numbers of a row's words (the words 6 to 8 do not exist).
+// Numbers of a row's words (the words 7 and 8 do not exist).
 enum : std::uint8_t {
     wdField = 1,
     wdOperator = 2,
     wdValue1 = 3,
     wdValue2 = 4,
     wdSeparator = 5,
+    wdTail = 6, // a predefined condition's text after its last value
     wdLogOp = 9,
     wdCount = 10
 };
@@ -148,7 +149,7 @@ struct ZV_EXPORT TRowPlaceInput {
     int ElemSpace = 0;
     QSize Button;
     QSize CheckBox;
-    // Widths of words 1 to 5 and 9; -1 for a missing word.
+    // Widths of words 1 to 6 and 9; -1 for a missing word.
     std::array<int, wdCount> WordWidth{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -239,10 +240,10 @@ public:
     // Expires when the row is freed (made when first asked for).
     std::weak_ptr<char> Liveness() const;
 
-    // Word Slot (1 to 5, 9); nullptr when the row has none. A const row hands out its words to
+    // Word Slot (1 to 6, 9); nullptr when the row has none. A const row hands out its words to
     // change, as a row of pointers to words would.
     TRowWord *Word(int Slot) const {
-        if (Slot >= wdValue1 && Slot <= wdSeparator)
+        if (Slot >= wdValue1 && Slot <= wdTail)
             return FValueWords[Slot - wdValue1].get();
         if (Slot == wdField || Slot == wdOperator) {
             const std::optional<TRowWord> &W = FFixedWords[Slot - wdField];
@@ -351,7 +352,7 @@ private:
     mutable std::unique_ptr<TRowWord> FLogOpWord;
     // The value words and the separator, each its own block: an application's OnElementCreate
     // handler is given a value word before the row takes it, and may keep it.
-    std::array<std::unique_ptr<TRowWord>, 3> FValueWords;
+    std::array<std::unique_ptr<TRowWord>, 4> FValueWords;
     std::unique_ptr<TRowView> FView;
     mutable QString FRowID;
     // The row took the identifier of its place, which is still to be made.

@@ -17,7 +17,8 @@ namespace zv {
 namespace {
 
 // The words a row may have, and those of them that open an editor.
-constexpr std::array WordSlots{wdField, wdOperator, wdValue1, wdValue2, wdSeparator, wdLogOp};
+constexpr std::array WordSlots{wdField,     wdOperator, wdValue1, wdValue2,
+                               wdSeparator, wdTail,     wdLogOp};
 constexpr std::array EditedSlots{wdField, wdOperator, wdValue1, wdValue2, wdLogOp};
 
 // Hides a control and frees it once control is back in the event loop: it may be inside one

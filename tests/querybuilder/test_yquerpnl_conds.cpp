@@ -320,6 +320,30 @@ TEST_F(TCondTest, PredefinedConditions) {
     EXPECT_EQ(C->DSCondition(), M.Model.NullCondition());
 }
 
+// A predefined condition's row reads its whole text, the text after its last value too.
+TEST_F(TCondTest, PredefinedConditionsReadTheirWholeText) {
+    const struct {
+        const char *Format;
+        const char *Row;
+    } Cases[] = {
+        {"Not shipped yet", "Not shipped yet"},
+        {"At most @", "At most _____"},
+        {"@ days", "_____ days"},
+        {"Shipped within @ days", "Shipped within _____ days"},
+        {"Qty from @ to @ units", "Qty from _____ to _____ units"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Format);
+        auto *Cond = new TDSCondition(&M.Model);
+        Cond->SetDisplayFormat(QString::fromUtf8(Case.Format));
+        Cond->SetSQLExpr(QStringLiteral("t.qty > 0"));
+        M.Model.Conditions()->Add(Cond);
+        Panel.ClearRows();
+        TCustomCond *Row = Panel.AddCustomCondition(Panel.Root(), Cond);
+        EXPECT_EQ(Row->RowText().simplified(), QString::fromUtf8(Case.Row));
+    }
+}
+
 // Dependent SQL lists over a real SQLite database, with hostile values.
 class TSQLListTest : public TCondTest {
 protected:

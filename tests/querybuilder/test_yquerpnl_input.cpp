@@ -733,4 +733,19 @@ TEST_F(TInputTest, AQueryListIsFetchedWhenItOpens) {
     M.Model.SetDatabaseInfo(nullptr);
 }
 
+// A predefined condition's text after its last value stands after that value's word.
+TEST_F(TInputTest, APredefinedConditionsTailFollowsItsValue) {
+    auto *Cond = new TDSCondition(&M.Model);
+    Cond->SetDisplayFormat(QStringLiteral("Shipped within @ days"));
+    Cond->SetSQLExpr(QStringLiteral("t.qty < @1"));
+    M.Model.Conditions()->Add(Cond);
+    TCustomCond *Row = Panel->AddCustomCondition(Root(), Cond);
+    QWidget *Value = WordAt(Row, wdValue1);
+    QWidget *Tail = WordAt(Row, wdTail);
+    ASSERT_NE(Value, nullptr);
+    ASSERT_NE(Tail, nullptr);
+    EXPECT_EQ(static_cast<TWordLabel *>(Tail)->Text(), QStringLiteral(" days"));
+    EXPECT_GT(Tail->x(), Value->geometry().right());
+}
+
 } // namespace
