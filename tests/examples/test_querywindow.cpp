@@ -205,6 +205,7 @@ TEST_F(QueryWindow, AModelEditKeepsTheQuery) {
     Window.findChild<QAction *>(QStringLiteral("actEditModel"))->trigger();
     TYQueryPanel *Panel = Window.Panel();
     ASSERT_EQ(Panel->Root()->RowCount(), 4);
+    EXPECT_EQ(Panel->QResult()->RFields()->Count(), 5);
     EXPECT_TRUE(Panel->Root()->GetRow(2)->Word(wdField)->Caption.endsWith(
         QStringLiteral("Product category")));
     EXPECT_EQ(Run(), Before);
