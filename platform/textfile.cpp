@@ -122,18 +122,61 @@ QString DecodeText(const QByteArray &Bytes) {
     return QString::fromUtf8(Bytes);
 }
 
-QString LoadTextFile(const QString &FileName) {
-    QFile File;
+namespace {
+
+void OpenForReading(QFile &File, const QString &FileName) {
     const int Handle = OpenRegularFile(FileName);
     if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(Handle);
         throw CannotOpen(FileName, File.errorString());
     }
+}
+
+QString DecodeFileText(const QByteArray &Bytes, const QString &FileName) {
     try {
-        return DecodeText(File.readAll());
+        return DecodeText(Bytes);
     } catch (Exception &E) {
         E.AddFact(QStringLiteral("File"), FileName);
         throw;
+    }
+}
+
+bool HasWideByteOrderMark(const QByteArray &Bytes) {
+    return Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF") ||
+           Bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+}
+
+} // namespace
+
+QString LoadTextFile(const QString &FileName) {
+    QFile File;
+    OpenForReading(File, FileName);
+    return DecodeFileText(File.readAll(), FileName);
+}
+
+void ReadTextLines(const QString &FileName, const std::function<bool(const QString &Line)> &Take) {
+    constexpr qint64 BlockSize = 64 * 1024;
+    QFile File;
+    OpenForReading(File, FileName);
+    QByteArray Pending = File.read(BlockSize);
+    if (HasWideByteOrderMark(Pending))
+        Pending += File.readAll();
+    for (bool AtEnd = File.atEnd();;) {
+        // Lines end at a line feed; a block cut after one holds no part of a character.
+        const qsizetype Cut = AtEnd ? Pending.size() : Pending.lastIndexOf('\n') + 1;
+        if (Cut > 0) {
+            const QStringList Lines = SplitListText(DecodeFileText(Pending.first(Cut), FileName));
+            Pending.remove(0, Cut);
+            for (const QString &Line : Lines)
+                if (!Take(Line))
+                    return;
+        }
+        if (AtEnd)
+            return;
+        const QByteArray Block = File.read(BlockSize);
+        // A read that fails ends the text as reading it whole would.
+        AtEnd = Block.isEmpty() || File.atEnd();
+        Pending += Block;
     }
 }
 

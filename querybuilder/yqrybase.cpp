@@ -1,5 +1,10 @@
 #include "querybuilder/yqrybase.h"
 
+#include "platform/strutils.h"
+#include "querybuilder/yquerpnl_qry.h"
+
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace zv {
@@ -56,8 +61,10 @@ void TYQueryItem::LoadContent(QStringList &) {}
 void TYQueryItem::SaveContent(const QStringList &) {}
 
 void TYQueryItem::Changed() {
-    if (FQueryBase)
-        FQueryBase->ItemChanged(this);
+    if (!FQueryBase)
+        return;
+    FHeaderEdited = true;
+    FQueryBase->ItemChanged(this);
 }
 
 TYQueryBase &TYQueryItem::CheckedBase() const {
@@ -67,14 +74,21 @@ TYQueryBase &TYQueryItem::CheckedBase() const {
 }
 
 bool TYQueryItem::TakeContent(QStringList &Strings) {
-    return CheckedBase().NeedContent(Strings);
+    TYQueryBase &Base = CheckedBase();
+    QScopedValueRollback<const TYQueryItem *> Concerned(Base.FContentItem, this);
+    return Base.NeedContent(Strings);
 }
 
 bool TYQueryItem::GiveContent(const QStringList &Strings) {
-    return CheckedBase().GiveContent(Strings);
+    TYQueryBase &Base = CheckedBase();
+    QScopedValueRollback<const TYQueryItem *> Concerned(Base.FContentItem, this);
+    return Base.GiveContent(Strings);
 }
 
 bool TYQueryItem::Load() {
+    TYQueryBase &Base = CheckedBase();
+    if (const int Index = Base.IndexOf(this); Index >= 0)
+        Base.SetItemIndex(Index);
     QStringList Strings;
     LoadContent(Strings);
     return GiveContent(Strings);
@@ -82,10 +96,31 @@ bool TYQueryItem::Load() {
 
 bool TYQueryItem::Save() {
     QStringList Strings;
-    const bool Taken = TakeContent(Strings);
-    if (Taken)
-        SaveContent(Strings);
-    return Taken;
+    if (!TakeContent(Strings))
+        return SaveOwnText();
+    SaveContent(Strings);
+    QString Name;
+    QStringList Lines;
+    ReadStoredHeader(Strings, Name, Lines);
+    if (!Name.isEmpty()) {
+        SetQueryName(Name);
+        SetDescription(ListText(Lines));
+    }
+    FHeaderEdited = false;
+    return true;
+}
+
+bool TYQueryItem::SaveOwnText() {
+    if (!FHeaderEdited)
+        return false;
+    QStringList Strings;
+    LoadContent(Strings);
+    if (Strings.isEmpty())
+        return false;
+    WriteStoredHeader(Strings, FQueryName, SplitListText(FDescription));
+    SaveContent(Strings);
+    FHeaderEdited = false;
+    return true;
 }
 
 // TYQueryBaseLink

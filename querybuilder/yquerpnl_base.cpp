@@ -41,14 +41,21 @@ void TYQPBaseLink::QueryListChanged(TQBOperation Operation, int) {
     }
 }
 
+bool TYQPBaseLink::ConcernsShown() const {
+    const TYQueryItem *Item = QueryBase()->ContentItem();
+    return !Item || Item == FShown;
+}
+
 bool TYQPBaseLink::GetQueryContent(QStringList &Strings) {
-    if (FLoadFailed)
+    if (FLoadFailed || !ConcernsShown())
         return false;
     FQueryPanel->SaveToStrings(Strings);
     return true;
 }
 
 bool TYQPBaseLink::PutQueryContent(const QStringList &Strings) {
+    if (!ConcernsShown())
+        return false;
     FQueryPanel->LoadFromStrings(Strings);
     SetShown(FShown, true);
     return true;
