@@ -304,6 +304,163 @@ TEST_P(FilterByKind, DatesCompareAsDates) {
               (QStringList{"Ann", "Bob"}));
 }
 
+// Words whose text holds the filter's wildcards, in one column and in columns whose names the
+// filter language would not read bare; every column holds the same word.
+class TWordsData {
+public:
+    static inline const QStringList Columns{"name", "e-mail", "2nd", "In", "null"};
+    static inline const QStringList Words{"Ann", "A*b", "ANN", "a%c", "abc", "a_c", "Abc"};
+
+    explicit TWordsData(TPeopleSource Source) {
+        if (Source == psMemory) {
+            auto Memory = std::make_unique<TMemDataSet>();
+            for (const QString &Column : Columns)
+                Memory->AddField(Column, ftString, 20);
+            for (const QString &Word : Words)
+                Memory->AppendRecord(QVariantList(Columns.size(), Word));
+            FDataSet = std::move(Memory);
+        } else {
+            QSqlDatabase Db = Source == psSQLite ? SqliteDatabase() : PostgresDatabase();
+            QSqlQuery Query(Db);
+            QStringList Defs;
+            for (const QString &Column : Columns)
+                Defs << '"' + Column + "\" VARCHAR(20)";
+            EXPECT_TRUE(Query.exec("CREATE TABLE words (" + Defs.join(", ") + ")"));
+            for (const QString &Word : Words) {
+                QStringList Values(Columns.size(), '\'' + Word + '\'');
+                EXPECT_TRUE(Query.exec("INSERT INTO words VALUES (" + Values.join(", ") + ")"));
+            }
+            auto Sql = std::make_unique<TSqlDataSet>();
+            Sql->SetConnectionName(Db.connectionName());
+            Sql->SetSQL("SELECT * FROM words");
+            FDataSet = std::move(Sql);
+        }
+        FDataSet->Open();
+    }
+    ~TWordsData() {
+        FDataSet.reset();
+        if (!FSqliteConnection.isEmpty())
+            QSqlDatabase::removeDatabase(FSqliteConnection);
+    }
+    TDataSet &DataSet() { return *FDataSet; }
+
+private:
+    QSqlDatabase SqliteDatabase() {
+        FSqliteConnection = QStringLiteral("words-sqlite");
+        QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", FSqliteConnection);
+        Db.setDatabaseName(FDir.filePath("words.db"));
+        EXPECT_TRUE(Db.open());
+        return Db;
+    }
+    static QSqlDatabase PostgresDatabase() {
+        static int Made = 0;
+        const QString Name = QStringLiteral("words%1").arg(++Made);
+        PgServer().CreateDatabase(Name);
+        return PgServer().Open(Name);
+    }
+
+    QTemporaryDir FDir;
+    QString FSqliteConnection;
+    std::unique_ptr<TDataSet> FDataSet;
+};
+
+class FilterWords : public ::testing::TestWithParam<std::tuple<TPeopleSource, TFilterSyntax>> {
+protected:
+    void SetUp() override {
+        Model.SetDataSet(&Words.DataSet());
+        Model.SetActive(true);
+        Model.SetFilterSyntax(std::get<1>(GetParam()));
+        Panel.SetDbStruct(&Model);
+        Panel.SetActive(true);
+        Provider.SetDataSet(&Words.DataSet());
+        Provider.SetQueryPanel(&Panel);
+    }
+    // The words the one condition keeps; a case-insensitive operator when Lower.
+    QStringList Kept(const QString &Column, const char *OpName, const QString &Value, bool Lower) {
+        Panel.ClearAll();
+        TDSOperator *Op = Model.OperatorByName(QLatin1String(OpName));
+        Op->SetCaseInsensative(Lower);
+        TSimpleCond *Cond =
+            Panel.AddCondition(Panel.Root(), Model.FieldByName(fnFieldExpr, Column));
+        Cond->SetOperator(Op);
+        Cond->SetValue(1, Value);
+        EXPECT_TRUE(Provider.ActivateFilter()) << Provider.FilterStr().toStdString();
+        Op->SetCaseInsensative(false);
+        QStringList Result;
+        TDataSet &Data = Words.DataSet();
+        for (Data.First(); !Data.Eof(); Data.Next())
+            Result << Data.FieldByName(Column).AsString();
+        Result.sort();
+        return Result;
+    }
+
+    TWordsData Words{std::get<0>(GetParam())};
+    TYDatasetStructure Model;
+    TYQueryPanel Panel;
+    TYFilterProvider Provider;
+};
+
+// The rows kept are those the same condition selects as SQL, letter case as the operator says.
+TEST_P(FilterWords, UserTextIsLiteralAndCaseFollowsTheOperator) {
+    const struct {
+        const char *Op;
+        const char *Value;
+        bool Lower;
+        QStringList Kept;
+    } Cases[] = {
+        {"Equal", "A*", false, {}},
+        {"Equal", "A*b", false, {"A*b"}},
+        {"NotEqual", "A*b", false, {"ANN", "Abc", "Ann", "a%c", "a_c", "abc"}},
+        {"StartsWith", "a%", false, {"a%c"}},
+        {"StartsWith", "a_", false, {"a_c"}},
+        {"StartsWith", "A*", false, {"A*b"}},
+        {"StartsWith", "a", false, {"a%c", "a_c", "abc"}},
+        {"StartsWith", "a", true, {"A*b", "ANN", "Abc", "Ann", "a%c", "a_c", "abc"}},
+        {"Contains", "%", false, {"a%c"}},
+        {"Contains", "*", false, {"A*b"}},
+        {"Contains", "N", false, {"ANN"}},
+        {"Contains", "n", true, {"ANN", "Ann"}},
+        {"NotContains", "b", false, {"ANN", "Ann", "a%c", "a_c"}},
+        {"Equal", "ann", true, {"ANN", "Ann"}},
+    };
+    for (const QString &Column : TWordsData::Columns)
+        for (const auto &C : Cases)
+            EXPECT_EQ(Kept(Column, C.Op, QString::fromUtf8(C.Value), C.Lower), C.Kept)
+                << Column.toStdString() << ' ' << C.Op << ' ' << C.Value << ' ' << C.Lower;
+}
+
+// Under AutoFilter a row waits for its value, and a filter that fails is reported.
+TEST_P(FilterWords, AutoFilterWaitsForAValueAndReportsFailures) {
+    Provider.SetAutoFilter(true);
+    TSimpleCond *Cond = Panel.AddCondition(Panel.Root(), Model.FieldByName(fnFieldExpr, "null"));
+    Cond->SetOperator(Model.OperatorByName("Equal"));
+    Panel.QueryChanged();
+    EXPECT_EQ(Words.DataSet().RecordCount(), TWordsData::Words.size());
+    Cond->SetValue(1, "Ann");
+    Panel.QueryChanged();
+    EXPECT_EQ(Words.DataSet().RecordCount(), 1);
+
+    QStringList Reported;
+    Provider.SetOnFilterError([&](TObject *, const QString &Message, bool &Handled) {
+        Reported << Message;
+        Handled = true;
+    });
+    Model.OperatorByName("Equal")->SetSQLExpr("@f === '@1'");
+    Panel.QueryChanged();
+    EXPECT_EQ(Reported.size(), 1);
+    EXPECT_EQ(Words.DataSet().RecordCount(), 1); // the former filter stays
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datasets, FilterWords,
+    ::testing::Combine(::testing::Values(psMemory, psSQLite, psPostgres),
+                       ::testing::Values(fsStandard, fsSQLLike)),
+    [](const auto &Info) {
+        static const char *const Sources[] = {"Memory", "SQLite", "PostgreSQL"};
+        return std::string(Sources[std::get<0>(Info.param)]) +
+               (std::get<1>(Info.param) == fsStandard ? "_Standard" : "_SQLLike");
+    });
+
 std::string KindName(const ::testing::TestParamInfo<FilterByKind::ParamType> &Info) {
     static const char *const Sources[] = {"Memory", "SQLite", "PostgreSQL"};
     return std::string(Sources[std::get<0>(Info.param)]) +
