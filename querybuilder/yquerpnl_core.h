@@ -485,9 +485,6 @@ private:
     bool FTableFilterMode = false;
     bool FSkipUnsetValues = false;
     bool FRowViewsMade = false; // a row has had a view: it may have editors
-    // While a build runs, its answer to whether the user's locale writes plain numbers as C
-    // does: asked once per build, as a system locale answers slowly.
-    std::optional<bool> *FPlainNumbers = nullptr;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;
