@@ -285,7 +285,7 @@ private:
     QStringList ReadTitles() {
         QStringList Titles = FPanel.DefTitles();
         if (AtLeast(FVersion, 2.2)) {
-            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, FLines);
+            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, TitlesFromFileLines(FLines));
         } else {
             const QStringList Old = TSectionReader(FLines).Read(QStringLiteral("Titles"));
             Titles = FPanel.Titles();
@@ -641,7 +641,7 @@ QStringList StoredTitles(const QStringList &Titles) {
         Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
     if (!Lines.isEmpty() && !Lines.last().isEmpty())
         Lines << QString();
-    return Lines;
+    return TitlesFileLines(std::move(Lines));
 }
 
 // The stored form, without touching the panel's state.
@@ -669,7 +669,7 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
 // Titles as a load reads them back from a stored form that holds them.
 QStringList ReadBackTitles(const TQueryPanelCore &Panel, const QStringList &Titles) {
     QStringList Result = Panel.DefTitles();
-    LoadTitlesFromStrings(Panel.DefTitles(), Result, StoredTitles(Titles));
+    LoadTitlesFromStrings(Panel.DefTitles(), Result, TitlesFromFileLines(StoredTitles(Titles)));
     return Result;
 }
 
