@@ -805,19 +805,13 @@ TSQLOptions IntToSQLOptions(int Value) {
     return Result;
 }
 
-void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList &Description) {
-    TSectionReader Reader(Lines);
-    const QStringList Main = Reader.ReadFirst(QStringLiteral("Main"));
-    const QString Stored = ListValue(Main, QStringLiteral("Version"));
-    const bool Escaped = !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
-    const auto Text = [Escaped](const QString &S) { return Escaped ? UnescapeStoredText(S) : S; };
-    QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
-    Description.clear();
-    for (const QString &Line : Reader.ReadFirst(QStringLiteral("Description")))
-        Description << Text(Line);
-}
-
 namespace {
+
+// Whether a form whose section "Main" holds these lines escapes its texts.
+bool EscapesTexts(const QStringList &Main) {
+    const QString Stored = ListValue(Main, QStringLiteral("Version"));
+    return !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
+}
 
 // The section name of a header line ("[Name]" after trimming); empty for other lines.
 QString SectionNameOf(const QString &Line) {
@@ -853,6 +847,17 @@ qsizetype SectionEnd(const QStringList &Lines, qsizetype Header) {
 
 } // namespace
 
+void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList &Description) {
+    TSectionReader Reader(Lines);
+    const QStringList Main = Reader.ReadFirst(QStringLiteral("Main"));
+    const bool Escaped = EscapesTexts(Main);
+    const auto Text = [Escaped](const QString &S) { return Escaped ? UnescapeStoredText(S) : S; };
+    QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
+    Description.clear();
+    for (const QString &Line : Reader.ReadFirst(QStringLiteral("Description")))
+        Description << Text(Line);
+}
+
 QStringList ReadStoredHeaderLines(const QString &Path) {
     QStringList Lines;
     bool Main = false, Description = false;
@@ -878,10 +883,7 @@ void WriteStoredHeader(QStringList &Lines, const QString &QueryName,
                        const QStringList &Description) {
     qsizetype Main = FindSection(Lines, QLatin1StringView("Main"));
     const bool Escaped =
-        Main >= 0 &&
-        IsEscapedForm(XStrToFloat(ListValue(Lines.mid(Main + 1, SectionEnd(Lines, Main) - Main - 1),
-                                            QStringLiteral("Version")),
-                                  1.1));
+        Main >= 0 && EscapesTexts(Lines.mid(Main + 1, SectionEnd(Lines, Main) - Main - 1));
     // Forms before escaping cannot hold a line break in a text: codes below 32 become blanks.
     const auto Text = [Escaped](const QString &S, bool BodyLine) {
         if (Escaped)
@@ -893,8 +895,8 @@ void WriteStoredHeader(QStringList &Lines, const QString &QueryName,
     };
     const QString NameLine = QStringLiteral("QueryName=") + Text(QueryName, false);
     if (Main < 0) {
-        Main = Lines.size();
-        Lines << QStringLiteral("[Main]") << QString();
+        Main = 0;
+        InsertLines(Lines, 0, {QStringLiteral("[Main]"), QString()});
     }
     const qsizetype MainEnd = SectionEnd(Lines, Main);
     const auto Named =
