@@ -54,10 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     QStringList Again;
     LoadTitlesFromStrings(DefTitlesArray(), Again, Titles);
     Check(Again == Titles);
-    // Written to a titles file and read back, every text comes back whole.
-    QStringList FromFile;
-    LoadTitlesFromStrings(DefTitlesArray(), FromFile, TitlesFromFileLines(TitlesFileLines(Titles)));
-    Check(FromFile == Titles);
+    // Read as a titles file, then written to one and read again, every text comes back whole.
+    QStringList Read;
+    LoadTitlesFromStrings(DefTitlesArray(), Read, TitlesFromFileLines(Source));
+    Check(Names(Read) == Shape);
+    QStringList Reread;
+    LoadTitlesFromStrings(DefTitlesArray(), Reread, TitlesFromFileLines(TitlesFileLines(Read)));
+    Check(Reread == Read);
 
     LoadOldTitlesFromStrings(Titles, Source);
     Check(Names(Titles) == Shape);
