@@ -565,7 +565,7 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     };
     const auto Hint = [this] { return Panel->HintLine()->text(); };
     EXPECT_EQ(Hint(), "To add/delete tables and links - right click on selected object and "
-                      "chose necessary operation");
+                      "choose necessary operation");
 
     MoveOver(Content, OnLine);
     EXPECT_EQ(Hint(), "Click on link line to select it");
@@ -577,7 +577,7 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     EXPECT_EQ(Panel->CurrentLink(), nullptr);
     MoveOver(Content, {200, 400});
     EXPECT_EQ(Hint(), "To add/delete tables and links - right click on selected object and "
-                      "chose necessary operation");
+                      "choose necessary operation");
 
     Panel->StartAddLink();
     MoveOver(Box(A)->FieldsLB()->viewport(), RowCenter(Box(A), "NAME"));
