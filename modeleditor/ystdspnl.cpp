@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -107,13 +108,24 @@ public:
 protected:
     void closeEvent(QCloseEvent *Event) override {
         Event->ignore();
+        Leave();
+    }
+    // Esc leaves full-screen mode as well.
+    void keyPressEvent(QKeyEvent *Event) override {
+        if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier)
+            Leave();
+        else
+            QWidget::keyPressEvent(Event);
+    }
+
+private:
+    void Leave() {
         Guarded([this] {
             if (FPanel)
                 FPanel->SetFullScreenMode(false);
         });
     }
 
-private:
     TYStructDesignPanel *FPanel;
 };
 

@@ -726,6 +726,10 @@ TEST_F(Surface, FullScreenAndBack) {
     ExpectBack(Form);
 
     Form = Enter();
+    QTest::keyClick(Box(A)->FieldsLB(), Qt::Key_Escape);
+    ExpectBack(Form);
+
+    Form = Enter();
     Panel->SetShowFullScreenButton(false);
     ExpectBack(Form);
     EXPECT_TRUE(Panel->FullScreenButtonFrame()->isHidden());
