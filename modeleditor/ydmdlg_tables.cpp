@@ -165,6 +165,7 @@ void T_dlgDataModelEditor::BuildTablesPage() {
     FDesignPanel->SetOnAddLinkFinish([this](TObject *, TLinkRep *) {
         QSignalBlocker Block(sbAddLink);
         sbAddLink->setChecked(false);
+        FillTableLinks();
         EnableTablesControls();
     });
 }
@@ -248,7 +249,7 @@ void T_dlgDataModelEditor::ShowTable() {
 
 void T_dlgDataModelEditor::EnableTablesControls() {
     const bool HasInfo = FInternalStructure && FInternalStructure->DatabaseInfo();
-    const bool Adding = FDesignPanel->AddLinkStage() != alsIdle;
+    const bool Adding = FDesignPanel->AddingLink();
     const bool HasLink = FDesignPanel->ActiveLink() != nullptr;
     const bool States[] = {HasInfo, FDesignPanel->ActiveTable() && !Adding,
                            HasInfo && FInternalStructure->TableCount() > 1, HasLink, HasLink};

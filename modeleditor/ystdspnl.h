@@ -104,6 +104,8 @@ public:
     TLinkRep *ActiveLink() const { return FActiveLink; }
     void SetActiveLink(TLinkRep *Value);
     TAddLinkStage AddLinkStage() const { return FAddLinkStage; }
+    // Whether the add-link interaction runs and is not ending (OnAddLinkFinish sees it ending).
+    bool AddingLink() const { return FAddLinkStage != alsIdle && !FFinishing; }
     // The model's database-information component; raises without a model or without one.
     TYDBInfo *DBInfo() const;
     bool FullScreenMode() const { return FFullScreenMode; }

@@ -6,11 +6,13 @@
 #include "datamodel/ydbstruc_widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zv;
@@ -149,4 +151,41 @@ TEST_F(EditorQuestions, RenamingAnOperatorAsksFirst) {
     SelectRow("lbOperators", 0);
     SelectRow("lbOperators", 1);
     EXPECT_TRUE(UI.Asked.isEmpty()) << "an unchanged name asks nothing";
+}
+
+TEST(EditorLinkTool, ANewLinkShowsAtOnce) {
+    TScriptedUIServices UI;
+    TMemoryDBInfo Info;
+    TYDBStructure Model;
+    Model.SetDatabaseInfo(&Info);
+    Info.FieldsOf[QStringLiteral("A")] = QStringList{"ID", "NAME"};
+    Info.FieldsOf[QStringLiteral("B")] = QStringList{"ID", "A_ID"};
+    AddTable(Model, QStringLiteral("A"), {12, 40, 110, 160});
+    AddTable(Model, QStringLiteral("B"), {300, 40, 110, 160});
+    T_dlgDataModelEditor Dialog;
+    Dialog.SetRegKeyPath(QString());
+    Dialog.Init(&Model);
+    Dialog.resize(900, 620);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    TYStructDesignPanel *Panel = Dialog.DesignPanel();
+    Panel->SetEditLinkRunner([](TYCustomDBStructure *, TDSLink *) { return true; });
+    const auto PressField = [](TTableRep *Box, const QString &Field) {
+        QListWidget *List = Box->FieldsLB();
+        const QPoint Pos =
+            List->visualItemRect(List->findItems(Field, Qt::MatchExactly)[0]).center();
+        SendMouse(List->viewport(), QEvent::MouseMove, Pos);
+        SendMouse(List->viewport(), QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(List->viewport(), QEvent::MouseButtonRelease, Pos, Qt::NoButton, Qt::LeftButton);
+    };
+    Click(&Dialog, "sbAddLink");
+    PressField(Panel->TablesRep().Items(0), QStringLiteral("ID"));
+    PressField(Panel->TablesRep().Items(1), QStringLiteral("A_ID"));
+    ASSERT_EQ(Model.LinkCount(), 1);
+    EXPECT_EQ(Panel->HintLine()->text(), "Click inside table to select it");
+    EXPECT_TRUE(Control<QToolButton>(&Dialog, "sbDelTable")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(&Dialog, "sbDelLink")->isEnabled());
+    EXPECT_EQ(RowTexts(Control<QListWidget>(&Dialog, "lbTableLinks")),
+              QStringList{Model.Links(0)->DisplayName()});
+    Dialog.done(QDialog::Rejected);
 }
