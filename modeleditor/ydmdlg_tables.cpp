@@ -305,7 +305,7 @@ void T_dlgDataModelEditor::AddTable() {
 
 void T_dlgDataModelEditor::AddGroupWithFields(TDSTable *Table) {
     auto *Group = new TDSFieldGroup(FInternalStructure);
-    Group->SetGroupName(Table->TableName());
+    Group->SetGroupName(UniqueGroupName(*FInternalStructure, TableEntityName(*Table)));
     FInternalStructure->FieldGroups()->Add(Group);
     FillGroupsCombo();
     QTreeWidgetItem *Node = NewGroupNode(Group);

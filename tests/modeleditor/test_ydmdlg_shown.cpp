@@ -3,6 +3,7 @@
 // Writes editor-entities-after-load.png beside the test program.
 #include "ydmdlgfixture.h"
 
+#include "common/sqlitedbinfo.h"
 #include "datamodel/ydbstruc_widgets.h"
 
 #include <QComboBox>
@@ -151,6 +152,45 @@ TEST_F(EditorQuestions, RenamingAnOperatorAsksFirst) {
     SelectRow("lbOperators", 0);
     SelectRow("lbOperators", 1);
     EXPECT_TRUE(UI.Asked.isEmpty()) << "an unchanged name asks nothing";
+}
+
+TEST_F(EditorQuestions, EntitiesKeepNamesApart) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    CreateDatabase(Dir.filePath("shop.db"),
+                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    TSqliteDBInfo Info;
+    Model.SetDatabaseInfo(&Info);
+    Info.Open(Dir.filePath("shop.db"));
+    Dialog.ShowStructure();
+    Dialog.DesignPanel()->SetAddTablesRunner(
+        [](TYDBInfo *, QStringList &Tables, QString &, TListPanelOptions &Options) {
+            Tables = QStringList{"Customers"};
+            Options.Include(lpoAutoAddFields);
+            return true;
+        });
+    Click(&Dialog, "sbAddTable");
+    const TDSFieldGroup *Second = Model.FieldGroups()->Items(Model.FieldGroups()->Count() - 1);
+    EXPECT_EQ(Second->GroupName(), "Customers_2");
+    ASSERT_GT(Second->Count(), 0);
+    EXPECT_EQ(Second->First()->Tables()->Items(0)->TableAlias(), "Customers_2");
+    Click(&Dialog, "sbAddEntity");
+    Click(&Dialog, "sbAddEntity");
+    EXPECT_EQ(Dialog.CurGrp()->GroupName(), "New Group 2");
+
+    // Renaming to a taken name, by the name edit or in the tree, is refused.
+    SelectNode(QStringLiteral("Customers_2"));
+    auto *Name = Control<QLineEdit>(&Dialog, "edEntName");
+    Name->clear();
+    QTest::keyClicks(Name, QStringLiteral("customers"));
+    SelectNode(QStringLiteral("Orders"));
+    NodeOf(Tree(), QStringLiteral("Orders"))->setText(0, QStringLiteral("New Group"));
+    EXPECT_EQ(UI.Messages, (QStringList{"Another entity has the name \"customers\".",
+                                        "Another entity has the name \"New Group\"."}));
+    EXPECT_EQ(Second->GroupName(), "Customers_2");
+    EXPECT_NE(NodeOf(Tree(), QStringLiteral("Customers_2")), nullptr);
+    EXPECT_NE(Model.FieldGroups()->FindByName(QStringLiteral("Orders")), nullptr);
+    EXPECT_EQ(Tree()->currentItem()->text(0), "Orders");
 }
 
 TEST(EditorLinkTool, ANewLinkShowsAtOnce) {
