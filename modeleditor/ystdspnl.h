@@ -54,6 +54,8 @@ public:
 
     TYStructDesignPanel *Panel() const { return FPanel; }
     QWidget *Content() const { return widget(); }
+    // The layer over the boxes on which the lines are painted.
+    QWidget *LinkLayer() const;
     // Grows the content so it holds Rect.
     void IncludeRect(const QRect &Rect);
     // Fits the content to the boxes (at least the visible area).
@@ -134,7 +136,7 @@ public:
     TLinkRep *FindLinkRepByDSLink(const TDSLink *DSLink) const;
     // Lays every box out in rows, in list order.
     void ArrangeTables();
-    // Sorts the boxes by position, then arranges them.
+    // Arranges the boxes in the order of LinkedOrder: by position, linked boxes together.
     void RearrangeTables();
     void InvalidateLinks();
     // A new box for the table, appended; its index (-1 while the surface is inactive).

@@ -120,6 +120,38 @@ std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes) {
     return Order;
 }
 
+std::vector<int> LinkedOrder(const std::vector<int> &Start,
+                             const std::vector<std::pair<int, int>> &Links) {
+    const std::size_t Count = Start.size();
+    std::vector<std::size_t> Rank(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        Rank[Start[i]] = i;
+    std::vector<std::vector<int>> Partners(Count);
+    for (const auto &[A, B] : Links) {
+        Partners[A].push_back(B);
+        Partners[B].push_back(A);
+    }
+    for (std::vector<int> &List : Partners)
+        std::sort(List.begin(), List.end(), [&](int A, int B) { return Rank[A] < Rank[B]; });
+    std::vector<int> Order;
+    Order.reserve(Count);
+    std::vector<bool> Placed(Count, false);
+    for (const int First : Start) {
+        if (Placed[First])
+            continue;
+        Placed[First] = true;
+        Order.push_back(First);
+        // The order itself is the queue of the breadth-first walk.
+        for (std::size_t Next = Order.size() - 1; Next < Order.size(); ++Next)
+            for (const int Partner : Partners[Order[Next]])
+                if (!Placed[Partner]) {
+                    Placed[Partner] = true;
+                    Order.push_back(Partner);
+                }
+    }
+    return Order;
+}
+
 TFacingEdge FacingEdge(int Left, int Width, int OtherLeft) {
     if (Left + Width < OtherLeft)
         return {Left + Width + 1, 1};

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -68,6 +69,13 @@ ZV_EXPORT QPoint PlaceNewBox(const std::vector<QRect> &Placed, QSize Size, int C
 // than the first one's height, else by left. The comparison is not consistent for every
 // layout, so a merge sort that never leaves its ranges applies it; ties keep their order.
 ZV_EXPORT std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes);
+
+// The order in which Arrange lays boxes out so that linked boxes come close: each group of
+// linked boxes is taken breadth first from its first box in Start (every box index once, e.g.
+// RearrangeOrder), a box's partners in Start's order; the groups follow Start's order too.
+// Links are pairs of box indexes.
+ZV_EXPORT std::vector<int> LinkedOrder(const std::vector<int> &Start,
+                                       const std::vector<std::pair<int, int>> &Links);
 
 // The x of the edge of a box (Left, Width) that faces another box starting at OtherLeft, and
 // the direction of the stubs out of it: +1 right, -1 left.

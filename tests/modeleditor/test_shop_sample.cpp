@@ -1,6 +1,7 @@
 // The shop sample: its database made from samples/shop.sql answers the boxes of its model
 // samples/shop.dbs; the surface, the link editor and the table chooser are drawn into PNG
-// files in the build folder (shop-surface.png, shop-link-editor.png, shop-chooser.png).
+// files in the build folder (shop-surface.png, shop-arranged.png, shop-link-editor.png,
+// shop-chooser.png).
 #include "common/sqlitedbinfo.h"
 #include "editorfixture.h"
 #include "modeleditor/YEditLnk.h"
@@ -125,4 +126,28 @@ TEST_F(ShopSample, DrawsTheSurfaceAndItsDialogs) {
     Chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Chooser));
     EXPECT_TRUE(Saved(&Chooser, "shop-chooser.png"));
+}
+
+TEST_F(ShopSample, ArrangedSurfaceShowsEveryLine) {
+    QWidget Host;
+    auto *Layout = new QVBoxLayout(&Host);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    auto *Panel = new TYStructDesignPanel(&Host);
+    Layout->addWidget(Panel);
+    Panel->SetShowActionHints(true);
+    Panel->SetDBStruct(&Model);
+    Host.resize(1040, 600);
+    Panel->Activate();
+    Host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
+    Panel->RearrangeTables();
+    QCoreApplication::processEvents();
+    const QImage Surface = Host.grab().toImage();
+    ASSERT_TRUE(Surface.save(PicturePath("shop-arranged.png")));
+    // Every line shows whole: its connecting line is drawn above any box it passes.
+    for (int i = 0; i < Panel->LinksRep().Count(); ++i) {
+        const QLine Connecting = Panel->LinksRep().Items(i)->Segments().at(1);
+        const QPoint Pixel = Panel->DesignArea()->Content()->mapTo(&Host, Connecting.center());
+        EXPECT_EQ(Surface.pixelColor(Pixel * Surface.devicePixelRatio()), QColor(Qt::black)) << i;
+    }
 }

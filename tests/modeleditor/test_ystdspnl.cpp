@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 #include "modeleditor/YEditLnk.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -597,6 +598,23 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     EXPECT_EQ(Panel->CurrentLink(), Line(0));
 }
 
+TEST_F(Surface, LinesLieAboveBoxesTheyPassOver) {
+    A = Table("A", {12, 40, 110, 160}, {"ID"});
+    TDSTable *C = Table("C", {160, 40, 110, 160}, {"ID"});
+    B = Table("B", {320, 40, 110, 160}, {"ID"});
+    AddLink(Model, A, B, {"fld:ID"}, {"fld:ID"});
+    Panel->Activate();
+    ASSERT_TRUE(Show());
+    SendMouse(Box(C)->TitleBar(), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Box(C)->TitleBar(), QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton, Qt::LeftButton);
+    const int Y = Line(0)->LinkNodes1().LinkNodes(0).Y;
+    ASSERT_EQ(Line(0)->LinkNodes2().LinkNodes(0).Y, Y);
+    const QPoint InsideC = Panel->DesignArea()->Content()->mapTo(&Host, QPoint(215, Y));
+    ASSERT_TRUE(Box(C)->geometry().contains(QPoint(215, Y)));
+    const QImage Picture = Host.grab().toImage();
+    EXPECT_EQ(Picture.pixelColor(InsideC * Picture.devicePixelRatio()), QColor(Qt::black));
+}
+
 TEST_F(Surface, ClickingALineSelectsIt) {
     TwoTables();
     TDSTable *C = Table("C", {12, 300, 110, 160}, {"ID"});
@@ -680,6 +698,20 @@ TEST_F(Surface, RearrangingSortsByRowsThenArranges) {
                      .arg(Box(i)->x())
                      .arg(Box(i)->y());
     EXPECT_EQ(Order, (QStringList{"B@12,10", "C@162,10", "A@12,190"}));
+}
+
+TEST_F(Surface, RearrangingPlacesLinkedBoxesTogether) {
+    TDSTable *Tables[] = {
+        Table("A", {12, 10, 110, 160}, {"ID"}), Table("B", {162, 10, 110, 160}, {"ID"}),
+        Table("C", {12, 190, 110, 160}, {"ID"}), Table("D", {162, 190, 110, 160}, {"ID"})};
+    AddLink(Model, Tables[3], Tables[0], {"fld:ID"}, {"fld:ID"});
+    Panel->resize(400, 500);
+    Panel->Activate();
+    Panel->RearrangeTables();
+    EXPECT_EQ(Box(Tables[0])->pos(), QPoint(12, 10));
+    EXPECT_EQ(Box(Tables[3])->pos(), QPoint(162, 10)) << "beside the box it is linked to";
+    EXPECT_EQ(Box(Tables[1])->pos(), QPoint(12, 190));
+    EXPECT_EQ(Box(Tables[2])->pos(), QPoint(162, 190));
 }
 
 // ---- full-screen mode ----

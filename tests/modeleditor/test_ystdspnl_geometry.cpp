@@ -120,6 +120,29 @@ TEST(RearrangeOrder, InconsistentComparisonKeepsEveryBox) {
     EXPECT_EQ(Order, All);
 }
 
+TEST(LinkedOrder, LinkedBoxesFollowEachOther) {
+    const struct {
+        const char *Name;
+        std::vector<int> Start;
+        std::vector<std::pair<int, int>> Links;
+        std::vector<int> Expected;
+    } Cases[] = {
+        {"no links: the start order", {2, 0, 1}, {}, {2, 0, 1}},
+        {"a box's partners follow it", {0, 1, 2, 3, 4}, {{0, 3}, {3, 1}}, {0, 3, 1, 2, 4}},
+        {"breadth first, partners in start order",
+         {0, 1, 2, 3, 4, 5},
+         {{5, 0}, {0, 4}, {4, 1}, {5, 2}},
+         {0, 4, 5, 1, 2, 3}},
+        {"a group starts at its first box in start order", {3, 2, 1, 0}, {{0, 1}}, {3, 2, 1, 0}},
+        {"cycles and repeated links place a box once",
+         {0, 1, 2},
+         {{0, 1}, {1, 2}, {2, 0}, {1, 0}},
+         {0, 1, 2}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(LinkedOrder(Case.Start, Case.Links), Case.Expected) << Case.Name;
+}
+
 TEST(FacingEdge, StubsPointAtTheOtherBox) {
     struct TCase {
         int Left, Width, OtherLeft, X, Sign;
