@@ -271,7 +271,7 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     cbQuotedField = AddCheck(gbDataAttrParams, DataForm, "cbQuotedField",
                              QStringLiteral("Quote field name in SQL"));
     Form->addRow(gbDataAttrParams);
-    gbVirtAttrParams = new QGroupBox(QStringLiteral("Virtual attrubute parameters"), General);
+    gbVirtAttrParams = new QGroupBox(QStringLiteral("Virtual attribute parameters"), General);
     gbVirtAttrParams->setObjectName(QStringLiteral("gbVirtAttrParams"));
     auto *VirtLayout = new QVBoxLayout(gbVirtAttrParams);
     VirtLayout->addWidget(new QLabel(QStringLiteral("Expression"), gbVirtAttrParams));
@@ -365,7 +365,7 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     Sql->setLayout(new QVBoxLayout);
     auto *SqlLabel = new QLabel(
         QStringLiteral("Enter SQL statement to get the list of available values for this "
-                       "field. (First column of result set - values; second colum - captions)."),
+                       "field. (First column of result set - values; second column - captions)."),
         Sql);
     SqlLabel->setWordWrap(true);
     Sql->layout()->addWidget(SqlLabel);
