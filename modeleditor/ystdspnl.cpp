@@ -436,8 +436,12 @@ void TYStructDesignPanel::ArrangeNewTableRep(TTableRep *TableRep) {
 
 void TYStructDesignPanel::RearrangeTables() {
     QHash<const TTableRep *, int> Index;
-    for (int i = 0; i < FTablesRep.Count(); ++i)
+    std::vector<QSize> Sizes;
+    Sizes.reserve(FTablesRep.Count());
+    for (int i = 0; i < FTablesRep.Count(); ++i) {
         Index.insert(FTablesRep.Items(i), i);
+        Sizes.push_back(FTablesRep.Items(i)->size());
+    }
     std::vector<std::pair<int, int>> Links;
     Links.reserve(FLinksRep.Count());
     for (int i = 0; i < FLinksRep.Count(); ++i) {
@@ -447,14 +451,19 @@ void TYStructDesignPanel::RearrangeTables() {
         if (Box1 != Index.end() && Box2 != Index.end())
             Links.emplace_back(*Box1, *Box2);
     }
-    const std::vector<int> Order = LinkedOrder(RearrangeOrder(BoxRects()), Links);
+    const std::vector<int> Start = RearrangeOrder(BoxRects());
+    const std::vector<QPoint> Places =
+        ArrangeLinkedBoxes(Sizes, Start, Links, ClientWidth(), FArrange);
     std::vector<TTableRep *> Boxes;
-    Boxes.reserve(Order.size());
-    for (int i : Order)
+    Boxes.reserve(Places.size());
+    for (int i : LinkedOrder(Start, Links)) {
+        FTablesRep.Items(i)->PlaceAt(Places[i]);
         Boxes.push_back(FTablesRep.Items(i));
+    }
     for (int i = 0; i < FTablesRep.Count(); ++i)
         FTablesRep.SetItem(i, Boxes[i]);
-    ArrangeTables();
+    if (FDesignArea)
+        FDesignArea->UpdateContentSize();
 }
 
 void TYStructDesignPanel::InvalidateLinks() {

@@ -136,7 +136,8 @@ public:
     TLinkRep *FindLinkRepByDSLink(const TDSLink *DSLink) const;
     // Lays every box out in rows, in list order.
     void ArrangeTables();
-    // Arranges the boxes in the order of LinkedOrder: by position, linked boxes together.
+    // Arranges the boxes by ArrangeLinkedBoxes, starting from their order by position; the list
+    // takes the order of LinkedOrder.
     void RearrangeTables();
     void InvalidateLinks();
     // A new box for the table, appended; its index (-1 while the surface is inactive).

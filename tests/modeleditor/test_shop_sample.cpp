@@ -128,7 +128,7 @@ TEST_F(ShopSample, DrawsTheSurfaceAndItsDialogs) {
     EXPECT_TRUE(Saved(&Chooser, "shop-chooser.png"));
 }
 
-TEST_F(ShopSample, ArrangedSurfaceShowsEveryLine) {
+TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
     QWidget Host;
     auto *Layout = new QVBoxLayout(&Host);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -142,12 +142,27 @@ TEST_F(ShopSample, ArrangedSurfaceShowsEveryLine) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
     Panel->RearrangeTables();
     QCoreApplication::processEvents();
-    const QImage Surface = Host.grab().toImage();
-    ASSERT_TRUE(Surface.save(PicturePath("shop-arranged.png")));
-    // Every line shows whole: its connecting line is drawn above any box it passes.
+    ASSERT_TRUE(Host.grab().save(PicturePath("shop-arranged.png")));
+    // Every point of every line lies outside the boxes the line does not join.
+    const auto Crosses = [](const TLinkRep *Line, const QRect &Box) {
+        for (const QLine &Segment : Line->Segments()) {
+            const int Steps = std::max({std::abs(Segment.dx()), std::abs(Segment.dy()), 1});
+            for (int Step = 0; Step <= Steps; ++Step)
+                if (Box.contains(Segment.p1() + (Segment.p2() - Segment.p1()) * Step / Steps))
+                    return true;
+        }
+        return false;
+    };
+    QStringList Crossings;
+    const TTableRepList &Boxes = Panel->TablesRep();
     for (int i = 0; i < Panel->LinksRep().Count(); ++i) {
-        const QLine Connecting = Panel->LinksRep().Items(i)->Segments().at(1);
-        const QPoint Pixel = Panel->DesignArea()->Content()->mapTo(&Host, Connecting.center());
-        EXPECT_EQ(Surface.pixelColor(Pixel * Surface.devicePixelRatio()), QColor(Qt::black)) << i;
+        const TLinkRep *Line = Panel->LinksRep().Items(i);
+        for (int j = 0; j < Boxes.Count(); ++j) {
+            const TTableRep *Box = Boxes.Items(j);
+            if (Box != Line->TableRep1() && Box != Line->TableRep2() &&
+                Crosses(Line, Box->geometry()))
+                Crossings << Line->DSLink()->DisplayName() + " / " + Box->Title();
+        }
     }
+    EXPECT_EQ(Crossings, QStringList());
 }

@@ -143,6 +143,48 @@ TEST(LinkedOrder, LinkedBoxesFollowEachOther) {
         EXPECT_EQ(LinkedOrder(Case.Start, Case.Links), Case.Expected) << Case.Name;
 }
 
+TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
+    const QSize Box(110, 160);
+    const QSize Wide(150, 160);
+    const struct {
+        const char *Name;
+        std::vector<QSize> Sizes;
+        std::vector<int> Start;
+        std::vector<std::pair<int, int>> Links;
+        int ClientWidth;
+        std::vector<QPoint> Expected;
+    } Cases[] = {
+        {"no links: rows in start order",
+         {Box, Box, Box},
+         {2, 0, 1},
+         {},
+         400,
+         {{162, 10}, {12, 190}, {12, 10}}},
+        {"a column per link distance, as wide as its widest box; an unlinked box below",
+         {Box, Box, Wide, Box, Box},
+         {0, 1, 2, 3, 4},
+         {{0, 1}, {2, 0}, {2, 3}},
+         1000,
+         {{12, 10}, {162, 10}, {162, 190}, {352, 10}, {12, 370}}},
+        {"groups side by side while they fit",
+         {Box, Box, Box, Box},
+         {0, 1, 2, 3},
+         {{0, 1}, {2, 3}},
+         1000,
+         {{12, 10}, {162, 10}, {312, 10}, {462, 10}}},
+        {"a group that does not fit starts a new row",
+         {Box, Box, Box, Box},
+         {0, 1, 2, 3},
+         {{0, 1}, {2, 3}},
+         500,
+         {{12, 10}, {162, 10}, {12, 190}, {162, 190}}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, Case.ClientWidth),
+                  Case.Expected)
+            << Case.Name;
+}
+
 TEST(FacingEdge, StubsPointAtTheOtherBox) {
     struct TCase {
         int Left, Width, OtherLeft, X, Sign;
