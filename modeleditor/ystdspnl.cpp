@@ -616,14 +616,16 @@ void TYStructDesignPanel::MouseMoved(QPoint Pos) {
     case alsIdle:
         break;
     }
-    if (FLinksRep.IsOverSomeLink(Pos.x(), Pos.y(), FCurrentLink)) {
+    // A box takes the clicks on it, also where a line passes over it.
+    const bool OverTable = FTablesRep.IsOverSomeTable(Pos.x(), Pos.y());
+    FCurrentLink = nullptr;
+    if (!OverTable && FLinksRep.IsOverSomeLink(Pos.x(), Pos.y(), FCurrentLink)) {
         FDesignArea->Content()->setCursor(Qt::PointingHandCursor);
         SetHint(QStringLiteral("SelectLinkHint"));
         return;
     }
     FDesignArea->Content()->unsetCursor();
-    SetHint(FTablesRep.IsOverSomeTable(Pos.x(), Pos.y()) ? QStringLiteral("SelectTableHint")
-                                                         : QStringLiteral("IdleHint"));
+    SetHint(OverTable ? QStringLiteral("SelectTableHint") : QStringLiteral("IdleHint"));
 }
 
 void TYStructDesignPanel::AreaClicked(QPoint Pos) {

@@ -613,6 +613,13 @@ TEST_F(Surface, LinesLieAboveBoxesTheyPassOver) {
     ASSERT_TRUE(Box(C)->geometry().contains(QPoint(215, Y)));
     const QImage Picture = Host.grab().toImage();
     EXPECT_EQ(Picture.pixelColor(InsideC * Picture.devicePixelRatio()), QColor(Qt::black));
+    // There the box takes the click, and the hint says so.
+    Panel->SetShowActionHints(true);
+    SendMouse(
+        Box(C)->FieldsLB()->viewport(), QEvent::MouseMove,
+        Box(C)->FieldsLB()->viewport()->mapFrom(Panel->DesignArea()->Content(), QPoint(215, Y)));
+    EXPECT_EQ(Panel->CurrentLink(), nullptr);
+    EXPECT_EQ(Panel->HintLine()->text(), "Click inside table to select it");
 }
 
 TEST_F(Surface, ClickingALineSelectsIt) {
