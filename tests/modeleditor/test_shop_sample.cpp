@@ -3,10 +3,10 @@
 // files in the build folder (shop-surface.png, shop-arranged.png, shop-link-editor.png,
 // shop-chooser.png).
 #include "common/sqlitedbinfo.h"
-#include "editorfixture.h"
 #include "modeleditor/YEditLnk.h"
 #include "modeleditor/YListPnl.h"
 #include "modeleditor/ystdspnl.h"
+#include "ydmdlgfixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -129,20 +129,17 @@ TEST_F(ShopSample, DrawsTheSurfaceAndItsDialogs) {
 }
 
 TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
-    QWidget Host;
-    auto *Layout = new QVBoxLayout(&Host);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    auto *Panel = new TYStructDesignPanel(&Host);
-    Layout->addWidget(Panel);
-    Panel->SetShowActionHints(true);
-    Panel->SetDBStruct(&Model);
-    Host.resize(1040, 600);
-    Panel->Activate();
-    Host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
-    Panel->RearrangeTables();
+    TScriptedUIServices UI;
+    T_dlgDataModelEditor Dialog;
+    Dialog.SetRegKeyPath(QString());
+    Dialog.Init(&Model);
+    Dialog.resize(1100, 700);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    Click(&Dialog, "sbRearrangeTables");
     QCoreApplication::processEvents();
-    ASSERT_TRUE(Host.grab().save(PicturePath("shop-arranged.png")));
+    ASSERT_TRUE(Dialog.grab().save(PicturePath("shop-arranged.png")));
+    const TYStructDesignPanel *Panel = Dialog.DesignPanel();
     // Every point of every line lies outside the boxes the line does not join.
     const auto Crosses = [](const TLinkRep *Line, const QRect &Box) {
         for (const QLine &Segment : Line->Segments()) {
@@ -165,4 +162,5 @@ TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
         }
     }
     EXPECT_EQ(Crossings, QStringList());
+    Dialog.done(QDialog::Rejected);
 }
