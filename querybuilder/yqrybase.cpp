@@ -87,8 +87,12 @@ bool TYQueryItem::GiveContent(const QStringList &Strings) {
 
 bool TYQueryItem::Load() {
     TYQueryBase &Base = CheckedBase();
-    if (const int Index = Base.IndexOf(this); Index >= 0)
+    if (const int Index = Base.IndexOf(this); Index >= 0 && Index != Base.ItemIndex()) {
         Base.SetItemIndex(Index);
+        // Told of it, the links load it as they load any query that becomes current.
+        if (!Base.FBaseUpdating)
+            return Base.Shown(this);
+    }
     QStringList Strings;
     LoadContent(Strings);
     return GiveContent(Strings);
@@ -144,6 +148,10 @@ void TYQueryBaseLink::QueryChanged(int) {}
 void TYQueryBaseLink::QueryIndexChanged() {}
 
 void TYQueryBaseLink::QueryListChanged(TQBOperation, int) {}
+
+bool TYQueryBaseLink::ShowsQuery(const TYQueryItem *) const {
+    return false;
+}
 
 bool TYQueryBaseLink::GetQueryContent(QStringList &) {
     return false;
@@ -313,6 +321,11 @@ void TYQueryBase::ListChanged(TQBOperation Operation, int Index) {
 
 void TYQueryBase::QueryChanged(int Index) {
     NotifyLinks([=](TYQueryBaseLink &Link) { Link.QueryChanged(Index); });
+}
+
+bool TYQueryBase::Shown(const TYQueryItem *Item) const {
+    return std::any_of(FLinks.begin(), FLinks.end(),
+                       [Item](const TYQueryBaseLink *Link) { return Link->ShowsQuery(Item); });
 }
 
 bool TYQueryBase::NeedContent(QStringList &Strings) {

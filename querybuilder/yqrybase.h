@@ -53,8 +53,9 @@ public:
     // concerned (the store's ContentItem); code 1 without a store.
     bool TakeContent(QStringList &Strings);
     bool GiveContent(const QStringList &Strings);
-    // Makes the item the store's current query (observers follow), then loads the content and
-    // hands it to the links; true when one took it.
+    // Makes the item the store's current query, which its observers then load: true when one
+    // shows it. An item that is current already, or made current while the store fills (its
+    // observers not told), loads its content and hands it to the links: true when one took it.
     bool Load();
     // Stores the text a link supplies for this item (a panel supplies only the query it shows),
     // and takes the query name and description that text holds. Without a supplier, a name or
@@ -95,6 +96,8 @@ public:
     // Content requests: true when this link supplied or took the text.
     virtual bool GetQueryContent(QStringList &Strings);
     virtual bool PutQueryContent(const QStringList &Strings);
+    // Whether the link shows Item's content, loaded; none does here.
+    virtual bool ShowsQuery(const TYQueryItem *Item) const;
 
 private:
     friend class TYQueryBase;
@@ -150,6 +153,8 @@ public:
     // Content requests go to the links in order until one answers true, also while updating.
     bool NeedContent(QStringList &Strings);
     bool GiveContent(const QStringList &Strings);
+    // Whether a link shows Item's content.
+    bool Shown(const TYQueryItem *Item) const;
     // During a content request made by an item, that item; nullptr otherwise.
     const TYQueryItem *ContentItem() const { return FContentItem; }
 

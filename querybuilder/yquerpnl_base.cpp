@@ -46,6 +46,10 @@ bool TYQPBaseLink::ConcernsShown() const {
     return !Item || Item == FShown;
 }
 
+bool TYQPBaseLink::ShowsQuery(const TYQueryItem *Item) const {
+    return Item == FShown && !FLoadFailed;
+}
+
 bool TYQPBaseLink::GetQueryContent(QStringList &Strings) {
     if (FLoadFailed || !ConcernsShown())
         return false;

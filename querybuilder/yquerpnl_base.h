@@ -28,6 +28,7 @@ public:
     void QueryListChanged(TQBOperation Operation, int Index) override;
     bool GetQueryContent(QStringList &Strings) override;
     bool PutQueryContent(const QStringList &Strings) override;
+    bool ShowsQuery(const TYQueryItem *Item) const override;
 
 private:
     // A request that names no item, or names the one the panel shows.

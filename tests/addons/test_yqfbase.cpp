@@ -443,4 +443,9 @@ TEST_F(TStoreViewsTest, AFileWithoutANameIsListedByItsFileName) {
     ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "chosen");
     EXPECT_TRUE(Store.CurrentQuery()->Save());
     EXPECT_EQ(File("plain.v2.qry"), Stored("plain", "P")); // no folder stored as a name
+
+    SaveTextLines(Dir + "plain.v2.qry", Stored(QString(), "P"));
+    Store.SetItemIndex(0);
+    EXPECT_TRUE(Store.Queries(2)->Load());
+    ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "loaded");
 }

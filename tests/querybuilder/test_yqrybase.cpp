@@ -93,7 +93,7 @@ TEST_F(TQueryBaseTest, NotificationOrder) {
          {"a", "b"},
          true,
          [](TMemStore &S) { S.Queries(1)->Load(); },
-         {"BeforeScroll", "L:index(1)", "AfterScroll", "L:put"}},
+         {"BeforeScroll", "L:index(1)", "AfterScroll"}},
     };
     for (auto &Case : Cases) {
         TMemStore Store(Log, Case.Names);
