@@ -753,7 +753,7 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
     Table->SetTableAlias(Attribute(Element, "ALIAS"));
     Table->SetDatabaseName(Attribute(Element, "DB"));
     Table->SetTableHints(Attribute(Element, "HINTS"));
-    AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(Table->TableAlias()); });
+    AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(*Table); });
     FModel.AddTableRef(Table.get());
     Table.release();
 }
@@ -858,6 +858,7 @@ void TXmlModelReader::ReadEditor(TDSField &Field, const TXmlElement &Element) {
 } // namespace
 
 void SaveDMToXml(const TYCustomDBStructure &Model, QStringList &Strings) {
+    CheckTableAliases(Model);
     QString Text;
     TXmlModelWriter(Model, Text).Write();
     Strings = SplitListText(Text);

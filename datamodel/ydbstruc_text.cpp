@@ -376,6 +376,8 @@ private:
     }
     void ReadAll();
     int ReadCount(const TSectionBody &Main, QStringView Key) const;
+    // Raises when the text states Count objects that only versions from Since on read.
+    void CheckCountRead(QStringView Key, int Count, double Since) const;
     void ReadMain();
     static QString OperatorName(const QString &Name);
     void ReadOperators();
@@ -502,6 +504,18 @@ void TYCustomDBStructure::TTextReader::ReadMain() {
     FGroupCount = ReadCount(Main, u"FieldGroups");
     FOperatCount = ReadCount(Main, u"OperatCount");
     FCondCount = ReadCount(Main, u"CondCount");
+    // Counts of sections the version's layout does not read: the text is of a newer layout
+    // than its Version line says, and reading it as the older one would lose every object.
+    CheckCountRead(u"OperatCount", FOperatCount, 2.01);
+    CheckCountRead(u"TableCount", FTableCount, 1.4);
+    CheckCountRead(u"FieldCount", FFieldCount, 2.0);
+}
+
+void TYCustomDBStructure::TTextReader::CheckCountRead(QStringView Key, int Count,
+                                                      double Since) const {
+    if (Count > 0 && Before(Since))
+        throw EYDBStructError(0, SDBSECountNotRead(),
+                              {QString::number(FVersion), Key.toString(), Count});
 }
 
 // Older texts call Equal "EqualTo".
@@ -581,7 +595,7 @@ void TYCustomDBStructure::TTextReader::IndexTables() {
     for (int i = 0; i < FModel.TableCount(); ++i) {
         TDSTable *Table = FModel.Tables()->Items(i);
         FSection = FLinkTexts[static_cast<std::size_t>(i)].Section;
-        FUnique.AddTableAlias(Table->TableAlias());
+        FUnique.AddTableAlias(*Table);
         FAliases.try_emplace(Table->TableAlias(), Table);
         FTableNames.try_emplace(Table->TableName(), Table);
     }
@@ -979,6 +993,7 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
 // TYCustomDBStructure
 
 void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
+    CheckTableAliases(*this);
     WriteMain(Out, *this);
     for (int i = 0; i < OperatCount(); ++i)
         WriteOperator(Out, i + 1, *Operators(i));
