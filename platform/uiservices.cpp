@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace zv {
 
@@ -76,9 +77,32 @@ QString TUIServices::OpenFileName(QWidget *Parent, const QString &Caption, const
     return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter, SelectedFilter);
 }
 
+namespace {
+// FileName with the first "*.suffix" pattern of Filter ("Queries (*.qry)") when its name has
+// none; as it is when it has one or the filter names none ("All files (*)").
+QString WithFilterSuffix(const QString &FileName, const QString &Filter) {
+    if (QFileInfo(FileName).fileName().contains(u'.'))
+        return FileName;
+    // The first "*.suffix" among the filter's patterns, which follow its last "(".
+    static const QRegularExpression Pattern(QStringLiteral("\\*\\.([^\\s*?;()]+)"));
+    const QRegularExpressionMatch Match =
+        Pattern.match(Filter, std::max<qsizetype>(Filter.lastIndexOf(u'('), 0));
+    return Match.hasMatch() ? FileName + u'.' + Match.captured(1) : FileName;
+}
+
+} // namespace
+
+// A name without suffix gets the chosen filter's first one, so the file is listed again.
 QString TUIServices::SaveFileName(QWidget *Parent, const QString &Caption, const QString &Dir,
                                   const QString &Filter, QString *SelectedFilter) {
-    return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter, SelectedFilter);
+    QString Selected = SelectedFilter ? *SelectedFilter : QString();
+    const QString Name = QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter, &Selected);
+    if (SelectedFilter)
+        *SelectedFilter = Selected;
+    if (Name.isEmpty())
+        return Name;
+    return WithFilterSuffix(Name, Selected.isEmpty() ? Filter.section(QStringLiteral(";;"), 0, 0)
+                                                     : Selected);
 }
 
 // The cursor and the desktop exist only in a GUI application; a console program (a tool, a

@@ -2,8 +2,11 @@
 #include "platform/uiservices.h"
 #include "testutil.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,36 @@ TEST(UIServices, GuardedHandsUnknownExceptionsToTheHandler) {
     const TServicesGuard Services(&Fake);
     Guarded([] { throw 42; });
     EXPECT_EQ(Fake.Shown, QStringLiteral("Unknown exception"));
+}
+
+// Every caller of the save chooser gets a name that the chosen filter lists again.
+TEST(UIServices, SaveChooserAddsTheChosenFiltersSuffix) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Filters = QStringLiteral("Queries (*.qry);;Exports (*.xml *.htm);;All files (*)");
+    const struct {
+        const char *Typed;
+        const char *Filter;
+        const char *Result;
+    } Cases[] = {
+        {"notshipped", "Queries (*.qry)", "notshipped.qry"},
+        {"report", "Exports (*.xml *.htm)", "report.xml"},
+        {"kept.txt", "Queries (*.qry)", "kept.txt"},
+        {"plain", "All files (*)", "plain"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Typed);
+        QTimer::singleShot(0, [&] {
+            auto *Dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->selectNameFilter(QString::fromUtf8(Case.Filter));
+            Dialog->selectFile(Dir.filePath(QString::fromUtf8(Case.Typed)));
+            static_cast<QDialog *>(Dialog)->accept();
+        });
+        QString Selected;
+        EXPECT_EQ(UIServices().SaveFileName(nullptr, QStringLiteral("Save"), Dir.path(), Filters,
+                                            &Selected),
+                  Dir.filePath(QString::fromUtf8(Case.Result)));
+        EXPECT_EQ(Selected, QString::fromUtf8(Case.Filter));
+    }
 }
