@@ -55,6 +55,10 @@ void TdbExpressInfo::TablesByDatabase(QStringList &List) {
     List << UsableConnection().TableNames();
 }
 
+void TdbExpressInfo::LinksByDatabase(QStringList &List) {
+    List << UsableConnection().Links();
+}
+
 void TdbExpressInfo::FieldsByTable(const QString &TableName, TDBFieldList &FieldList) {
     const TFieldDefs Defs = UsableConnection().FieldDefs(TableName);
     FieldList.Clear();
@@ -77,6 +81,10 @@ void TdbExpressInfo::GetSQLValues(const QString &SQL, QStringList &AValues, QStr
 bool TdbExpressInfo::GetConnected() const {
     CheckConnection();
     return FConnection->Connected();
+}
+
+QString TdbExpressInfo::DriverName() const {
+    return FConnection ? FConnection->DriverName() : QString();
 }
 
 void dbexpinf::Register() {}

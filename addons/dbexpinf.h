@@ -4,6 +4,7 @@
 // (TSQLConnection, platform/db.h): one database, the connection's.
 
 #include "datamodel/ydbinfo.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/db.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ public:
 
 // Without a connection every request but the database names raises EYDBInfoError. A closed
 // connection shows the not-connected message, and the request then opens it.
-class ZV_EXPORT TdbExpressInfo : public TYDBInfo {
+class ZV_EXPORT TdbExpressInfo : public TYDBInfo, public TDBEngineInfo {
     Q_OBJECT
 public:
     explicit TdbExpressInfo(QObject *AOwner = nullptr);
@@ -28,6 +29,8 @@ public:
     void SetSQLConnection(TSQLConnection *Value);
 
     void Notification(QObject *AComponent, TOperation Operation) override;
+    // The connection's driver; empty without a connection.
+    QString DriverName() const override;
 
 protected:
     // Raises EYDBInfoError "Connection property is not specified" without a connection.
@@ -36,6 +39,8 @@ protected:
     // Clears List: there is no choice of database.
     void AvailableDatabases(QStringList &List) override;
     void TablesByDatabase(QStringList &List) override;
+    // The foreign keys the database declares.
+    void LinksByDatabase(QStringList &List) override;
     // Failures pass to the caller.
     void FieldsByTable(const QString &TableName, TDBFieldList &FieldList) override;
     // Raises without a connection; any other failure leaves the lists as read so far. Shows

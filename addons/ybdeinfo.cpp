@@ -41,6 +41,10 @@ void TYBDEInfo::TablesByDatabase(QStringList &List) {
     List << FSession->OpenDatabase(CurrentDBName()).TableNames();
 }
 
+void TYBDEInfo::LinksByDatabase(QStringList &List) {
+    List << FSession->OpenDatabase(CurrentDBName()).Links();
+}
+
 void TYBDEInfo::FieldsByTable(const QString &TableName, TDBFieldList &FieldList) {
     TDatabase &Database = FSession->OpenDatabase(CurrentDBName());
     TFieldDefs Defs;
@@ -68,6 +72,10 @@ void TYBDEInfo::GetSQLValues(const QString &SQL, QStringList &Values, QStringLis
 bool TYBDEInfo::GetConnected() const {
     const TDatabase *Database = FSession->FindDatabase(FDatabaseName);
     return !Database || Database->Connected();
+}
+
+QString TYBDEInfo::DriverName() const {
+    return FSession->AliasDriverName(CurrentDBName());
 }
 
 void ybdeinfo::Register() {}

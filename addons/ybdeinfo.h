@@ -4,13 +4,14 @@
 // the aliases, tables and fields come from the alias's database, value lists from a query on it.
 
 #include "datamodel/ydbinfo.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/db.h"
 
 namespace zv {
 
 // The pattern names the table by database and table. Neither engine here reads it; models
 // that span databases show it.
-class ZV_EXPORT TYBDEInfo : public TYDBInfo {
+class ZV_EXPORT TYBDEInfo : public TYDBInfo, public TDBEngineInfo {
     Q_OBJECT
 public:
     explicit TYBDEInfo(QObject *AOwner = nullptr);
@@ -25,10 +26,14 @@ public:
     void LoadInfo(QStringList &Info) override;
     // "DatabaseName=<alias>", after what the base adds. Alias parameters are never saved.
     void SaveInfo(QStringList &Info) override;
+    // The driver of the current database's alias.
+    QString DriverName() const override;
 
 protected:
     void AvailableDatabases(QStringList &List) override;
     void TablesByDatabase(QStringList &List) override;
+    // The foreign keys the database declares.
+    void LinksByDatabase(QStringList &List) override;
     // Retries with ".dbf" appended, as desktop tables were found; the second failure raises.
     // ftUnknown is reported as ftString.
     void FieldsByTable(const QString &TableName, TDBFieldList &FieldList) override;

@@ -1,5 +1,6 @@
 // The model built from its database information, and the scans of SQL expressions.
 #include "ydbstruc.h"
+#include "ydbstruc_engine.h"
 
 #include "ZVConsts.h"
 #include "platform/strutils.h"
@@ -18,16 +19,20 @@ bool IsWord(const TYToken &Token) {
     return Words.Contains(Token.TokType);
 }
 
+const QString SQLiteDriver = QStringLiteral("QSQLITE");
+const QString PostgresDriver = QStringLiteral("QPSQL");
+
 // A data field for a column as the database reports it; the type is checked, as the report
 // may come from outside.
 std::unique_ptr<TDSField> NewDatabaseField(TYCustomDBStructure *Model, TDSTable *Table,
-                                           const TDBFieldInfo &Column, std::int32_t ID) {
+                                           const TDBFieldInfo &Column, std::int32_t ID,
+                                           const QString &Driver) {
     auto Field = std::make_unique<TDSField>(Model);
     Field->SetID(ID);
     Field->SetFieldName(Column.FieldName);
     Field->SetDisplayName(Column.FieldName);
     Field->Tables()->Add(Table);
-    Field->SetQuoted(!IsIdentifier(Column.FieldName));
+    Field->SetQuoted(!IsIdentifier(Column.FieldName) || EngineFoldsName(Driver, Column.FieldName));
     Field->SetFieldType(FieldTypeFromOrdinal(Column.FieldType));
     Field->SetFieldSize(Column.FieldSize);
     // Used in results and conditions (the defaults), whatever the type.
@@ -36,6 +41,57 @@ std::unique_ptr<TDSField> NewDatabaseField(TYCustomDBStructure *Model, TDSTable 
 }
 
 } // namespace
+
+QString EngineDriverName(const TYDBInfo *Info) {
+    const auto *Engine = dynamic_cast<const TDBEngineInfo *>(Info);
+    return Engine ? Engine->DriverName() : QString();
+}
+
+bool EngineFoldsName(const QString &Driver, const QString &Name) {
+    return Driver == PostgresDriver &&
+           std::any_of(Name.begin(), Name.end(), [](QChar C) { return C >= u'A' && C <= u'Z'; });
+}
+
+void SetEngineBooleans(TSQLFormats &Formats, const QString &Driver) {
+    if (Driver != SQLiteDriver)
+        return;
+    Formats.SetTrueValue(QStringLiteral("1"));
+    Formats.SetFalseValue(QStringLiteral("0"));
+    Formats.SetQuoteBool(false);
+}
+
+namespace {
+
+// Whether another table of the model has Table's alias. The lookup finds the first table of an
+// alias, so only a table that is not the last one (a table just added is) needs a walk.
+bool AliasTakenByOther(const TYCustomDBStructure &Model, const TDSTable &Table) {
+    const TDSTable *First = Model.TableByName(tnTableAlias, Table.TableAlias());
+    if (First != &Table)
+        return First != nullptr;
+    const TSimpleDSTableList &Tables = *Model.Tables();
+    return Tables.Items(Tables.Count() - 1) != &Table &&
+           std::any_of(Tables.begin(), Tables.end(), [&Table](const TDSTable *Other) {
+               return Other && Other != &Table &&
+                      SameTextAscii(Other->TableAlias(), Table.TableAlias());
+           });
+}
+
+} // namespace
+
+void MakeTableAliasUnique(TDSTable &Table) {
+    const TYCustomDBStructure *Model = Table.DBStruct();
+    if (!Model || !AliasTakenByOther(*Model, Table))
+        return;
+    // No candidate can be the table's own alias, so the first table of that alias is another.
+    const QString Alias = Table.TableAlias();
+    for (int n = 2;; ++n) {
+        const QString Candidate = Alias + QStringLiteral("_%1").arg(n);
+        if (!Model->TableByName(tnTableAlias, Candidate)) {
+            Table.SetTableAlias(Candidate);
+            return;
+        }
+    }
+}
 
 // Only "word.something" counts: a "." after a number ("1.5"), after a string or a quote, or at
 // either end of the text names no table.
@@ -77,11 +133,17 @@ void TYCustomDBStructure::RetriveDataModelInfo() {
         throw EYDBStructError(dbseDbInfoNotSpecified, SDBSEDbInfoNotSpecified());
     TYDBInfo &Info = *FDBInfo;
     ClearStructure();
+    const QString Driver = EngineDriverName(&Info);
+    SetEngineBooleans(*FSQLFormats, Driver);
 
     QStringList TableNames;
     Info.GetTableNames(TableNames);
-    for (const QString &Name : TableNames)
-        AddTable(Name, Name);
+    for (const QString &Name : TableNames) {
+        TDSTable *Table = Tables()->Items(AddTable(Name, Name));
+        if (EngineFoldsName(Driver, Name))
+            Table->SetQuoted(true);
+        MakeTableAliasUnique(*Table);
+    }
     QStringList LinkLines;
     Info.GetLinkList(LinkLines);
     LoadLinksFromStrings(LinkLines);
@@ -96,7 +158,7 @@ void TYCustomDBStructure::RetriveDataModelInfo() {
             const TDBFieldInfo *Column = Columns.GetItem(i);
             if (!Column)
                 continue;
-            auto Field = NewDatabaseField(this, Table, *Column, ++LastID);
+            auto Field = NewDatabaseField(this, Table, *Column, ++LastID, Driver);
             Fields()->Add(Field.get());
             Group->Add(Field.release());
         }

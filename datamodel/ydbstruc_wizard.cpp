@@ -1,11 +1,13 @@
 // The host side of the model wizard library: loading, the ten callbacks, the run.
 #include "datamodel/ZVConsts.h"
 #include "datamodel/ydbstruc.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/uiservices.h"
 
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPointer>
+#include <QSet>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -150,6 +152,47 @@ public:
     TWizardRun &operator=(const TWizardRun &) = delete;
 };
 
+// A table by database and name, and a data field by its table and column name.
+QString TableKey(const TDSTable &Table) {
+    return Table.DatabaseName() + u'\n' + Table.TableName();
+}
+
+const TDSTable *DataFieldTable(const TDSField &Field) {
+    return Field.FieldKind() == yfkData && Field.Tables()->Count() > 0 ? Field.Tables()->Items(0)
+                                                                       : nullptr;
+}
+
+QString FieldKey(const TDSTable &Table, const TDSField &Field) {
+    return TableKey(Table) + u'\n' + Field.FieldName();
+}
+
+// The tables and data fields of a model, so that those a wizard run adds can be told.
+QSet<QString> ModelNames(const TYCustomDBStructure &Model) {
+    QSet<QString> Names;
+    for (const TDSTable *Table : *Model.Tables())
+        Names.insert(TableKey(*Table));
+    for (const TDSField *Field : *Model.Fields())
+        if (const TDSTable *Table = DataFieldTable(*Field))
+            Names.insert(FieldKey(*Table, *Field));
+    return Names;
+}
+
+// The wizard reads the database through callbacks, which say nothing of its engine: the host
+// applies the engine's rules to what the run added, as the model-from-database path does.
+void FollowEngine(TYCustomDBStructure &Model, const QSet<QString> &Before) {
+    const QString Driver = EngineDriverName(Model.DatabaseInfo());
+    SetEngineBooleans(*Model.SQLFormats(), Driver);
+    for (TDSTable *Table : *Model.Tables())
+        if (!Before.contains(TableKey(*Table)) && EngineFoldsName(Driver, Table->TableName()))
+            Table->SetQuoted(true);
+    for (TDSField *Field : *Model.Fields()) {
+        const TDSTable *Table = DataFieldTable(*Field);
+        if (Table && !Before.contains(FieldKey(*Table, *Field)) &&
+            EngineFoldsName(Driver, Field->FieldName()))
+            Field->SetQuoted(true);
+    }
+}
+
 template <class T> T Resolve(QLibrary &Library, const char *Name) {
     auto Function = reinterpret_cast<T>(Library.resolve(Name));
     if (!Function) {
@@ -203,6 +246,7 @@ bool TYCustomDBStructure::RunModelforge() {
     Init(WizGetStructureText, WizSetStructureText, WizGetDatabaseNames, WizGetCurrentDbName,
          WizSetCurrentDbName, WizGetTableNames, WizGetFields, WizGetLinks, WizGetConnected,
          WizFreeText);
+    const QSet<QString> Before = ModelNames(*this);
     bool Result = false;
     try {
         Result = RunWizard() != 0;
@@ -213,7 +257,10 @@ bool TYCustomDBStructure::RunModelforge() {
     }
     Done();
     Library.unload();
-    return Result && !WizardFailure;
+    Result = Result && !WizardFailure;
+    if (Result)
+        FollowEngine(*this, Before);
+    return Result;
 }
 
 } // namespace zv

@@ -86,8 +86,9 @@ int StrToValueKind(const QString &Name) {
     return OrdinalOf(ValueKindNames, Name);
 }
 
+// Values are held locale-free: a serial number written with "." reads the same everywhere.
 QString ZvDateTimeToStr(TDateTime Value) {
-    return FloatToStrUser(Value);
+    return FloatToStrGeneral(Value);
 }
 
 TDateTime ZvStrToDateTime(const QString &Text) {

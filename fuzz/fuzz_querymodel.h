@@ -14,6 +14,7 @@ namespace zv {
 
 inline std::unique_ptr<TYDBStructure> MakeFuzzModel() {
     auto Model = std::make_unique<TYDBStructure>();
+    Model->AddTable(QStringLiteral("t"), QStringLiteral("t"));
     const int InQuery = Model->AddOperator(QStringLiteral("InQuery"), QStringLiteral("in query"),
                                            QStringLiteral("@f in (@1)"), QString(), {});
     Model->Operators(InQuery)->SetValueKind(vkSubQuery);
@@ -52,10 +53,12 @@ template <class TFill> int FuzzPanelFill(const std::uint8_t *Data, std::size_t S
     Panel.SetDbStruct(Model.get());
     Panel.SetActive(true);
     const QStringList Before = StoredForm(Panel);
+    const QString MainBefore = Panel.MainTableName();
     try {
         Fill(Panel, Lines);
     } catch (const Exception &) {
-        if (StoredForm(Panel) != Before || !Panel.Active() || Panel.State() != stIdle)
+        if (StoredForm(Panel) != Before || Panel.MainTableName() != MainBefore || !Panel.Active() ||
+            Panel.State() != stIdle)
             __builtin_trap();
         return 0;
     }

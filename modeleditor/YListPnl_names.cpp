@@ -35,26 +35,6 @@ QStringList MemoItems(const QString &Text) {
     return Items;
 }
 
-void MakeTableAliasUnique(TDSTable &Table) {
-    const TYCustomDBStructure *Model = Table.DBStruct();
-    if (!Model)
-        return;
-    const QString Alias = Table.TableAlias();
-    const auto Other = [&](const TDSTable *Found) { return Found && Found != &Table; };
-    if (std::none_of(Model->Tables()->begin(), Model->Tables()->end(), [&](const TDSTable *T) {
-            return Other(T) && SameTextAscii(T->TableAlias(), Alias);
-        }))
-        return;
-    // No candidate can be the table's own alias, so the first table of that alias is another.
-    for (int n = 2;; ++n) {
-        const QString Candidate = Alias + QStringLiteral("_%1").arg(n);
-        if (!Model->TableByName(1, Candidate)) {
-            Table.SetTableAlias(Candidate);
-            return;
-        }
-    }
-}
-
 QString ExceptionMessage(const std::exception &E) {
     const auto *Own = dynamic_cast<const Exception *>(&E);
     return Own ? Own->Message() : QString::fromUtf8(E.what());

@@ -11,8 +11,6 @@
 
 namespace zv {
 
-class TDSTable;
-
 // Name order of the editor's sorted lists, the same on every machine: ASCII case ignored,
 // then code points. Negative, 0 or positive.
 ZV_EXPORT int CompareNames(const QString &A, const QString &B);
@@ -23,10 +21,6 @@ ZV_EXPORT int SortedInsertIndex(const QStringList &Sorted, const QString &Name);
 
 // The items of a typed list: one per line, trimmed; blank lines are no items.
 ZV_EXPORT QStringList MemoItems(const QString &Text);
-
-// Gives the table an alias no other table of its model has (ASCII case ignored) by appending
-// "_2", "_3", ...: the model text joins tables by alias, so two equal aliases would merge.
-ZV_EXPORT void MakeTableAliasUnique(TDSTable &Table);
 
 // The message of an exception: the system's own text, else what().
 ZV_EXPORT QString ExceptionMessage(const std::exception &E);

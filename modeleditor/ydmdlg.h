@@ -184,7 +184,7 @@ public:
     // A node for a new field under the selected group (or the selected field's group), made
     // the selection.
     void AddFieldNode(TDSField *Field);
-    // Where new fields go: the current group, else the root group.
+    // Where new fields go: the group whose node they go under (NewFieldGroup).
     TDSFieldGroup &TargetGroup() const;
     // Drag and drop in the tree (see DropNode); false when refused.
     bool FieldsDrop(QTreeWidgetItem *Dragged, QTreeWidgetItem *Target);

@@ -396,7 +396,9 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     BindButton(btAddFieldOperator, &T_dlgDataModelEditor::AddFieldOperators);
     BindButton(btDeleteFieldOperator, &T_dlgDataModelEditor::DeleteFieldOperator);
     BindButton(btDeleteAllFieldOperators, &T_dlgDataModelEditor::DelAllFieldOperators);
-    connect(tvEntities, &QTreeWidget::currentItemChanged, this,
+    // The selection, not the current node: a tree gaining the focus makes a node current
+    // without selecting it, and the click that follows then only selects.
+    connect(tvEntities, &QTreeWidget::itemSelectionChanged, this,
             [this] { Guarded([&] { ShowField(); }); });
     connect(tvEntities, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *Node) { Guarded([&] { FieldNodeRenamed(Node); }); });
@@ -596,9 +598,7 @@ void T_dlgDataModelEditor::ShowEditorKindPanels() {
 void T_dlgDataModelEditor::ShowField() {
     btAddFieldOperator->setEnabled(false);
     SaveField();
-    QTreeWidgetItem *Node = tvEntities->currentItem();
-    if (Node && !Node->isSelected() && tvEntities->selectedItems().isEmpty())
-        Node = nullptr;
+    QTreeWidgetItem *Node = SelectedNode(tvEntities);
     if (TDSField *Field = FieldTreeField(Node)) {
         pnlFieldsButtons->show();
         FCurFld = Field;
@@ -652,7 +652,7 @@ void T_dlgDataModelEditor::ShowField() {
 }
 
 void T_dlgDataModelEditor::EnableFieldsControls() {
-    QTreeWidgetItem *Node = tvEntities->currentItem();
+    QTreeWidgetItem *Node = SelectedNode(tvEntities);
     const bool FieldNode = FieldTreeField(Node) != nullptr;
     const bool GroupNode = FieldTreeGroup(Node) != nullptr;
     const bool CanAdd = FInternalStructure && FInternalStructure->DatabaseInfo();
@@ -712,7 +712,7 @@ void T_dlgDataModelEditor::AddVirtualField() {
 }
 
 TDSFieldGroup &T_dlgDataModelEditor::TargetGroup() const {
-    return FCurGrp ? *FCurGrp : *FInternalStructure->RootGroup();
+    return *NewFieldGroup(*FInternalStructure, tvEntities);
 }
 
 void T_dlgDataModelEditor::DeleteField() {
@@ -728,11 +728,19 @@ void T_dlgDataModelEditor::DeleteField() {
 }
 
 void T_dlgDataModelEditor::DeleteFieldGroup() {
-    QTreeWidgetItem *Node = tvEntities->currentItem();
+    QTreeWidgetItem *Node = SelectedNode(tvEntities);
     TDSFieldGroup *Group = FieldTreeGroup(Node);
     if (!Group)
         return;
-    if (Ask(QStringLiteral("Delete group?")) != idYes)
+    const int Count = Group->Count();
+    const QString Question =
+        Count == 0
+            ? QStringLiteral("Delete entity \"%1\"? It has no attributes.").arg(Group->GroupName())
+            : QStringLiteral("Delete entity \"%1\" and its %2 %3?")
+                  .arg(Group->GroupName())
+                  .arg(Count)
+                  .arg(Count == 1 ? QStringLiteral("attribute") : QStringLiteral("attributes"));
+    if (Ask(Question) != idYes)
         return;
     FCurFld = nullptr;
     if (FCurGrp == Group)
@@ -756,7 +764,7 @@ void T_dlgDataModelEditor::AddFieldGroup() {
 }
 
 void T_dlgDataModelEditor::OrderAttributes() {
-    QTreeWidgetItem *Node = tvEntities->currentItem();
+    QTreeWidgetItem *Node = SelectedNode(tvEntities);
     if (!FieldTreeGroup(Node))
         return;
     SaveField();
@@ -826,7 +834,7 @@ void T_dlgDataModelEditor::FieldNodeRenamed(QTreeWidgetItem *Node) {
 }
 
 bool T_dlgDataModelEditor::EntitiesKey(int Key, Qt::KeyboardModifiers Modifiers) {
-    QTreeWidgetItem *Node = tvEntities->currentItem();
+    QTreeWidgetItem *Node = SelectedNode(tvEntities);
     const bool CanAdd = FInternalStructure->DatabaseInfo() != nullptr;
     switch (FieldTreeKeyAction(Key, Modifiers, Node)) {
     case fkaNone:

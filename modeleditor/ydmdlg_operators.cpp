@@ -36,6 +36,11 @@ void ShowType(QComboBox *Combo, TFieldType Type) {
     Combo->setCurrentIndex(Combo->findText(FldTypeToStr(Type)));
 }
 
+// Stored queries name their operators, so a new name or a deletion is asked for first.
+QString StoredQueriesNote(const QString &Name) {
+    return QStringLiteral("Stored queries that use \"%1\" will no longer find it.").arg(Name);
+}
+
 } // namespace
 
 QComboBox *MakeTypeCombo(QWidget *Parent, const char *Name) {
@@ -121,7 +126,17 @@ void T_dlgDataModelEditor::BuildOperatorsPage() {
 void T_dlgDataModelEditor::SaveOperator() {
     if (!FCurOp)
         return;
-    FCurOp->SetName(edOpName->text());
+    if (const QString Old = FCurOp->Name(); edOpName->text() != Old) {
+        if (Ask(QStringLiteral("Rename operator \"%1\" to \"%2\"? ").arg(Old, edOpName->text()) +
+                StoredQueriesNote(Old)) == idYes) {
+            FCurOp->SetName(edOpName->text());
+        } else {
+            edOpName->setText(Old);
+            for (int Row = 0; Row < FInternalStructure->OperatCount(); ++Row)
+                if (FInternalStructure->Operators(Row) == FCurOp && Row < lbOperators->count())
+                    lbOperators->item(Row)->setText(Old);
+        }
+    }
     FCurOp->SetDisplayName(edOpDisplayName->text());
     FCurOp->SetSQLExpr(edOpSQLExpr->text());
     FCurOp->SetValFormat(edValFormat->text());
@@ -190,7 +205,9 @@ void T_dlgDataModelEditor::DeleteOperator() {
     const int Row = lbOperators->currentRow();
     if (Row < 0)
         return;
-    if (Ask(QStringLiteral("Delete operator?")) != idYes)
+    const QString Name = FInternalStructure->Operators(Row)->Name();
+    if (Ask(QStringLiteral("Delete operator \"%1\"? ").arg(Name) + StoredQueriesNote(Name)) !=
+        idYes)
         return;
     FCurOp = nullptr;
     FInternalStructure->DelOperator(Row);

@@ -140,13 +140,25 @@ int NodeAfterGroupedFields(const QTreeWidget *Tree) {
     return -1;
 }
 
-QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field) {
-    QTreeWidgetItem *Selected = Tree->currentItem();
-    QTreeWidgetItem *Parent = nullptr;
+QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree) {
+    QTreeWidgetItem *Node = Tree->currentItem();
+    return Node && Node->isSelected() ? Node : nullptr;
+}
+
+QTreeWidgetItem *NewFieldParent(const QTreeWidget *Tree) {
+    QTreeWidgetItem *Selected = SelectedNode(Tree);
     if (FieldTreeGroup(Selected))
-        Parent = Selected;
-    else if (FieldTreeField(Selected))
-        Parent = Selected->parent();
+        return Selected;
+    return FieldTreeField(Selected) ? Selected->parent() : nullptr;
+}
+
+TDSFieldGroup *NewFieldGroup(const TYCustomDBStructure &Model, const QTreeWidget *Tree) {
+    TDSFieldGroup *Group = FieldTreeGroup(NewFieldParent(Tree));
+    return Group ? Group : Model.RootGroup();
+}
+
+QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field) {
+    QTreeWidgetItem *Parent = NewFieldParent(Tree);
     QTreeWidgetItem *Node = NewFieldNode(Field);
     const QSignalBlocker Block(Tree);
     if (Parent)

@@ -30,8 +30,17 @@ ZV_EXPORT QTreeWidgetItem *NodeAfterDeletion(const QTreeWidget *Tree, int Index)
 // tree's end; -1 otherwise. New group nodes go there (else first, or last for a table's group).
 ZV_EXPORT int NodeAfterGroupedFields(const QTreeWidget *Tree);
 
-// Adds a node for a new field and returns it: under the selected group node, beside the
-// selected field node, at the top level (the root group's place) when nothing is selected.
+// The node the page shows: the current node when it is selected, none otherwise (a tree that
+// gains the focus makes a node current without selecting it).
+ZV_EXPORT QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree);
+// The group node new fields go under: the selected group node or the selected field node's
+// parent; none (the root group's top level) otherwise.
+ZV_EXPORT QTreeWidgetItem *NewFieldParent(const QTreeWidget *Tree);
+// The group new fields join, so that they are stored where their nodes show them: the group of
+// NewFieldParent, else the root group.
+ZV_EXPORT TDSFieldGroup *NewFieldGroup(const TYCustomDBStructure &Model, const QTreeWidget *Tree);
+// Adds a node for a new field under NewFieldParent (at the end of the top level for none) and
+// returns it.
 ZV_EXPORT QTreeWidgetItem *AddFieldNode(QTreeWidget *Tree, TDSField *Field);
 // Adds a node for a new group where new groups go (NodeAfterGroupedFields, else first).
 ZV_EXPORT QTreeWidgetItem *AddGroupNode(QTreeWidget *Tree, TDSFieldGroup *Group);

@@ -4,6 +4,7 @@
 
 #include "YEditLnk.h"
 #include "datamodel/ZVConsts.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/strutils.h"
 #include "platform/uiservices.h"
 
@@ -235,11 +236,13 @@ void TYStructDesignPanel::Activate() {
     FDesignArea->hide();
     static_cast<QBoxLayout *>(layout())->insertWidget(0, FDesignArea, 1);
 
+    // The button has a strip of its own above the boxes, so it covers none of them.
     FMaxPanel = new QFrame(this);
     FMaxPanel->setObjectName(QStringLiteral("MaxPanel"));
     FMaxPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    FMaxPanel->setGeometry(1, 1, 24, 24);
+    FMaxPanel->setFixedSize(24, 24);
     FMaxPanel->hide();
+    static_cast<QBoxLayout *>(layout())->insertWidget(0, FMaxPanel, 0, Qt::AlignLeft);
     FMaxButton = new QToolButton(FMaxPanel);
     FMaxButton->setObjectName(QStringLiteral("MaxButton"));
     FMaxButton->setAutoRaise(true);

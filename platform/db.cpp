@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace zv {
 
@@ -188,6 +191,22 @@ const char PostgresFields[] =
     " ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
     " LEFT JOIN pg_catalog.pg_type t ON t.oid = a.atttypid" ZV_PG_REACHABLE
     " AND c.relname = ? ORDER BY a.attnum";
+// A key's rows: table, key number, referenced table, column, referenced column. A key that
+// names no referenced column refers to the primary key, column by column.
+const char SQLiteLinks[] =
+    "SELECT m.name, f.id, f.\"table\", f.\"from\", coalesce(f.\"to\", (SELECT p.name FROM "
+    "pragma_table_info(f.\"table\", 'main') p WHERE p.pk = f.seq + 1)) FROM main.sqlite_master m"
+    " JOIN pragma_foreign_key_list(m.name, 'main') f WHERE m.type = 'table'"
+    " AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY m.name, f.id, f.seq";
+const char PostgresLinks[] =
+    "SELECT c.relname, k.oid, r.relname, a.attname, b.attname" ZV_PG_RELATIONS
+    " JOIN pg_catalog.pg_constraint k ON k.conrelid = c.oid AND k.contype = 'f'"
+    " JOIN pg_catalog.pg_class r ON r.oid = k.confrelid"
+    " CROSS JOIN LATERAL unnest(k.conkey, k.confkey) WITH ORDINALITY AS p(col, ref, pos)"
+    " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = p.col"
+    " JOIN pg_catalog.pg_attribute b ON b.attrelid = r.oid AND b.attnum = p.ref" ZV_PG_REACHABLE
+    " AND pg_catalog.pg_table_is_visible(r.oid)"
+    " ORDER BY c.relname COLLATE \"C\", k.conname COLLATE \"C\", k.oid, p.pos";
 #undef ZV_PG_RELATIONS
 #undef ZV_PG_REACHABLE
 
@@ -224,12 +243,21 @@ QSqlQuery RunCatalogue(const QSqlDatabase &Db, const char *SQL, const QString *N
 
 } // namespace
 
-QStringList CatalogueTables(const QSqlDatabase &Db) {
-    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteTables
-                      : IsDriver(Db, PostgresDriver) ? PostgresTables
-                                                     : nullptr;
-    if (!SQL)
+namespace {
+
+// The engine's catalogue statement of the two; other engines have no catalogue here.
+const char *CatalogueSQL(const QSqlDatabase &Db, const char *SQLite, const char *Postgres) {
+    if (IsDriver(Db, SQLiteDriver))
+        return SQLite;
+    if (!IsDriver(Db, PostgresDriver))
         NoCatalogue(Db);
+    return Postgres;
+}
+
+} // namespace
+
+QStringList CatalogueTables(const QSqlDatabase &Db) {
+    const char *SQL = CatalogueSQL(Db, SQLiteTables, PostgresTables);
     QSqlQuery Query = RunCatalogue(Db, SQL, nullptr);
     QStringList Names;
     while (Query.next())
@@ -238,11 +266,7 @@ QStringList CatalogueTables(const QSqlDatabase &Db) {
 }
 
 TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
-    const char *SQL = IsDriver(Db, SQLiteDriver)     ? SQLiteFields
-                      : IsDriver(Db, PostgresDriver) ? PostgresFields
-                                                     : nullptr;
-    if (!SQL)
-        NoCatalogue(Db);
+    const char *SQL = CatalogueSQL(Db, SQLiteFields, PostgresFields);
     bool Found = false;
     TFieldDefs Fields;
     if (SQL != SQLiteFields || !IsSQLiteSystemName(TableName)) {
@@ -259,6 +283,48 @@ TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName) {
     if (!Found)
         throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(TableName));
     return Fields;
+}
+
+namespace {
+
+// Whether a link line carries the names as they are: the line splits at the first ":", its
+// head at the first "-", and each comparison at its sign.
+bool FitsLinkLine(const QString &Table, const QString &Referenced, const QStringList &Columns) {
+    static const QRegularExpression Sign(QStringLiteral("[=<>!]"));
+    return !Table.contains(u'-') && !Table.contains(u':') && !Referenced.contains(u':') &&
+           std::none_of(Columns.begin(), Columns.end(),
+                        [](const QString &Name) { return Name.contains(Sign); });
+}
+
+} // namespace
+
+QStringList CatalogueLinks(const QSqlDatabase &Db) {
+    const char *SQL = CatalogueSQL(Db, SQLiteLinks, PostgresLinks);
+    QSqlQuery Query = RunCatalogue(Db, SQL, nullptr);
+    QStringList Lines;
+    QString Table, Referenced;
+    QVariant Key;
+    QStringList Columns, Comparisons;
+    const auto Flush = [&] {
+        if (!Comparisons.isEmpty() && FitsLinkLine(Table, Referenced, Columns))
+            Lines << Table + u'-' + Referenced + u':' + CommaText(Comparisons);
+        Columns.clear();
+        Comparisons.clear();
+    };
+    while (Query.next()) {
+        if (Query.value(0).toString() != Table || Query.value(1) != Key) {
+            Flush();
+            Table = Query.value(0).toString();
+            Key = Query.value(1);
+            Referenced = Query.value(2).toString();
+        }
+        const QString Column = Query.value(3).toString();
+        const QString RefColumn = Query.value(4).toString();
+        Columns << Column << RefColumn;
+        Comparisons << Column + u'=' + RefColumn;
+    }
+    Flush();
+    return Lines;
 }
 
 void ReadValueList(const QSqlDatabase &Db, const QString &SQL, QStringList &Values,
@@ -399,6 +465,11 @@ void TSession::GetAliasNames(QStringList &List) const {
     List.clear();
     for (const auto &Alias : FAliases)
         List << Alias->Name;
+}
+
+QString TSession::AliasDriverName(const QString &Name) const {
+    const TAlias *Alias = Find(Name);
+    return Alias ? Alias->DriverName : QString();
 }
 
 TDatabase *TSession::FindDatabase(const QString &Name) const {

@@ -47,6 +47,12 @@ ZV_EXPORT QStringList CatalogueTables(const QSqlDatabase &Db);
 // none.
 ZV_EXPORT TFieldDefs CatalogueFields(const QSqlDatabase &Db, const QString &TableName);
 
+// The foreign keys declared among the tables CatalogueTables lists, as link lines
+// "Table-Referenced:Column=ReferencedColumn,..." (one per key, by table and key). A key whose
+// names a link line cannot carry ("-" or ":" in a table name, "=", "<", ">" or "!" in a column
+// name) is left out.
+ZV_EXPORT QStringList CatalogueLinks(const QSqlDatabase &Db);
+
 // The rows of a statement as a value list: the first column's texts appended to Values, the
 // second's to Captions. A statement that fails or gives fewer than two columns adds nothing.
 ZV_EXPORT void ReadValueList(const QSqlDatabase &Db, const QString &SQL, QStringList &Values,
@@ -72,9 +78,10 @@ public:
 
     // The open QtSql connection; opens it on first use. Hold it no longer than a call.
     QSqlDatabase Handle();
-    // CatalogueTables and CatalogueFields on this connection.
+    // CatalogueTables, CatalogueFields and CatalogueLinks on this connection.
     QStringList TableNames() { return CatalogueTables(Handle()); }
     TFieldDefs FieldDefs(const QString &TableName) { return CatalogueFields(Handle(), TableName); }
+    QStringList Links() { return CatalogueLinks(Handle()); }
 
 protected:
     virtual QString DriverNameUsed() const = 0;
@@ -124,6 +131,8 @@ public:
     bool IsAlias(const QString &Name) const;
     // Clears List, then adds the alias names in registration order.
     void GetAliasNames(QStringList &List) const;
+    // The alias's driver name; empty for an unknown alias.
+    QString AliasDriverName(const QString &Name) const;
     // The alias's database object, nullptr before OpenDatabase made one.
     TDatabase *FindDatabase(const QString &Name) const;
     // The alias's database object, made when missing and opened; raises EDatabaseError for an

@@ -208,7 +208,8 @@ private:
 // A word edited in place: the word hides and an editor of its width-to-text takes its place on
 // the word's parent. Enter accepts, Escape discards, focus moving to another widget accepts
 // (the focus a menu or another window takes does not close it). Numeric value types filter
-// the keys and check the whole text on accepting.
+// the keys and check the whole text on accepting; their value is locale-free, the editor and
+// the caption show it as the user's locale writes numbers.
 class ZV_EXPORT TDropDownCustomEdit : public TDropDownLabel {
     Q_OBJECT
 
@@ -223,7 +224,7 @@ public:
     void SetAutoUpperCase(bool Value) { SetOption(1, Value); }
     bool AutoLowerCase() const { return FOptions & 2; }
     void SetAutoLowerCase(bool Value) { SetOption(2, Value); }
-    // A numeric value may be comma text of several numbers (true at creation), else one number.
+    // A numeric value may be a list of several numbers (true at creation), else one number.
     bool ListValue() const { return !(FOptions & 4); }
     void SetListValue(bool Value) { SetOption(4, !Value); }
     // A double click in the editor: receives the editor's text and may change it.
@@ -250,8 +251,11 @@ protected:
     void SetEditor(QWidget *Editor, bool WatchDblClick);
     // A new edit box on the word's parent, growing with its text, taken as the editor.
     TSilentEdit *MakeLineEdit();
-    // Raises EConvertError unless Text suits a numeric value type (and ListValue).
-    void CheckValueText(const QString &Text) const;
+    // The value of the user's Text in the locale-free form; raises EConvertError unless Text
+    // suits a numeric value type (and ListValue).
+    QString ValueOfText(const QString &Text) const;
+    // The value as the user reads and types it.
+    QString UserText() const;
 
     bool ControlValid() const override;
     void ShowControl() override;

@@ -89,7 +89,11 @@ void TDropDownCustomEdit::ValueChanged() {
         FValue = UserLocale().toUpper(FValue);
     else if (AutoLowerCase())
         FValue = UserLocale().toLower(FValue);
-    SetCaption(FValue);
+    SetCaption(UserText());
+}
+
+QString TDropDownCustomEdit::UserText() const {
+    return UserValueText(FValue, FValueType, ListValue(), UserDecimalSeparator());
 }
 
 void TDropDownCustomEdit::BiDiModeChanged() {
@@ -116,11 +120,8 @@ void TDropDownCustomEdit::AdjustPosition() {
     FEditor->move(X, y() - (FEditor->height() - height()) / 2);
 }
 
-void TDropDownCustomEdit::CheckValueText(const QString &Text) const {
-    const QChar Sep = UserDecimalSeparator();
-    if (!(ListValue() ? IsNumberListText(Text, FValueType, Sep)
-                      : IsNumberText(Text, FValueType, Sep)))
-        throw EConvertError(Format(SNotANumber(), {Text}));
+QString TDropDownCustomEdit::ValueOfText(const QString &Text) const {
+    return InvariantValueText(Text, FValueType, ListValue(), UserDecimalSeparator());
 }
 
 void TDropDownCustomEdit::EditExit(Qt::FocusReason Reason) {
@@ -225,7 +226,7 @@ void TDropDownEdit::CreateControl() {
 }
 
 void TDropDownEdit::ShowEditControl() {
-    Edit()->setText(FValue);
+    Edit()->setText(UserText());
     Edit()->show();
 }
 
@@ -233,8 +234,7 @@ void TDropDownEdit::AcceptInput() {
     QLineEdit *Box = Edit();
     if (!Box || Box->isHidden())
         return;
-    CheckValueText(Box->text());
-    SetValue(Box->text());
+    SetValue(ValueOfText(Box->text()));
 }
 
 QString TDropDownEdit::GetEditText() const {
@@ -282,8 +282,7 @@ void TDropDownMaskEdit::AcceptInput() {
         throw EMaskError(SMaskInputError());
     const QString Formatted = FMask.FormattedText(Box->displayText());
     const QString NewValue = FUseFormattedValue ? Formatted : FMask.PlainText(Box->displayText());
-    CheckValueText(NewValue);
-    SetValue(NewValue);
+    SetValue(ValueOfText(NewValue));
     SetCaption(Formatted);
 }
 

@@ -1,7 +1,10 @@
 #include "DDLabel_input.h"
 
+#include "datamodel/ZVConsts.h"
+
 #include "platform/numtext.h"
 #include "platform/strutils.h"
+#include "utility/YStrings.h"
 
 #include <algorithm>
 
@@ -26,6 +29,24 @@ bool IsIntegerText(const QString &Item) {
 bool IsNumberItem(const QString &Item, TValueType ValueType, QChar DecimalSep) {
     double Unused = 0;
     return ValueType == vtInteger ? IsIntegerText(Item) : TryStrToFloat(Item, Unused, DecimalSep);
+}
+
+// The items of a number list as the user types it.
+QStringList UserListItems(const QString &Text, QChar DecimalSep) {
+    const QChar Sep = NumberListSeparator(DecimalSep);
+    if (Sep == u',')
+        return SplitCommaText(Text);
+    QStringList Items;
+    ComposeText(Text, Sep, u'"', Items);
+    return Items;
+}
+
+// One number item with its decimal separator From replaced by To; other text unchanged.
+QString WithDecimalSeparator(const QString &Item, TValueType ValueType, QChar From, QChar To) {
+    double Unused = 0;
+    if (ValueType != vtFloat || From == To || !TryStrToFloat(Item, Unused, From))
+        return Item;
+    return Item.trimmed().replace(From, To);
 }
 
 // Characters that Qt's input masks read as mask characters.
@@ -105,11 +126,16 @@ QString UserLongTimeFormat() {
     return Result.trimmed();
 }
 
+QChar NumberListSeparator(QChar DecimalSep) {
+    return DecimalSep == u',' ? u';' : u',';
+}
+
 bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep) {
     if (ValueType == vtString)
         return true;
     for (const QChar C : Text) {
-        const bool Passes = IsAsciiDigit(C) || C == u'\b' || C == u'"' || C == u',' || C == u'-' ||
+        const bool Passes = IsAsciiDigit(C) || C == u'\b' || C == u'"' ||
+                            C == NumberListSeparator(DecimalSep) || C == u'-' ||
                             (ValueType == vtFloat && C == DecimalSep);
         if (!Passes)
             return false;
@@ -123,7 +149,7 @@ bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSe
     // Comma text ends at a NUL, so text holding one would pass with its tail unchecked.
     if (Text.contains(QChar(0)))
         return false;
-    const QStringList Items = SplitCommaText(Text);
+    const QStringList Items = UserListItems(Text, DecimalSep);
     if (Items.isEmpty())
         return false;
     return std::all_of(Items.begin(), Items.end(), [&](const QString &Item) {
@@ -133,6 +159,32 @@ bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSe
 
 bool IsNumberText(const QString &Text, TValueType ValueType, QChar DecimalSep) {
     return ValueType == vtString || Text.isEmpty() || IsNumberItem(Text, ValueType, DecimalSep);
+}
+
+QString UserValueText(const QString &Value, TValueType ValueType, bool List, QChar DecimalSep) {
+    if (ValueType == vtString)
+        return Value;
+    if (!List)
+        return WithDecimalSeparator(Value, ValueType, u'.', DecimalSep);
+    QStringList Items = SplitCommaText(Value);
+    for (QString &Item : Items)
+        Item = WithDecimalSeparator(Item, ValueType, u'.', DecimalSep);
+    const QChar Sep = NumberListSeparator(DecimalSep);
+    return Sep == u',' ? CommaText(Items) : Items.join(Sep);
+}
+
+QString InvariantValueText(const QString &Text, TValueType ValueType, bool List, QChar DecimalSep) {
+    if (!(List ? IsNumberListText(Text, ValueType, DecimalSep)
+               : IsNumberText(Text, ValueType, DecimalSep)))
+        throw EConvertError(Format(SNotANumber(), {Text}));
+    if (ValueType == vtString || (!List && ValueType == vtInteger))
+        return Text;
+    if (!List)
+        return WithDecimalSeparator(Text, ValueType, DecimalSep, u'.');
+    QStringList Items = UserListItems(Text, DecimalSep);
+    for (QString &Item : Items)
+        Item = WithDecimalSeparator(Item, ValueType, DecimalSep, u'.');
+    return CommaText(Items);
 }
 
 QString TEditMask::FormattedText(const QString &DisplayText) const {

@@ -24,17 +24,34 @@ public:
 ZV_EXPORT QString UserShortDateFormat();
 ZV_EXPORT QString UserLongTimeFormat();
 
+// The separator of the items of a number list as the user types and reads it: ";" where ","
+// is the decimal separator, else ",".
+ZV_EXPORT QChar NumberListSeparator(QChar DecimalSep);
+
 // Whether typed characters may enter an editor of the value type: numeric editors take the
-// digits 0 to 9, Backspace, '"', ',' and '-' (so comma lists of numbers can be typed), a float
-// editor also DecimalSep; a text editor takes everything. Whole characters are compared.
+// digits 0 to 9, Backspace, '"', the number list separator and '-' (so lists of numbers can be
+// typed), a float editor also DecimalSep; a text editor takes everything. Whole characters are
+// compared.
 ZV_EXPORT bool KeyTextPasses(const QString &Text, TValueType ValueType, QChar DecimalSep);
 
-// Whether Text may be accepted as the value of a numeric editor: empty, or comma text whose
-// items are each a number (integers: an optional '-' and decimal digits; floats: the float
-// conversion with DecimalSep). Text of a string editor always passes.
+// Whether Text may be accepted as the value of a numeric editor: empty, or a list (items
+// separated by the number list separator, quoted as comma text) whose items are each a number
+// (integers: an optional '-' and decimal digits; floats: the float conversion with
+// DecimalSep). Text of a string editor always passes.
 ZV_EXPORT bool IsNumberListText(const QString &Text, TValueType ValueType, QChar DecimalSep);
 // The same for the value of a numeric editor that takes one number: empty, or one number.
 ZV_EXPORT bool IsNumberText(const QString &Text, TValueType ValueType, QChar DecimalSep);
+
+// Values are held in one locale-free form: numbers with "." and without group separators, a
+// list as comma text. The user reads and types them with DecimalSep, a list's items separated
+// by the number list separator. UserValueText gives the user's text of a value (text that is
+// no number stays as it stands); InvariantValueText the value of a user's text, which
+// IsNumberListText (List) or IsNumberText accepts, else it raises EConvertError. A string
+// value is the same in both forms.
+ZV_EXPORT QString UserValueText(const QString &Value, TValueType ValueType, bool List,
+                                QChar DecimalSep);
+ZV_EXPORT QString InvariantValueText(const QString &Text, TValueType ValueType, bool List,
+                                     QChar DecimalSep);
 
 // An edit mask "mask;saveLiterals;blank" translated into a Qt input mask.
 //

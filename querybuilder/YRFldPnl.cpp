@@ -87,12 +87,24 @@ TResultFieldRow::TResultFieldRow(TResultFieldRows *AList) : FList(AList) {
     FSortLabel->SetItemIndex(0);
     FSortLabel->SetAfterDropUp([this](TObject *, bool Accepted) { LabelClosed(Accepted); });
     FSortLabel->hide();
+
+    FSortPlaceLabel = new QLabel(Canvas);
+    FSortPlaceLabel->setObjectName(QStringLiteral("sortPlace"));
+    QFont Small = Panel->font();
+    if (Small.pointSizeF() > 0)
+        Small.setPointSizeF(Small.pointSizeF() * 0.75);
+    else
+        Small.setPixelSize(Small.pixelSize() * 3 / 4);
+    FSortPlaceLabel->setFont(Small);
+    SetTextColor(FSortPlaceLabel, A.SortColor);
+    FSortPlaceLabel->hide();
 }
 
 TResultFieldRow::~TResultFieldRow() {
     ReleaseElements();
     RFPanel()->Dispose(FButton);
     RFPanel()->Dispose(FSortLabel);
+    RFPanel()->Dispose(FSortPlaceLabel);
 }
 
 TYResultFieldsPanel *TResultFieldRow::RFPanel() const {
@@ -113,12 +125,23 @@ void TResultFieldRow::SetSorting(int Value) {
     FSortLabel->SetItemIndex(Value);
 }
 
+bool TResultFieldRow::SetSortPlace(int Value) {
+    const QString Text = Value > 0 ? QString::number(Value) : QString();
+    if (Text == FSortPlaceLabel->text())
+        return false;
+    FSortPlaceLabel->setText(Text);
+    FSortPlaceLabel->adjustSize();
+    FSortPlaceLabel->setVisible(FVisible && Value > 0);
+    return true;
+}
+
 void TResultFieldRow::SetVisible(bool Value) {
     FVisible = Value;
     for (QWidget *W : std::initializer_list<QWidget *>{FButton, FTextLabel1, FFieldLabel,
                                                        FTextLabel2, FSortLabel})
         if (W)
             W->setVisible(Value);
+    FSortPlaceLabel->setVisible(Value && !FSortPlaceLabel->text().isEmpty());
 }
 
 void TResultFieldRow::ReleaseElements() {
@@ -201,14 +224,17 @@ void TResultFieldRow::Place() {
     FButton->SetCaption(RowNumStr());
     const int H = Panel->RowHeight();
     FButton->resize(FButton->width(), H);
-    const TRFRowPlacement P = PlaceRFRow(Panel->Appearance().Margins(), RowIndex(), H,
-                                         {SizeOf(FButton), SizeOf(FTextLabel1), SizeOf(FFieldLabel),
-                                          SizeOf(FTextLabel2), SizeOf(FSortLabel)});
+    const TRFRowPlacement P =
+        PlaceRFRow(Panel->Appearance().Margins(), RowIndex(), H,
+                   {SizeOf(FButton), SizeOf(FTextLabel1), SizeOf(FFieldLabel), SizeOf(FTextLabel2),
+                    SizeOf(FSortLabel),
+                    FSortPlaceLabel->text().isEmpty() ? QSize() : SizeOf(FSortPlaceLabel)});
     FButton->setGeometry(P.Button);
     MoveTo(FTextLabel1, P.Text1);
     MoveTo(FFieldLabel, P.Field);
     MoveTo(FTextLabel2, P.Text2);
     MoveTo(FSortLabel, P.Sort);
+    MoveTo(FSortPlaceLabel, P.SortPlace);
 }
 
 void TResultFieldRow::LabelClosed(bool Accepted) {
@@ -486,6 +512,7 @@ void TYResultFieldsPanel::RebuildRows() {
                 Row->SetVisible(FActive);
             }
     }
+    ShowSortPlaces();
     if (FActive)
         PlaceAddLabel();
     FitCanvas();
@@ -583,6 +610,7 @@ void TYResultFieldsPanel::RowMenuClick(int Tag) {
         FCurrentRow = nullptr;
         FRows.Delete(Index);
         FResultFields->Erase(FResultFields->IndexOf(RField));
+        ShowSortPlaces();
         PlaceRowsFrom(Index);
         Changed();
         break;
@@ -604,9 +632,19 @@ void TYResultFieldsPanel::RowMenuClick(int Tag) {
 void TYResultFieldsPanel::MoveRow(int Index, int NewIndex) {
     FRows.Exchange(Index, NewIndex);
     FResultFields->Exchange(Index, NewIndex);
+    // Equal sort orders go in list order.
+    ShowSortPlaces();
     PlaceRowsFrom(std::min(Index, NewIndex));
-    RenumberSortOrders(*FResultFields);
     Changed();
+}
+
+void TYResultFieldsPanel::ShowSortPlaces() {
+    if (!FResultFields)
+        return;
+    const std::vector<int> Places = RFSortPlaces(*FResultFields);
+    for (int I = 0; I < FRows.Count(); ++I)
+        if (FRows.Items(I)->SetSortPlace(Places[I]))
+            FRows.Items(I)->Place();
 }
 
 void TYResultFieldsPanel::RowEdited(TResultFieldRow *Row) {
@@ -618,13 +656,16 @@ void TYResultFieldsPanel::RowEdited(TResultFieldRow *Row) {
     if (TDropDownList *FieldLabel = Row->FieldLabel()) {
         bool Ok = false;
         const int ID = FieldLabel->Value().toInt(&Ok);
-        if (TDSField *Field = Ok ? FDBStruct->FieldByID(ID) : nullptr) {
+        // The label keeps its field when the sort word closed: only a new field renames.
+        TDSField *Field = Ok ? FDBStruct->FieldByID(ID) : nullptr;
+        if (Field && Field != RField->DSFields()->First()) {
             RField->DSFields()->SetItem(0, Field);
             if (RField->Formula() == QLatin1String("@1"))
                 RField->SetCaption(Field->DisplayName());
         }
     }
     RField->SetSorting(static_cast<TSortingType>(Row->Sorting()));
+    ShowSortPlaces();
     // The handler may rebuild or clear the rows.
     const auto Alive = Row->Liveness();
     Changed();

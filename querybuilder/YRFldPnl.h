@@ -93,6 +93,8 @@ public:
     // The sort label's value: 0 not sorted, 1 ascending, 2 descending.
     int Sorting() const;
     void SetSorting(int Value);
+    // The row's place in ORDER BY shown by its sort word; 0 shows none. Whether it changed.
+    bool SetSortPlace(int Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
     // Makes the formula's labels and the field label again: after a change of field,
@@ -108,6 +110,7 @@ public:
     QLabel *TextLabel2() const { return FTextLabel2; }
     TDropDownList *FieldLabel() const { return FFieldLabel; }
     TDropDownPopup *SortLabel() const { return FSortLabel; }
+    QLabel *SortPlaceLabel() const { return FSortPlaceLabel; }
 
 private:
     friend class TResultFieldRows;
@@ -125,6 +128,7 @@ private:
     QPointer<QLabel> FTextLabel2;
     QPointer<TDropDownList> FFieldLabel;
     QPointer<TDropDownPopup> FSortLabel;
+    QPointer<QLabel> FSortPlaceLabel;
     bool FVisible = false;
     std::shared_ptr<char> FAlive = std::make_shared<char>();
 };
@@ -233,6 +237,8 @@ private:
     void PlaceAddLabel();
     void FitCanvas();
     void MoveRow(int Index, int NewIndex);
+    // Shows each row's place in ORDER BY where more than one row is sorted.
+    void ShowSortPlaces();
     void Changed();
     void FocusPanel();
     void CheckModel() const;

@@ -2,6 +2,8 @@
 
 #include "querybuilder/yquerpnl_rfields.h"
 
+#include <algorithm>
+
 namespace zv {
 
 TRFFormulaParts SplitRFFormula(const QString &Formula, bool HasFields) {
@@ -28,6 +30,8 @@ TRFRowPlacement PlaceRFRow(const TRFPMargins &M, int RowIndex, int RowHeight,
     P.Field = Next(Sizes.Field);
     P.Text2 = Next(Sizes.Text2);
     P.Sort = Next(Sizes.Sort);
+    if (!Sizes.SortPlace.isEmpty() && !P.Sort.isNull())
+        P.SortPlace = QRect(QPoint(P.Sort.right() + 2, Top), Sizes.SortPlace);
     return P;
 }
 
@@ -37,11 +41,20 @@ QPoint RFAddLinePos(const TRFPMargins &M, const QRect &LastButton) {
     return {LastButton.left(), LastButton.top() + LastButton.height() + M.RowSpace + 2};
 }
 
-void RenumberSortOrders(TRFieldList &List) {
-    int Order = 0;
-    for (TResultField *F : List)
-        if (F->Sorting() != stNoSort)
-            F->SetSortOrder(++Order);
+std::vector<int> RFSortPlaces(const TRFieldList &List) {
+    std::vector<int> Sorted;
+    for (int I = 0; I < List.Count(); ++I)
+        if (List.RField(I)->Sorting() != stNoSort)
+            Sorted.push_back(I);
+    std::vector<int> Places(List.Count(), 0);
+    if (Sorted.size() < 2)
+        return Places;
+    std::stable_sort(Sorted.begin(), Sorted.end(), [&List](int A, int B) {
+        return List.RField(A)->SortOrder() < List.RField(B)->SortOrder();
+    });
+    for (size_t Place = 0; Place < Sorted.size(); ++Place)
+        Places[Sorted[Place]] = int(Place) + 1;
+    return Places;
 }
 
 } // namespace zv

@@ -1,13 +1,15 @@
 #pragma once
 
 // The result fields panel's logic apart from widgets: how a row's formula splits around its
-// field, where a row's controls and the add line stand, and the sort orders after a move.
+// field, where a row's controls and the add line stand, and each row's place in ORDER BY.
 #include "platform/zvexport.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <vector>
 
 namespace zv {
 
@@ -35,6 +37,7 @@ struct TRFRowSizes {
     QSize Field;
     QSize Text2;
     QSize Sort;
+    QSize SortPlace;
 };
 
 // Where the controls stand; a null rectangle for a control the row lacks.
@@ -44,6 +47,7 @@ struct TRFRowPlacement {
     QRect Field;
     QRect Text2;
     QRect Sort;
+    QRect SortPlace; // close to the sort word's right, at the row's top
 };
 
 // Row RowIndex (from 0) at RowIndex * (RowSpace + RowHeight) + TopMargin, left to right from
@@ -53,7 +57,8 @@ ZV_EXPORT TRFRowPlacement PlaceRFRow(const TRFPMargins &M, int RowIndex, int Row
 // The add line: under the last row's button, or at the margins without rows (a null button).
 ZV_EXPORT QPoint RFAddLinePos(const TRFPMargins &M, const QRect &LastButton);
 
-// Every sorted field takes 1, 2, 3, ... in list order; unsorted ones keep their orders.
-ZV_EXPORT void RenumberSortOrders(TRFieldList &List);
+// Each field's place in ORDER BY (by sort order, equal orders in list order), from 1; 0 for
+// an unsorted field, and for every field when fewer than two are sorted.
+ZV_EXPORT std::vector<int> RFSortPlaces(const TRFieldList &List);
 
 } // namespace zv

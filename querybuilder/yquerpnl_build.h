@@ -59,12 +59,9 @@ public:
     // The SQL text of a scalar value appended to Out (see TQueryPanelCore::ProcessScalarValue).
     static void AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kind, TFieldType Type,
                                   const QString &Text, TSQLText &Out);
-    // Whether Trimmed, a float value's trimmed text, goes into SQL as it is: the build reads
-    // plain numbers and Trimmed is what the float's general form writes.
-    static bool IsPlainFloatText(const TQueryPanelCore &Panel, TFieldType Type,
-                                 QStringView Trimmed);
-    // While a build runs, whether the user's locale reads plain numbers as C does.
-    static bool ReadsPlainNumbers(const TQueryPanelCore &Panel);
+    // Whether Trimmed, a float value's trimmed text, goes into SQL as it is: what the float's
+    // general form writes.
+    static bool IsPlainFloatText(TFieldType Type, QStringView Trimmed);
 
 private:
     void Build();
@@ -127,8 +124,6 @@ private:
     std::pmr::unordered_map<const TDSField *, TFieldText> FFieldTexts{&FAnswers};
     // The text of the condition being stored, its room kept from one condition to the next.
     TSQLText FText;
-    // Set for the panel while the build runs (see TQueryPanelCore::FPlainNumbers).
-    std::optional<bool> FPlainNumbers;
 };
 
 } // namespace zv

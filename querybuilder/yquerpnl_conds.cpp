@@ -4,8 +4,7 @@
 
 #include "platform/numtext.h"
 #include "platform/strutils.h"
-
-#include <QLocale>
+#include "querybuilder/DDLabel_input.h"
 
 #include <algorithm>
 
@@ -15,21 +14,6 @@ namespace {
 
 bool IsIntegerType(TFieldType T) {
     return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc || T == ftLargeint;
-}
-
-bool IsFloatType(TFieldType T) {
-    return T == ftFloat || T == ftCurrency || T == ftBCD;
-}
-
-// A value typed in the user's locale ("1,5") in the invariant form ("1.5"). A text with a "."
-// is taken as invariant already; a plain integer reads back as itself.
-QString InvariantNumber(const QString &Text) {
-    // Up to 15 digits an integer reads back as itself.
-    if (Text.contains(u'.') || IsPlainDecimal(Text, 15, false))
-        return Text;
-    bool Ok = false;
-    const double D = QLocale::system().toDouble(Text, &Ok);
-    return Ok ? QLocale::c().toString(D, 'g', 17) : Text;
 }
 
 } // namespace
@@ -140,7 +124,7 @@ void TFilterCond::ForgetParam(int Index) {
         W->Fixed = false;
         W->Caption = GetValueKind(Index) == vkSubQuery
                          ? FQueryPanel->GetTitle(QStringLiteral("ttlSubQueryCaption"))
-                         : GetValue(Index);
+                         : ValueText(Index, GetValue(Index));
         WordChanged(SlotOf(Index));
     }
 }
@@ -177,6 +161,34 @@ bool TFilterCond::ShowsDate(int Index) const {
     return W && W->Kind == wkDateTimeEdit;
 }
 
+bool TFilterCond::CaptionFollowsValue(int Index) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    return W && (W->Kind == wkDateTimeEdit || (W->Kind == wkEdit && W->EditValueType != 0));
+}
+
+QString TFilterCond::ValueText(int Index, const QString &Value) const {
+    const TRowWord *W = Word(SlotOf(Index));
+    if (!W || Value.isEmpty())
+        return Value;
+    const QChar DecimalSep = UserDecimalSeparator();
+    if (W->Kind == wkEdit && W->EditValueType != 0)
+        return UserValueText(Value, W->EditValueType == 1 ? vtInteger : vtFloat, W->ListValue,
+                             DecimalSep);
+    if (W->Kind != wkDateTimeEdit && !W->IsList())
+        return Value;
+    QStringList Items = W->ListValue ? SplitCommaText(Value) : QStringList{Value};
+    for (QString &Item : Items) {
+        if (W->Kind == wkDateTimeEdit) {
+            Item = DateCaption(Index, Item);
+        } else if (const qsizetype At = W->Values.indexOf(Item); At >= 0 && At < W->Items.size()) {
+            Item = W->Items.at(At);
+        }
+    }
+    if (!W->ListValue)
+        return Items.first();
+    return W->IsList() ? CommaText(Items) : Items.join(NumberListSeparator(DecimalSep));
+}
+
 // The picker of a time edits a time of day; any other picker a date, whatever the field holds.
 QString TFilterCond::DateCaption(int Index, const QString &Value) const {
     const TFieldType Type = GetValueType(Index);
@@ -195,8 +207,7 @@ void TFilterCond::DoValueChange(int Index, const QString &Value) {
     if (!W)
         return;
     W->SetValue(Value);
-    if (ShowsDate(Index) && !Value.isEmpty())
-        W->Caption = DateCaption(Index, Value);
+    W->Caption = ValueText(Index, Value);
     QString Caption = GetValueCaption(Index);
     if (const auto &Handler = FQueryPanel->OnSetValue()) {
         const TRowWatch Alive(*this);
@@ -388,6 +399,18 @@ void TSimpleCond::SetOperator(TDSOperator *Value) {
         if (Alive.Freed())
             return;
     }
+    // A value of one kind means something else as another: "99" is no sub-query.
+    if (FOperator && Value && Value->ValueKind() != vkScalar &&
+        Value->ValueKind() != FOperator->ValueKind()) {
+        for (const int Index : {1, 2}) {
+            if (Value->ValueKind() == vkSubQuery)
+                SetValueIsParam(Index, false);
+            if (!Alive.Freed())
+                SetValue(Index, QString());
+            if (Alive.Freed())
+                return;
+        }
+    }
     const TDSOperator *Old = FOperator;
     FOperator = Value;
     TRowWord &OpWord = *Word(wdOperator);
@@ -438,17 +461,19 @@ void TSimpleCond::RecreateValueEditor() {
             auto W = CreateValueLabel(Index, true);
             if (Alive.Freed())
                 return;
-            QString V = GetValue(Index);
-            // One comma-text item, whatever the model's identifier quotes.
-            if (Index == 1 && FOperator->ValueKind() == vkList && !V.isEmpty())
-                V = u'"' + V.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            W->SetValue(V);
+            W->SetValue(GetValue(Index));
             SetWord(SlotOf(Index), std::move(W));
         }
     }
     for (const int Index : {1, 2}) {
         if (TRowWord *W = Word(SlotOf(Index)); W && !GetValueIsParam(Index)) {
-            W->Caption = Index == 1 ? Caption1 : Caption2;
+            // An empty value shows what its new word shows without one.
+            if (!GetValue(Index).isEmpty())
+                W->Caption = Index == 1 ? Caption1 : Caption2;
+            else if (GetValueKind(Index) == vkSubQuery)
+                W->Caption = FQueryPanel->GetTitle(QStringLiteral("ttlSubQueryCaption"));
+            else
+                W->Caption.clear();
             WordChanged(SlotOf(Index));
         }
     }
@@ -562,10 +587,8 @@ void TSimpleCond::UpdateSQLParams() {
     const QString &Name = FField->DisplayName();
     QString Literal;
     if (FOperator->Name() == QStringLiteral("Equal") && !FValue1.isEmpty()) {
-        const TFieldType T = FField->FieldType();
-        const QString V = IsFloatType(T) || IsIntegerType(T) ? InvariantNumber(FValue1) : FValue1;
         try {
-            Literal = FField->ValueAsString(V);
+            Literal = FField->ValueAsString(FValue1);
         } catch (const EConvertError &) {
             Literal.clear();
         }

@@ -37,6 +37,11 @@ public:
     // The word of value Index picks dates or times: its caption is the value as the user reads
     // a date or time (its stored value stays the serial number).
     bool ShowsDate(int Index) const;
+    // The caption of value Index is made from its value (a date, a number), not kept.
+    bool CaptionFollowsValue(int Index) const;
+    // Value as the value word of Index shows it: numbers as the user's locale writes them,
+    // dates as dates, items of a list by their captions, each item of a list value so.
+    QString ValueText(int Index, const QString &Value) const;
     void SetHint(int Index, const QString &Value);
     TSQLParam *GetParam(int Index) const { return Index == 1 ? FParam1 : FParam2; }
     void SetParam(int Index, TSQLParam *Value);

@@ -480,9 +480,6 @@ private:
     std::unique_ptr<TYTableFilterList> FTableFilters;
     bool FTableFilterMode = false;
     bool FRowViewsMade = false; // a row has had a view: it may have editors
-    // While a build runs, its answer to whether the user's locale writes plain numbers as C
-    // does: asked once per build, as a system locale answers slowly.
-    std::optional<bool> *FPlainNumbers = nullptr;
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;
     TNotifyEvent FOnParamListChange;

@@ -830,7 +830,8 @@ TSQLImport::TKeptFields &TSQLImport::KeptFields() {
 
 TSQLImport::TSQLImport(TQueryPanelCore &Panel)
     : FPanel(Panel), FModel(Panel.DbStruct()), FOperators(TOperatorIndex::Of(*FModel)),
-      FFields(KeptFields()) {
+      FFields(KeptFields()), FDoubleQuotedNames(FModel->SQLFormats()->QuoteSymbol1() == u'"' &&
+                                                FModel->SQLFormats()->QuoteSymbol2() == u'"') {
     FFields.Owner = nullptr; // an import gone may have left its address
     const TDSConditionList &Conditions = *FModel->Conditions();
     for (int I = Conditions.Count() - 1; I >= 0; --I)
@@ -930,6 +931,25 @@ bool TSQLImport::TakeValues(const TDSOperator &Operator, const TSQLCondition &Co
     return true;
 }
 
+TDSOperator *TSQLImport::TFallback::Take(TImportedValue (&Into)[2], QStringList &IntoSubQuery) {
+    if (Operator) {
+        std::move(std::begin(Values), std::end(Values), std::begin(Into));
+        IntoSubQuery = std::move(SubQuery);
+    }
+    return Operator;
+}
+
+bool TSQLImport::Choose(TDSOperator &Operator, const TSQLCondition &Condition,
+                        const TDSField &Field, const TCaptures &Captured,
+                        TImportedValue (&Values)[2], QStringList &SubQuery, TFallback &Fallback) {
+    if (Field.OperatCount() == 0 || Field.IndexOfOperator(&Operator) >= 0)
+        return TakeValues(Operator, Condition, Field, Captured, Values, SubQuery);
+    if (!Fallback.Operator &&
+        TakeValues(Operator, Condition, Field, Captured, Fallback.Values, Fallback.SubQuery))
+        Fallback.Operator = &Operator;
+    return false;
+}
+
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     if (const std::optional<TDSOperator *> Operator =
@@ -943,6 +963,7 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
     const auto At = [&SQL](qsizetype Pos) {
         return Pos >= 0 && Pos < SQL.size() ? std::optional(SQL[Pos]) : std::nullopt;
     };
+    TFallback Fallback;
     for (TOperatorLead *Lead : Candidates(At(AfterField), At(0))) {
         if (!Fits(*Lead->Operator, Condition))
             continue;
@@ -951,10 +972,10 @@ TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const
         const TTemplateMatcher &Matcher = MatcherOf(*Lead);
         if ((Lead->AfterField ? Matcher.MatchAfterField(SQL, FieldEnd, AfterField, Captured)
                               : Matcher.Match(SQL, Captured)) &&
-            TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+            Choose(*Lead->Operator, Condition, Field, Captured, Values, SubQuery, Fallback))
             return Lead->Operator;
     }
-    return nullptr;
+    return Fallback.Take(Values, SubQuery);
 }
 
 std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition &Condition,
@@ -995,6 +1016,7 @@ std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition
     }
     // A negated text has no blank outside its brackets, so no lead character after its field.
     const std::optional<QChar> AfterField = Negated ? std::nullopt : std::optional(Word[0]);
+    TFallback Fallback;
     for (TOperatorLead *Lead : Candidates(AfterField, Negated ? QChar(u'n') : Left[0])) {
         if (!Fits(*Lead->Operator, Condition))
             continue;
@@ -1005,12 +1027,12 @@ std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition
         case TTemplateMatcher::smFailed:
             break;
         case TTemplateMatcher::smMatched:
-            if (TakeValues(*Lead->Operator, Condition, Field, Captured, Values, SubQuery))
+            if (Choose(*Lead->Operator, Condition, Field, Captured, Values, SubQuery, Fallback))
                 return Lead->Operator;
             break;
         }
     }
-    return nullptr;
+    return Fallback.Take(Values, SubQuery);
 }
 
 void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
@@ -1074,7 +1096,10 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
     TDSField *Field = FieldOf(Condition, Tables);
     TImportedValue Values[2];
     QStringList SubQuery;
-    TDSOperator *Operator = OperatorBySQLCond(Condition, *Field, Values, SubQuery);
+    // Where names are quoted so, a value in double quotes is a column: no value of a row.
+    TDSOperator *Operator = Condition.QuotedNameValue() && FDoubleQuotedNames
+                                ? nullptr
+                                : OperatorBySQLCond(Condition, *Field, Values, SubQuery);
     TSimpleCond *Row = Bracket->AddCond(Field, Operator ? Operator : FModel->NullOperator());
     for (int I = 0; I < 2; ++I) {
         if (Values[I].Param)
@@ -1089,19 +1114,49 @@ void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &
 
 namespace zv {
 
+namespace {
+
+// Whether a table name of a statement names Table: its name, or that qualified by a database
+// or owner.
+bool NamesTable(const QString &Name, const TDSTable &Table) {
+    const QString &Own = Table.TableName();
+    return SameTextAscii(Name, Own) ||
+           (Name.size() > Own.size() && Name[Name.size() - Own.size() - 1] == u'.' &&
+            SameTextAscii(Name.right(Own.size()), Own));
+}
+
+// The model's table that the statement's first table is: the one of its alias when that names
+// it, else the first of its name. Raises when the model has none.
+TDSTable *StatementTable(const TYCustomDBStructure &Model, const TSQLTableList &Tables) {
+    const QString Name = Tables.Count() > 0 ? Tables.Items(0)->TableName() : QString();
+    if (Tables.Count() > 0) {
+        TDSTable *Table = Model.TableByName(tnTableAlias, Tables.Items(0)->AliasName());
+        if (Table && NamesTable(Name, *Table))
+            return Table;
+        if ((Table = Model.TableByName(tnTableName, Name)))
+            return Table;
+    }
+    throw EYQueryPanelError(0, QStringLiteral("The model has no table \"%s\" of the statement"),
+                            {Name});
+}
+
+} // namespace
+
 void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
     CheckModel();
     TYSQLParser Parser;
     Parser.SetSQL(SQL);
     Parser.Parse();
     const TYParserResult &Result = *Parser.ParserResult();
+    const TDSTable *Main = StatementTable(*DbStruct(), Result.Tables());
     ReplaceQuery(*this, [&] {
         TRFieldList &Fields = *QResult()->RFields();
         Fields.Clear();
         const TSQLResultFieldList &Parsed = Result.ResultFields();
         for (int I = 0; I < Parsed.Count(); ++I) {
             const TSQLResultField *F = Parsed.Items(I);
-            Fields.AddBySQLExpr(QString(), F->SQLExpr(), static_cast<TSortingType>(F->Sorting()),
+            // The build writes a field's caption as its alias.
+            Fields.AddBySQLExpr(F->Alias(), F->SQLExpr(), static_cast<TSortingType>(F->Sorting()),
                                 F->SortOrder());
         }
         // After the fields: adding one clears it, and "select * ... order by" keeps its "*".
@@ -1109,6 +1164,8 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
         if (const TSQLBracket *Where = Result.WhereClause())
             TSQLImport(*this).ProcessSQLBracket(Root(), *Where, Result.Tables());
     });
+    // Rows do not depend on it: set once the import holds.
+    SetMainTableName(Main->CompoundName());
 }
 
 namespace {

@@ -61,9 +61,9 @@ public:
     void ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
                            const TSQLTableList &Tables);
     // The operator whose template matches the condition with values that a row of Field can
-    // hold, and those values; a sub-query's stored form goes into SubQuery. nullptr when none
-    // matches: the import never guesses, so that a row it cannot represent is refused by the
-    // build.
+    // hold (of several, the first that Field offers), and those values; a sub-query's stored
+    // form goes into SubQuery. nullptr when none matches: the import never guesses, so that a
+    // row it cannot represent is refused by the build.
     TDSOperator *OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                    TImportedValue (&Values)[2], QStringList &SubQuery);
     // The first predefined condition whose SQL equals the condition's, case and blanks aside.
@@ -76,6 +76,20 @@ private:
                                                      const TDSField &Field,
                                                      TImportedValue (&Values)[2],
                                                      QStringList &SubQuery);
+    // The first matched operator that the field does not offer, with its values: taken when
+    // no operator that it offers matches.
+    struct TFallback {
+        TDSOperator *Operator = nullptr;
+        TImportedValue Values[2];
+        QStringList SubQuery;
+        // Operator, its values going into Into and IntoSubQuery.
+        TDSOperator *Take(TImportedValue (&Into)[2], QStringList &IntoSubQuery);
+    };
+    // Whether Operator, whose template matched, makes the row (TakeValues) and the field offers
+    // it (or offers none); else it may become the fallback.
+    bool Choose(TDSOperator &Operator, const TSQLCondition &Condition, const TDSField &Field,
+                const TCaptures &Captured, TImportedValue (&Values)[2], QStringList &SubQuery,
+                TFallback &Fallback);
     // Whether what a template of Operator read makes its row: the field read is the condition's
     // and the values read are values; a sub-query's stored form goes into SubQuery.
     bool TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
@@ -129,6 +143,8 @@ private:
     std::unordered_map<QString, TDSCondition *, TAsciiCaseHash> FConditions;
     // What FieldOf found, kept on this thread from import to import.
     TKeptFields &FFields;
+    // The model quotes names in double quotes.
+    bool FDoubleQuotedNames;
     // Room reused from condition to condition: a condition's text (or a negated one's value and
     // closing bracket), a qualified field name.
     QString FSQL;

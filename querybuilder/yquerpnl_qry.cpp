@@ -1,5 +1,6 @@
 #include "yquerpnl_qry.h"
 
+#include "datamodel/ZVConsts.h"
 #include "querybuilder/titledit_merge.h"
 #include "querybuilder/yquerpnl_core.h"
 
@@ -42,6 +43,36 @@ const std::pair<TSQLOption, int> OptionBits[] = {{soSelectDistinct, 2},
 
 bool AtLeast(double Version, double Threshold) {
     return Version >= Threshold - 1e-9;
+}
+
+// Writers before kept numbers and date serials in the user's locale: an item that is no
+// locale-free number but one with a decimal comma ("61,03") is read as that number.
+bool FromCommaLocale(const QString &Item, QString &Number) {
+    double Unused = 0;
+    if (Item.count(u',') != 1 || TryStrToFloat(Item, Unused, u'.') ||
+        !TryStrToFloat(Item, Unused, u','))
+        return false;
+    Number = Item.trimmed().replace(u',', u'.');
+    return true;
+}
+
+// Value Index of Cond as read from a stored text, in the locale-free form.
+QString LocaleFreeValue(const TFilterCond &Cond, int Index, const QString &Value) {
+    const TFieldType Type = Cond.GetValueType(Index);
+    if (Value.isEmpty() ||
+        !(ZVFloatTypes.Contains(Type) || Type == ftBCD || ZVDateTimeTypes.Contains(Type)))
+        return Value;
+    QString Number;
+    if (Cond.GetValueKind(Index) != vkList)
+        return FromCommaLocale(Value, Number) ? Number : Value;
+    QStringList Items = SplitCommaText(Value);
+    bool Changed = false;
+    for (QString &Item : Items)
+        if (FromCommaLocale(Item, Number)) {
+            Item = Number;
+            Changed = true;
+        }
+    return Changed ? CommaText(Items) : Value;
 }
 
 // Body lines also when blank (the reader skips them) or when they start with "[" after blanks,
@@ -410,19 +441,21 @@ private:
             R.RowType == frtSimpleCondition ? BuildSimple(R, Parent) : BuildCustom(R, Parent);
         if (R.Enabled)
             Cond->SetEnabled(*R.Enabled);
+        const QString Value1 = LocaleFreeValue(*Cond, 1, R.Value[0]);
+        const QString Value2 = LocaleFreeValue(*Cond, 2, R.Value[1]);
         if (!AtLeast(FVersion, 1.2)) {
-            Cond->SetValue(1, R.Value[0]);
-            Cond->SetValue(2, R.Value[1]);
+            Cond->SetValue(1, Value1);
+            Cond->SetValue(2, Value2);
             return;
         }
         Cond->SetValueIsParam(1, R.Param[0]);
         Cond->SetValueIsParam(2, R.Param[1]);
-        FPanel.LoadValues(R.Value[0], R.Value[1], Cond);
+        FPanel.LoadValues(Value1, Value2, Cond);
         for (int I = 0; I < 2; ++I) {
             if (TSQLParam *Param = Cond->GetParam(I + 1))
                 Param->SetValueFormat(R.VFormat[I]);
-            else if (AtLeast(FVersion, 2.1) && !Cond->ShowsDate(I + 1))
-                Cond->SetCaption(I + 1, R.Caption[I]); // a date's caption follows its value
+            else if (AtLeast(FVersion, 2.1) && !Cond->CaptionFollowsValue(I + 1))
+                Cond->SetCaption(I + 1, R.Caption[I]); // a date's or number's follows its value
         }
         Cond->SubQuery() = R.SubQuery;
         if (R.SubQueryOptions)

@@ -4,8 +4,6 @@
 
 #include "platform/strutils.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 
 namespace zv {
@@ -255,7 +253,6 @@ TQueryBuild::TQueryBuild(TQueryPanelCore &Panel)
     : FPanel(Panel), FResult(*Panel.QResult()), FModel(*Panel.DbStruct()) {}
 
 void TQueryBuild::Run() {
-    const QScopedValueRollback Numbers(FPanel.FPlainNumbers, &FPlainNumbers);
     // The WHERE lines are cut at the end, so that the list a caller refers to follows each build.
     const TLineText &Where = FResult.FWhereClause;
     try {

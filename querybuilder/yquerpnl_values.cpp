@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace zv {
@@ -39,12 +38,6 @@ QString EmptyDefault(TFieldType Type, const TSQLFormats &Formats) {
 // Date literals of these syntaxes bring their own delimiters.
 bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
     return ZVDateTimeTypes.Contains(Type) && (Syntax == ssNexusDB || Syntax == ssOracle);
-}
-
-// Whether Locale reads plain numbers as C does.
-bool LocaleReadsPlainNumbers(const QLocale &Locale) {
-    return Locale.decimalPoint() == u"." && Locale.zeroDigit() == u"0" &&
-           Locale.negativeSign() == u"-";
 }
 
 } // namespace
@@ -119,7 +112,7 @@ void TQueryBuild::AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kin
     }
     if (ZVFloatTypes.Contains(Type)) {
         const QStringView Trimmed = QStringView(Text).trimmed();
-        if (IsPlainFloatText(Panel, Type, Trimmed))
+        if (IsPlainFloatText(Type, Trimmed))
             Out += Trimmed;
         else
             Out += Panel.ProcessFloatValue(Type, Text);
@@ -162,40 +155,22 @@ QString TQueryPanelCore::ProcessDateValue(TFieldType FieldType, const QString &V
     return Qt.time() == QTime(0, 0) ? Date : Date + u' ' + Time;
 }
 
-// Outside a build the locale is not asked: every number goes the long way.
-bool TQueryBuild::ReadsPlainNumbers(const TQueryPanelCore &Panel) {
-    std::optional<bool> *Plain = Panel.FPlainNumbers;
-    if (Plain && !Plain->has_value())
-        *Plain = LocaleReadsPlainNumbers(QLocale());
-    return Plain && **Plain;
-}
-
 // The general form is plain decimal text of at most 21 characters.
-bool TQueryBuild::IsPlainFloatText(const TQueryPanelCore &Panel, TFieldType Type,
-                                   QStringView Trimmed) {
-    return Type != ftCurrency && ReadsPlainNumbers(Panel) && IsGeneralFloatText(Trimmed);
+bool TQueryBuild::IsPlainFloatText(TFieldType Type, QStringView Trimmed) {
+    return Type != ftCurrency && IsGeneralFloatText(Trimmed);
 }
 
-// The user types numbers in the own locale; SQL takes them with ".".
+// Values are locale-free: "." is the decimal separator whatever the user's locale, so a
+// number is never read in two ways.
 QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &Value) const {
     if (!ZVFloatTypes.Contains(FieldType))
         return Value;
     const QString Text = Value.trimmed();
-    if (TQueryBuild::IsPlainFloatText(*this, FieldType, Text))
+    if (TQueryBuild::IsPlainFloatText(FieldType, Text))
         return Text;
     double Number = 0;
-    if (TQueryBuild::ReadsPlainNumbers(*this) && IsPlainDecimal(Text, 30, true)) {
-        char Ascii[32];
-        std::transform(Text.begin(), Text.end(), Ascii, [](QChar C) { return char(C.unicode()); });
-        std::from_chars(Ascii, Ascii + Text.size(), Number);
-    } else {
-        QLocale Locale;
-        Locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        bool Ok = false;
-        Number = Locale.toDouble(Text, &Ok);
-        if (!Ok || !std::isfinite(Number))
-            throw EConvertError(Format(SNotANumber(), {Value}));
-    }
+    if (!TryStrToFloat(Text, Number, u'.') || !std::isfinite(Number))
+        throw EConvertError(Format(SNotANumber(), {Value}));
     return FieldType == ftCurrency ? XCurrToStr(Currency::FromDouble(Number)) : XFloatToStr(Number);
 }
 

@@ -124,14 +124,22 @@ bool IsOperandOnly(const TSQLNode &Node) {
 }
 
 // A value that is one name in double quotes is taken as a string literal: "it""s" reads 'it"s'.
-QString QuoteRule(const QString &Value) {
+// Whether the value was such a name.
+bool QuoteRule(QString &Value) {
     if (Value.size() < 2 || Value.front() != u'"' || Value.back() != u'"')
-        return Value;
+        return false;
     QString Text = Value.mid(1, Value.size() - 2);
     for (qsizetype I = 0; I < Text.size(); ++I)
         if (Text[I] == u'"' && (I + 1 == Text.size() || Text[++I] != u'"'))
-            return Value; // more than one name
-    return u'\'' + Text.replace(QStringLiteral("\"\""), QStringLiteral("\"")) + u'\'';
+            return false; // more than one name
+    Value = u'\'' + Text.replace(QStringLiteral("\"\""), QStringLiteral("\"")) + u'\'';
+    return true;
+}
+
+// The name that a quoted name (in double quotes or brackets, as written) encloses.
+QString UnquotedName(const QString &Quoted) {
+    const QChar Closer = Quoted.back();
+    return TrimCtl(Quoted.mid(1, Quoted.size() - 2).replace(QString(2, Closer), Closer));
 }
 
 } // namespace
@@ -495,10 +503,7 @@ QString TYSQLParser::ProcessIdentifier(bool KeepQuotes) {
     const TPieceMark Mark = PieceMark();
     SkipQuotedName();
     const QString Quoted = PieceFrom(Mark);
-    if (KeepQuotes)
-        return Quoted;
-    const QChar Closer = Quoted.back();
-    return TrimCtl(Quoted.mid(1, Quoted.size() - 2).replace(QString(2, Closer), Closer));
+    return KeepQuotes ? Quoted : UnquotedName(Quoted);
 }
 
 // name {. name}
@@ -718,16 +723,20 @@ std::unique_ptr<TSQLNode> TYSQLParser::ProcessConditionFrom(const TPieceMark &Ma
         Next();
     }
     Condition->SetNegative(Negated);
-    QString Right = QuoteRule(ProcessConditionValue(*Condition));
+    QString Right = ProcessConditionValue(*Condition);
+    bool QuotedName = QuoteRule(Right);
     if (Operation == u"is")
         Right = Right.toLower();
     if (Operation == u"between") {
         if (!IsWord(u"and"))
             Error(SWrongSQL());
         Next();
-        Right += " and " + QuoteRule(ProcessConditionValue(*Condition));
+        QString Second = ProcessConditionValue(*Condition);
+        QuotedName = QuoteRule(Second) || QuotedName;
+        Right += " and " + Second;
     }
     Condition->SetRightExpr(Right);
+    Condition->SetQuotedNameValue(QuotedName);
     return Condition;
 }
 
@@ -874,11 +883,10 @@ struct TYSQLParser::TSortNames {
             ByExpr.insert(LowerAscii(Fields.Items(I)->SQLExpr()), I);
         }
     }
-    // -1 when no field has the name as alias or expression.
-    int IndexOf(const QString &Name) const {
-        const QString Key = LowerAscii(Name);
-        const auto Alias = ByAlias.constFind(Key);
-        return Alias != ByAlias.cend() ? *Alias : ByExpr.value(Key, -1);
+    // The field whose alias is AsAlias, else the one whose expression is Name; -1 when none.
+    int IndexOf(const QString &Name, const QString &AsAlias) const {
+        const auto Alias = ByAlias.constFind(LowerAscii(AsAlias));
+        return Alias != ByAlias.cend() ? *Alias : ByExpr.value(LowerAscii(Name), -1);
     }
 
     QHash<QString, int> ByAlias;
@@ -925,10 +933,14 @@ TSQLResultField *TYSQLParser::OrderByPosition() {
 TSQLResultField *TYSQLParser::OrderByName(const TSortNames &Names) {
     if (AtEnd())
         Error(SWrongSQL());
+    const bool Quoted = AtQuotedName();
     QString Name = ProcessIdentifier(true);
+    // Aliases are kept without their quotes: a quoted name meets one by what it encloses.
+    QString AsAlias = Quoted ? UnquotedName(Name) : Name;
     if (IsWord(u".")) {
         Next();
         Name += u'.' + ProcessIdentifier(true);
+        AsAlias = Name;
     }
     TSQLResultFieldList &Fields = FParserResult->ResultFields();
     if (Fields.JustSorting()) {
@@ -938,7 +950,7 @@ TSQLResultField *TYSQLParser::OrderByName(const TSortNames &Names) {
         Fields.Add(Field.release());
         return Added;
     }
-    const int Index = Names.IndexOf(Name);
+    const int Index = Names.IndexOf(Name, AsAlias);
     if (Index < 0)
         Error(SWrongSQL());
     return Fields.Items(Index);

@@ -144,6 +144,10 @@ public:
     // Either side starts a sub-select.
     bool ContainsSubQuery() const { return FContainsSubQuery; }
     void SetContainsSubQuery(bool Value) { FContainsSubQuery = Value; }
+    // A value of the right side was one name in double quotes, which it holds as a string
+    // literal (the quote rule).
+    bool QuotedNameValue() const { return FQuotedNameValue; }
+    void SetQuotedNameValue(bool Value) { FQuotedNameValue = Value; }
     // "left op right", wrapped as "not(...)" when negated.
     QString SQLExpr() const;
     // Text becomes SQLExpr, in the room it has.
@@ -154,6 +158,7 @@ private:
     QString FRightExpr;
     QString FOperation;
     bool FContainsSubQuery = false;
+    bool FQuotedNameValue = false;
 };
 
 class ZV_EXPORT TYParserResult : public TObject {

@@ -1,6 +1,7 @@
 #include "wizard/UMFMainForm.h"
 
 #include "datamodel/ZVConsts.h"
+#include "datamodel/ydbstruc_engine.h"
 #include "datamodel/ydbstruc_widgets.h"
 #include "modeleditor/YListPnl.h"
 #include "modeleditor/YListPnl_names.h"

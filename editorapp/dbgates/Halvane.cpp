@@ -1,6 +1,7 @@
 // The shipped gate library: database information over a SQLite file through QtSql, read-only.
 // Every export catches everything and answers empty; nothing crosses the C boundary.
 #include "editorapp/YDBGate.h"
+#include "platform/db.h"
 #include "platform/strutils.h"
 #include "platform/uiservices.h"
 
@@ -9,8 +10,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <map>
 
 #define GATE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -86,11 +85,6 @@ void Open() {
     Close();
 }
 
-// An identifier as SQLite quotes it, inner quotes doubled.
-QString QuotedName(const QString &Name) {
-    return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // The rows of a statement; none when not connected or when it fails.
 template <class F> void ForEachRow(const QString &SQL, F &&Row) {
     if (!IsConnected())
@@ -116,61 +110,19 @@ char *Text(const QStringList &Lines) {
     return GetStringsAsAnsiChar(Lines);
 }
 
-QStringList Tables() {
-    QStringList Names;
-    ForEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
-               [&](QSqlQuery &Q) { Names << Q.value(0).toString(); });
-    return Names;
-}
-
-// "VARCHAR(30)" -> ftString of 30; SQLite's affinity rules pick the rest.
-TFieldType FieldType(const QString &Declared, int &Size) {
-    const qsizetype Open = Declared.indexOf(u'(');
-    const QString Name = Declared.left(Open).trimmed().toUpper();
-    Size = Open < 0 ? 0 : Declared.mid(Open + 1).section(u')', 0, 0).section(u',', 0, 0).toInt();
-    static const std::map<QString, TFieldType> Types = {
-        {"INTEGER", ftInteger},    {"INT", ftInteger},     {"SMALLINT", ftSmallint},
-        {"BIGINT", ftLargeint},    {"VARCHAR", ftString},  {"CHAR", ftFixedChar},
-        {"TEXT", ftMemo},          {"NUMERIC", ftBCD},     {"DECIMAL", ftBCD},
-        {"REAL", ftFloat},         {"DOUBLE", ftFloat},    {"FLOAT", ftFloat},
-        {"DATE", ftDate},          {"TIME", ftTime},       {"DATETIME", ftDateTime},
-        {"TIMESTAMP", ftDateTime}, {"BOOLEAN", ftBoolean}, {"BLOB", ftBlob}};
-    const auto It = Types.find(Name);
-    if (It == Types.end())
-        return ftUnknown;
-    if (It->second != ftString && It->second != ftFixedChar)
-        Size = 0;
-    return It->second;
+// The catalogue readers the adapters use, so the gate reports the same tables, types and
+// links; nothing when not connected.
+template <class F> auto Catalogue(F &&Read) -> decltype(Read(Db())) {
+    return IsConnected() ? Read(Db()) : decltype(Read(Db()))();
 }
 
 // The field list text of the table.
 char *FieldsText(const QString &Table) {
     TDBFieldList List;
-    ForEachRow(QStringLiteral("PRAGMA table_info(%1)").arg(QuotedName(Table)), [&](QSqlQuery &Q) {
-        int Size = 0;
-        const TFieldType Type = FieldType(Q.value(2).toString(), Size);
-        List.Add(new TDBFieldInfo(Q.value(1).toString(), Size, Type));
-    });
+    for (const TFieldDef &Def :
+         Catalogue([&](const QSqlDatabase &D) { return CatalogueFields(D, Table); }))
+        List.Add(new TDBFieldInfo(Def.Name, Def.Size, Def.DataType));
     return List.GetText();
-}
-
-// One line per foreign key: "Table-RefTable:From=To,...".
-QStringList Links() {
-    QStringList Lines;
-    for (const QString &Table : Tables()) {
-        std::map<int, QString> Keys;
-        ForEachRow(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(QuotedName(Table)),
-                   [&](QSqlQuery &Q) {
-                       QString &Line = Keys[Q.value(0).toInt()];
-                       const QString Pair = Q.value(3).toString() + u'=' + Q.value(4).toString();
-                       Line = Line.isEmpty() ? Table + u'-' + Q.value(2).toString() + u':' + Pair
-                                             : Line + u',' + Pair;
-                   });
-        for (const auto &Key : Keys)
-            Lines << Key.second;
-    }
-    return Lines;
 }
 
 } // namespace
@@ -219,10 +171,10 @@ GATE_EXPORT void getdatabasenames(char **Result) {
     Safe([&] { *Result = Text({QStringLiteral("main")}); });
 }
 GATE_EXPORT void tablesbydatabase(char **Result) {
-    Safe([&] { *Result = Text(Tables()); });
+    Safe([&] { *Result = Text(Catalogue(CatalogueTables)); });
 }
 GATE_EXPORT void linksbydatabase(char **Result) {
-    Safe([&] { *Result = Text(Links()); });
+    Safe([&] { *Result = Text(Catalogue(CatalogueLinks)); });
 }
 GATE_EXPORT void fieldsbytable(const char *TableName, char **Result) {
     Safe([&] { *Result = FieldsText(QString::fromUtf8(TableName)); });

@@ -1,12 +1,12 @@
 #include "querywindow.h"
 
+#include "datamodel/ydbstruc_engine.h"
 #include "platform/uiservices.h"
 
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QToolBar>
 
 TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
@@ -15,21 +15,6 @@ TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
     // queries run on.
     FInfo.SetSQLConnection(&FConnection);
     FModel.SetDatabaseInfo(&FInfo);
-    // SQLite keeps its foreign keys per table; each becomes a link line
-    // "Orders-Customers:CUSTOMER_ID=ID" of the model.
-    FInfo.SetOnLinksRequest([this](zv::TObject *, QStringList &Links) {
-        QSqlQuery Keys(FConnection.Handle());
-        Keys.prepare(
-            QStringLiteral("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)"));
-        for (const QString &Table : FConnection.TableNames()) {
-            Keys.bindValue(0, Table);
-            Keys.exec();
-            while (Keys.next())
-                Links << QStringLiteral("%1-%2:%3=%4")
-                             .arg(Table, Keys.value(0).toString(), Keys.value(1).toString(),
-                                  Keys.value(2).toString());
-        }
-    });
 
     FPanel = new zv::TYQueryPanel;
     FPanel->SetDbStruct(&FModel);
@@ -94,6 +79,8 @@ void TQueryWindow::OpenDatabase(const QString &FileName) {
 
 void TQueryWindow::LoadModel(const QString &FileName) {
     FModel.LoadFromFile(FileName);
+    // SQLite compares Booleans as 1 and 0: conditions write those instead of 'true' and 'false'.
+    zv::SetEngineBooleans(*FModel.SQLFormats(), FConnection.DriverName());
 }
 
 void TQueryWindow::ModelFromDatabase() {

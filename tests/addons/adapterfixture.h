@@ -32,10 +32,12 @@ public:
     virtual QStringList Params() const = 0;
 };
 
+// The catalogue script or another one.
 class TSqliteCatalogue : public TCatalogueEngine {
 public:
-    TSqliteCatalogue() : FFileName(FDir.filePath(QStringLiteral("catalogue.db"))) {
-        MakeSqliteCatalogue(FFileName);
+    explicit TSqliteCatalogue(const QStringList &Script = CatalogueScript())
+        : FFileName(FDir.filePath(QStringLiteral("catalogue.db"))) {
+        CreateDatabase(FFileName, Script);
     }
     QString Driver() const override { return QStringLiteral("QSQLITE"); }
     QStringList Params() const override { return {QStringLiteral("Database=") + FFileName}; }
@@ -49,12 +51,13 @@ private:
 // The test program's PostgreSQL server, started on first use and stopped after the last test.
 TPgTestServer &PgServer();
 
-// The catalogue database made in a new database of the test server.
+// The catalogue database (or another script's) made in a new database of the test server.
 class TPgCatalogue : public TCatalogueEngine {
 public:
-    TPgCatalogue() : FName(QStringLiteral("catalogue%1").arg(++Made)) {
+    explicit TPgCatalogue(const QStringList &Script = CatalogueScript())
+        : FName(QStringLiteral("catalogue%1").arg(++Made)) {
         PgServer().CreateDatabase(FName);
-        RunCatalogueScript(PgServer().Open(FName));
+        RunScript(PgServer().Open(FName), Script);
     }
     QString Driver() const override { return QStringLiteral("QPSQL"); }
     QStringList Params() const override {

@@ -522,6 +522,12 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
          {"Name=A", "SQLName=@f in (@1) or {EXPR2}", "ValFormat=and", "ValueKind=vkList", "Name=B",
           "ValFormat=x", "ValueKind=vkSubQuery", "Name=C", "ValFormat=", "ValueKind=vkScalar",
           "Name=D", "ValFormat="}},
+        {"two links of one pair, the same first field",
+         "<TABLES><T NAME='A' ALIAS='A'/><T NAME='B' ALIAS='B'/></TABLES><LINKS>"
+         "<L TABLE1='A' TABLE2='B'><C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/></L>"
+         "<L TABLE1='A' TABLE2='B'><C TYPE='FF' EXPR1='x' EXPR2='z' OP='='/></L></LINKS>",
+         {"[Link:A-B]", "FldName1=fld:x", "FldName2=fld:y", "[Link:A-B]", "FldName1=fld:x",
+          "FldName2=fld:z"}},
         {"tables: a missing alias stays empty",
          "<TABLES><T NAME='a b' DB='d'/><T NAME='c' ALIAS='x y' HINTS='h'/></TABLES>",
          {"DBName=d", "Name=a b", "Alias=", "Name=c", "Alias=x_y", "Hints=h"}},

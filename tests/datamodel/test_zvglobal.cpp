@@ -68,15 +68,15 @@ TEST(ZvGlobal, KindNames) {
     }
 }
 
-TEST(ZvGlobal, DateTimeTextFollowsUserLocale) {
+TEST(ZvGlobal, DateTimeTextIsTheSameInEveryLocale) {
     const struct {
         QLocale Locale;
         TDateTime Value;
         const char *Text;
     } Cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), 45000.5, "45000.5"},
-        {QLocale(QLocale::German, QLocale::Germany), 45000.5, "45000,5"},
-        {QLocale(QLocale::German, QLocale::Germany), 1234567.25, "1234567,25"},
+        {QLocale(QLocale::German, QLocale::Germany), 45000.5, "45000.5"},
+        {QLocale(QLocale::German, QLocale::Germany), 1234567.25, "1234567.25"},
         {QLocale(QLocale::English, QLocale::UnitedStates), 45000, "45000"},
         {QLocale(QLocale::English, QLocale::UnitedStates), 45000.123456789, "45000.123456789"},
     };

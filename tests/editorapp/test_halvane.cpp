@@ -66,7 +66,7 @@ TEST_F(ShippedGate, DescribesFieldsWithTypesAndSizes) {
         const char *Fields;
     } Cases[] = {
         {"Products", "ID ftInteger 0|NAME ftString 60|CATEGORY_ID ftInteger 0|"
-                     "SUPPLIER_ID ftInteger 0|PRICE ftBCD 0|IN_STOCK ftInteger 0"},
+                     "SUPPLIER_ID ftInteger 0|PRICE ftBCD 2|IN_STOCK ftInteger 0"},
         {"Customers", "ID ftInteger 0|NAME ftString 60|CITY ftString 40|COUNTRY ftString 40|"
                       "SINCE ftDate 0"},
         {"Odd \"Name", "ID ftInteger 0|Na me ftFixedChar 3"},
@@ -77,6 +77,37 @@ TEST_F(ShippedGate, DescribesFieldsWithTypesAndSizes) {
         SCOPED_TRACE(Case.Table);
         EXPECT_EQ(Fields(QString::fromUtf8(Case.Table)), QString::fromUtf8(Case.Fields));
     }
+}
+
+// The same mapping as the adapters: SQLite's affinity rules for the names it does not know.
+TEST_F(ShippedGate, KnowsEveryCommonDeclaredType) {
+    const struct {
+        const char *Declared;
+        const char *Field;
+    } Cases[] = {
+        {"NVARCHAR(20)", "ftString 20"},
+        {"BOOL", "ftBoolean 0"},
+        {"TINYINT", "ftInteger 0"},
+        {"INT8", "ftLargeint 0"},
+        {"CLOB", "ftMemo 0"},
+        {"VARCHAR2(12)", "ftString 12"},
+        {"NCHAR(4)", "ftString 4"},
+        {"DOUBLE PRECISION", "ftFloat 0"},
+        {"MEDIUMINT", "ftInteger 0"},
+        {"", "ftString 0"},
+        {"NUMERIC(10,2)", "ftBCD 2"},
+        {"CHAR(3)", "ftFixedChar 3"},
+    };
+    QStringList Columns, Expected;
+    for (const auto &Case : Cases) {
+        Columns << QStringLiteral("c%1 %2").arg(Columns.size()).arg(Case.Declared);
+        Expected << QStringLiteral("c%1 %2").arg(Expected.size()).arg(Case.Field);
+    }
+    const QString Types = Dir.filePath(QStringLiteral("types.db"));
+    CreateDatabase(Types, {"CREATE TABLE t (" + Columns.join(u',') + ")"});
+    QStringList Info{QStringLiteral("Database=") + Types};
+    Gate.LoadInfo(Info);
+    EXPECT_EQ(Fields(QStringLiteral("t")).split(u'|'), Expected);
 }
 
 TEST_F(ShippedGate, ListsForeignKeysAsLinks) {

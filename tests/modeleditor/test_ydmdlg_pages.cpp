@@ -93,8 +93,10 @@ TEST_F(EditorPages, DeletingTheLastOperatorSelectsTheNewLast) {
     auto *Operators = Control<QListWidget>(&Dialog, "lbOperators");
     const int Last = Operators->count() - 1;
     SelectRow("lbOperators", Last);
+    const QString Name = Model.Operators(Last)->Name();
     Click(&Dialog, "sbDeleteOperator");
-    EXPECT_EQ(UI.Asked, QStringList{QStringLiteral("Delete operator?")});
+    EXPECT_EQ(UI.Asked, QStringList{"Delete operator \"" + Name + "\"? Stored queries that use \"" +
+                                    Name + "\" will no longer find it."});
     EXPECT_EQ(Operators->currentRow(), Last - 1);
     EXPECT_EQ(Dialog.CurOp(), Model.Operators(Last - 1));
 }
@@ -366,7 +368,8 @@ TEST_F(EditorPages, CtrlDelAsksAndDeletes) {
     for (const TCase &Case :
          {TCase{QStringLiteral("Category description"), QStringLiteral("Delete field?"),
                 QStringLiteral("Suppliers"), 1},
-          TCase{QStringLiteral("Suppliers"), QStringLiteral("Delete group?"),
+          TCase{QStringLiteral("Suppliers"),
+                QStringLiteral("Delete entity \"Suppliers\" and its 5 attributes?"),
                 QStringLiteral("Products"), 5}}) {
         UI.Asked.clear();
         const int Count = Model.Fields()->Count();

@@ -131,6 +131,9 @@ TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {
         {"a\nb\rc\xFF\n\xC3\xA9", "Invalid UTF-8 byte in line 3"},
         {"\xC3\xA9\xC3", "Invalid UTF-8 byte in line 1"},          // cut short at the end
         {"\xC3\xA9 \xED\xA0\x80", "Invalid UTF-8 byte in line 1"}, // a surrogate
+        // Overlong forms of ASCII characters ("/" and "A").
+        {"\xC3\xA9 \xC0\xAF", "Invalid UTF-8 byte in line 1"},
+        {"\xC3\xA9\n\xC1\x81", "Invalid UTF-8 byte in line 2"},
     };
     for (const auto &C : Refused)
         ExpectMessage<EConvertError>([&] { DecodeText(QByteArray(C.Bytes)); },

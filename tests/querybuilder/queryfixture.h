@@ -1,8 +1,9 @@
 #pragma once
 
-// The panel model with what stored forms and imports need besides: a date field, the
-// operators NotEqual, NotContains, Greater and InQuery (a sub-query), a predefined condition,
-// the rows of a panel written as one line of text, and a panel's stored form.
+// The panel model with what stored forms and imports need besides: table t (which imported
+// statements name), a date field, the operators NotEqual, NotContains, Greater and InQuery (a
+// sub-query), a predefined condition, the rows of a panel written as one line of text, and a
+// panel's stored form.
 #include "panelfixture.h"
 
 #include "querybuilder/yquerpnl_conds.h"
@@ -10,6 +11,7 @@
 class TQueryModel : public TPanelModel {
 public:
     TQueryModel() {
+        Model.AddTable(QStringLiteral("t"), QStringLiteral("t"));
         NotEqual = AddOp("NotEqual", "is not", "@f <> '@1'", "");
         NotContains = AddOp("NotContains", "does not contain", "not(@f like '%@1%')", "");
         Greater = AddOp("Greater", "is greater than", "@f > '@1'", "");

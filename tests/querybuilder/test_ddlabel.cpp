@@ -226,11 +226,13 @@ TEST_F(Words, KeyFilterUnderCommaAndDotLocales) {
         QString Text;   // typed character
         QString Passed; // the editor's text when the key passes ("12" before)
         bool Integer, FloatDot, FloatComma;
+        bool IntegerComma = Integer; // where "," is the decimal separator
     } Cases[] = {
         {"5", Char, "5", "125", true, true, true},
         {"a", Char, "a", "12a", false, false, false},
         {".", Char, ".", "12.", false, true, false},
-        {",", Char, ",", "12,", true, true, true},
+        {",", Char, ",", "12,", true, true, true, false},
+        {";", Char, ";", "12;", false, false, true, true},
         {"-", Char, "-", "12-", true, true, true},
         {"quote", Char, "\"", "12\"", true, true, true},
         {"U+012C", Char, QString(QChar(0x012C)), "12" + QString(QChar(0x012C)), false, false,
@@ -268,7 +270,7 @@ TEST_F(Words, KeyFilterUnderCommaAndDotLocales) {
                     break;
                 }
                 const bool Passes = Type == vtString    ? true
-                                    : Type == vtInteger ? C.Integer
+                                    : Type == vtInteger ? (L.Comma ? C.IntegerComma : C.Integer)
                                     : L.Comma           ? C.FloatComma
                                                         : C.FloatDot;
                 EXPECT_EQ(Editor->text(), Passes ? C.Passed : QString("12"))
@@ -299,7 +301,7 @@ TEST_F(Words, NumericEditorsRefusePastedText) {
     EXPECT_EQ(Label->Value(), "2,3");
     EXPECT_EQ(DropUps, std::vector<bool>{true});
 
-    // The float editor reads the user's separator.
+    // The float editor reads the user's separator; the value is locale-free.
     const TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
     Label->SetValueType(vtFloat);
     Editor = Open(Label);
@@ -308,7 +310,7 @@ TEST_F(Words, NumericEditorsRefusePastedText) {
     EXPECT_EQ(UI.Errors.size(), 2);
     Editor->setText("\"2,5\"");
     QTest::keyClick(Editor, Qt::Key_Return);
-    EXPECT_EQ(Label->Value(), "\"2,5\"");
+    EXPECT_EQ(Label->Value(), "2.5");
 }
 
 TEST_F(Words, CaseOptionsOnAccept) {
@@ -504,7 +506,7 @@ TEST_F(Words, DateAndTimeEditors) {
     } Cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), ekTime, "0.75", "0.25", "0.25",
          "6:00:00 AM"},
-        {QLocale(QLocale::German, QLocale::Germany), ekTime, "0,75", "0,25", "0,25", "06:00:00"},
+        {QLocale(QLocale::German, QLocale::Germany), ekTime, "0,75", "0,25", "0.25", "06:00:00"},
         {QLocale(QLocale::English, QLocale::UnitedStates), ekDate, "45000", "45001", "45001",
          "3/16/23"},
         {QLocale(QLocale::German, QLocale::Germany), ekDate, "45000.5", "45001", "45001",

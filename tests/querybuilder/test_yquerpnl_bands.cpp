@@ -238,6 +238,7 @@ TEST_F(TBandTest, AnApplicationsControlComesBackWithItsBand) {
 // it nor repaints the scroll bar on its way, and paints the canvas once, when it is done: not
 // again when the old rows' controls are freed.
 TEST_F(TBandTest, AnImportShowsTheTopAndLeavesTheScrollBarAlone) {
+    M.Model.AddTable(QStringLiteral("t"), QStringLiteral("t"));
     AddRows(10 * PerBand);
     QStringList Terms;
     for (int i = 0; i < 10 * PerBand; ++i)

@@ -132,8 +132,8 @@ TEST_F(TCondTest, ValueControlChoice) {
 TEST_F(TCondTest, ListOperators) {
     TSimpleCond *C = Add(M.Name);
     C->SetValue(1, QStringLiteral("say \"hi\""));
-    C->SetOperator(M.InList);
-    EXPECT_EQ(C->Word(wdValue1)->Value, QStringLiteral("\"say \"\"hi\"\"\""));
+    C->SetOperator(M.InList); // a list starts empty
+    EXPECT_EQ(C->Word(wdValue1)->Value, QString());
     C->SetValue(1, QStringLiteral("a,b,c"));
     C->SetOperator(M.Equal);
     EXPECT_EQ(C->GetValue(1), QStringLiteral("a"));

@@ -1,5 +1,7 @@
 // Reading SELECT statements back into a panel's rows, without widgets.
+#include "common/sqlscript.h"
 #include "queryfixture.h"
+#include "shopdb.h"
 #include "testutil.h"
 
 #include "querybuilder/yquerpnl_import.h"
@@ -127,6 +129,8 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name in ('Test', name)", "all(Name ? )"},
         {"select * from t where qty in (1, 2 + 3)", "all(Qty ? )"},
         {"select * from t where qty = 2 * 3", "all(Qty ? )"},
+        // A Boolean word is a value of a Boolean field only.
+        {"select * from t where name = true", "all(Name ? )"},
         {"select * from t where not (qty = 5)", "all(Qty NotEqual 5)"},
         {"select * from t where qty != -5", "all(Qty NotEqual -5)"},
         // Only a bare ":name" is a parameter.
@@ -260,6 +264,50 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
+    }
+}
+
+// Of operators with the same template, the one the field offers is taken; where it offers
+// none of them, the first in template order.
+TEST_F(TImportTest, OperatorsTheFieldOffersComeFirst) {
+    TDSOperator *After = M.AddOp("After", "is after", "@f > '@1'", "");
+    M.Born->RemoveOperator(M.Greater);
+    M.Born->AddOperator(After);
+    const struct {
+        const char *SQL;
+        const char *Rows;
+    } Cases[] = {
+        {"select * from t where born > '2020-01-01'", "all(Born After 43831)"},
+        {"select * from t where t.born>'2020-01-01'", "all(Born After 43831)"},
+        {"select * from t where qty > 5", "all(Qty Greater 5)"},
+        {"select * from t where sum(t.qty) > 5", "all(Total Greater 5)"},
+    };
+    for (const auto &Case : Cases) {
+        Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
+        EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
+    }
+}
+
+// A value in double quotes is a name where the model quotes names so (the row is refused by
+// the build), and a string where it quotes them otherwise.
+TEST_F(TImportTest, DoubleQuotedValuesByTheModelsQuotes) {
+    const struct {
+        char16_t Open, Close;
+        const char *SQL;
+        const char *Rows;
+    } Cases[] = {
+        {u'"', u'"', "name = \"x\"", "all(Name ? )"},
+        {u'"', u'"', "name like \"%x%\"", "all(Name ? )"},
+        {u'"', u'"', "qty between 1 and \"x\"", "all(Qty ? )"},
+        {u'"', u'"', "name = 'x'", "all(Name Equal x)"},
+        {u'[', u']', "name = \"x\"", "all(Name Equal x)"},
+        {u'[', u']', "qty between 1 and \"5\"", "all(Qty Between 1|5)"},
+    };
+    for (const auto &Case : Cases) {
+        M.Model.SQLFormats()->SetQuoteSymbol1(Case.Open);
+        M.Model.SQLFormats()->SetQuoteSymbol2(Case.Close);
+        Panel.ParseSQL({QStringLiteral("select * from t where ") + QString::fromLatin1(Case.SQL)});
         EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
     }
 }
@@ -625,6 +673,44 @@ TEST_F(TImportTest, AFailedImportLeavesThePanelAsItWas) {
               QStringList());
     TQueryPanelCore NoModel;
     EXPECT_THROW(NoModel.ParseSQL({QStringLiteral("select * from t")}), EYQueryPanelError);
+}
+
+// The statement's own table becomes the panel's main table, over the shop sample whose default
+// main table is Orders: its customers without orders stay. A table the model does not know is
+// refused, and the panel stays as it was.
+TEST(ImportOfTheSample, TheStatementsTableBecomesTheMainTable) {
+    TSqliteEngine Engine;
+    RunScript(Engine.Db(), ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    TYDBStructure Model;
+    Model.LoadFromFile(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    TQueryPanelCore Panel;
+    Panel.SetDbStruct(&Model);
+    Panel.SetActive(true);
+    ASSERT_EQ(Panel.MainTable(), Model.DefaultMainTable());
+    ASSERT_EQ(Panel.MainTable()->TableName(), QStringLiteral("Orders"));
+
+    const QStringList SQL = {QStringLiteral(
+        "SELECT Customers.NAME FROM Customers WHERE Customers.SINCE > '2020-01-01'")};
+    Panel.ParseSQL(SQL);
+    EXPECT_EQ(Panel.MainTable()->TableName(), QStringLiteral("Customers"));
+    Panel.BuildQuery();
+    const QStringList Again = Panel.QResult()->SQL();
+    EXPECT_EQ(Again.join(u' ').contains(QLatin1String("JOIN")), false)
+        << Again.join(u'\n').toStdString();
+    EXPECT_EQ(Engine.Run(SQL), QStringList({"Cafe Rondo", "J. Ortiz"}));
+    EXPECT_EQ(Engine.Run(Again), Engine.Run(SQL)) << Again.join(u'\n').toStdString();
+
+    const QStringList Stored = StoredForm(Panel);
+    const QString Main = Panel.MainTableName();
+    try {
+        Panel.ParseSQL({QStringLiteral("SELECT NAME FROM Clients WHERE NAME = 'x'")});
+        ADD_FAILURE() << "imported";
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(),
+                  QStringLiteral("The model has no table \"Clients\" of the statement"));
+    }
+    EXPECT_EQ(StoredForm(Panel), Stored);
+    EXPECT_EQ(Panel.MainTableName(), Main);
 }
 
 } // namespace

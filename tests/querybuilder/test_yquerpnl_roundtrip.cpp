@@ -68,7 +68,8 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
                  ->SetSorting(stDescending);
          },
          true},
-        {"limit: aliases, captions and the case of functions are not imported",
+        {"limit: the caption of a column without alias and the case of functions are not "
+         "imported",
          [&] {
              Fields().Add(QStringLiteral("@1"), {M.CustName}, QStringLiteral("Name"));
              Fields()
@@ -283,14 +284,74 @@ TEST_F(TRoundTripRunTest, ImportedStatementsSelectTheSameRowsOrAreRefused) {
     }
 }
 
+// A column's alias comes back as its caption, and so as the alias the build writes, also where
+// ORDER BY names it quoted: the columns keep their names and the rows their order.
+TEST_F(TRoundTripRunTest, AliasesComeBack) {
+    const struct {
+        const char *Name;
+        TSQLOptions Options;
+        const char *Caption;
+    } Cases[] = {
+        {"an alias", {}, "Client"},
+        {"sorted by quoted aliases", {soQuoteAliases, soSortByNames}, "Customer name"},
+        {"sorted by a reserved word", {soSortByNames}, "Order"},
+    };
+    for (const auto &Case : Cases) {
+        for (TShopPanel *P : {&Panel, &Copy})
+            P->SetSQLOptions(Case.Options);
+        Panel.ClearAll();
+        Fields().Clear();
+        Fields().Add("@1", {M.CustID}, "Number");
+        Fields()
+            .Add("@1", {M.CustName}, QString::fromLatin1(Case.Caption))
+            ->SetSorting(stDescending);
+        Cond(M.CustID, "LessThan", "6");
+        const QStringList SQL = Build();
+        Copy.ParseSQL(SQL);
+        EXPECT_EQ(Copy.Build(), SQL) << Case.Name;
+        for (auto &E : Engines) {
+            QSqlQuery Original(E->Db()), Again(E->Db());
+            ASSERT_EQ(Original.exec(SQL.join(u'\n')), true) << Case.Name << " on " << E->Name();
+            ASSERT_EQ(Again.exec(Copy.QResult()->SQL().join(u'\n')), true) << Case.Name;
+            const QSqlRecord Columns = Again.record();
+            // PostgreSQL folds an unquoted alias to lower case.
+            EXPECT_EQ(Columns.fieldName(0), Original.record().fieldName(0)) << Case.Name;
+            EXPECT_EQ(Columns.fieldName(1).compare(QString::fromLatin1(Case.Caption),
+                                                   Qt::CaseInsensitive),
+                      0)
+                << Case.Name;
+            const auto Names = [](QSqlQuery &Q) {
+                QStringList Result;
+                while (Q.next())
+                    Result << Q.value(1).toString();
+                return Result;
+            };
+            EXPECT_EQ(Names(Again), Names(Original)) << Case.Name << " on " << E->Name();
+        }
+        QStringList Stored;
+        Copy.SaveToStrings(Stored);
+        TShopPanel Loaded(M);
+        Loaded.SetSQLOptions(Case.Options);
+        Loaded.LoadFromStrings(Stored);
+        EXPECT_EQ(Loaded.Build(), SQL) << Case.Name;
+    }
+}
+
 // Column forms that only hand-written SQL holds: the import marks the row, the build refuses.
 TEST_F(TRoundTripRunTest, ColumnsComparedWithColumnsAreRefused) {
     const char *const Conditions[] = {
-        "Customers.Name = Customers.City",           "Customers.Name = Customers.Name",
-        "Customers.Name <> Customers.City",          "not (Customers.Name = Customers.City)",
-        "Customers.ID between Customers.ID and 5",   "Customers.ID between 1 and Customers.ID",
-        "Customers.Name in ('Ann', Customers.City)", "Customers.Name like Customers.City",
+        "Customers.Name = Customers.City",
+        "Customers.Name = Customers.Name",
+        "Customers.Name <> Customers.City",
+        "not (Customers.Name = Customers.City)",
+        "Customers.ID between Customers.ID and 5",
+        "Customers.ID between 1 and Customers.ID",
+        "Customers.Name in ('Ann', Customers.City)",
+        "Customers.Name like Customers.City",
         "Customers.ID > Customers.ID - 1",
+        // A name in the model's quote symbols.
+        "Customers.Name = \"city\"",
+        "Customers.Name like \"city\"",
     };
     for (const char *Condition : Conditions) {
         const QString SQL = "SELECT ID FROM Customers WHERE " + QString::fromLatin1(Condition);

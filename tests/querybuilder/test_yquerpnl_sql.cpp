@@ -502,13 +502,14 @@ TEST_F(TSqlTest, EveryDateTypeInEverySyntax) {
     }
 }
 
+// Values are locale-free: the same value gives the same SQL under every locale.
 TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
     struct {
         QLocale Locale;
         const char *Amount;
     } Cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "1234.5"},
-                 {QLocale(QLocale::German, QLocale::Germany), "1234,5"},
-                 {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "1234,5"}};
+                 {QLocale(QLocale::German, QLocale::Germany), "1234.5"},
+                 {QLocale(QLocale::NorwegianBokmal, QLocale::Norway), "1234.5"}};
     M.Model.SQLFormats()->SetDate("dd/mm/yyyy");
     QStringList First;
     for (const auto &C : Cases) {
@@ -525,8 +526,7 @@ TEST_F(TSqlTest, TheLocaleDoesNotChangeTheSQL) {
     EXPECT_EQ(First.value(2), "Orders.ODate = '01/02/2024'");
 }
 
-// A build reads plain numbers without asking the locale each time; any text reads as the
-// locale reads it outside a build.
+// A build reads a number as ProcessFloatValue does, under every locale.
 TEST_F(TSqlTest, NumbersReadInABuildAsTheLocaleReadsThem) {
     const char *Texts[] = {
         "12.5", "-0.25", "0.10", "007",     "1e3",      " 42 ",   "-0",
@@ -720,6 +720,82 @@ TEST(SplitTemplateTest, OperandsComeFromTheTemplate) {
         }
         EXPECT_EQ(Parts.join(" "), C.Pieces) << C.Template;
     }
+}
+
+// Every value reads as its kind under the user's locale, each item of a list too; the SQL
+// keeps the locale-free value.
+TEST_F(TSqlTest, ValuesReadAsTheirKind) {
+    const TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
+    const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const QString Mar5 = ZvDateTimeToStr(EncodeDate(2024, 3, 5));
+    const struct {
+        TDSField *Field;
+        const char *Op;
+        QString Value;
+        QString Caption;
+        QString SQL;
+    } Cases[] = {
+        {M.Amount, "Equal", "61.03", "61,03", "Orders.Amount = 61.03"},
+        {M.Amount, "InList", "61.03,2.5", "61,03;2,5", "Orders.Amount in (61.03,2.5)"},
+        {M.Qty, "InList", "1,2", "1;2", "Items.Qty in (1,2)"},
+        {M.CustName, "InList", "a,b", "a,b", "Customers.Name in ('a','b')"},
+        {M.OrderDate, "Equal", Feb1, "01.02.24", "Orders.ODate = '2024-02-01'"},
+        {M.OrderDate, "InList", Feb1 + "," + Mar5, "01.02.24;05.03.24",
+         "Orders.ODate in ('2024-02-01','2024-03-05')"},
+    };
+    M.Model.SQLFormats()->SetDate("yyyy-mm-dd");
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Op + (" " + C.Value).toStdString());
+        Panel.ClearRows();
+        TSimpleCond *Row = Cond(C.Field, C.Op, C.Value);
+        EXPECT_EQ(Row->GetValue(1), C.Value);
+        EXPECT_EQ(Row->GetCaption(1), C.Caption);
+        EXPECT_EQ(Where().value(1), C.SQL);
+    }
+    // A predefined condition's dates read as dates too.
+    auto *Range = new TDSCondition(&M.Model);
+    Range->SetDisplayFormat(QStringLiteral("Ordered between @ and @"));
+    Range->SetSQLExpr(QStringLiteral("Orders.ODate between '@1' and '@2'"));
+    for (int I = 0; I < 2; ++I)
+        Range->Values()->Items(I)->SetDataType(ftDate);
+    M.Model.Conditions()->Add(Range);
+    Panel.ClearRows();
+    TCustomCond *Row = Panel.AddCustomCondition(Panel.Root(), Range);
+    Row->SetValue(1, Feb1);
+    Row->SetValue(2, Mar5);
+    EXPECT_EQ(Row->GetCaption(1), "01.02.24");
+    EXPECT_EQ(Row->GetCaption(2), "05.03.24");
+}
+
+// A new operator that takes another kind of value (a sub-query, a list, none) starts empty; a
+// list's first item stays for an operator of one value.
+TEST_F(TSqlTest, ASwitchOfValueKindStartsEmpty) {
+    TDSOperator *Among = M.Model.Operators(
+        M.Model.AddOperator("AmongResults", "is among the results of", "@f in (@1)", "", {}));
+    Among->SetValueKind(vkSubQuery);
+    M.CustID->AddOperator(Among);
+    const struct {
+        const char *From;
+        QString Value;
+        const char *To;
+        QString After;
+    } Cases[] = {
+        {"Equal", "99", "AmongResults", ""}, {"Equal", "99", "InList", ""},
+        {"Equal", "99", "IsNull", ""},       {"InList", "1,2", "AmongResults", ""},
+        {"InList", "1,2", "Equal", "1"},     {"Equal", "99", "GreaterThan", "99"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(std::string(C.From) + " to " + C.To);
+        Panel.ClearRows();
+        TSimpleCond *Row = Cond(M.CustID, C.From, C.Value);
+        Row->SetOperator(M.Model.OperatorByName(QLatin1String(C.To)));
+        EXPECT_EQ(Row->GetValue(1), C.After);
+        EXPECT_FALSE(Row->RowText().contains("99") && C.After.isEmpty());
+    }
+    Panel.ClearRows();
+    TSimpleCond *Row = Cond(M.CustID, "Equal", "99");
+    Row->SetOperator(Among);
+    EXPECT_EQ(Row->GetCaption(1), Panel.GetTitle(QStringLiteral("ttlSubQueryCaption")));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(RFPanelGeometry, FormulaSplitsWhereTheSQLReplaces) {
 
 TEST(RFPanelGeometry, RowsStackAndElementsFollowEachOther) {
     const TRFPMargins M{7, 4, 3, 5};
-    const TRFRowSizes Sizes{{12, 15}, {30, 14}, {40, 14}, {8, 14}, {50, 14}};
+    const TRFRowSizes Sizes{{12, 15}, {30, 14}, {40, 14}, {8, 14}, {50, 14}, {}};
     const TRFRowPlacement R0 = PlaceRFRow(M, 0, 15, Sizes);
     const TRFRowPlacement R2 = PlaceRFRow(M, 2, 15, Sizes);
     EXPECT_EQ(R0.Button.topLeft(), QPoint(7, 4));
@@ -73,7 +73,7 @@ TEST(RFPanelGeometry, RowsStackAndElementsFollowEachOther) {
         EXPECT_EQ(P.Sort.top(), P.Button.top());
     }
     // Missing elements take no room.
-    const TRFRowPlacement Bare = PlaceRFRow(M, 0, 15, {{12, 15}, {}, {40, 14}, {}, {50, 14}});
+    const TRFRowPlacement Bare = PlaceRFRow(M, 0, 15, {{12, 15}, {}, {40, 14}, {}, {50, 14}, {}});
     EXPECT_TRUE(Bare.Text1.isNull());
     EXPECT_TRUE(Bare.Text2.isNull());
     EXPECT_EQ(Bare.Field.left(), Bare.Button.right() + 1 + 5);
@@ -86,20 +86,26 @@ TEST(RFPanelGeometry, AddLineStandsUnderTheLastButtonOrAtTheMargins) {
     EXPECT_EQ(RFAddLinePos(M, QRect(7, 40, 12, 15)), QPoint(7, 40 + 15 + 3 + 2));
 }
 
-TEST(RFPanelGeometry, SortOrdersFollowTheListOrder) {
+TEST(RFPanelGeometry, SortPlacesFollowTheSortOrders) {
     TShopModel M;
-    TRFieldList List(&M.Model);
-    const int Sorting[] = {stAscending, stNoSort, stDescending, stAscending};
-    const int Orders[] = {7, 0, 2, 5};
-    for (int I = 0; I < 4; ++I) {
-        TResultField *F = List.Add(QStringLiteral("@1"), {M.CustName}, QString::number(I));
-        F->SetSorting(TSortingType(Sorting[I]));
-        F->SetSortOrder(Orders[I]);
+    const struct {
+        std::vector<std::pair<TSortingType, int>> Sorts;
+        std::vector<int> Places;
+    } Cases[] = {
+        {{{stAscending, 7}, {stNoSort, 0}, {stDescending, 2}, {stAscending, 5}}, {3, 0, 1, 2}},
+        {{{stAscending, 2}, {stAscending, 1}}, {2, 1}},
+        {{{stAscending, 1}, {stDescending, 1}}, {1, 2}}, // equal orders go in list order
+        {{{stNoSort, 3}, {stDescending, 4}}, {0, 0}},    // one sorted field shows no place
+    };
+    for (const auto &C : Cases) {
+        TRFieldList List(&M.Model);
+        for (const auto &[Sorting, Order] : C.Sorts) {
+            TResultField *F = List.Add(QStringLiteral("@1"), {M.CustName}, QString());
+            F->SetSorting(Sorting);
+            F->SetSortOrder(Order);
+        }
+        EXPECT_EQ(RFSortPlaces(List), C.Places);
     }
-    RenumberSortOrders(List);
-    const int Expected[] = {1, 0, 2, 3};
-    for (int I = 0; I < 4; ++I)
-        EXPECT_EQ(List.RField(I)->SortOrder(), Expected[I]) << I;
 }
 
 // The panel
@@ -200,21 +206,74 @@ TEST_F(TRFPanelTest, SortLabelSetsTheSorting) {
     EXPECT_EQ(Changes, 1);
 }
 
-TEST_F(TRFPanelTest, MovingARowRenumbersTheSortOrders) {
-    Show({QStringLiteral("@1"), QStringLiteral("@1"), QStringLiteral("@1")});
+// ORDER BY 4 ASC, 3 DESC stays so whichever row moves; the rows show their places in it.
+TEST_F(TRFPanelTest, MovingARowKeepsTheSortPriority) {
+    Show({QStringLiteral("@1"), QStringLiteral("@1"), QStringLiteral("@1"), QStringLiteral("@1")});
+    const auto Sort = [&](int I, int Sorting) {
+        Row(I)->SortLabel()->SetItemIndex(Sorting);
+        Row(I)->SortLabel()->DropUp(true);
+    };
+    Sort(3, stAscending);
+    Sort(2, stDescending);
     TRFieldList &List = *Panel->ResultFields();
-    for (int I : {0, 1, 2})
-        List.RField(I)->SetSorting(stAscending); // orders 1, 2, 3
-    TResultField *Second = List.RField(1);
-    TResultFieldRow *SecondRow = Row(1);
-    Choose(1, TYResultFieldsPanel::tagMoveUp);
-    EXPECT_EQ(List.RField(0), Second);
-    EXPECT_EQ(Row(0), SecondRow);
-    EXPECT_EQ(SecondRow->Button()->Caption(), "1");
-    EXPECT_LT(SecondRow->Button()->geometry().top(), Row(1)->Button()->geometry().top());
-    for (int I : {0, 1, 2})
-        EXPECT_EQ(List.RField(I)->SortOrder(), I + 1) << I;
-    EXPECT_EQ(Changes, 1);
+    TResultField *Asc = List.RField(3), *Desc = List.RField(2);
+    // The statement's ORDER BY, and each row's place shown ("" for none).
+    const auto Order = [&] {
+        TShopPanel Query(M);
+        Query.QResult()->SetResultFields(List);
+        Query.BuildQuery();
+        return Query.QResult()->OrderClause();
+    };
+    const auto Places = [&] {
+        QStringList Shown;
+        for (int I = 0; I < Panel->Rows().Count(); ++I) {
+            const QLabel *Place = Row(I)->SortPlaceLabel();
+            Shown << (Place->isVisible() ? Place->text() : QString());
+        }
+        return Shown;
+    };
+    EXPECT_EQ(Order(), "4 ASC, 3 DESC");
+    EXPECT_EQ(Places(), QStringList({"", "", "2", "1"}));
+    SavePicture(Panel, QStringLiteral("rfpanel_sorted"));
+    const struct {
+        int Row, Tag;
+        const char *Order;
+        QStringList Places;
+    } Moves[] = {
+        {0, TYResultFieldsPanel::tagMoveDown, "4 ASC, 3 DESC", {"", "", "2", "1"}},
+        {3, TYResultFieldsPanel::tagMoveUp, "3 ASC, 4 DESC", {"", "", "1", "2"}},
+        {2, TYResultFieldsPanel::tagMoveUp, "2 ASC, 4 DESC", {"", "1", "", "2"}},
+        {3, TYResultFieldsPanel::tagMoveUp, "2 ASC, 3 DESC", {"", "1", "2", ""}},
+    };
+    for (const auto &Move : Moves) {
+        Choose(Move.Row, Move.Tag);
+        EXPECT_EQ(Order(), Move.Order) << Move.Row;
+        EXPECT_EQ(Places(), Move.Places) << Move.Row;
+        EXPECT_EQ(Asc->SortOrder(), 1);
+        EXPECT_EQ(Desc->SortOrder(), 2);
+    }
+    // The place stands right of its sort word, on the row.
+    const TResultFieldRow *Sorted = Row(1);
+    EXPECT_GT(Sorted->SortPlaceLabel()->geometry().left(), Sorted->SortLabel()->geometry().right());
+    EXPECT_EQ(Sorted->SortPlaceLabel()->geometry().top(), Sorted->SortLabel()->geometry().top());
+    EXPECT_EQ(Changes, 2 + 4);
+}
+
+// A new sort word keeps the row's field, its caption and its alias.
+TEST_F(TRFPanelTest, ASortChangeTouchesOnlyTheSort) {
+    Show({QStringLiteral("@1")});
+    TResultField *RF = Panel->ResultFields()->RField(0);
+    RF->SetCaption(QStringLiteral("Buyer"));
+    RF->SetAlias(QStringLiteral("B"));
+    for (const int Sorting : {stAscending, stDescending, stNoSort}) {
+        Row(0)->SortLabel()->SetItemIndex(Sorting);
+        Row(0)->SortLabel()->DropUp(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(RF->Sorting(), Sorting);
+        EXPECT_EQ(RF->Caption(), "Buyer");
+        EXPECT_EQ(RF->Alias(), "B");
+        EXPECT_EQ(RF->DSFields()->First(), M.CustName);
+    }
 }
 
 TEST_F(TRFPanelTest, MenuEnablesMovesByPosition) {

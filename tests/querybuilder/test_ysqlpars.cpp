@@ -118,6 +118,8 @@ const TParseCase StatementCases[] = {
     {"OrderByAliasBeforeExpression", "select b, a as B from t order by b",
      {"field b [b]", "field a as B [a] sort 1/1", "table t t"}},
     {"OrderByUnknownName", "select a from t order by zz", {WrongSQL}},
+    {"OrderByQuotedAlias", "select a as \"x y\", b as [z] from t order by \"x y\" desc, [z]",
+     {"field a as x y [a] sort 2/1", "field b as z [b] sort 1/2", "table t t"}},
     {"OpenBracketInSelectList", "select count(a from t", {WrongSQL}},
     {"LostBracket", "select * from t where (a = 1", {"error: Lost bracket\r\nLine:0"}},
     {"TextAfterTheStatement", "select a from t order by a; drop table t", {WrongSQL}},

@@ -2,6 +2,7 @@
 // in the build folder (tests/wizard).
 #include "common/sqlitedbinfo.h"
 #include "modeleditor/editorfixture.h"
+#include "modeleditor/ystdspnl_reps.h"
 #include "wizard/UMFMainForm.h"
 #include "wizardfixture.h"
 
@@ -70,6 +71,15 @@ TEST(WizardPictures, SevenPagesOnTheShopDatabase) {
     EXPECT_GE(Calls, 2);
     EXPECT_GT(Model.LinkCount(), 0);
     EXPECT_TRUE(SavePage(&Form, 4));
+    // The full-screen button covers no table box.
+    const auto *Button = Control<QWidget>(&Form, "MaxButton");
+    ASSERT_TRUE(Button && Button->isVisible());
+    const QRect ButtonRect(Button->mapToGlobal(QPoint()), Button->size());
+    const auto Boxes = Form.findChildren<TTableRep *>();
+    ASSERT_FALSE(Boxes.isEmpty());
+    for (const TTableRep *Box : Boxes)
+        EXPECT_FALSE(QRect(Box->mapToGlobal(QPoint()), Box->size()).intersects(ButtonRect))
+            << Box->DSTable()->TableName().toStdString();
     Click(&Form, "btnNext");
     Control<QTreeWidget>(&Form, "tvFields")->expandAll();
     EXPECT_TRUE(SavePage(&Form, 5));
