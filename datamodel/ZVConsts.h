@@ -72,8 +72,8 @@ inline QString SDBSECantFindTableForField() {
 inline QString SDBSEInvalidCount() {
     return QCoreApplication::translate("ZVConsts", "Invalid %s: %d");
 }
-inline QString SDBSECountNotRead() {
-    return QCoreApplication::translate("ZVConsts", "Version %s does not read %s=%d");
+inline QString SDBSECountNotMet() {
+    return QCoreApplication::translate("ZVConsts", "Version %s reads %d of %s=%d");
 }
 inline QString SDBSEDuplicateFieldID() {
     return QCoreApplication::translate("ZVConsts", "Duplicate field ID %d");

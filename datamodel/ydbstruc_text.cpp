@@ -376,8 +376,8 @@ private:
     }
     void ReadAll();
     int ReadCount(const TSectionBody &Main, QStringView Key) const;
-    // Raises when the text states Count objects that only versions from Since on read.
-    void CheckCountRead(QStringView Key, int Count, double Since) const;
+    // Raises when an older layout read fewer objects than the text's Key line states.
+    void CheckCountMet(QStringView Key, int Stated, int Read);
     void ReadMain();
     static QString OperatorName(const QString &Name);
     void ReadOperators();
@@ -462,22 +462,28 @@ void TYCustomDBStructure::TTextReader::Read() {
 
 void TYCustomDBStructure::TTextReader::ReadAll() {
     ReadMain();
-    if (Before(2.01))
+    if (Before(2.01)) {
         ReadOldOperators();
-    else
+        CheckCountMet(u"OperatCount", FOperatCount, FModel.OperatCount());
+    } else {
         ReadOperators();
-    if (Before(1.4))
+    }
+    if (Before(1.4)) {
         ReadOldTables();
-    else
+        CheckCountMet(u"TableCount", FTableCount, FModel.TableCount());
+    } else {
         ReadTables();
+    }
     IndexTables();
     ReadLinks();
     FModel.FDefaultMainTable =
         FDefaultMainTable.isEmpty() ? nullptr : TableByName(FDefaultMainTable);
-    if (Before(2.0))
+    if (Before(2.0)) {
         ReadOldFields();
-    else
+        CheckCountMet(u"FieldCount", FFieldCount, FModel.Fields()->Count());
+    } else {
         ReadFields();
+    }
     HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
@@ -504,18 +510,17 @@ void TYCustomDBStructure::TTextReader::ReadMain() {
     FGroupCount = ReadCount(Main, u"FieldGroups");
     FOperatCount = ReadCount(Main, u"OperatCount");
     FCondCount = ReadCount(Main, u"CondCount");
-    // Counts of sections the version's layout does not read: the text is of a newer layout
-    // than its Version line says, and reading it as the older one would lose every object.
-    CheckCountRead(u"OperatCount", FOperatCount, 2.01);
-    CheckCountRead(u"TableCount", FTableCount, 1.4);
-    CheckCountRead(u"FieldCount", FFieldCount, 2.0);
 }
 
-void TYCustomDBStructure::TTextReader::CheckCountRead(QStringView Key, int Count,
-                                                      double Since) const {
-    if (Count > 0 && Before(Since))
-        throw EYDBStructError(0, SDBSECountNotRead(),
-                              {QString::number(FVersion), Key.toString(), Count});
+// An older layout keeps its objects in sections of its own and no count; a count stated beside
+// fewer of them is a text of a newer layout under a damaged Version line, which read as the older
+// one would lose every object.
+void TYCustomDBStructure::TTextReader::CheckCountMet(QStringView Key, int Stated, int Read) {
+    if (Read >= Stated)
+        return;
+    FSection = QStringLiteral("Main");
+    throw EYDBStructError(0, SDBSECountNotMet(),
+                          {QString::number(FVersion), Read, Key.toString(), Stated});
 }
 
 // Older texts call Equal "EqualTo".

@@ -586,18 +586,17 @@ void T_dlgDataModelEditor::SaveModel() {
     const TModelFileType Type = ChosenModelFileType(Filter, Selected, FileName);
     FileName = WithModelSuffix(FileName, Type);
     const QString Folder = QFileInfo(FileName).absolutePath();
-    bool Exported = false;
-    if (!DoExtModelFormatSave(FInternalStructure, Strings)) {
-        Exported = Type == mftXml;
-        if (Exported) {
-            SaveDMToXml(*FInternalStructure, Strings);
-        } else {
-            FInternalStructure->SaveToStrings(Strings);
+    const bool Own = !DoExtModelFormatSave(FInternalStructure, Strings);
+    const bool Exported = Own && Type == mftXml;
+    if (Exported)
+        SaveDMToXml(*FInternalStructure, Strings);
+    else if (Own)
+        FInternalStructure->SaveToStrings(Strings);
+    if (!DoSaveModel(Strings)) {
+        // Only the file written here sits in Folder; a handler keeps the text elsewhere.
+        if (Own && !Exported)
             RebaseDatabaseName(
                 Strings, FSettingsFolder.isEmpty() ? QDir::currentPath() : FSettingsFolder, Folder);
-        }
-    }
-    if (!DoSaveModel(Strings)) {
         SaveTextLines(FileName, Strings);
         FDefaultPath = Folder;
     }

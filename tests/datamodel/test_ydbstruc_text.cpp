@@ -416,20 +416,22 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
          -1, "'yes' is not a valid integer value", "[Link:A-B]"},
         {"negative count", "[Main]\nVersion=3.6\nFieldCount=-1\n", 0, "Invalid FieldCount: -1",
          "[Main]"},
-        // Counts that the stated version does not read: a damaged Version line would empty the
-        // model.
+        // Counts beside fewer objects of the stated version's own sections: a damaged Version
+        // line would empty the model.
         {"missing version", "[Main]\nTableCount=1\n[Table:1]\nName=A\n", 0,
-         "Version 1.1 does not read TableCount=1", "[Main]"},
+         "Version 1.1 reads 0 of TableCount=1", "[Main]"},
         {"zero version", "[Main]\nVersion=0\nOperatCount=1\n[Operator:1]\nName=Equal\n", 0,
-         "Version 0 does not read OperatCount=1", "[Main]"},
+         "Version 0 reads 0 of OperatCount=1", "[Main]"},
         {"negative version", "[Main]\nVersion=-2\nFieldCount=1\n[Field:1]\nID=1\n", 0,
-         "Version -2 does not read FieldCount=1", "[Main]"},
+         "Version -2 reads 0 of FieldCount=1", "[Main]"},
         {"older version", "[Main]\nVersion=1.8\nFieldCount=1\n[Field:1]\nID=1\n", 0,
-         "Version 1.8 does not read FieldCount=1", "[Main]"},
+         "Version 1.8 reads 0 of FieldCount=1", "[Main]"},
         // Groups name fields by ID: the two would swap groups on the next load.
         {"duplicate field ID",
          "[Main]\nVersion=3.6\nFieldCount=2\n[Field:1]\nID=5\n[Field:2]\nID=5\n", 0,
          "Duplicate field ID 5", "[Field:2]"},
+        {"missing table section", "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n", 0,
+         "Empty table alias", "[Table:2]"},
         {"empty table alias",
          "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n[Table:2]\nName=B\nAlias=\n", 0,
          "Empty table alias", "[Table:2]"},
@@ -607,7 +609,7 @@ TEST_F(TModelTextTest, VersionThresholdsSelectTheLayout) {
          "EditType=1\nFieldType=1\nFieldSize=9\nDefaultValue=x\nEditMask=y\n",
          FirstField, "1|A|Alpha|T|1|/", "1|Col|Alpha|T|1|/"},
         {"1.9", "2.0",
-         "OperatCount=1\nFieldCount=1\nTableCount=1\n[Table:1]\nName=T\n[Fields]\nOld\n"
+         "FieldCount=1\nTableCount=1\n[Table:1]\nName=T\n[Fields]\nOld\n"
          "[Field:Old]\nFieldName=Old\nTableAlias=T\nEditType=1\nFieldType=1\nFieldSize=1\n"
          "DisplayName=Old one\nDefaultValue=d\nEditMask=m\n"
          "[Field:1]\nID=5\nFieldExpr=New\nTableAlias=T\nEditType=0\nFieldType=1\nFieldSize=1\n",
@@ -690,16 +692,15 @@ TEST_F(TModelTextTest, VersionDefaultsAndTrailingZeros) {
 // Reading rules
 
 TEST_F(TModelTextTest, TableAndFieldKeysApplyLineByLineWithCase) {
-    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=3\nFieldCount=2\n"
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=2\nFieldCount=2\n"
                                 "[Operator:1]\nname=Equal\nAPPLIEDTYPES=ftString,ftMemo,\n"
                                 "[Table:1]\nName=T\nalias=ignored\n"
                                 "[Table:2]\nName=U\n"
                                 "[Field:1]\nTableAlias=t\nKind=yfkVirtual\nFieldExpr=U.x\n"
                                 "uir=0\noperators=Equal\nUIC=1\n"
                                 "[Field:2]\nFieldExpr=y\nUIC=1\n"));
-    ASSERT_EQ(Model.TableCount(), 3);
+    ASSERT_EQ(Model.TableCount(), 2);
     EXPECT_EQ(Model.Tables()->Items(0)->TableAlias(), "T");
-    EXPECT_EQ(Model.Tables()->Items(2)->TableName(), "");
     EXPECT_EQ(Model.Operators(0)->AppliedTypes, (TAppliedTypes{ftString, ftMemo}));
     const TDSField &Virtual = *Model.Fields()->Items(0);
     EXPECT_EQ(Virtual.FieldKind(), yfkVirtual);
