@@ -264,12 +264,23 @@ TEST_F(Program, AFailedConnectSaysWhyAndWhere) {
     Services.OpenName = Dir.filePath("shop.dbs");
     Control<QToolButton>(&Dialog, "sbLoad")->click();
     ASSERT_TRUE(Modelwright().Gate->Connected());
+    // The real error box, pictured over the editor once the boxes are refilled.
+    struct TRealError : TScriptedUIServices {
+        void HandleException(const std::exception &E) override {
+            TScriptedUIServices::HandleException(E);
+            PictureTheNextBox(Editor, QStringLiteral("modelwright-failed-connect.png"),
+                              QMessageBox::Ok, Saved);
+            TUIServices::HandleException(E);
+        }
+        QWidget *Editor = nullptr;
+        bool Saved = false;
+    } Real;
+    Real.Editor = &Dialog;
     // The gate's connect dialog asks through the same services.
-    Services.OpenName = Dir.filePath("notes.db");
+    Real.OpenName = Dir.filePath("notes.db");
     ClickConnect();
-    EXPECT_EQ(Services.Errors,
-              QStringList{"Can not open the database \"" + Dir.filePath("notes.db") +
-                          "\": file is not a database"});
+    EXPECT_EQ(Real.Errors, QStringList{"Can not open the database \"" + Dir.filePath("notes.db") +
+                                       "\": file is not a database"});
     EXPECT_EQ(BoxLines(), QStringList{"<Not connected>"});
-    EXPECT_TRUE(Dialog.grab().save(PicturePath(QStringLiteral("modelwright-failed-connect.png"))));
+    EXPECT_TRUE(Real.Saved);
 }

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -189,36 +187,27 @@ TEST_F(EditorInUse, LoadAndClearAskBeforeDroppingEdits) {
 
 // The question as the user sees it, over the editor.
 TEST_F(EditorInUse, PictureOfLoadAskingAboutUnsavedEdits) {
+    ASSERT_TRUE(ShowLoaded());
+    Click(&Dialog, "sbAddOperator");
     // The real question box, closed with Cancel once it is pictured.
     struct TRealQuestion : TScriptedUIServices {
         TSaveChangesAnswer AskSaveChanges(const QString &Caption, const QString &Text) override {
             Asked << Text;
-            QTimer::singleShot(0, [this] {
-                auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                ASSERT_NE(Box, nullptr);
-                QImage Picture = Editor->grab().toImage();
-                QPainter Painter(&Picture);
-                const QPixmap Question = Box->grab();
-                Painter.drawPixmap((Picture.width() - Question.width()) / 2,
-                                   (Picture.height() - Question.height()) / 2, Question);
-                Painter.end();
-                Saved = Picture.save(PicturePath(QStringLiteral("editor-load-asks.png")));
-                Box->button(QMessageBox::Cancel)->click();
-            });
+            PictureTheNextBox(Editor, QStringLiteral("editor-load-asks.png"), QMessageBox::Cancel,
+                              Saved);
             return TUIServices::AskSaveChanges(Caption, Text);
         }
         QWidget *Editor = nullptr;
         bool Saved = false;
     } Real;
     Real.Editor = &Dialog;
-    ASSERT_TRUE(ShowLoaded());
-    Click(&Dialog, "sbAddOperator");
     Real.OpenName = ModelFile();
     Click(&Dialog, "sbLoad");
     EXPECT_EQ(Real.Asked,
               QStringList{QStringLiteral("The data model has been changed. Save the changes?")});
     EXPECT_TRUE(Real.Saved);
     EXPECT_TRUE(Dialog.Modified());
+    EXPECT_EQ(Dialog.DesignPanel()->TablesRep().Count(), 2);
 }
 
 // No reader reads the XML form back: saving it leaves the model unsaved, and says so.
