@@ -769,10 +769,11 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
 // The dialect may leave a table without an alias, which no field, link or saved text could
 // name: such a table takes its name as alias as a new table does, after the aliases given.
 void TXmlModelReader::NameUnaliasedTables() {
-    for (auto [Table, Element] : FUnaliased) {
-        Table->SetTableAlias(Table->TableName());
-        MakeTableAliasUnique(*Table);
-        AddUnique(*Element, "ALIAS", [&] { FUnique.AddTableAlias(*Table); });
+    for (const auto &Unaliased : FUnaliased) {
+        TDSTable &Table = *Unaliased.first;
+        Table.SetTableAlias(Table.TableName());
+        MakeTableAliasUnique(Table);
+        AddUnique(*Unaliased.second, "ALIAS", [&] { FUnique.AddTableAlias(Table); });
     }
 }
 
