@@ -772,7 +772,9 @@ void TXmlModelReader::NameUnaliasedTables() {
     for (const auto &Unaliased : FUnaliased) {
         TDSTable &Table = *Unaliased.first;
         Table.SetTableAlias(Table.TableName());
-        MakeTableAliasUnique(Table);
+        const auto Taken = [this](const QString &Alias) { return FUnique.HasTableAlias(Alias); };
+        if (Taken(Table.TableAlias()))
+            Table.SetTableAlias(NextFreeAlias(Table.TableAlias(), Taken));
         AddUnique(*Unaliased.second, "ALIAS", [&] { FUnique.AddTableAlias(Table); });
     }
 }

@@ -49,6 +49,10 @@ void TUniqueIdentifiers::AddTableAlias(const TDSTable &Table) {
     FAliases.insert(Key);
 }
 
+bool TUniqueIdentifiers::HasTableAlias(const QString &Alias) const {
+    return FAliases.contains(LowerAscii(Alias));
+}
+
 void TUniqueIdentifiers::AddLink(const TDSLink &Link) {
     if (!FLinks
              .emplace(Link.Table1(), Link.Table2(), Link.Fields1(), Link.Fields2(),

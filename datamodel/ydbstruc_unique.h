@@ -27,6 +27,7 @@ public:
     // Also raises for an empty alias, which no field or link could name; aliases compare
     // ignoring ASCII case.
     void AddTableAlias(const TDSTable &Table);
+    bool HasTableAlias(const QString &Alias) const;
     // The same two tables joined on the same fields.
     void AddLink(const TDSLink &Link);
     void AddConditionID(std::int32_t ID);
