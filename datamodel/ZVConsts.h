@@ -214,7 +214,7 @@ inline QString SSelectLinkHint() {
 }
 inline QString SIdleHint() {
     return QCoreApplication::translate("ZVConsts", "To add/delete tables and links - right click "
-                                                   "on selected object and chose necessary "
+                                                   "on selected object and choose necessary "
                                                    "operation");
 }
 inline QString SAddLinkStage1Hint() {

@@ -4,6 +4,7 @@
 #include "platform/strutils.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 
@@ -130,6 +131,30 @@ TAppliedTypes DefaultAppliedTypes(const QString &Name) {
 TFieldType TypeOfLine(const QString &Line, TFieldType Stored) {
     const int Type = Line.isEmpty() ? -1 : StrToFldType(Line);
     return Type < 0 ? Stored : static_cast<TFieldType>(Type);
+}
+
+bool GroupNameTaken(const TYCustomDBStructure &Model, const TDSFieldGroup *Group,
+                    const QString &Name) {
+    for (const TDSFieldGroup *Other : *Model.FieldGroups())
+        if (Other && Other != Group && SameTextAscii(Other->GroupName(), Name))
+            return true;
+    return false;
+}
+
+QString UniqueGroupName(const TYCustomDBStructure &Model, const QString &Base) {
+    QSet<QString> Taken;
+    for (const TDSFieldGroup *Group : *Model.FieldGroups())
+        if (Group)
+            Taken.insert(LowerAscii(Group->GroupName()));
+    QString Name = Base;
+    for (int n = 2; Taken.contains(LowerAscii(Name)); ++n)
+        Name = Base + u' ' + QString::number(n);
+    return Name;
+}
+
+QString TableEntityName(const TDSTable &Table) {
+    const QString NameAsAlias = QString(Table.TableName()).replace(u' ', u'_');
+    return SameTextAscii(Table.TableAlias(), NameAsAlias) ? Table.TableName() : Table.TableAlias();
 }
 
 } // namespace zv

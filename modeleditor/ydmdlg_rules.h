@@ -55,4 +55,15 @@ ZV_EXPORT TAppliedTypes DefaultAppliedTypes(const QString &Name);
 // The type a combo line stands for; Stored when the line names none of the types.
 ZV_EXPORT TFieldType TypeOfLine(const QString &Line, TFieldType Stored);
 
+// Entity names: one name names one entity of a model (ASCII case ignored), since the query
+// panel offers an entity's attributes under its name.
+// Whether an entity other than Group has the name.
+ZV_EXPORT bool GroupNameTaken(const TYCustomDBStructure &Model, const TDSFieldGroup *Group,
+                              const QString &Name);
+// Base when no entity has it, else Base followed by " 2", " 3", ...
+ZV_EXPORT QString UniqueGroupName(const TYCustomDBStructure &Model, const QString &Base);
+// The name of the entity that holds a table's fields: the table's name, or its alias when that
+// is not the name's own (the table added a second time).
+ZV_EXPORT QString TableEntityName(const TDSTable &Table);
+
 } // namespace zv

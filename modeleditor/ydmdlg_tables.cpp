@@ -165,6 +165,7 @@ void T_dlgDataModelEditor::BuildTablesPage() {
     FDesignPanel->SetOnAddLinkFinish([this](TObject *, TLinkRep *) {
         QSignalBlocker Block(sbAddLink);
         sbAddLink->setChecked(false);
+        FillTableLinks();
         EnableTablesControls();
     });
 }
@@ -251,7 +252,7 @@ void T_dlgDataModelEditor::ShowTable() {
 
 void T_dlgDataModelEditor::EnableTablesControls() {
     const bool HasInfo = FInternalStructure && FInternalStructure->DatabaseInfo();
-    const bool Adding = FDesignPanel->AddLinkStage() != alsIdle;
+    const bool Adding = FDesignPanel->AddingLink();
     const bool HasLink = FDesignPanel->ActiveLink() != nullptr;
     const bool States[] = {HasInfo, FDesignPanel->ActiveTable() && !Adding,
                            HasInfo && FInternalStructure->TableCount() > 1, HasLink, HasLink};
@@ -306,7 +307,7 @@ void T_dlgDataModelEditor::AddTable() {
 
 void T_dlgDataModelEditor::AddGroupWithFields(TDSTable *Table) {
     auto *Group = new TDSFieldGroup(FInternalStructure);
-    Group->SetGroupName(Table->TableName());
+    Group->SetGroupName(UniqueGroupName(*FInternalStructure, TableEntityName(*Table)));
     FInternalStructure->FieldGroups()->Add(Group);
     FillGroupsCombo();
     QTreeWidgetItem *Node = NewGroupNode(Group);

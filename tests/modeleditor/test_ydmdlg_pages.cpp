@@ -278,6 +278,17 @@ TEST_F(EditorPages, PanesPerNodeKind) {
     }
 }
 
+TEST_F(EditorPages, AttributeTextsAreSpelledRight) {
+    EXPECT_EQ(Control<QGroupBox>(&Dialog, "gbVirtAttrParams")->title(),
+              "Virtual attribute parameters");
+    QStringList Texts;
+    for (const QLabel *Label : Dialog.findChildren<QLabel *>())
+        Texts << Label->text();
+    EXPECT_TRUE(Texts.contains("Enter SQL statement to get the list of available values for this "
+                               "field. (First column of result set - values; second column - "
+                               "captions)."));
+}
+
 TEST_F(EditorPages, QuotedBoxFollowsEveryFieldKind) {
     FieldNamed(QStringLiteral("Category"))->SetQuoted(true);
     Select(QStringLiteral("Category"));

@@ -309,3 +309,22 @@ TEST(EditorRules, TheChosenFilterDecidesTheFileType) {
         EXPECT_EQ(ChosenModelFileType(Case.Filter, Case.Selected, Case.Name), Case.Type)
             << Case.Selected.toStdString() << " " << Case.Name.toStdString();
 }
+
+TEST(EditorRules, EntityNames) {
+    TYDBStructure Model;
+    const auto Table = [&Model](const QString &Name, const QString &Alias) {
+        TDSTable *Added = Model.Tables()->Items(Model.AddTable(Name, Name));
+        Added->SetTableAlias(Alias);
+        return Added;
+    };
+    EXPECT_EQ(TableEntityName(*Table("Customers", "Customers")), "Customers");
+    EXPECT_EQ(TableEntityName(*Table("Order Details", "Order Details")), "Order Details")
+        << "the alias holds \"_\" for the blank and is still the name's own";
+    EXPECT_EQ(TableEntityName(*Table("Customers", "Customers_2")), "Customers_2");
+
+    Model.FieldGroups()->AddGroup(QStringLiteral("new group"), nullptr);
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("Orders")), "Orders");
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("New Group")), "New Group 2");
+    Model.FieldGroups()->AddGroup(QStringLiteral("New Group 2"), nullptr);
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("New Group")), "New Group 3");
+}
