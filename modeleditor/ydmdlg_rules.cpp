@@ -3,6 +3,7 @@
 #include "datamodel/zvglobal.h"
 #include "platform/strutils.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -76,6 +77,27 @@ QString WithModelSuffix(const QString &FileName, TModelFileType Type) {
     if (FileName.indexOf(u'.', Slash + 1) >= 0)
         return FileName;
     return FileName + (Type == mftXml ? QStringLiteral(".xml") : QStringLiteral(".dbs"));
+}
+
+void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To) {
+    const QDir Old(From), New(To);
+    if (Old == New)
+        return;
+    // The settings section comes last.
+    const qsizetype Section = ModelText.lastIndexOf(QStringLiteral("[DBSpecInfo]"));
+    if (Section < 0)
+        return;
+    for (qsizetype i = Section + 1; i < ModelText.size(); ++i) {
+        QString &Line = ModelText[i];
+        const QString Name = LineName(Line), Value = LineValue(Line);
+        // ":memory:" and the like name no file.
+        if (!SameTextAscii(Name.trimmed(), QLatin1String("Database")) || Value.isEmpty() ||
+            Value.startsWith(u':') || !QDir::isRelativePath(Value))
+            continue;
+        const QString File = Old.absoluteFilePath(Value);
+        const QString Rebased = New.relativeFilePath(File);
+        Line = Name + u'=' + (QDir::isRelativePath(Rebased) ? Rebased : QDir::cleanPath(File));
+    }
 }
 
 const std::vector<TFieldType> &EditorTypes() {

@@ -40,6 +40,11 @@ ZV_EXPORT TModelFileType ChosenModelFileType(const QString &Filter, const QStrin
 // FileName with the type's suffix when it has none.
 ZV_EXPORT QString WithModelSuffix(const QString &FileName, TModelFileType Type);
 
+// A model text (".dbs") written into folder To whose database settings were read in folder
+// From: a relative "Database" name there is made relative to To, so it names the same file
+// (absolute when it cannot be relative).
+ZV_EXPORT void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To);
+
 // The 18 field types the editor's type lists offer, in enumeration order.
 ZV_EXPORT const std::vector<TFieldType> &EditorTypes();
 // Applied types after the check list: each listed type is added when checked, removed when

@@ -72,6 +72,30 @@ TEST(EditorRules, ModelFileTypes) {
     }
 }
 
+// Only the settings' relative "Database" names change, so that they name the same files.
+TEST(EditorRules, DatabaseNameRebasedIntoAnotherFolder) {
+    const struct {
+        const char *Line;
+        const char *To;
+        const char *Written;
+    } Cases[] = {
+        {"Database=shop.db", "/m/copies/deep", "Database=../../shop.db"},
+        {"database=data/shop.db", "/n", "database=../m/data/shop.db"},
+        {"Database=shop.db", "/m/", "Database=shop.db"},
+        {"Database=/d/shop.db", "/n", "Database=/d/shop.db"},
+        {"Database=:memory:", "/n", "Database=:memory:"},
+        {"Database=", "/n", "Database="},
+        {"Host=shop.db", "/n", "Host=shop.db"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Line);
+        QStringList Text{"[Main]", "Database=x.db", "[DBSpecInfo]", QString::fromUtf8(Case.Line)};
+        RebaseDatabaseName(Text, QStringLiteral("/m"), QString::fromUtf8(Case.To));
+        EXPECT_EQ(Text, (QStringList{"[Main]", "Database=x.db", "[DBSpecInfo]",
+                                     QString::fromUtf8(Case.Written)}));
+    }
+}
+
 TEST(EditorRules, AppliedTypes) {
     ASSERT_EQ(EditorTypes().size(), 18u);
     std::vector<bool> Checked(18, false);
