@@ -310,9 +310,8 @@ TEST_F(TitlesEditorTest, TitlesWithLineBreaksSurviveTheirFiles) {
     Panel.SetDbStruct(&M.Model);
     Copy.SetDbStruct(&M.Model);
     Panel.Titles() = Titles;
-    QStringList Stored;
-    Panel.SaveToStrings(Stored);
-    Copy.LoadFromStrings(Stored);
+    Panel.SaveToFile(Path("breaks.qry"));
+    Copy.LoadFromFile(Path("breaks.qry"));
     EXPECT_EQ(Copy.Titles(), Titles);
 
     // Older files wrote texts as they were: one that is no valid escape reads as it stands.
