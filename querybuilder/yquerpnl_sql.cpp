@@ -36,6 +36,13 @@ const QString FromIndent = QStringLiteral("     ");
         {ID.left(ID.size() - 1), Row.RowText().trimmed()});
 }
 
+bool LacksValue(const TFilterCond &C) {
+    for (int I = 1; I <= C.GetValueCount(); ++I)
+        if (C.GetValue(I).isEmpty() && !C.GetParam(I))
+            return true;
+    return false;
+}
+
 // Row when it is an enabled condition, else the first enabled condition inside it.
 const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
     if (!Row.Enabled())
@@ -494,6 +501,8 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
+    if (FPanel.SkipUnsetValues() && LacksValue(C))
+        return;
     ++FStored;
     // A WHERE condition is written straight into its line (as AddCondition would add it).
     if (!Having && !FPanel.TableFilterMode()) {

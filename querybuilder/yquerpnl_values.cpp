@@ -68,7 +68,10 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
 
 void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                    TFieldType Type, TValueKind Kind, TSQLText &Out) {
-    const QString &V = Cond.GetValue(Index);
+    const TDSOperator *Op = Cond.RowType() == frtSimpleCondition
+                                ? static_cast<const TSimpleCond &>(Cond).DSOperator()
+                                : nullptr;
+    const QString V = Panel.FDbStruct->OperatorValueText(Op, Cond.GetValue(Index));
     const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
     const QString Default = V.isEmpty() ? EmptyDefault(Type, Formats) : QString();
     const QString &Text = V.isEmpty() ? Default : V;
