@@ -15,6 +15,9 @@ inline QString SDBSEInvalidTableIndex() {
 inline QString SNotANumber() {
     return QCoreApplication::translate("ZVConsts", "'%s' is not a valid number");
 }
+inline QString SNotADateTime() {
+    return QCoreApplication::translate("ZVConsts", "'%s' is not a valid date or time");
+}
 inline QString SNotABoolean() {
     return QCoreApplication::translate("ZVConsts", "'%s' is not a valid Boolean value");
 }

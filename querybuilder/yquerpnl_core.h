@@ -273,6 +273,8 @@ public:
     void BuildQuery();
     // The same build collecting each condition's text per table into TableFilters.
     void BuildFilters();
+    // Raises EYQueryPanelError 3 while the panel has no model.
+    void CheckModel() const;
     // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
     QString ExtractValue(const TFilterCond *Cond, int Index) const;
     QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
@@ -410,7 +412,6 @@ private:
     // The row that becomes current when Row leaves.
     TFilterRow *CurrentAfterRemoval(const TFilterRow *Row) const;
     void AfterInsert(TFilterRow *Row, TFilterBracket *Bracket);
-    void CheckModel() const;
 
 protected:
     // Looks the main table up again; without a hit the model's default main table is taken.

@@ -1,10 +1,63 @@
 #include "querybuilder/yquerpnl_params.h"
 
+#include "datamodel/ZVConsts.h"
+#include "datamodel/ysqldialect.h"
+#include "datamodel/zvglobal.h"
+#include "platform/numtext.h"
+#include "querybuilder/DDLabel_input.h"
 #include "querybuilder/yquerpnl_core.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zv {
+
+namespace {
+
+// The user's short date format with the year in four digits: a typed year is never read in
+// another century.
+QString UserDateFormat() {
+    QString Format = UserShortDateFormat();
+    if (!Format.contains(QLatin1String("yyyy")))
+        Format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return Format;
+}
+
+QString UserDateText(TFieldType Type, TDateTime Value) {
+    const QDateTime Moment = DateTimeToQt(Value);
+    const QLocale Locale = UserLocale();
+    const QString Date = Locale.toString(Moment.date(), UserDateFormat());
+    const QString Time = Locale.toString(Moment.time(), UserLongTimeFormat());
+    if (Type == ftDate || Type == ftTime)
+        return Type == ftDate ? Date : Time;
+    return Moment.time() == QTime(0, 0) ? Date : Date + u' ' + Time;
+}
+
+// The moment the user's text of a value of Type names; none for other text. A date-time may
+// be typed without its time. Moments made here are in UTC: no clock change moves them.
+std::optional<TDateTime> UserDateValue(TFieldType Type, const QString &Text) {
+    const QLocale Locale = UserLocale();
+    QDateTime Moment;
+    if (Type == ftTime)
+        Moment = QDateTime(QDate(1899, 12, 30), Locale.toTime(Text, UserLongTimeFormat()), Qt::UTC);
+    else if (Type != ftDate)
+        Moment = Locale.toDateTime(Text, UserDateFormat() + u' ' + UserLongTimeFormat());
+    if (!Moment.isValid() && Type != ftTime)
+        Moment = QDateTime(Locale.toDate(Text, UserDateFormat()), QTime(0, 0), Qt::UTC);
+    if (!Moment.isValid())
+        return std::nullopt;
+    return DateTimeFromQt(Moment);
+}
+
+std::optional<TValueType> NumberType(TFieldType Type) {
+    if (TSQLDialect::IsIntegerType(Type))
+        return vtInteger;
+    if (ZVFloatTypes.Contains(Type) || Type == ftBCD || Type == ftFMTBcd)
+        return vtFloat;
+    return std::nullopt;
+}
+
+} // namespace
 
 TSQLParam::TSQLParam(TFilterCond *ACondition, int AValueIndex)
     : FCondition(ACondition), FValueIndex(AValueIndex) {}
@@ -24,6 +77,66 @@ std::unique_ptr<TRowWord> TSQLParam::CreateValueLabel() const {
 QString TSQLParam::FullValue() const {
     QString S = FValueFormat;
     return S.replace(QStringLiteral("@v"), FValue);
+}
+
+QString TSQLParam::UserText() const {
+    if (FValue.isEmpty())
+        return FValue;
+    if (ZVDateTimeTypes.Contains(FParamType)) {
+        try {
+            return UserDateText(FParamType, ZvStrToDateTime(FValue));
+        } catch (const EConvertError &) {
+            return FValue; // no serial number: shown as it stands
+        }
+    }
+    if (const auto Number = NumberType(FParamType))
+        return UserValueText(FValue, *Number, false, UserDecimalSeparator());
+    return FValue;
+}
+
+void TSQLParam::SetUserText(const QString &Text) {
+    const bool Dated = ZVDateTimeTypes.Contains(FParamType);
+    const auto Number = NumberType(FParamType);
+    const QString Trimmed = Text.trimmed();
+    if (!Dated && !Number) {
+        FValue = Text;
+    } else if (Trimmed.isEmpty()) {
+        FValue.clear();
+    } else if (Dated) {
+        const auto Moment = UserDateValue(FParamType, Trimmed);
+        if (!Moment)
+            throw EConvertError(Format(SNotADateTime(), {Text}));
+        FValue = ZvDateTimeToStr(*Moment);
+    } else {
+        FValue = InvariantValueText(Trimmed, *Number, false, UserDecimalSeparator());
+    }
+}
+
+QVariant TSQLParam::BindValue() const {
+    TQueryPanelCore *Panel = FCondition->QueryPanel();
+    Panel->CheckModel();
+    const TSQLFormats &Formats = *Panel->DbStruct()->SQLFormats();
+    const bool Dated = ZVDateTimeTypes.Contains(FParamType);
+    const auto Number = NumberType(FParamType);
+    // Text, and numbers the model writes as strings, bind as they are.
+    if (!Dated &&
+        ((!Number && FParamType != ftBoolean) || Formats.QuotedTypes().Contains(FParamType)))
+        return FullValue();
+    if (FValue.trimmed().isEmpty())
+        return QVariant();
+    const TSQLDialect Dialect(Formats);
+    QVariant Value;
+    if (Dated)
+        Value = FormatDateTime(Dialect.DateFormat(FParamType), ZvStrToDateTime(FValue));
+    else if (!Number)
+        Value = Dialect.BooleanLiteral(FValue);
+    else if (*Number == vtInteger)
+        Value = Dialect.NumberLiteral(FValue, FParamType).toLongLong();
+    else
+        Value = StrToFloat(FValue);
+    if (FValueFormat == QLatin1String("@v"))
+        return Value;
+    return QString(FValueFormat).replace(QStringLiteral("@v"), Value.toString());
 }
 
 TSQLParam *TSQLParamList::GetItem(int Index) const {

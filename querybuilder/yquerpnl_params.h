@@ -10,6 +10,7 @@
 #include "platform/zvexport.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -34,11 +35,21 @@ public:
     void SetParamType(TFieldType Value) { FParamType = Value; }
     const QString &Value() const { return FValue; }
     void SetValue(const QString &AValue) { FValue = AValue; }
+    // The value as the user reads and types it: a date or time in the user's formats (the
+    // year in four digits), a number with the user's decimal separator, anything else as it is.
+    QString UserText() const;
+    // The value of such text; text that is no date, time or number of the parameter's type
+    // raises EConvertError.
+    void SetUserText(const QString &Text);
     TFilterCond *Condition() const { return FCondition; }
     // "@v" stands for Value.
     const QString &ValueFormat() const { return FValueFormat; }
     void SetValueFormat(const QString &Value) { FValueFormat = Value; }
     QString FullValue() const;
+    // What to bind to the parameter: the value as the SQL build writes it as a literal (a date
+    // in the model's format for its type, a checked number), its format applied; no value of a
+    // date, number or Boolean binds NULL.
+    QVariant BindValue() const;
     int ValueIndex() const { return FValueIndex; }
     // A word that edits the parameter's value as its condition's value word would, not made
     // ready as a word of the row (an application shows it where it asks for the value).

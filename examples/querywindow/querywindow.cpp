@@ -96,12 +96,13 @@ void TQueryWindow::RunQuery() {
     QSqlQuery Query(FConnection.Handle());
     if (!Query.prepare(SQL))
         throw zv::Exception(Query.lastError().text());
-    // Each parameter (":Param1", ...) takes the value the user gives for it.
+    // Each parameter (":Param1", ...) takes the value the user gives for it, bound as the
+    // statement would hold it as a literal: a date in the model's date format, a number as one.
     for (int i = 0; i < FPanel->QResult()->ParamCount(); ++i) {
         zv::TSQLParam *Param = FPanel->QResult()->Param(i);
         if (!AskParamValue(Param))
             return;
-        Query.bindValue(u':' + Param->ParamName(), Param->FullValue());
+        Query.bindValue(u':' + Param->ParamName(), Param->BindValue());
     }
     Query.exec();
     FRows.setQuery(std::move(Query));
@@ -118,10 +119,11 @@ bool TQueryWindow::AskParamValue(zv::TSQLParam *Param) {
     QInputDialog Ask(this);
     Ask.setWindowTitle(tr("Parameter"));
     Ask.setLabelText(Param->DisplayName() + u':');
-    Ask.setTextValue(Param->Value());
+    // Dates and numbers are read and typed as the user writes them.
+    Ask.setTextValue(Param->UserText());
     if (zv::UIServices().ExecDialog(Ask) != QDialog::Accepted)
         return false;
-    Param->SetValue(Ask.textValue());
+    Param->SetUserText(Ask.textValue());
     return true;
 }
 

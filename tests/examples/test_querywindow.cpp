@@ -298,4 +298,39 @@ TEST_F(QueryWindow, RunAsksForParametersAndBindsThem) {
         << Window.SQLText().toStdString();
 }
 
+// A date and a number made parameters are asked for as a German user writes them and select
+// the rows their conditions select with the values written into the statement.
+TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Show({"Order number"});
+    const struct {
+        const char *Field;
+        const char *Op;
+        QString Value;
+        QString Typed;
+        QStringList Expected;
+    } Cases[] = {{"Order date", "Equal", Date(2024, 3, 5), "05.03.2024", {"2"}},
+                 {"Ship date", "Before", Date(2024, 3, 10), "10.03.2024", {"1"}},
+                 {"Unit price", "GreaterThan", "5.5", "5,5", {"1", "2"}}};
+    for (const auto &Case : Cases) {
+        Window.Panel()->ClearRows();
+        Cond(Case.Field, Case.Op, Case.Value);
+        EXPECT_EQ(Run(), Case.Expected) << Case.Field;
+        auto *Row = static_cast<TFilterCond *>(Window.Panel()->Root()->GetRow(0));
+        Row->SetValueIsParam(1, true);
+        Row->GetParam(1)->SetValue(Case.Value);
+        Services.Asked.clear();
+        Services.Answers << Case.Typed;
+        EXPECT_EQ(Run(), Case.Expected) << Case.Field;
+        EXPECT_EQ(Services.Asked, QStringList{Row->GetParam(1)->DisplayName() + u':' + Case.Typed});
+    }
+    // Text that is no number is refused, naming it.
+    Services.Answers << QStringLiteral("next Monday");
+    Window.findChild<QAction *>(QStringLiteral("actRun"))->trigger();
+    EXPECT_EQ(Services.Errors, QStringList{"'next Monday' is not a valid number"});
+    QLocale::setDefault(Before);
+}
+
 } // namespace
