@@ -119,8 +119,9 @@ QVariant TSQLParam::BindValue() const {
     const bool Dated = ZVDateTimeTypes.Contains(FParamType);
     const auto Number = NumberType(FParamType);
     // Text, and numbers the model writes as strings, bind as they are.
-    if (!Dated &&
-        ((!Number && FParamType != ftBoolean) || Formats.QuotedTypes().Contains(FParamType)))
+    const bool AsText =
+        Number ? Formats.QuotedTypes().Contains(FParamType) : !Dated && FParamType != ftBoolean;
+    if (AsText)
         return FullValue();
     if (FValue.trimmed().isEmpty())
         return QVariant();

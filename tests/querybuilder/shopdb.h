@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ public:
         }
     }
     // The rows of the statement, its parameters bound by name.
-    QStringList Run(const QStringList &SQL, const QList<QPair<QString, QString>> &Params = {}) {
+    QStringList Run(const QStringList &SQL, const QList<QPair<QString, QVariant>> &Params = {}) {
         QSqlQuery Q(Db());
         if (!Q.prepare(SQL.join("\r\n"))) {
             ADD_FAILURE() << Name() << ": " << Q.lastError().text().toStdString() << "\n"

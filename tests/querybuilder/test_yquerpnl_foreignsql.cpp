@@ -79,10 +79,10 @@ public:
     }
 
     // Every parameter of the statement (a ":name" outside string literals) bound to one value.
-    static QList<QPair<QString, QString>> Params(const QString &SQL) {
+    static QList<QPair<QString, QVariant>> Params(const QString &SQL) {
         static const QRegularExpression Literal(QStringLiteral("'(?:[^']|'')*'"));
         static const QRegularExpression Name(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
-        QList<QPair<QString, QString>> Result;
+        QList<QPair<QString, QVariant>> Result;
         const QString Bare = QString(SQL).remove(Literal);
         for (const auto &Match : Name.globalMatch(Bare))
             Result.append({Match.captured(), QStringLiteral("26")});

@@ -192,7 +192,7 @@ public:
     // The rows of the statement on the engine, the panel's parameters bound to Value.
     static QStringList Rows(TEngine &E, const QStringList &SQL, TQueryPanelCore &P,
                             const QString &Value) {
-        QList<QPair<QString, QString>> Params;
+        QList<QPair<QString, QVariant>> Params;
         for (int I = 0; I < P.QResult()->ParamCount(); ++I)
             Params.append({u':' + P.QResult()->Param(I)->ParamName(), Value});
         return E.Run(SQL, Params);

@@ -267,4 +267,33 @@ TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
     }
 }
 
+// A date, a number and a Boolean made parameters and bound as the panel gives them select the
+// rows the same values select written into the statement; no value binds NULL.
+TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
+    Fields().Add("@1", {M.OrderID}, "OrderNo");
+    const struct {
+        TDSField *Field;
+        const char *Op;
+        QString Value;
+        QStringList Expected;
+    } Cases[] = {{M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)), {"1", "3"}},
+                 {M.Amount, "GreaterThan", "100.5", {"3"}},
+                 {M.Paid, "Equal", "0", {"2", "4"}}};
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        TSimpleCond *Row = Cond(C.Field, C.Op, C.Value);
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(Build()), C.Expected) << C.Op << " on " << E->Name();
+        Row->SetValueIsParam(1, true);
+        TSQLParam *P = Row->GetParam(1);
+        P->SetValue(C.Value);
+        const QStringList SQL = Build();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(SQL, {{":" + P->ParamName(), P->BindValue()}}), C.Expected)
+                << C.Op << " on " << E->Name() << ": " << P->BindValue().toString().toStdString();
+        P->SetValue({});
+        EXPECT_TRUE(P->BindValue().isNull()) << C.Op;
+    }
+}
+
 } // namespace
