@@ -135,8 +135,14 @@ private:
     using TLeadKey = std::uint64_t;
     class TOperatorIndex;
 
+    // The user's value of a like pattern's text (see EscapeLikeValue); false for a pattern that
+    // the build would not write for any value.
+    bool ReadLikeValue(QStringView Text, QString &Value) const;
+
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
+    // The condition being matched ended in the ESCAPE clause of an escaped like pattern.
+    bool FLikeEscaped = false;
     std::shared_ptr<TOperatorIndex> FOperators;
     // The predefined conditions by their compared texts, hashed by the seeded hash of YStrings
     // rather than Qt's (see AsciiCaseHash); keys compare exactly.

@@ -547,7 +547,8 @@ TEST_F(TImportTest, ParametersOfImportedRows) {
     EXPECT_EQ(Panel.QResult()->Param(0)->ParamName(), QStringLiteral("Param1"));
 }
 
-// Without Contains a like pattern still imports where StartsWith gives it back exactly.
+// Without Contains a like pattern imports only where StartsWith gives it back exactly: its
+// value is taken literally, so a leading wildcard is no part of it.
 TEST_F(TImportTest, LikeWithoutContains) {
     while (M.Model.OperatorByName(QStringLiteral("Contains")))
         M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
@@ -555,7 +556,8 @@ TEST_F(TImportTest, LikeWithoutContains) {
         const char *SQL;
         const char *Rows;
     } Cases[] = {
-        {"name like '%ab%'", "all(Name StartsWith %ab)"},
+        {"name like 'ab%'", "all(Name StartsWith ab)"},
+        {"name like '%ab%'", "all(Name ? )"},
         {"name like 'a%b%c'", "all(Name ? )"},
     };
     for (const auto &Case : Cases) {
