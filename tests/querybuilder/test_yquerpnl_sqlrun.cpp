@@ -204,6 +204,37 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
     }
 }
 
+// A ".qry" saved under one locale and opened under another builds the same statement and rows:
+// number lists and dates are stored locale-free.
+TEST_F(TSqlRunTest, AQueryFileMovesBetweenLocales) {
+    const QLocale German(QLocale::German, QLocale::Germany), C(QLocale::C);
+    const QTemporaryDir Dir;
+    const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const QString Apr10 = ZvDateTimeToStr(EncodeDate(2024, 4, 10));
+    Fields().Add("@1", {M.OrderID}, "OrderNo");
+    Cond(M.Amount, "InList", "100.5,50");
+    Cond(M.OrderDate, "InList", Feb1 + "," + Apr10);
+    Cond(M.Amount, "LessThan", "200.25");
+    const QStringList SQL = Build();
+    ASSERT_TRUE(SQL.contains("Orders.Amount in (100.5,50) AND")) << SQL.join("\n").toStdString();
+    for (const auto &[Saved, Opened] : {std::pair(German, C), std::pair(C, German)}) {
+        const QString File = Dir.filePath(Saved.name() + ".qry");
+        {
+            const TLocaleGuard Locale(Saved);
+            Panel.SaveToFile(File);
+        }
+        const TLocaleGuard Locale(Opened);
+        TShopPanel Loaded(M);
+        Loaded.SetSQLOptions(Panel.SQLOptions());
+        Loaded.LoadFromFile(File);
+        const QStringList Again = Loaded.Build();
+        EXPECT_EQ(Again, SQL) << Saved.name().toStdString();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(Again), QStringList({"1", "4"}))
+                << Saved.name().toStdString() << " on " << E->Name();
+    }
+}
+
 // PostgreSQL reads "\" in a like pattern as an escape, SQLite does not: both take it literally.
 TEST_F(TSqlRunTest, BackslashInALikePattern) {
     Fields().Add("@1", {M.CustID}, "ID");
