@@ -350,9 +350,13 @@ public:
     // The stored form and the readable text of a sub-query, read by a panel of its own.
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
-    // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
-    // The dialog comes with the result fields editor: until then nothing is edited.
-    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }
+    // Runs the sub-query dialog on the nested query of Row (nullptr: of no row); true when the
+    // user confirmed. The dialog comes with the result fields editor: until then nothing is
+    // edited.
+    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &,
+                              const TFilterCond *) {
+        return false;
+    }
     // The result fields' sections from the form stream: loaded at once with a model, else as
     // soon as the panel gets one.
     void SetStreamedRFields(const QStringList &Sections);
