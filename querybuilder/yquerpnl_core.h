@@ -263,12 +263,15 @@ public:
     TYTableFilterList *TableFilters() const { return FTableFilters.get(); }
     bool TableFilterMode() const { return FTableFilterMode; }
     // Fills QResult from the result fields and, while active, the enabled conditions. Raises
-    // EYQueryPanelError: 0 no join path, 1 nothing to select from or a row that names no
-    // known field, operator or condition, 2 a wrong link. The state is idle afterwards.
+    // EYQueryPanelError: 0 no join path, rows and totals joined by "any of" or "not all of", or
+    // an outer link under SQL1; 1 nothing to select from, or a row that names no known field,
+    // operator or condition or has an empty value of a date, time, number or Boolean; 2 a
+    // wrong link. The state is idle afterwards.
     void BuildQuery();
     // The same build collecting each condition's text per table into TableFilters.
     void BuildFilters();
-    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
+    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError, an
+    // empty one that is no text raises EYQueryPanelError code 1.
     QString ExtractValue(const TFilterCond *Cond, int Index) const;
     QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
     // A date-time serial as a literal of the panel's syntax (ForSQL) or as text for the user.
