@@ -2,8 +2,21 @@
 
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
+#include "platform/uiservices.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace zv {
+
+namespace {
+
+QString MessageOf(const std::exception &E) {
+    const auto *Own = dynamic_cast<const Exception *>(&E);
+    return Own ? Own->Message() : QString::fromUtf8(E.what());
+}
+
+} // namespace
 
 TYFilterProvider::TYFilterProvider(QObject *AOwner) : TComponent(AOwner) {}
 
@@ -69,8 +82,13 @@ void TYFilterProvider::Loaded() {
 }
 
 void TYFilterProvider::PanelChanged(TObject *Sender) {
-    if (FAutoFilter)
-        ActivateFilter();
+    if (FAutoFilter && FDataSet && FQueryPanel) {
+        // A row whose value is still to be typed waits, instead of filtering on a blank.
+        QScopedValueRollback<bool> Waiting(FSkipping, true);
+        QString Error;
+        if (!Apply(Error))
+            ReportFilterError(Error);
+    }
     // The saved handler may be replaced while it runs (it may detach the provider).
     const TNotifyEvent Previous = FPrevOnChange;
     Fire(Previous, Sender);
@@ -86,24 +104,33 @@ QString TYFilterProvider::FilterStr() const {
     return ListText(FQueryPanel->QResult()->WhereClause()).replace(QLatin1String("\r\n"), " ");
 }
 
-bool TYFilterProvider::BuildFilter() {
-    try {
-        TSQLOptions Options = FQueryPanel->SQLOptions();
-        FQueryPanel->SetSQLOptions(Options.Include(soFilter));
-        if (!PanelEmpty()) {
-            Fire(FBeforeFilterBuild, this);
-            FQueryPanel->BuildQuery();
-            Fire(FAfterFilterBuild, this);
-        }
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+void TYFilterProvider::BuildFilter() {
+    TSQLOptions Options = FQueryPanel->SQLOptions();
+    FQueryPanel->SetSQLOptions(Options.Include(soFilter));
+    if (PanelEmpty())
+        return;
+    Fire(FBeforeFilterBuild, this);
+    const bool Skipped = FQueryPanel->SkipUnsetValues();
+    FQueryPanel->SetSkipUnsetValues(FSkipping);
+    const auto Restore = qScopeGuard([&] { FQueryPanel->SetSkipUnsetValues(Skipped); });
+    FQueryPanel->BuildQuery();
+    Fire(FAfterFilterBuild, this);
 }
 
 bool TYFilterProvider::ActivateFilter() {
-    if (!FDataSet || !FQueryPanel || !BuildFilter())
+    QString Error;
+    return Apply(Error);
+}
+
+bool TYFilterProvider::Apply(QString &Error) {
+    if (!FDataSet || !FQueryPanel)
         return false;
+    try {
+        BuildFilter();
+    } catch (const std::exception &E) {
+        Error = MessageOf(E);
+        return false;
+    }
     const QString OldFilter = FDataSet->Filter();
     const bool OldFiltered = FDataSet->Filtered();
     FDataSet->DisableControls();
@@ -113,7 +140,8 @@ bool TYFilterProvider::ActivateFilter() {
         FDataSet->SetFilter(FilterStr());
         FDataSet->SetFiltered(true);
         Result = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &E) {
+        Error = MessageOf(E);
         try {
             FDataSet->SetFilter(OldFilter);
             FDataSet->SetFiltered(OldFiltered);
@@ -123,6 +151,14 @@ bool TYFilterProvider::ActivateFilter() {
     }
     FDataSet->EnableControls();
     return Result;
+}
+
+void TYFilterProvider::ReportFilterError(const QString &Message) {
+    bool Handled = false;
+    if (FOnFilterError)
+        FOnFilterError(this, Message, Handled);
+    if (!Handled)
+        UIServices().ShowError(Message);
 }
 
 } // namespace zv

@@ -10,6 +10,11 @@
 
 namespace zv {
 
+// A filter that could not be applied under AutoFilter, with the reason; a handler that sets
+// Handled keeps the message from being shown.
+using TFilterErrorEvent =
+    std::function<void(TObject *Sender, const QString &Message, bool &Handled)>;
+
 // Builds the panel's query in filter mode (field names without table prefix) and hands the
 // WHERE text to the dataset's Filter, which the dataset evaluates on its rows in memory: the
 // text never runs as SQL. It works on demand (ActivateFilter) or, with AutoFilter, at every
@@ -34,6 +39,11 @@ public:
     void SetBeforeFilterBuild(TNotifyEvent Value) { FBeforeFilterBuild = std::move(Value); }
     const TNotifyEvent &AfterFilterBuild() const { return FAfterFilterBuild; }
     void SetAfterFilterBuild(TNotifyEvent Value) { FAfterFilterBuild = std::move(Value); }
+    // Under AutoFilter a failure is never silent: this event fires, and unless its handler
+    // takes care of it the message is shown through the UI services. The dataset keeps its
+    // former filter.
+    const TFilterErrorEvent &OnFilterError() const { return FOnFilterError; }
+    void SetOnFilterError(TFilterErrorEvent Value) { FOnFilterError = std::move(Value); }
 
     // The WHERE lines of the panel's last build on one line, each followed by a space; empty
     // without a panel or when the panel is empty (a panel without a model counts as empty).
@@ -50,16 +60,21 @@ public:
 
 private:
     bool PanelEmpty() const;
-    bool BuildFilter();
+    // ActivateFilter, with the reason of a failure in Error.
+    bool Apply(QString &Error);
+    void BuildFilter();
+    void ReportFilterError(const QString &Message);
     // The provider's handler of the panel's OnChange.
     void PanelChanged(TObject *Sender);
 
     bool FAutoFilter = false;
+    bool FSkipping = false; // building for AutoFilter: rows without a value wait
     TDataSet *FDataSet = nullptr;
     TYQueryPanel *FQueryPanel = nullptr;
     TNotifyEvent FPrevOnChange;
     TNotifyEvent FBeforeFilterBuild;
     TNotifyEvent FAfterFilterBuild;
+    TFilterErrorEvent FOnFilterError;
     TComponentReference FDataSetRef, FQueryPanelRef; // named in the stream, found in Loaded
 };
 

@@ -1,6 +1,7 @@
 #include "ydsstruc.h"
 
 #include "platform/componentstream.h"
+#include "platform/datafilter.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,9 @@ namespace zv {
 namespace {
 
 const std::array<const char *, 2> FilterSyntaxNames = {"fsStandard", "fsSQLLike"};
+
+// Templates that end with it read their values escaped: "\" before "\", "*", "%" and "_".
+const QString EscapeClause = QStringLiteral(" ESCAPE '\\'");
 
 } // namespace
 
@@ -187,7 +191,7 @@ void TYDatasetStructure::AddDatasetField(const TField &Source, TDSTable &Table, 
     const TFieldType Type = Field->FieldType();
     if (Type == ftVarBytes || Type == ftBlob || Type == ftTypedBinary)
         Field->SetUseInResult(false);
-    Field->SetQuoted(Field->FieldName().contains(u' '));
+    Field->SetQuoted(!TDataFilter::IsPlainName(Field->FieldName()));
     Field->AddAppliedOperators();
     TDSField *Added = Field.get();
     Fields()->Add(Added);
@@ -195,15 +199,32 @@ void TYDatasetStructure::AddDatasetField(const TField &Source, TDSTable &Table, 
     RootGroup()->Add(Added);
 }
 
+QString TYDatasetStructure::OperatorValueText(const TDSOperator *Op, const QString &Value) const {
+    if (!Op || !Op->SQLExpr().endsWith(EscapeClause))
+        return Value;
+    QString Text;
+    Text.reserve(Value.size());
+    for (const QChar C : Value) {
+        if (C == u'\\' || C == u'*' || C == u'%' || C == u'_')
+            Text += u'\\';
+        Text += C;
+    }
+    return Text;
+}
+
+// A user's value is literal in the filter: the templates that compare with "=", "<>" (which
+// treat "*" as a wildcard) or LIKE read it escaped.
 void TYDatasetStructure::RewriteOperators() {
     const bool Standard = FFilterSyntax == fsStandard;
     const QString Wildcard = Standard ? QStringLiteral("*") : QStringLiteral("%");
     const QString Match = Standard ? QStringLiteral("=") : QStringLiteral("LIKE");
     const QString Negated = Standard ? QStringLiteral("<>") : QStringLiteral("NOT LIKE");
-    const QString Starts = QStringLiteral(" '@1") + Wildcard + u'\'';
+    const QString Starts = QStringLiteral(" '@1") + Wildcard + u'\'' + EscapeClause;
     const QString Contains =
-        QStringLiteral(" '") + Wildcard + QStringLiteral("@1") + Wildcard + u'\'';
+        QStringLiteral(" '") + Wildcard + QStringLiteral("@1") + Wildcard + u'\'' + EscapeClause;
     const std::pair<const char *, QString> Templates[] = {
+        {"Equal", QStringLiteral("@f = '@1'") + EscapeClause},
+        {"NotEqual", QStringLiteral("@f <> '@1'") + EscapeClause},
         {"StartsWith", QStringLiteral("@f ") + Match + Starts},
         {"NotStartsWith", QStringLiteral("@f ") + Negated + Starts},
         {"Contains", QStringLiteral("@f ") + Match + Contains},

@@ -73,6 +73,9 @@ public:
 
     // The base's, then the pattern and range operators are rewritten for the filter syntax.
     void UpdateExOperators() override;
+    // The values of the templates ending in ESCAPE '\' get a backslash before each backslash,
+    // "*", "%" and "_", so the filter reads them literally.
+    QString OperatorValueText(const TDSOperator *Op, const QString &Value) const override;
     void Loaded() override;
     void Notification(QObject *AComponent, TOperation Operation) override;
     // The published properties Active, FilterSyntax, DataSet (by name, resolved in Loaded),

@@ -29,12 +29,6 @@ bool IsLinkOrSpecial(const QString &Path) {
     return Info.isSymLink() || (Info.exists() && !Info.isFile());
 }
 
-// The path without the extension that follows its last separator.
-QString WithoutExtension(const QString &Path) {
-    const qsizetype Dot = Path.lastIndexOf(u'.');
-    return Dot > Path.lastIndexOf(u'/') ? Path.left(Dot) : Path;
-}
-
 } // namespace
 
 // TYQueryFileItem
@@ -117,10 +111,9 @@ void TYQueryFileBase::ReadQueries() {
             continue;
         auto Item = std::make_unique<TYQueryFileItem>();
         Item->SetFileName(Name);
-        const QString Path = FWorkDir + Name;
         QStringList Lines;
         try {
-            Lines = LoadTextLines(Path);
+            Lines = ReadStoredHeaderLines(FWorkDir + Name);
         } catch (const Exception &) {
             // Listed all the same; loading it reports the error.
         }
@@ -133,7 +126,7 @@ void TYQueryFileBase::ReadQueries() {
             QueryName.clear();
             Description.clear();
         }
-        Item->SetQueryName(QueryName.isEmpty() ? WithoutExtension(Path) : QueryName);
+        Item->SetQueryName(QueryName.isEmpty() ? StoredQueryFileTitle(Name) : QueryName);
         Item->SetDescription(ListText(Description));
         AddItem(std::move(Item));
     }

@@ -50,8 +50,9 @@ public:
 
 protected:
     // Lists the regular files matching "*.qry" (any case), no symbolic link, in name order
-    // ignoring case. A file that cannot be read is listed under its fallback name; loading it
-    // raises.
+    // ignoring case, reading each only up to the end of its name and description. A file
+    // without a query name, or that cannot be read, is listed under its file name up to the
+    // first "."; loading a file that cannot be read raises.
     void ReadQueries() override;
 
 private:

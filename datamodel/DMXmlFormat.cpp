@@ -5,6 +5,7 @@
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 #include "utility/YUtils.h"
+#include "ydbstruc_engine.h"
 #include "ydbstruc_unique.h"
 
 #include <QXmlStreamReader>
@@ -667,6 +668,7 @@ private:
     void ReadSettings(const TXmlElement &Element);
     void ReadOperator(const TXmlElement &Element);
     void ReadTable(const TXmlElement &Element);
+    void NameUnaliasedTables();
     TDSTable &LinkTable(const TXmlElement &Element, const char *Name) const;
     void ReadLink(const TXmlElement &Element);
     void ReadGroup(TDSFieldGroup &Group, const TXmlElement &Element);
@@ -678,6 +680,7 @@ private:
     std::optional<QString> FRootName;
     TUniqueIdentifiers FUnique;
     std::vector<TDSField *> FUnnumbered; // fields read without an ID
+    std::vector<std::pair<TDSTable *, const TXmlElement *>> FUnaliased;
 };
 
 void TXmlModelReader::Read() {
@@ -689,9 +692,11 @@ void TXmlModelReader::Read() {
     if (const TXmlElement *Operators = Child(FRoot, "OPERATORS"))
         for (const TXmlElement &Element : Operators->Children)
             ReadOperator(Element);
-    if (const TXmlElement *Tables = Child(FRoot, "TABLES"))
+    if (const TXmlElement *Tables = Child(FRoot, "TABLES")) {
         for (const TXmlElement &Element : Tables->Children)
             ReadTable(Element);
+        NameUnaliasedTables();
+    }
     if (const TXmlElement *Links = Child(FRoot, "LINKS"))
         for (const TXmlElement &Element : Links->Children)
             ReadLink(Element);
@@ -753,9 +758,25 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
     Table->SetTableAlias(Attribute(Element, "ALIAS"));
     Table->SetDatabaseName(Attribute(Element, "DB"));
     Table->SetTableHints(Attribute(Element, "HINTS"));
-    AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(Table->TableAlias()); });
+    if (Table->TableAlias().isEmpty())
+        FUnaliased.emplace_back(Table.get(), &Element);
+    else
+        AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(*Table); });
     FModel.AddTableRef(Table.get());
     Table.release();
+}
+
+// The dialect may leave a table without an alias, which no field, link or saved text could
+// name: such a table takes its name as alias as a new table does, after the aliases given.
+void TXmlModelReader::NameUnaliasedTables() {
+    for (const auto &Unaliased : FUnaliased) {
+        TDSTable &Table = *Unaliased.first;
+        Table.SetTableAlias(Table.TableName());
+        const auto Taken = [this](const QString &Alias) { return FUnique.HasTableAlias(Alias); };
+        if (Taken(Table.TableAlias()))
+            Table.SetTableAlias(NextFreeAlias(Table.TableAlias(), Taken));
+        AddUnique(*Unaliased.second, "ALIAS", [&] { FUnique.AddTableAlias(Table); });
+    }
 }
 
 TDSTable &TXmlModelReader::LinkTable(const TXmlElement &Element, const char *Name) const {
@@ -858,6 +879,7 @@ void TXmlModelReader::ReadEditor(TDSField &Field, const TXmlElement &Element) {
 } // namespace
 
 void SaveDMToXml(const TYCustomDBStructure &Model, QStringList &Strings) {
+    CheckTableAliases(Model);
     QString Text;
     TXmlModelWriter(Model, Text).Write();
     Strings = SplitListText(Text);

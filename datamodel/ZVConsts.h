@@ -72,11 +72,17 @@ inline QString SDBSECantFindTableForField() {
 inline QString SDBSEInvalidCount() {
     return QCoreApplication::translate("ZVConsts", "Invalid %s: %d");
 }
+inline QString SDBSECountNotMet() {
+    return QCoreApplication::translate("ZVConsts", "Version %s reads %d of %s=%d");
+}
 inline QString SDBSEDuplicateFieldID() {
     return QCoreApplication::translate("ZVConsts", "Duplicate field ID %d");
 }
 inline QString SDBSEDuplicateAlias() {
     return QCoreApplication::translate("ZVConsts", "Duplicate table alias \"%s\"");
+}
+inline QString SDBSEEmptyAlias() {
+    return QCoreApplication::translate("ZVConsts", "Empty table alias");
 }
 inline QString SDBSEDuplicateLink() {
     return QCoreApplication::translate("ZVConsts", "Duplicate link from \"%s\" to \"%s\"");
@@ -208,7 +214,7 @@ inline QString SSelectLinkHint() {
 }
 inline QString SIdleHint() {
     return QCoreApplication::translate("ZVConsts", "To add/delete tables and links - right click "
-                                                   "on selected object and chose necessary "
+                                                   "on selected object and choose necessary "
                                                    "operation");
 }
 inline QString SAddLinkStage1Hint() {

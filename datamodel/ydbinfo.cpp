@@ -44,16 +44,40 @@ QString ItemKey(int Index, const char *Suffix) {
     return u'F' + QString::number(Index) + QLatin1String(Suffix);
 }
 
-bool IsPasswordLine(const QString &Line) {
-    return SameTextAscii(TrimCtl(LineName(Line)), QLatin1String("Password"));
+bool IsSecretName(const QString &Name) {
+    const QString Trimmed = TrimCtl(Name);
+    return SameTextAscii(Trimmed, QLatin1String("PWD")) ||
+           Trimmed.endsWith(QLatin1String("Password"), Qt::CaseInsensitive);
+}
+
+// The line with its secrets empty: the whole value of a line named as a secret, else the
+// secret "name=value" items of a connection string ("a=1;PWD=x"); nothing when it holds none.
+std::optional<QString> WithSecretsEmptied(const QString &Line) {
+    const QString Name = LineName(Line);
+    if (IsSecretName(Name))
+        return Name + u'=';
+    QStringList Items = LineValue(Line).split(u';');
+    bool Found = false;
+    for (QString &Item : Items) {
+        const qsizetype Sign = Item.indexOf(u'=');
+        if (Sign > 0 && IsSecretName(Item.left(Sign))) {
+            Item.truncate(Sign + 1);
+            Found = true;
+        }
+    }
+    if (!Found)
+        return std::nullopt;
+    return Name + u'=' + Items.join(u';');
 }
 
 } // namespace
 
+// Also the secrets under other names: a line named "PWD" or ending in "Password" (any case),
+// and such "name=value" items inside a connection string value ("Server=h;PWD=x").
 void ClearPasswords(QStringList &Info) {
     for (QString &Line : Info)
-        if (IsPasswordLine(Line))
-            Line = LineName(Line) + u'=';
+        if (auto Emptied = WithSecretsEmptied(Line))
+            Line = std::move(*Emptied);
 }
 
 // TDBFieldInfo
@@ -178,15 +202,16 @@ void TYDBInfo::LoadInfo(QStringList &Info) {
 }
 
 void TYDBInfo::LoadStoredInfo(QStringList Info) {
+    // A line whose secrets are empty takes the one held when it differs from it in them alone.
     std::optional<QStringList> Held;
     for (QString &Line : Info) {
-        if (!IsPasswordLine(Line) || !LineValue(Line).isEmpty())
+        if (WithSecretsEmptied(Line) != Line)
             continue;
         if (!Held)
             SaveInfo(Held.emplace());
-        const QString Own = ListValue(*Held, LineName(Line));
-        if (!Own.isEmpty())
-            Line = LineName(Line) + u'=' + Own;
+        const QString Own = LineName(Line) + u'=' + ListValue(*Held, LineName(Line));
+        if (Own != Line && WithSecretsEmptied(Own) == Line)
+            Line = Own;
     }
     LoadInfo(Info);
 }

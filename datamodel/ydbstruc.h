@@ -1043,6 +1043,9 @@ public:
     // ExOperators setter and the model text's loading call it, so descendants that rewrite
     // the templates do it here, after the base.
     virtual void UpdateExOperators();
+    // The text a condition of Op writes for a user's value; the value itself here. A model whose
+    // conditions go to a language with wildcards of its own escapes them.
+    virtual QString OperatorValueText(const TDSOperator *Op, const QString &Value) const;
 
     // Links
     TDSLink *Links(int Index) const;

@@ -83,14 +83,15 @@ void MakeTableAliasUnique(TDSTable &Table) {
     if (!Model || !AliasTakenByOther(*Model, Table))
         return;
     // No candidate can be the table's own alias, so the first table of that alias is another.
-    const QString Alias = Table.TableAlias();
-    for (int n = 2;; ++n) {
-        const QString Candidate = Alias + QStringLiteral("_%1").arg(n);
-        if (!Model->TableByName(tnTableAlias, Candidate)) {
-            Table.SetTableAlias(Candidate);
-            return;
-        }
-    }
+    Table.SetTableAlias(NextFreeAlias(Table.TableAlias(), [Model](const QString &Candidate) {
+        return Model->TableByName(tnTableAlias, Candidate) != nullptr;
+    }));
+}
+
+QString NextFreeAlias(const QString &Alias, const std::function<bool(const QString &)> &Taken) {
+    for (int n = 2;; ++n)
+        if (QString Candidate = Alias + QStringLiteral("_%1").arg(n); !Taken(Candidate))
+            return Candidate;
 }
 
 // Only "word.something" counts: a "." after a number ("1.5"), after a string or a quote, or at

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zv {
 
 class TDSTable;
@@ -34,5 +36,8 @@ ZV_EXPORT void SetEngineBooleans(TSQLFormats &Formats, const QString &Driver);
 // Gives the table an alias no other table of its model has (ASCII case ignored) by appending
 // "_2", "_3", ...: the model text joins tables by alias, so two equal aliases would merge.
 ZV_EXPORT void MakeTableAliasUnique(TDSTable &Table);
+// The first of Alias + "_2", "_3", ... that is not Taken: the same suffixes for a caller that
+// keeps its own record of the aliases taken.
+QString NextFreeAlias(const QString &Alias, const std::function<bool(const QString &)> &Taken);
 
 } // namespace zv

@@ -251,6 +251,10 @@ void TYCustomDBStructure::AddDefOperators(bool SafeAddition) {
         }
 }
 
+QString TYCustomDBStructure::OperatorValueText(const TDSOperator *, const QString &Value) const {
+    return Value;
+}
+
 void TYCustomDBStructure::UpdateExOperators() {
     for (const TOperatorPair &Pair : OperatorPairs)
         for (int i = Pair.First; i <= Pair.First + 1; ++i)

@@ -376,6 +376,8 @@ private:
     }
     void ReadAll();
     int ReadCount(const TSectionBody &Main, QStringView Key) const;
+    // Raises when an older layout read fewer objects than the text's Key line states.
+    void CheckCountMet(QStringView Key, int Stated, int Read);
     void ReadMain();
     static QString OperatorName(const QString &Name);
     void ReadOperators();
@@ -460,22 +462,28 @@ void TYCustomDBStructure::TTextReader::Read() {
 
 void TYCustomDBStructure::TTextReader::ReadAll() {
     ReadMain();
-    if (Before(2.01))
+    if (Before(2.01)) {
         ReadOldOperators();
-    else
+        CheckCountMet(u"OperatCount", FOperatCount, FModel.OperatCount());
+    } else {
         ReadOperators();
-    if (Before(1.4))
+    }
+    if (Before(1.4)) {
         ReadOldTables();
-    else
+        CheckCountMet(u"TableCount", FTableCount, FModel.TableCount());
+    } else {
         ReadTables();
+    }
     IndexTables();
     ReadLinks();
     FModel.FDefaultMainTable =
         FDefaultMainTable.isEmpty() ? nullptr : TableByName(FDefaultMainTable);
-    if (Before(2.0))
+    if (Before(2.0)) {
         ReadOldFields();
-    else
+        CheckCountMet(u"FieldCount", FFieldCount, FModel.Fields()->Count());
+    } else {
         ReadFields();
+    }
     HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
@@ -502,6 +510,17 @@ void TYCustomDBStructure::TTextReader::ReadMain() {
     FGroupCount = ReadCount(Main, u"FieldGroups");
     FOperatCount = ReadCount(Main, u"OperatCount");
     FCondCount = ReadCount(Main, u"CondCount");
+}
+
+// An older layout keeps its objects in sections of its own and no count; a count stated beside
+// fewer of them is a text of a newer layout under a damaged Version line, which read as the older
+// one would lose every object.
+void TYCustomDBStructure::TTextReader::CheckCountMet(QStringView Key, int Stated, int Read) {
+    if (Read >= Stated)
+        return;
+    FSection = QStringLiteral("Main");
+    throw EYDBStructError(0, SDBSECountNotMet(),
+                          {QString::number(FVersion), Read, Key.toString(), Stated});
 }
 
 // Older texts call Equal "EqualTo".
@@ -581,7 +600,7 @@ void TYCustomDBStructure::TTextReader::IndexTables() {
     for (int i = 0; i < FModel.TableCount(); ++i) {
         TDSTable *Table = FModel.Tables()->Items(i);
         FSection = FLinkTexts[static_cast<std::size_t>(i)].Section;
-        FUnique.AddTableAlias(Table->TableAlias());
+        FUnique.AddTableAlias(*Table);
         FAliases.try_emplace(Table->TableAlias(), Table);
         FTableNames.try_emplace(Table->TableName(), Table);
     }
@@ -979,6 +998,7 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
 // TYCustomDBStructure
 
 void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
+    CheckTableAliases(*this);
     WriteMain(Out, *this);
     for (int i = 0; i < OperatCount(); ++i)
         WriteOperator(Out, i + 1, *Operators(i));

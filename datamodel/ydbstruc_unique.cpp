@@ -18,6 +18,18 @@ void AddID(QSet<std::int32_t> &IDs, std::int32_t ID, const QString &Message) {
 
 } // namespace
 
+void CheckTableAliases(const TYCustomDBStructure &Model) {
+    TUniqueIdentifiers Aliases;
+    for (const TDSTable *Table : *Model.Tables()) {
+        try {
+            Aliases.AddTableAlias(*Table);
+        } catch (Exception &E) {
+            E.AddFact(QStringLiteral("Table"), Table->TableName());
+            throw;
+        }
+    }
+}
+
 void TUniqueIdentifiers::AddFieldID(std::int32_t ID, TDSField *Field) {
     const qsizetype Count = FFieldIDs.size();
     TDSField *&First = FFieldIDs[ID];
@@ -27,13 +39,18 @@ void TUniqueIdentifiers::AddFieldID(std::int32_t ID, TDSField *Field) {
         throw EYDBStructError(0, SDBSEDuplicateFieldID(), {ID});
 }
 
-void TUniqueIdentifiers::AddTableAlias(const QString &Alias) {
+void TUniqueIdentifiers::AddTableAlias(const TDSTable &Table) {
+    const QString &Alias = Table.TableAlias();
+    if (Alias.isEmpty())
+        throw EYDBStructError(0, SDBSEEmptyAlias());
     const QString Key = LowerAscii(Alias);
-    if (Key.isEmpty())
-        return;
     if (FAliases.contains(Key))
         throw EYDBStructError(0, SDBSEDuplicateAlias(), {Alias});
     FAliases.insert(Key);
+}
+
+bool TUniqueIdentifiers::HasTableAlias(const QString &Alias) const {
+    return FAliases.contains(LowerAscii(Alias));
 }
 
 void TUniqueIdentifiers::AddLink(const TDSLink &Link) {

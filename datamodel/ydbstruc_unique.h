@@ -14,14 +14,20 @@
 
 namespace zv {
 
+// What the writers check before they write anything: a text whose reader would refuse a table's
+// alias (empty, or another's too) is never written. Raises EYDBStructError naming the table.
+void CheckTableAliases(const TYCustomDBStructure &Model);
+
 class TUniqueIdentifiers {
 public:
     // Each raises EYDBStructError when the identifier was added before. An ID of 0 is none: a
     // field or condition without one. Field, when given, is kept as the first of its ID (of 0
     // too), so that FieldsByID serves as the model's index of the fields read.
     void AddFieldID(std::int32_t ID, TDSField *Field = nullptr);
-    // An empty alias names no table; aliases compare ignoring ASCII case.
-    void AddTableAlias(const QString &Alias);
+    // Also raises for an empty alias, which no field or link could name; aliases compare
+    // ignoring ASCII case.
+    void AddTableAlias(const TDSTable &Table);
+    bool HasTableAlias(const QString &Alias) const;
     // The same two tables joined on the same fields.
     void AddLink(const TDSLink &Link);
     void AddConditionID(std::int32_t ID);

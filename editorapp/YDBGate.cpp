@@ -75,6 +75,7 @@ void TYDBGate::Bind() {
     Resolve(FDisposeText, "disposetext");
     Resolve(FDbConnectDlgParented, "dbconnectdlgparented");
     Resolve(FRepaintDbConnectDlg, "repaintdbconnectdlg");
+    FGetLastError = reinterpret_cast<TGateTextFunc>(FHandle.resolve("getlasterror"));
 }
 
 bool TYDBGate::TryLoadDLL() {
@@ -101,6 +102,10 @@ void TYDBGate::ConnectDialog(void *Instance) {
 void TYDBGate::Connect() {
     LoadDLL();
     FConnectBase();
+    if (FGetLastError && FGetConnected() == 0)
+        if (const QString Reason = QString::fromUtf8(Take(FGetLastError())).trimmed();
+            !Reason.isEmpty())
+            throw EYDBGateError(Reason);
 }
 
 void TYDBGate::Disconnect() {

@@ -17,6 +17,8 @@
 //   copies it and hands it to disposetext exactly once (nullptr included). The text of
 //   getcurrentdbname is copied and never handed back. Texts the host passes in are valid only
 //   during the call.
+// - A gate may also export getlasterror (TGateTextFunc): why the last connectbase failed,
+//   naming what it tried, or nullptr; the host raises it as the connect's error.
 // - The settings of saveinfo are stored by the host in model files in the clear: they must
 //   hold no password or other secret.
 extern "C" {
@@ -62,6 +64,7 @@ public:
     void UnloadDLL();
 
     void ConnectDialog(void *Instance);
+    // Raises the gate's reason (getlasterror) when the gate stays unconnected.
     void Connect();
     void Disconnect();
 
@@ -113,6 +116,7 @@ private:
     TGateTextProc FDisposeText = nullptr;
     TGateUnusedProc FDbConnectDlgParented = nullptr;
     TGateUnusedProc FRepaintDbConnectDlg = nullptr;
+    TGateTextFunc FGetLastError = nullptr; // optional
 };
 
 } // namespace zv

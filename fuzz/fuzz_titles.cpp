@@ -1,7 +1,8 @@
 // The titles readers on arbitrary text: the merge over the built-in table and the two legacy
-// readers. Whatever the text, the titles keep exactly the default names in default order, and
-// merging the result again changes nothing. A text with a NUL byte also serves, before the
-// NUL, as a default table of its own. Seeds: tests/fixtures/ttl.
+// readers. Whatever the text, the titles keep exactly the default names in default order,
+// merging the result again changes nothing, and so does writing it to a file and reading it. A text
+// with a NUL byte also serves, before the NUL, as a default table of its own. Seeds:
+// tests/fixtures/ttl.
 #include "platform/strutils.h"
 #include "platform/textfile.h"
 #include "querybuilder/titledit_merge.h"
@@ -53,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     QStringList Again;
     LoadTitlesFromStrings(DefTitlesArray(), Again, Titles);
     Check(Again == Titles);
+    // Read as a titles file, then written to one and read again, every text comes back whole.
+    QStringList Read;
+    LoadTitlesFromStrings(DefTitlesArray(), Read, TitlesFromFileLines(Source));
+    Check(Names(Read) == Shape);
+    QStringList Reread;
+    LoadTitlesFromStrings(DefTitlesArray(), Reread, TitlesFromFileLines(TitlesFileLines(Read)));
+    Check(Reread == Read);
 
     LoadOldTitlesFromStrings(Titles, Source);
     Check(Names(Titles) == Shape);

@@ -309,7 +309,7 @@ bool T_dlgDataModelEditor::Modified() const {
     return FInternalStructure && EditedText() != FSavedText;
 }
 
-bool T_dlgDataModelEditor::MayClose() {
+bool T_dlgDataModelEditor::MayDropEdits() {
     if (!FSeparateApp || !Modified())
         return true;
     switch (UIServices().AskSaveChanges(windowTitle(),
@@ -528,6 +528,9 @@ bool T_dlgDataModelEditor::DoExtModelFormatSave(TYCustomDBStructure *DM, QString
 }
 
 void T_dlgDataModelEditor::LoadModel() {
+    SaveAll();
+    if (!MayDropEdits())
+        return;
     QStringList Strings;
     bool Xml = false;
     QString Folder;
@@ -566,6 +569,7 @@ void T_dlgDataModelEditor::LoadModel() {
         throw;
     }
     Refill();
+    FSettingsFolder = Folder;
     // After the refill: boxes placed for tables without a stored place are no user's edit.
     MarkUnmodified();
 }
@@ -581,21 +585,35 @@ void T_dlgDataModelEditor::SaveModel() {
         return;
     const TModelFileType Type = ChosenModelFileType(Filter, Selected, FileName);
     FileName = WithModelSuffix(FileName, Type);
-    if (!DoExtModelFormatSave(FInternalStructure, Strings)) {
-        if (Type == mftXml)
-            SaveDMToXml(*FInternalStructure, Strings);
-        else
-            FInternalStructure->SaveToStrings(Strings);
-    }
+    const QString Folder = QFileInfo(FileName).absolutePath();
+    const bool Own = !DoExtModelFormatSave(FInternalStructure, Strings);
+    const bool Exported = Own && Type == mftXml;
+    if (Exported)
+        SaveDMToXml(*FInternalStructure, Strings);
+    else if (Own)
+        FInternalStructure->SaveToStrings(Strings);
     if (!DoSaveModel(Strings)) {
+        // Only the file written here sits in Folder; a handler keeps the text elsewhere.
+        if (Own && !Exported)
+            RebaseDatabaseName(
+                Strings, FSettingsFolder.isEmpty() ? QDir::currentPath() : FSettingsFolder, Folder);
         SaveTextLines(FileName, Strings);
-        FDefaultPath = QFileInfo(FileName).absolutePath();
+        FDefaultPath = Folder;
     }
-    MarkUnmodified();
+    // No reader of this system reads the XML form: the model is still unsaved.
+    if (Exported)
+        UIServices().ShowMessage(
+            QStringLiteral("The data model was exported as XML. The XML form is an export that "
+                           "cannot be loaded again: save it as .dbs to keep it."));
+    else
+        MarkUnmodified();
 }
 
 void T_dlgDataModelEditor::ClearModel() {
     if (Ask(QStringLiteral("Clear Structure?")) != idYes)
+        return;
+    SaveAll();
+    if (!MayDropEdits())
         return;
     FDesignPanel->Clear();
     ResetCurrentObjects();
@@ -605,9 +623,15 @@ void T_dlgDataModelEditor::ClearModel() {
 }
 
 void T_dlgDataModelEditor::ConnectClick() {
-    Fire(FOnConnectClick, this);
+    // The boxes list the fields of the database now connected, or say that none is: also
+    // when the click's handler fails.
+    try {
+        Fire(FOnConnectClick, this);
+    } catch (...) {
+        RefillPages();
+        throw;
+    }
     DoConnect();
-    // The boxes list the fields of the database now connected.
     RefillPages();
 }
 
@@ -683,7 +707,7 @@ void T_dlgDataModelEditor::done(int Result) {
         // A cancelled modal editor discards its copy: nothing to write, nothing to fail.
         if (!(FModalMode && Result == QDialog::Rejected))
             SaveAll();
-        if (!MayClose())
+        if (!MayDropEdits())
             return;
         WriteSettings();
         QDialog::done(Result);

@@ -238,9 +238,9 @@ private:
     // The model's text without database settings, and its state at the last load or save.
     QStringList EditedText() const;
     void MarkUnmodified();
-    // In stand-alone mode unsaved changes are saved or dropped at the user's word; false
-    // keeps the window open.
-    bool MayClose();
+    // Before closing or replacing the model (Load, Clear): in stand-alone mode unsaved changes
+    // are saved or dropped at the user's word; false keeps them.
+    bool MayDropEdits();
     // Tells the user why a connection failed: Error (what the handler raised), else what the
     // database information reports.
     void ReportConnection(const QString &Error);
@@ -288,6 +288,9 @@ private:
     bool FCondDFModified = false;
     bool FRefillPending = false;
     QStringList FSavedText;
+    // The folder that relative names in the model's database settings are taken from: the
+    // folder of the model file loaded last; empty: the current folder.
+    QString FSettingsFolder;
     QString FRegKeyPath = QStringLiteral("Software\\Yendal");
     QString FDefaultPath;
     QString FOpenFilter;

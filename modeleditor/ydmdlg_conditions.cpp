@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -46,9 +47,13 @@ void T_dlgDataModelEditor::BuildConditionsPage() {
     edDisplayFormat = new QLineEdit(pnlCondProps);
     edDisplayFormat->setObjectName(QStringLiteral("edDisplayFormat"));
     Form->addRow(QStringLiteral("Display Format"), edDisplayFormat);
+    // An SQL expression is long: it takes the pane's whole width, under its label.
     edCondSQLExpr = new QLineEdit(pnlCondProps);
     edCondSQLExpr->setObjectName(QStringLiteral("edCondSQLExpr"));
-    Form->addRow(QStringLiteral("SQL Expression"), edCondSQLExpr);
+    auto *SQLLabel = new QLabel(QStringLiteral("SQL Expression"), pnlCondProps);
+    SQLLabel->setBuddy(edCondSQLExpr);
+    Form->addRow(SQLLabel);
+    Form->addRow(edCondSQLExpr);
     auto *Values = new QGroupBox(QStringLiteral("Values"), pnlCondProps);
     auto *ValuesLayout = new QHBoxLayout(Values);
     lbCondValues = new QListWidget(Values);

@@ -173,6 +173,18 @@ bool RowEmpty(const QTableWidget *Grid, int Row) {
     return CellText(Grid, Row, 1).isEmpty() && CellText(Grid, Row, 2).isEmpty();
 }
 
+// Gives the entity the name unless another entity has it, which is refused with a message.
+bool RenameGroup(const TYCustomDBStructure &Model, TDSFieldGroup *Group, const QString &Name) {
+    if (Name == Group->GroupName())
+        return true;
+    if (GroupNameTaken(Model, Group, Name)) {
+        UIServices().ShowMessage(QStringLiteral("Another entity has the name \"%1\".").arg(Name));
+        return false;
+    }
+    Group->SetGroupName(Name);
+    return true;
+}
+
 } // namespace
 
 void T_dlgDataModelEditor::BuildEntitiesPage() {
@@ -259,7 +271,7 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     cbQuotedField = AddCheck(gbDataAttrParams, DataForm, "cbQuotedField",
                              QStringLiteral("Quote field name in SQL"));
     Form->addRow(gbDataAttrParams);
-    gbVirtAttrParams = new QGroupBox(QStringLiteral("Virtual attrubute parameters"), General);
+    gbVirtAttrParams = new QGroupBox(QStringLiteral("Virtual attribute parameters"), General);
     gbVirtAttrParams->setObjectName(QStringLiteral("gbVirtAttrParams"));
     auto *VirtLayout = new QVBoxLayout(gbVirtAttrParams);
     VirtLayout->addWidget(new QLabel(QStringLiteral("Expression"), gbVirtAttrParams));
@@ -353,7 +365,7 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     Sql->setLayout(new QVBoxLayout);
     auto *SqlLabel = new QLabel(
         QStringLiteral("Enter SQL statement to get the list of available values for this "
-                       "field. (First column of result set - values; second colum - captions)."),
+                       "field. (First column of result set - values; second column - captions)."),
         Sql);
     SqlLabel->setWordWrap(true);
     Sql->layout()->addWidget(SqlLabel);
@@ -504,8 +516,14 @@ void T_dlgDataModelEditor::SaveField() {
         }
         SaveValueEditor();
     }
-    if (FCurGrp && FCurGrp != FInternalStructure->RootGroup())
-        FCurGrp->SetGroupName(edEntName->text());
+    if (FCurGrp && FCurGrp != FInternalStructure->RootGroup() &&
+        !RenameGroup(*FInternalStructure, FCurGrp, edEntName->text())) {
+        edEntName->setText(FCurGrp->GroupName());
+        if (QTreeWidgetItem *Node = GroupNodeOf(tvEntities, FCurGrp)) {
+            QSignalBlocker Block(tvEntities);
+            Node->setText(0, FCurGrp->GroupName());
+        }
+    }
 }
 
 void T_dlgDataModelEditor::SaveValueEditor() {
@@ -753,7 +771,7 @@ void T_dlgDataModelEditor::DeleteFieldGroup() {
 void T_dlgDataModelEditor::AddFieldGroup() {
     SaveField();
     auto *Group = new TDSFieldGroup(FInternalStructure);
-    Group->SetGroupName(QStringLiteral("New Group"));
+    Group->SetGroupName(UniqueGroupName(*FInternalStructure, QStringLiteral("New Group")));
     FInternalStructure->FieldGroups()->Add(Group);
     QTreeWidgetItem *Node = AddGroupNode(tvEntities, Group);
     FCurGrp = nullptr;
@@ -797,13 +815,7 @@ void T_dlgDataModelEditor::GroupChosen(int Index) {
     QTreeWidgetItem *Old = tvEntities->currentItem();
     QTreeWidgetItem *Node = NewFieldNode(Field);
     QSignalBlocker Block(tvEntities);
-    QTreeWidgetItem *Parent = nullptr;
-    for (int i = 0; i < tvEntities->topLevelItemCount() && Index > 0; ++i)
-        if (FieldTreeGroup(tvEntities->topLevelItem(i)) == Target) {
-            Parent = tvEntities->topLevelItem(i);
-            break;
-        }
-    if (Parent)
+    if (QTreeWidgetItem *Parent = Index > 0 ? GroupNodeOf(tvEntities, Target) : nullptr)
         Parent->addChild(Node);
     else
         tvEntities->addTopLevelItem(Node);
@@ -827,8 +839,10 @@ void T_dlgDataModelEditor::FieldNodeRenamed(QTreeWidgetItem *Node) {
         FCurFld->SetDisplayName(Node->text(0));
         edFldDisplayName->setText(Node->text(0));
     } else if (FieldTreeGroup(Node) && FieldTreeGroup(Node) == FCurGrp) {
-        FCurGrp->SetGroupName(Node->text(0));
-        edEntName->setText(Node->text(0));
+        RenameGroup(*FInternalStructure, FCurGrp, Node->text(0));
+        QSignalBlocker Block(tvEntities);
+        Node->setText(0, FCurGrp->GroupName());
+        edEntName->setText(FCurGrp->GroupName());
         FillGroupsCombo();
     }
 }

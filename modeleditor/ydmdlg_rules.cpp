@@ -1,6 +1,10 @@
 #include "modeleditor/ydmdlg_rules.h"
 
 #include "datamodel/zvglobal.h"
+#include "platform/strutils.h"
+
+#include <QDir>
+#include <QSet>
 
 #include <algorithm>
 
@@ -75,6 +79,27 @@ QString WithModelSuffix(const QString &FileName, TModelFileType Type) {
     return FileName + (Type == mftXml ? QStringLiteral(".xml") : QStringLiteral(".dbs"));
 }
 
+void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To) {
+    const QDir Old(From), New(To);
+    if (Old == New)
+        return;
+    // The settings section comes last.
+    const qsizetype Section = ModelText.lastIndexOf(QStringLiteral("[DBSpecInfo]"));
+    if (Section < 0)
+        return;
+    for (qsizetype i = Section + 1; i < ModelText.size(); ++i) {
+        QString &Line = ModelText[i];
+        const QString Name = LineName(Line), Value = LineValue(Line);
+        // ":memory:" and the like name no file.
+        if (!SameTextAscii(Name.trimmed(), QLatin1String("Database")) || Value.isEmpty() ||
+            Value.startsWith(u':') || !QDir::isRelativePath(Value))
+            continue;
+        const QString File = Old.absoluteFilePath(Value);
+        const QString Rebased = New.relativeFilePath(File);
+        Line = Name + u'=' + (QDir::isRelativePath(Rebased) ? Rebased : QDir::cleanPath(File));
+    }
+}
+
 const std::vector<TFieldType> &EditorTypes() {
     static const std::vector<TFieldType> Types = [] {
         std::vector<TFieldType> List;
@@ -106,6 +131,30 @@ TAppliedTypes DefaultAppliedTypes(const QString &Name) {
 TFieldType TypeOfLine(const QString &Line, TFieldType Stored) {
     const int Type = Line.isEmpty() ? -1 : StrToFldType(Line);
     return Type < 0 ? Stored : static_cast<TFieldType>(Type);
+}
+
+bool GroupNameTaken(const TYCustomDBStructure &Model, const TDSFieldGroup *Group,
+                    const QString &Name) {
+    for (const TDSFieldGroup *Other : *Model.FieldGroups())
+        if (Other && Other != Group && SameTextAscii(Other->GroupName(), Name))
+            return true;
+    return false;
+}
+
+QString UniqueGroupName(const TYCustomDBStructure &Model, const QString &Base) {
+    QSet<QString> Taken;
+    for (const TDSFieldGroup *Group : *Model.FieldGroups())
+        if (Group)
+            Taken.insert(LowerAscii(Group->GroupName()));
+    QString Name = Base;
+    for (int n = 2; Taken.contains(LowerAscii(Name)); ++n)
+        Name = Base + u' ' + QString::number(n);
+    return Name;
+}
+
+QString TableEntityName(const TDSTable &Table) {
+    const QString NameAsAlias = QString(Table.TableName()).replace(u' ', u'_');
+    return SameTextAscii(Table.TableAlias(), NameAsAlias) ? Table.TableName() : Table.TableAlias();
 }
 
 } // namespace zv

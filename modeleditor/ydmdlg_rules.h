@@ -40,6 +40,11 @@ ZV_EXPORT TModelFileType ChosenModelFileType(const QString &Filter, const QStrin
 // FileName with the type's suffix when it has none.
 ZV_EXPORT QString WithModelSuffix(const QString &FileName, TModelFileType Type);
 
+// A model text (".dbs") written into folder To whose database settings were read in folder
+// From: a relative "Database" name there is made relative to To, so it names the same file
+// (absolute when it cannot be relative).
+ZV_EXPORT void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To);
+
 // The 18 field types the editor's type lists offer, in enumeration order.
 ZV_EXPORT const std::vector<TFieldType> &EditorTypes();
 // Applied types after the check list: each listed type is added when checked, removed when
@@ -49,5 +54,16 @@ ZV_EXPORT TAppliedTypes MergeAppliedTypes(TAppliedTypes Types, const std::vector
 ZV_EXPORT TAppliedTypes DefaultAppliedTypes(const QString &Name);
 // The type a combo line stands for; Stored when the line names none of the types.
 ZV_EXPORT TFieldType TypeOfLine(const QString &Line, TFieldType Stored);
+
+// Entity names: one name names one entity of a model (ASCII case ignored), since the query
+// panel offers an entity's attributes under its name.
+// Whether an entity other than Group has the name.
+ZV_EXPORT bool GroupNameTaken(const TYCustomDBStructure &Model, const TDSFieldGroup *Group,
+                              const QString &Name);
+// Base when no entity has it, else Base followed by " 2", " 3", ...
+ZV_EXPORT QString UniqueGroupName(const TYCustomDBStructure &Model, const QString &Base);
+// The name of the entity that holds a table's fields: the table's name, or its alias when that
+// is not the name's own (the table added a second time).
+ZV_EXPORT QString TableEntityName(const TDSTable &Table);
 
 } // namespace zv

@@ -165,6 +165,7 @@ void T_dlgDataModelEditor::BuildTablesPage() {
     FDesignPanel->SetOnAddLinkFinish([this](TObject *, TLinkRep *) {
         QSignalBlocker Block(sbAddLink);
         sbAddLink->setChecked(false);
+        FillTableLinks();
         EnableTablesControls();
     });
 }
@@ -175,14 +176,17 @@ TDSTable *ActiveDSTable(const TYStructDesignPanel *Panel) {
     return Panel->ActiveTable() ? Panel->ActiveTable()->DSTable() : nullptr;
 }
 
-// Another table of the model with that alias, ASCII case ignored.
-bool AliasTaken(const TDSTable *Table, const QString &Alias) {
+// Why Table cannot take Alias: it is empty or another table's (ASCII case ignored); empty
+// when it can.
+QString AliasRefusal(const TDSTable *Table, const QString &Alias) {
+    if (Alias.isEmpty())
+        return QStringLiteral("A table needs an alias.");
     QString Stored = Alias;
     Stored.replace(u' ', u'_');
     for (TDSTable *Other : *Table->DBStruct()->Tables())
         if (Other != Table && Other->TableAlias().compare(Stored, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+            return QStringLiteral("Another table has the alias \"%1\".").arg(Alias);
+    return {};
 }
 
 int ComboRowOf(const QComboBox *Combo, const TDSTable *Table) {
@@ -221,7 +225,7 @@ void T_dlgDataModelEditor::FillTableLinks() {
 void T_dlgDataModelEditor::SaveTable() {
     if (!FCurTbl)
         return;
-    if (!AliasTaken(FCurTbl, edTblAlias->text()))
+    if (AliasRefusal(FCurTbl, edTblAlias->text()).isEmpty())
         FCurTbl->SetTableAlias(edTblAlias->text());
     FCurTbl->SetTableHints(edTblHints->currentText());
     FCurTbl->SetQuoted(cbQuotedTable->isChecked());
@@ -248,7 +252,7 @@ void T_dlgDataModelEditor::ShowTable() {
 
 void T_dlgDataModelEditor::EnableTablesControls() {
     const bool HasInfo = FInternalStructure && FInternalStructure->DatabaseInfo();
-    const bool Adding = FDesignPanel->AddLinkStage() != alsIdle;
+    const bool Adding = FDesignPanel->AddingLink();
     const bool HasLink = FDesignPanel->ActiveLink() != nullptr;
     const bool States[] = {HasInfo, FDesignPanel->ActiveTable() && !Adding,
                            HasInfo && FInternalStructure->TableCount() > 1, HasLink, HasLink};
@@ -271,9 +275,8 @@ void T_dlgDataModelEditor::EnableTablesControls() {
 void T_dlgDataModelEditor::EdTblAliasExit() {
     if (!FCurTbl || edTblAlias->text() == FCurTbl->TableAlias())
         return;
-    if (AliasTaken(FCurTbl, edTblAlias->text())) {
-        UIServices().ShowMessage(
-            QStringLiteral("Another table has the alias \"%1\".").arg(edTblAlias->text()));
+    if (const QString Refusal = AliasRefusal(FCurTbl, edTblAlias->text()); !Refusal.isEmpty()) {
+        UIServices().ShowMessage(Refusal);
         edTblAlias->setText(FCurTbl->TableAlias());
         return;
     }
@@ -304,7 +307,7 @@ void T_dlgDataModelEditor::AddTable() {
 
 void T_dlgDataModelEditor::AddGroupWithFields(TDSTable *Table) {
     auto *Group = new TDSFieldGroup(FInternalStructure);
-    Group->SetGroupName(Table->TableName());
+    Group->SetGroupName(UniqueGroupName(*FInternalStructure, TableEntityName(*Table)));
     FInternalStructure->FieldGroups()->Add(Group);
     FillGroupsCombo();
     QTreeWidgetItem *Node = NewGroupNode(Group);

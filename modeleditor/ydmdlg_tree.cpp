@@ -105,6 +105,13 @@ QTreeWidgetItem *NewFieldNode(TDSField *Field) {
     return NewNode(Field->DisplayName(), Field, 1);
 }
 
+QTreeWidgetItem *GroupNodeOf(const QTreeWidget *Tree, const TDSFieldGroup *Group) {
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        if (FieldTreeGroup(Tree->topLevelItem(i)) == Group)
+            return Tree->topLevelItem(i);
+    return nullptr;
+}
+
 void MakeNodesEditable(QTreeWidget *Tree) {
     for (QTreeWidgetItemIterator It(Tree); *It; ++It)
         (*It)->setFlags((*It)->flags() | Qt::ItemIsEditable);

@@ -17,6 +17,9 @@ namespace zv {
 ZV_EXPORT QTreeWidgetItem *NewGroupNode(TDSFieldGroup *Group);
 ZV_EXPORT QTreeWidgetItem *NewFieldNode(TDSField *Field);
 
+// The top-level node of the group; none for a group without one (the root group).
+ZV_EXPORT QTreeWidgetItem *GroupNodeOf(const QTreeWidget *Tree, const TDSFieldGroup *Group);
+
 // Lets every node's text be edited in place.
 ZV_EXPORT void MakeNodesEditable(QTreeWidget *Tree);
 

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -38,15 +39,14 @@ void SwitchActive(T *&Slot, T *Value, const TNotifyEvent &OnSelect, TObject *Sen
     Fire(OnSelect, Sender);
 }
 
-// The area's content: holds the boxes, paints the lines beneath them and passes mouse input
-// to the surface.
-class TDesignContent : public QWidget {
+// The lines, painted above the boxes so that no box hides a line it does not join; mouse input
+// passes through to what lies beneath.
+class TLinkLayer : public QWidget {
 public:
-    explicit TDesignContent(TYStructDesignPanel *APanel) : FPanel(APanel) {
-        setObjectName(QStringLiteral("DesignContent"));
-        setMouseTracking(true);
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Base);
+    TLinkLayer(TYStructDesignPanel *APanel, QWidget *AParent) : QWidget(AParent), FPanel(APanel) {
+        setObjectName(QStringLiteral("LinkLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
     }
 
 protected:
@@ -55,6 +55,45 @@ protected:
             QPainter Painter(this);
             FPanel->PaintLinks(Painter, Event->rect());
         });
+    }
+
+private:
+    TYStructDesignPanel *FPanel;
+};
+
+// The area's content: holds the boxes with the line layer over them all, and passes mouse
+// input to the surface.
+class TDesignContent : public QWidget {
+public:
+    explicit TDesignContent(TYStructDesignPanel *APanel) : FPanel(APanel) {
+        setObjectName(QStringLiteral("DesignContent"));
+        setMouseTracking(true);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+        FLinkLayer = new TLinkLayer(APanel, this);
+    }
+    QWidget *LinkLayer() const { return FLinkLayer; }
+
+protected:
+    // A box added or brought to the front goes beneath the line layer again.
+    bool event(QEvent *Event) override {
+        if (Event->type() == QEvent::ChildAdded && FLinkLayer) {
+            QObject *Child = static_cast<QChildEvent *>(Event)->child();
+            if (Child != FLinkLayer && Child->isWidgetType()) {
+                Child->installEventFilter(this);
+                FLinkLayer->raise();
+            }
+        }
+        return QWidget::event(Event);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (Event->type() == QEvent::ZOrderChange && Watched != FLinkLayer)
+            FLinkLayer->raise();
+        return QWidget::eventFilter(Watched, Event);
+    }
+    void resizeEvent(QResizeEvent *Event) override {
+        QWidget::resizeEvent(Event);
+        FLinkLayer->setGeometry(rect());
     }
     void mouseMoveEvent(QMouseEvent *Event) override {
         Guarded([&] { FPanel->MouseMoved(Event->position().toPoint()); });
@@ -69,6 +108,7 @@ protected:
 
 private:
     TYStructDesignPanel *FPanel;
+    QWidget *FLinkLayer = nullptr;
 };
 
 QStringList DefaultActionHints() {
@@ -107,13 +147,24 @@ public:
 protected:
     void closeEvent(QCloseEvent *Event) override {
         Event->ignore();
+        Leave();
+    }
+    // Esc leaves full-screen mode as well.
+    void keyPressEvent(QKeyEvent *Event) override {
+        if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier)
+            Leave();
+        else
+            QWidget::keyPressEvent(Event);
+    }
+
+private:
+    void Leave() {
         Guarded([this] {
             if (FPanel)
                 FPanel->SetFullScreenMode(false);
         });
     }
 
-private:
     TYStructDesignPanel *FPanel;
 };
 
@@ -124,6 +175,10 @@ TYDesignArea::TYDesignArea(TYStructDesignPanel *APanel) : QScrollArea(APanel), F
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setWidget(new TDesignContent(APanel));
+}
+
+QWidget *TYDesignArea::LinkLayer() const {
+    return static_cast<TDesignContent *>(Content())->LinkLayer();
 }
 
 void TYDesignArea::IncludeRect(const QRect &Rect) {
@@ -380,19 +435,40 @@ void TYStructDesignPanel::ArrangeNewTableRep(TTableRep *TableRep) {
 }
 
 void TYStructDesignPanel::RearrangeTables() {
-    const std::vector<int> Order = RearrangeOrder(BoxRects());
+    QHash<const TTableRep *, int> Index;
+    std::vector<QSize> Sizes;
+    Sizes.reserve(FTablesRep.Count());
+    for (int i = 0; i < FTablesRep.Count(); ++i) {
+        Index.insert(FTablesRep.Items(i), i);
+        Sizes.push_back(FTablesRep.Items(i)->size());
+    }
+    std::vector<std::pair<int, int>> Links;
+    Links.reserve(FLinksRep.Count());
+    for (int i = 0; i < FLinksRep.Count(); ++i) {
+        const TLinkRep *Line = FLinksRep.Items(i);
+        const auto Box1 = Index.find(Line->TableRep1());
+        const auto Box2 = Index.find(Line->TableRep2());
+        if (Box1 != Index.end() && Box2 != Index.end())
+            Links.emplace_back(*Box1, *Box2);
+    }
+    const std::vector<int> Start = RearrangeOrder(BoxRects());
+    const std::vector<QPoint> Places =
+        ArrangeLinkedBoxes(Sizes, Start, Links, ClientWidth(), FArrange);
     std::vector<TTableRep *> Boxes;
-    Boxes.reserve(Order.size());
-    for (int i : Order)
+    Boxes.reserve(Places.size());
+    for (int i : LinkedOrder(Start, Links)) {
+        FTablesRep.Items(i)->PlaceAt(Places[i]);
         Boxes.push_back(FTablesRep.Items(i));
+    }
     for (int i = 0; i < FTablesRep.Count(); ++i)
         FTablesRep.SetItem(i, Boxes[i]);
-    ArrangeTables();
+    if (FDesignArea)
+        FDesignArea->UpdateContentSize();
 }
 
 void TYStructDesignPanel::InvalidateLinks() {
     if (FDesignArea)
-        FDesignArea->Content()->update();
+        FDesignArea->LinkLayer()->update();
 }
 
 TTableRep *TYStructDesignPanel::FindTblRepByDSTable(const TDSTable *DSTable) const {
@@ -540,14 +616,16 @@ void TYStructDesignPanel::MouseMoved(QPoint Pos) {
     case alsIdle:
         break;
     }
-    if (FLinksRep.IsOverSomeLink(Pos.x(), Pos.y(), FCurrentLink)) {
+    // A box takes the clicks on it, also where a line passes over it.
+    const bool OverTable = FTablesRep.IsOverSomeTable(Pos.x(), Pos.y());
+    FCurrentLink = nullptr;
+    if (!OverTable && FLinksRep.IsOverSomeLink(Pos.x(), Pos.y(), FCurrentLink)) {
         FDesignArea->Content()->setCursor(Qt::PointingHandCursor);
         SetHint(QStringLiteral("SelectLinkHint"));
         return;
     }
     FDesignArea->Content()->unsetCursor();
-    SetHint(FTablesRep.IsOverSomeTable(Pos.x(), Pos.y()) ? QStringLiteral("SelectTableHint")
-                                                         : QStringLiteral("IdleHint"));
+    SetHint(OverTable ? QStringLiteral("SelectTableHint") : QStringLiteral("IdleHint"));
 }
 
 void TYStructDesignPanel::AreaClicked(QPoint Pos) {

@@ -54,6 +54,8 @@ public:
 
     TYStructDesignPanel *Panel() const { return FPanel; }
     QWidget *Content() const { return widget(); }
+    // The layer over the boxes on which the lines are painted.
+    QWidget *LinkLayer() const;
     // Grows the content so it holds Rect.
     void IncludeRect(const QRect &Rect);
     // Fits the content to the boxes (at least the visible area).
@@ -104,6 +106,8 @@ public:
     TLinkRep *ActiveLink() const { return FActiveLink; }
     void SetActiveLink(TLinkRep *Value);
     TAddLinkStage AddLinkStage() const { return FAddLinkStage; }
+    // Whether the add-link interaction runs and is not ending (OnAddLinkFinish sees it ending).
+    bool AddingLink() const { return FAddLinkStage != alsIdle && !FFinishing; }
     // The model's database-information component; raises without a model or without one.
     TYDBInfo *DBInfo() const;
     bool FullScreenMode() const { return FFullScreenMode; }
@@ -132,7 +136,8 @@ public:
     TLinkRep *FindLinkRepByDSLink(const TDSLink *DSLink) const;
     // Lays every box out in rows, in list order.
     void ArrangeTables();
-    // Sorts the boxes by position, then arranges them.
+    // Arranges the boxes by ArrangeLinkedBoxes, starting from their order by position; the list
+    // takes the order of LinkedOrder.
     void RearrangeTables();
     void InvalidateLinks();
     // A new box for the table, appended; its index (-1 while the surface is inactive).

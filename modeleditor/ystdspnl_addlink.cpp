@@ -106,19 +106,23 @@ void TYStructDesignPanel::CancelAddLink() {
     FinishAddLink(nullptr);
 }
 
-// OnAddLinkFinish sees the stage the interaction ended in; idle follows.
+// OnAddLinkFinish sees the stage the interaction ended in; idle follows, and the hint line
+// tells what the pointer is over now, not what the ended interaction asked for.
 void TYStructDesignPanel::FinishAddLink(TLinkRep *Line) {
     SetInteraction(false, TNotifyEvent());
-    struct TIdle {
-        TYStructDesignPanel *Panel;
-        ~TIdle() {
-            Panel->FAddLinkStage = alsIdle;
-            Panel->FFinishing = false;
-        }
-    } Idle{this};
-    FFinishing = true;
-    if (FOnAddLinkFinish)
-        FOnAddLinkFinish(this, Line);
+    {
+        struct TIdle {
+            TYStructDesignPanel *Panel;
+            ~TIdle() {
+                Panel->FAddLinkStage = alsIdle;
+                Panel->FFinishing = false;
+            }
+        } Idle{this};
+        FFinishing = true;
+        if (FOnAddLinkFinish)
+            FOnAddLinkFinish(this, Line);
+    }
+    MouseMoved(FMousePos);
 }
 
 } // namespace zv

@@ -120,6 +120,118 @@ std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes) {
     return Order;
 }
 
+namespace {
+
+// A box of a linked group and its distance in links from the group's first box.
+struct TGroupMember {
+    int Box;
+    int Depth;
+};
+
+// The groups of linked boxes (a box without links is a group of its own), each walked breadth
+// first from its first box in Start, a box's partners in Start's order; the groups follow
+// Start's order too.
+std::vector<std::vector<TGroupMember>> LinkedGroups(const std::vector<int> &Start,
+                                                    const std::vector<std::pair<int, int>> &Links) {
+    const std::size_t Count = Start.size();
+    std::vector<std::size_t> Rank(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        Rank[Start[i]] = i;
+    std::vector<std::vector<int>> Partners(Count);
+    for (const auto &[A, B] : Links) {
+        Partners[A].push_back(B);
+        Partners[B].push_back(A);
+    }
+    for (std::vector<int> &List : Partners)
+        std::sort(List.begin(), List.end(), [&](int A, int B) { return Rank[A] < Rank[B]; });
+    std::vector<std::vector<TGroupMember>> Groups;
+    std::vector<bool> Placed(Count, false);
+    for (const int First : Start) {
+        if (Placed[First])
+            continue;
+        Placed[First] = true;
+        std::vector<TGroupMember> &Group = Groups.emplace_back();
+        Group.push_back({First, 0});
+        // The group itself is the queue of the walk.
+        for (std::size_t Next = 0; Next < Group.size(); ++Next) {
+            const TGroupMember Member = Group[Next];
+            for (const int Partner : Partners[Member.Box])
+                if (!Placed[Partner]) {
+                    Placed[Partner] = true;
+                    Group.push_back({Partner, Member.Depth + 1});
+                }
+        }
+    }
+    return Groups;
+}
+
+// Places the group's boxes in columns by depth, each column's boxes from the top in walk order;
+// the places are relative to the group's top left corner. Returns the group's size.
+QSize PlaceGroup(const std::vector<TGroupMember> &Group, const std::vector<QSize> &Sizes,
+                 const TArrangeMetrics &Metrics, std::vector<QPoint> &Places) {
+    const int Columns = Group.back().Depth + 1;
+    std::vector<int> Width(Columns, 0);
+    for (const TGroupMember &Member : Group)
+        Width[Member.Depth] = std::max(Width[Member.Depth], Sizes[Member.Box].width());
+    std::vector<int> Left(Columns, 0);
+    for (int i = 1; i < Columns; ++i)
+        Left[i] = Left[i - 1] + Width[i - 1] + Metrics.XMargin;
+    std::vector<int> Top(Columns, 0);
+    int Height = 0;
+    for (const TGroupMember &Member : Group) {
+        int &Y = Top[Member.Depth];
+        Places[Member.Box] = {Left[Member.Depth], Y};
+        Height = std::max(Height, Y + Sizes[Member.Box].height());
+        Y += Sizes[Member.Box].height() + Metrics.YMargin;
+    }
+    return {Left.back() + Width.back(), Height};
+}
+
+} // namespace
+
+std::vector<int> LinkedOrder(const std::vector<int> &Start,
+                             const std::vector<std::pair<int, int>> &Links) {
+    std::vector<int> Order;
+    Order.reserve(Start.size());
+    for (const std::vector<TGroupMember> &Group : LinkedGroups(Start, Links))
+        for (const TGroupMember &Member : Group)
+            Order.push_back(Member.Box);
+    return Order;
+}
+
+std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
+                                       const std::vector<int> &Start,
+                                       const std::vector<std::pair<int, int>> &Links,
+                                       int ClientWidth, const TArrangeMetrics &Metrics) {
+    std::vector<QPoint> Places(Sizes.size());
+    std::vector<const std::vector<TGroupMember> *> Linked;
+    std::vector<QSize> LinkedSizes;
+    std::vector<int> Single;
+    std::vector<QSize> SingleSizes;
+    const std::vector<std::vector<TGroupMember>> Groups = LinkedGroups(Start, Links);
+    for (const std::vector<TGroupMember> &Group : Groups)
+        if (Group.size() > 1) {
+            Linked.push_back(&Group);
+            LinkedSizes.push_back(PlaceGroup(Group, Sizes, Metrics, Places));
+        } else {
+            Single.push_back(Group.front().Box);
+            SingleSizes.push_back(Sizes[Group.front().Box]);
+        }
+    // The groups are laid out in rows as boxes are, and the boxes without links below them.
+    const std::vector<QPoint> Corners = ArrangeBoxes(LinkedSizes, ClientWidth, Metrics);
+    int Bottom = 0;
+    for (std::size_t i = 0; i < Linked.size(); ++i) {
+        for (const TGroupMember &Member : *Linked[i])
+            Places[Member.Box] += Corners[i];
+        Bottom = std::max(Bottom, Corners[i].y() + LinkedSizes[i].height());
+    }
+    const QPoint Below(0, Linked.empty() ? 0 : Bottom + Metrics.YMargin - Metrics.YStart);
+    const std::vector<QPoint> SinglePlaces = ArrangeBoxes(SingleSizes, ClientWidth, Metrics);
+    for (std::size_t i = 0; i < Single.size(); ++i)
+        Places[Single[i]] = SinglePlaces[i] + Below;
+    return Places;
+}
+
 TFacingEdge FacingEdge(int Left, int Width, int OtherLeft) {
     if (Left + Width < OtherLeft)
         return {Left + Width + 1, 1};

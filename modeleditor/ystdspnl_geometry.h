@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -68,6 +69,23 @@ ZV_EXPORT QPoint PlaceNewBox(const std::vector<QRect> &Placed, QSize Size, int C
 // than the first one's height, else by left. The comparison is not consistent for every
 // layout, so a merge sort that never leaves its ranges applies it; ties keep their order.
 ZV_EXPORT std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes);
+
+// Arranging boxes so that linked boxes come close. Start lists every box index once (e.g.
+// RearrangeOrder); Links are pairs of box indexes. A group of linked boxes is walked breadth
+// first from its first box in Start, a box's partners in Start's order; groups follow Start's
+// order too.
+// The box indexes group by group, each in walk order.
+ZV_EXPORT std::vector<int> LinkedOrder(const std::vector<int> &Start,
+                                       const std::vector<std::pair<int, int>> &Links);
+// Positions per box index: each group of linked boxes in columns by its boxes' distance in
+// links from the group's first box, so that a line runs between neighbouring columns or beside
+// one column; the groups laid out in rows as ArrangeBoxes lays out boxes, and the boxes without
+// links laid out so below them.
+ZV_EXPORT std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
+                                                 const std::vector<int> &Start,
+                                                 const std::vector<std::pair<int, int>> &Links,
+                                                 int ClientWidth,
+                                                 const TArrangeMetrics &Metrics = {});
 
 // The x of the edge of a box (Left, Width) that faces another box starting at OtherLeft, and
 // the direction of the stubs out of it: +1 right, -1 left.

@@ -584,7 +584,7 @@ void TLinkRep::Reshape() {
 void TLinkRep::Repaint(const QRect &Area) const {
     if (Area.isEmpty() || !FPanel || !FPanel->DesignArea())
         return;
-    FPanel->DesignArea()->Content()->update(Area);
+    FPanel->DesignArea()->LinkLayer()->update(Area);
 }
 
 void TLinkRep::Paint(QPainter &Painter) const {

@@ -150,7 +150,7 @@ private:
 };
 
 // A line between the rows of a link's fields on two boxes. No widget: the design area paints
-// the lines beneath the boxes, and mouse input never stops at one.
+// the lines on a layer above the boxes, and mouse input never stops at one.
 class ZV_EXPORT TLinkRep : public TObject {
 public:
     explicit TLinkRep(TYStructDesignPanel *APanel);

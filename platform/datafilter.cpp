@@ -3,6 +3,8 @@
 #include "dataset.h"
 #include "values.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -199,6 +201,7 @@ TValue AsText(const TValue &V) {
 // One side of a comparison, with the conversions a literal offers worked out once.
 struct TOperand {
     bool IsField = false;
+    bool Lower = false; // a field's value in lower case (LOWER(field))
     QString Name;
     int Pos = 0;
     int FieldIndex = -1;
@@ -263,22 +266,52 @@ std::optional<int> Compare(TSide A, TSide B) {
     return Sign(QString::compare(X.Str, Y.Str, Qt::CaseSensitive), 0);
 }
 
-QChar FoldAscii(QChar C) {
-    return C >= u'A' && C <= u'Z' ? QChar(C.unicode() + 32) : C;
+// A pattern's characters: a wildcard for any run, one for any character, or a character
+// itself (also a wildcard character after the escape character).
+struct TPatternChar {
+    enum TKind : std::uint8_t { Literal, Many, One } Kind;
+    QChar C;
+};
+
+std::vector<TPatternChar> ReadPattern(QStringView P, QChar Many, QChar One, QChar Escape) {
+    std::vector<TPatternChar> Result;
+    Result.reserve(P.size());
+    for (qsizetype J = 0; J < P.size(); ++J) {
+        if (Escape != QChar() && P[J] == Escape && J + 1 < P.size())
+            Result.push_back({TPatternChar::Literal, P[++J]});
+        else if (P[J] == Many)
+            Result.push_back({TPatternChar::Many, P[J]});
+        else if (One != QChar() && P[J] == One)
+            Result.push_back({TPatternChar::One, P[J]});
+        else
+            Result.push_back({TPatternChar::Literal, P[J]});
+    }
+    return Result;
 }
 
-// Matches Many as any run and One (when given) as one character; linear in the usual case,
-// never worse than the product of the lengths.
-bool WildMatch(QStringView S, QStringView P, QChar Many, QChar One, bool FoldCase) {
+// The text with every escaped character standing for itself.
+QString Unescaped(QStringView P, QChar Escape) {
+    QString Result;
+    for (const TPatternChar &C : ReadPattern(P, QChar(), QChar(), Escape))
+        Result += C.C;
+    return Result;
+}
+
+bool HasWildcard(QStringView P, QChar Many, QChar Escape) {
+    const auto Chars = ReadPattern(P, Many, QChar(), Escape);
+    return std::any_of(Chars.begin(), Chars.end(),
+                       [](const TPatternChar &C) { return C.Kind == TPatternChar::Many; });
+}
+
+// Linear in the usual case, never worse than the product of the lengths.
+bool WildMatch(QStringView S, const std::vector<TPatternChar> &P) {
+    const qsizetype N = static_cast<qsizetype>(P.size());
     qsizetype I = 0, J = 0, Star = -1, Mark = 0;
-    auto Same = [FoldCase](QChar A, QChar B) {
-        return FoldCase ? FoldAscii(A) == FoldAscii(B) : A == B;
-    };
     while (I < S.size()) {
-        if (J < P.size() && P[J] == Many) {
+        if (J < N && P[J].Kind == TPatternChar::Many) {
             Star = J++;
             Mark = I;
-        } else if (J < P.size() && ((One != QChar() && P[J] == One) || Same(P[J], S[I]))) {
+        } else if (J < N && (P[J].Kind == TPatternChar::One || P[J].C == S[I])) {
             ++I;
             ++J;
         } else if (Star >= 0) {
@@ -288,9 +321,9 @@ bool WildMatch(QStringView S, QStringView P, QChar Many, QChar One, bool FoldCas
             return false;
         }
     }
-    while (J < P.size() && P[J] == Many)
+    while (J < N && P[J].Kind == TPatternChar::Many)
         ++J;
-    return J == P.size();
+    return J == N;
 }
 
 enum class TTruth : std::uint8_t { False, True, Unknown };
@@ -330,6 +363,7 @@ struct TFilterNode {
     TOp Op = And;
     TCmp Cmp = TCmp::Eq;
     bool Negated = false;
+    QChar Escape; // Like and Glob: the escape character, when one is given
     std::vector<std::unique_ptr<TFilterNode>> Children;
     std::vector<TOperand> Args;
 };
@@ -480,6 +514,15 @@ private:
     qsizetype I = 0;
 };
 
+// Words that are never read as a field name.
+bool IsReservedWord(const QString &Word) {
+    static const char *const Reserved[] = {"AND",  "OR", "NOT",     "IS",
+                                           "LIKE", "IN", "BETWEEN", "ESCAPE"};
+    return std::any_of(std::begin(Reserved), std::end(Reserved), [&](const char *Reserved) {
+        return Word.compare(QLatin1StringView(Reserved), Qt::CaseInsensitive) == 0;
+    });
+}
+
 // Brackets and NOTs deeper than this are refused, so hostile text cannot exhaust the stack.
 constexpr int MaxDepth = 100;
 
@@ -570,14 +613,18 @@ private:
         if (Peek().Kind == TToken::Op) {
             Node->Cmp = Take().Cmp;
             Node->Args.push_back(ParseOperand());
-            const TOperand &Right = Node->Args.back();
-            const bool Pattern = !Right.IsField && Right.Literal.Kind == TValue::VText &&
-                                 Right.Literal.Str.contains(u'*');
-            if (Pattern && (Node->Cmp == TCmp::Eq || Node->Cmp == TCmp::Ne)) {
+            const bool Equality = Node->Cmp == TCmp::Eq || Node->Cmp == TCmp::Ne;
+            if (Equality)
+                Node->Escape = ParseEscape();
+            TOperand &Right = Node->Args.back();
+            const bool Text = !Right.IsField && Right.Literal.Kind == TValue::VText;
+            if (Text && Equality && HasWildcard(Right.Literal.Str, u'*', Node->Escape)) {
                 Node->Op = TFilterNode::Glob;
                 Node->Negated = Node->Cmp == TCmp::Ne;
             } else {
                 Node->Op = TFilterNode::Compare;
+                if (Text && Node->Escape != QChar())
+                    Right = TextOperand(Unescaped(Right.Literal.Str, Node->Escape), Right.Pos);
             }
             return Node;
         }
@@ -591,6 +638,7 @@ private:
         if (TakeKeyword(QLatin1StringView("LIKE"))) {
             Node->Op = TFilterNode::Like;
             Node->Args.push_back(ParseOperand());
+            Node->Escape = ParseEscape();
         } else if (TakeKeyword(QLatin1StringView("IN"))) {
             Node->Op = TFilterNode::In;
             Expect(TToken::LParen, "'('");
@@ -611,16 +659,52 @@ private:
         return Node;
     }
 
-    TOperand ParseOperand() {
-        static const char *const Reserved[] = {"AND", "OR", "NOT", "IS", "LIKE", "IN", "BETWEEN"};
+    // [ESCAPE 'c']: the character that makes the next one stand for itself.
+    QChar ParseEscape() {
+        if (!TakeKeyword(QLatin1StringView("ESCAPE")))
+            return QChar();
         const TToken &T = Peek();
+        if (T.Kind != TToken::Text || T.Str.size() != 1)
+            throw FilterError(T.Pos, QStringLiteral("one character in quotes expected"));
+        ++FAt;
+        return T.Str[0];
+    }
+
+    static TOperand TextOperand(const QString &Text, int Pos) {
+        TOperand Op;
+        Op.Pos = Pos;
+        Op.Literal = TextValue(Text);
+        Op.LiteralNumber = TextAsNumber(Text);
+        Op.LiteralBoolean = TextAsBoolean(Text);
+        Op.LiteralDate = TextAsDate(Text);
+        return Op;
+    }
+
+    // LOWER(operand): a text in lower case, a field whose value is taken in lower case.
+    TOperand ParseLower(int Depth) {
+        CheckDepth(Depth);
+        const int Pos = Take().Pos;
+        ++FAt; // the bracket
+        TOperand Op = ParseOperand(Depth + 1);
+        Expect(TToken::RParen, "')'");
+        Op.Pos = Pos;
+        if (Op.IsField)
+            Op.Lower = true;
+        else if (Op.Literal.Kind == TValue::VText)
+            Op = TextOperand(Op.Literal.Str.toLower(), Pos);
+        return Op;
+    }
+
+    TOperand ParseOperand(int Depth = 0) {
+        const TToken &T = Peek();
+        if (IsKeyword(T, QLatin1StringView("LOWER")) && FTokens[FAt + 1].Kind == TToken::LParen)
+            return ParseLower(Depth);
         TOperand Op;
         Op.Pos = T.Pos;
         switch (T.Kind) {
         case TToken::Name:
-            for (const char *Word : Reserved)
-                if (IsKeyword(T, QLatin1StringView(Word)))
-                    throw FilterError(T.Pos, QStringLiteral("field name, text or number expected"));
+            if (IsReservedWord(T.Str))
+                throw FilterError(T.Pos, QStringLiteral("field name, text or number expected"));
             if (IsKeyword(T, QLatin1StringView("NULL")))
                 break;
             [[fallthrough]];
@@ -629,10 +713,7 @@ private:
             Op.Name = T.Str;
             break;
         case TToken::Text:
-            Op.Literal = TextValue(T.Str);
-            Op.LiteralNumber = TextAsNumber(T.Str);
-            Op.LiteralBoolean = TextAsBoolean(T.Str);
-            Op.LiteralDate = TextAsDate(T.Str);
+            Op = TextOperand(T.Str, T.Pos);
             break;
         case TToken::Number: {
             bool Ok = false;
@@ -661,7 +742,8 @@ void BindNode(TFilterNode &Node, const TDataSet &DataSet) {
         if (!Field)
             throw FilterError(Op.Pos, QStringLiteral("field '%1' not found").arg(Op.Name));
         Op.FieldIndex = Field->Index();
-        Op.Affinity = AffinityOf(Field->DataType());
+        // A value taken in lower case is text, as LOWER gives in SQL.
+        Op.Affinity = Op.Lower ? TAffinity::None : AffinityOf(Field->DataType());
     }
 }
 
@@ -682,9 +764,9 @@ public:
         case TFilterNode::IsNull:
             return Truth((Value(Node.Args[0]).Kind == TValue::VNull) != Node.Negated);
         case TFilterNode::Like:
-            return Match(Node, u'%', u'_', true);
+            return Match(Node, u'%', u'_');
         case TFilterNode::Glob:
-            return Match(Node, u'*', QChar(), false);
+            return Match(Node, u'*', QChar());
         case TFilterNode::In:
             return Flip(In(Node), Node.Negated);
         case TFilterNode::Between:
@@ -717,7 +799,12 @@ private:
     }
 
     TValue Value(const TOperand &Op) const {
-        return Op.IsField ? FromVariant(FDataSet.RowValue(FRow, Op.FieldIndex)) : Op.Literal;
+        if (!Op.IsField)
+            return Op.Literal;
+        TValue V = FromVariant(FDataSet.RowValue(FRow, Op.FieldIndex));
+        if (Op.Lower && V.Kind != TValue::VNull)
+            V = TextValue(AsText(V).Str.toLower());
+        return V;
     }
     TSide Side(const TOperand &Op) const { return TSide{Value(Op), Op.Affinity, Op}; }
 
@@ -726,12 +813,13 @@ private:
         return Order ? Truth(Holds(Cmp, *Order)) : TTruth::Unknown;
     }
 
-    TTruth Match(const TFilterNode &Node, QChar Many, QChar One, bool FoldCase) const {
+    TTruth Match(const TFilterNode &Node, QChar Many, QChar One) const {
         const TValue S = Value(Node.Args[0]);
         const TValue P = Value(Node.Args[1]);
         if (S.Kind == TValue::VNull || P.Kind == TValue::VNull)
             return TTruth::Unknown;
-        return Truth(WildMatch(AsText(S).Str, AsText(P).Str, Many, One, FoldCase) != Node.Negated);
+        const auto Pattern = ReadPattern(AsText(P).Str, Many, One, Node.Escape);
+        return Truth(WildMatch(AsText(S).Str, Pattern) != Node.Negated);
     }
 
     TTruth In(const TFilterNode &Node) const {
@@ -761,6 +849,17 @@ TDataFilter::~TDataFilter() = default;
 void TDataFilter::Bind(const TDataSet &DataSet) {
     if (FRoot)
         BindNode(*FRoot, DataSet);
+}
+
+bool TDataFilter::IsPlainName(const QString &Name) {
+    if (Name.isEmpty() || !(Name[0].isLetter() || Name[0] == u'_'))
+        return false;
+    if (!std::all_of(Name.begin(), Name.end(),
+                     [](QChar C) { return C.isLetterOrNumber() || C == u'_'; }))
+        return false;
+    return !IsReservedWord(Name) &&
+           Name.compare(QLatin1StringView("NULL"), Qt::CaseInsensitive) != 0 &&
+           Name.compare(QLatin1StringView("LOWER"), Qt::CaseInsensitive) != 0;
 }
 
 bool TDataFilter::Accepts(const TDataSet &DataSet, qsizetype Row) const {

@@ -15,11 +15,13 @@ struct TFilterNode;
 // the dataset itself and never handed to a database.
 //
 // The language: comparisons (=, <>, <, <=, >, >=), AND, OR, NOT, brackets, IS [NOT] NULL,
-// [NOT] LIKE with % and _ (ASCII letter case ignored), [NOT] IN (list), [NOT] BETWEEN x AND y,
-// and = or <> against a text holding "*", which then matches any run of characters. Operands
-// are field names, plain or in double quotes, texts in single quotes, numbers and NULL. A text
-// compared with a date or time field is read as 'yyyy-mm-dd', 'hh:nn:ss' or
-// 'yyyy-mm-dd hh:nn:ss'.
+// [NOT] LIKE with % and _, [NOT] IN (list), [NOT] BETWEEN x AND y, and = or <> against a text
+// holding "*", which then matches any run of characters. LIKE, = and <> take an optional
+// ESCAPE 'c': in their text, c makes the next character stand for itself (so "*", "%" and "_"
+// can be matched literally). Operands are field names, plain or in double quotes, texts in
+// single quotes, numbers, NULL and LOWER(operand). Letter case counts everywhere, in patterns
+// too; LOWER on both sides compares without it. A text compared with a date or time field is
+// read as 'yyyy-mm-dd', 'hh:nn:ss' or 'yyyy-mm-dd hh:nn:ss'.
 //
 // Values compare as SQLite compares them: numbers as numbers, texts as texts (letter case
 // counts), a number below any text; a text field turns a number into text and a numeric field
@@ -35,6 +37,8 @@ public:
     TDataFilter &operator=(const TDataFilter &) = delete;
 
     const QString &Text() const { return FText; }
+    // Whether the language reads Name as a field name without double quotes.
+    static bool IsPlainName(const QString &Name);
     // A blank filter accepts every row.
     bool IsEmpty() const { return !FRoot; }
     // Resolves the names to the dataset's fields (ignoring case); raises EDatabaseError for a

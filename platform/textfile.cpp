@@ -4,14 +4,17 @@
 #include "sysutils.h"
 
 #include <QFile>
+
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace zv {
 
@@ -85,55 +88,113 @@ int OpenRegularFile(const QString &FileName) {
     return Handle;
 }
 
-} // namespace
+// What the blocks of a file decoded so far held, so that the next block decodes as part of
+// the whole file would.
+struct TDecoding {
+    int Line = 1;                                     // the line the next block begins
+    std::optional<QStringConverter::Encoding> Marked; // the encoding a byte-order mark gave
+    bool MultiByte = false;                           // a UTF-8 multi-byte sequence was seen
+    int FirstInvalidLine = 0; // the line of the first byte that is no UTF-8; 0 for none
+};
 
-QString DecodeText(const QByteArray &Bytes) {
-    if (auto Encoding = QStringConverter::encodingForData(Bytes)) {
-        // Only a byte-order mark is trusted here; data without one is checked as UTF-8 below.
-        if (Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") ||
-            Bytes.startsWith("\xFE\xFF")) {
-            QStringDecoder Decoder(*Encoding, QStringConverter::Flag::ConvertInitialBom);
-            QString Text = Decoder.decode(Bytes);
-            if (Text.startsWith(QChar(0xFEFF)))
-                Text.remove(0, 1);
-            return Text;
-        }
+// The text of Bytes, a block of whole lines following those that State describes.
+QString DecodeBlock(const QByteArray &Bytes, TDecoding &State) {
+    if (State.Line == 1 && (Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") ||
+                            Bytes.startsWith("\xFE\xFF")))
+        // Only a byte-order mark is trusted; data without one is checked as UTF-8 below.
+        State.Marked = QStringConverter::encodingForData(Bytes);
+    if (State.Marked) {
+        QStringDecoder Decoder(*State.Marked, QStringConverter::Flag::ConvertInitialBom);
+        QString Text = Decoder.decode(Bytes);
+        if (State.Line == 1 && Text.startsWith(QChar(0xFEFF)))
+            Text.remove(0, 1);
+        return Text;
     }
-    qsizetype FirstInvalid = -1;
-    bool HasMultiByte = false;
     for (qsizetype I = 0; I < Bytes.size();) {
         if (static_cast<unsigned char>(Bytes[I]) < 0x80) {
             ++I;
         } else if (const qsizetype Length = MultiByteLength(Bytes, I)) {
-            HasMultiByte = true;
+            State.MultiByte = true;
             I += Length;
         } else {
-            if (FirstInvalid < 0)
-                FirstInvalid = I;
+            if (State.FirstInvalidLine == 0)
+                State.FirstInvalidLine = State.Line - 1 + LineOf(Bytes, I);
             ++I;
         }
         // A file with both cannot be Windows-1252 text of an older installation nor UTF-8.
-        if (HasMultiByte && FirstInvalid >= 0)
+        if (State.MultiByte && State.FirstInvalidLine > 0)
             throw EConvertError(
-                QStringLiteral("Invalid UTF-8 byte in line %1").arg(LineOf(Bytes, FirstInvalid)));
+                QStringLiteral("Invalid UTF-8 byte in line %1").arg(State.FirstInvalidLine));
     }
-    if (FirstInvalid >= 0)
-        return DecodeWindows1252(Bytes);
-    return QString::fromUtf8(Bytes);
+    return State.FirstInvalidLine > 0 ? DecodeWindows1252(Bytes) : QString::fromUtf8(Bytes);
 }
 
-QString LoadTextFile(const QString &FileName) {
-    QFile File;
+} // namespace
+
+QString DecodeText(const QByteArray &Bytes) {
+    TDecoding State;
+    return DecodeBlock(Bytes, State);
+}
+
+namespace {
+
+void OpenForReading(QFile &File, const QString &FileName) {
     const int Handle = OpenRegularFile(FileName);
     if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(Handle);
         throw CannotOpen(FileName, File.errorString());
     }
+}
+
+QString DecodeFileText(const QByteArray &Bytes, const QString &FileName, TDecoding &State) {
     try {
-        return DecodeText(File.readAll());
+        return DecodeBlock(Bytes, State);
     } catch (Exception &E) {
         E.AddFact(QStringLiteral("File"), FileName);
         throw;
+    }
+}
+
+bool HasWideByteOrderMark(const QByteArray &Bytes) {
+    return Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF") ||
+           Bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+}
+
+} // namespace
+
+QString LoadTextFile(const QString &FileName) {
+    QFile File;
+    OpenForReading(File, FileName);
+    TDecoding State;
+    return DecodeFileText(File.readAll(), FileName, State);
+}
+
+void ReadTextLines(const QString &FileName, const std::function<bool(const QString &Line)> &Take) {
+    constexpr qint64 BlockSize = 64 * 1024;
+    QFile File;
+    OpenForReading(File, FileName);
+    QByteArray Pending;
+    TDecoding State;
+    for (bool AtEnd = false; !AtEnd;) {
+        const bool First = File.pos() == 0;
+        QByteArray Block = File.read(BlockSize);
+        if (First && HasWideByteOrderMark(Block))
+            Block += File.readAll();
+        // A read that fails ends the text as reading it whole would.
+        AtEnd = Block.isEmpty() || File.atEnd();
+        // Whole lines are decoded: a cut after a line feed splits no character.
+        const qsizetype Break = Block.lastIndexOf('\n');
+        Pending += Block;
+        if (!AtEnd && Break < 0)
+            continue;
+        const qsizetype Cut = AtEnd ? Pending.size() : Pending.size() - Block.size() + Break + 1;
+        const QStringList Lines =
+            SplitListText(DecodeFileText(Pending.first(Cut), FileName, State));
+        State.Line += static_cast<int>(Lines.size());
+        Pending.remove(0, Cut);
+        for (const QString &Line : Lines)
+            if (!Take(Line))
+                return;
     }
 }
 

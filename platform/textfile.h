@@ -25,6 +25,11 @@ ZV_EXPORT QString DecodeWindows1252(const QByteArray &Bytes);
 // Reads a whole file; raises Exception naming the file when it cannot be read or decoded.
 ZV_EXPORT QString LoadTextFile(const QString &FileName);
 ZV_EXPORT QStringList LoadTextLines(const QString &FileName);
+// Hands the file's lines to Take in turn until it returns false, reading the file in blocks so
+// that no more of it is read than the lines taken need: the encoding is judged from the lines
+// read (a file with a 16- or 32-bit byte-order mark is read whole). Raises as LoadTextFile.
+ZV_EXPORT void ReadTextLines(const QString &FileName,
+                             const std::function<bool(const QString &Line)> &Take);
 
 // Hands the text of the file to Load; an Exception that Load raises leaves with the fact
 // "File: <FileName>" added (see Exception). An error opening the file names it in its message.

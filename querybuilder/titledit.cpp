@@ -6,6 +6,7 @@
 #include "utility/YStrings.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -190,7 +191,11 @@ void T_dlgTitlesEdit::LoadFromFile() {
     if (FileName.isEmpty())
         return;
     QStringList Titles;
-    LoadTitlesFromStrings(FDefTitles, Titles, LoadTextLines(FileName));
+    if (LoadTitlesFromStrings(FDefTitles, Titles, TitlesFromFileLines(LoadTextLines(FileName))) ==
+        0)
+        throw Exception(QStringLiteral("No titles could be read from \"%1\": it holds none of "
+                                       "the editor's titles in their sections")
+                            .arg(QDir::toNativeSeparators(FileName)));
     Init(Titles);
     Fire(FOnChange, this);
 }
@@ -202,7 +207,7 @@ void T_dlgTitlesEdit::SaveToFile() {
         return;
     QStringList Titles;
     SaveToTitlesSections(Titles);
-    SaveTextLines(FileName, Titles);
+    SaveTextLines(FileName, TitlesFileLines(Titles));
 }
 
 void T_dlgTitlesEdit::contextMenuEvent(QContextMenuEvent *Event) {

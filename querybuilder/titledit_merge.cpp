@@ -1,5 +1,6 @@
 #include "titledit_merge.h"
 
+#include "querybuilder/yquerpnl_qry.h"
 #include "utility/YStrings.h"
 
 namespace zv {
@@ -24,7 +25,8 @@ QStringView TTitleIndex::Text(QStringView Name) const {
 
 namespace {
 
-QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
+// The default lines with the texts Source gives; Found counts the names Source gives.
+QStringList Merged(const QStringList &Defaults, const QStringList &Source, int &Found) {
     const TTitleIndex Texts(Source);
     QStringList Result;
     Result.reserve(Defaults.size());
@@ -32,6 +34,8 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
         // A line without "=" is no title and stays as it is.
         const qsizetype Eq = Line.indexOf(u'=');
         const QStringView Name = QStringView(Line).left(std::max<qsizetype>(Eq, 0));
+        if (Eq >= 0 && Texts.Contains(Name))
+            ++Found;
         const QStringView Text = Eq < 0 ? QStringView() : Texts.Text(Name);
         const bool Same = Text.isEmpty() || QStringView(Line).mid(Eq + 1) == Text;
         Result << (Same ? Line : Name.toString().append(u'=').append(Text));
@@ -39,7 +43,34 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source) {
     return Result;
 }
 
+// The lines with Change applied to the text of each "name=text" line.
+template <class TChange> QStringList WithTexts(QStringList Lines, TChange Change) {
+    for (QString &Line : Lines) {
+        const qsizetype Eq = Line.indexOf(u'=');
+        if (Eq < 0)
+            continue;
+        const QString Text = Line.mid(Eq + 1);
+        if (QString Changed = Change(Text); Changed != Text)
+            Line = Line.left(Eq + 1) + Changed;
+    }
+    return Lines;
+}
+
 } // namespace
+
+QStringList TitlesFileLines(QStringList Titles) {
+    return WithTexts(std::move(Titles), [](const QString &Text) { return EscapeStoredText(Text); });
+}
+
+QStringList TitlesFromFileLines(QStringList Lines) {
+    return WithTexts(std::move(Lines), [](const QString &Text) {
+        try {
+            return UnescapeStoredText(Text);
+        } catch (const EConvertError &) {
+            return Text;
+        }
+    });
+}
 
 QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitles) {
     const auto Lines = [](QStringList L) {
@@ -49,7 +80,7 @@ QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitl
     return Lines(Titles) == Lines(DefTitles) ? QStringList() : Titles;
 }
 
-void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
+int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
     // Source may be a whole stored query: most of its lines have no "[" to look at, and most
     // that have are other headers. Source is copied only when a line changes.
     for (qsizetype I = 0; I < Source.size(); ++I) {
@@ -63,19 +94,21 @@ void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QS
     QStringList Sections;
     ReadSLSections(DefTitles, Sections);
     QStringList Result;
+    int Found = 0;
     if (Sections.isEmpty()) {
-        Result = Merged(DefTitles, Source);
+        Result = Merged(DefTitles, Source, Found);
     } else {
         TSectionReader Defaults(DefTitles);
         TSectionReader Texts(Source);
         for (const QString &Name : Sections) {
             Result << u'[' + Name + u']';
-            Result << Merged(Defaults.ReadFirst(Name), Texts.ReadFirst(Name));
+            Result << Merged(Defaults.ReadFirst(Name), Texts.ReadFirst(Name), Found);
             Result << QString();
         }
     }
     // Built apart first: Titles may be DefTitles itself.
     Titles = std::move(Result);
+    return Found;
 }
 
 } // namespace zv

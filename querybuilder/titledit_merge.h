@@ -17,9 +17,16 @@ namespace zv {
 // per default section (or over the whole text when the defaults have none) every default
 // line takes the source's text for its name when that text is not empty. Titles then holds
 // exactly the default names, in default order and sections, each section followed by an
-// empty line.
-ZV_EXPORT void LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles,
-                                     QStringList Source);
+// empty line. Gives how many default titles Source names (with a text or without).
+ZV_EXPORT int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles,
+                                    QStringList Source);
+
+// The lines a titles file holds for Titles: a text with a code below 32 or a leading "\" is
+// written escaped as stored queries write their texts, so that a line break stays in its title.
+ZV_EXPORT QStringList TitlesFileLines(QStringList Titles);
+// The lines of a titles file with their texts as written before escaping: an escaped text is
+// read back, a text that is no valid escape (a file of older versions) is taken as it stands.
+ZV_EXPORT QStringList TitlesFromFileLines(QStringList Lines);
 
 // The titles a component stream keeps: none when they say what the defaults say (blank lines
 // aside), else all of them.
@@ -33,6 +40,7 @@ public:
     explicit TTitleIndex(const QStringList &Lines);
     // Empty when no line gives the name.
     QStringView Text(QStringView Name) const;
+    bool Contains(QStringView Name) const { return FTexts.contains(Name); }
 
 private:
     std::unordered_map<QStringView, QStringView, TAsciiCaseHash, TAsciiCaseEqual> FTexts;

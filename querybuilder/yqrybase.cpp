@@ -1,5 +1,10 @@
 #include "querybuilder/yqrybase.h"
 
+#include "platform/strutils.h"
+#include "querybuilder/yquerpnl_qry.h"
+
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace zv {
@@ -56,8 +61,10 @@ void TYQueryItem::LoadContent(QStringList &) {}
 void TYQueryItem::SaveContent(const QStringList &) {}
 
 void TYQueryItem::Changed() {
-    if (FQueryBase)
-        FQueryBase->ItemChanged(this);
+    if (!FQueryBase)
+        return;
+    FHeaderEdited = true;
+    FQueryBase->ItemChanged(this);
 }
 
 TYQueryBase &TYQueryItem::CheckedBase() const {
@@ -67,14 +74,25 @@ TYQueryBase &TYQueryItem::CheckedBase() const {
 }
 
 bool TYQueryItem::TakeContent(QStringList &Strings) {
-    return CheckedBase().NeedContent(Strings);
+    TYQueryBase &Base = CheckedBase();
+    QScopedValueRollback<const TYQueryItem *> Concerned(Base.FContentItem, this);
+    return Base.NeedContent(Strings);
 }
 
 bool TYQueryItem::GiveContent(const QStringList &Strings) {
-    return CheckedBase().GiveContent(Strings);
+    TYQueryBase &Base = CheckedBase();
+    QScopedValueRollback<const TYQueryItem *> Concerned(Base.FContentItem, this);
+    return Base.GiveContent(Strings);
 }
 
 bool TYQueryItem::Load() {
+    TYQueryBase &Base = CheckedBase();
+    if (const int Index = Base.IndexOf(this); Index >= 0 && Index != Base.ItemIndex()) {
+        Base.SetItemIndex(Index);
+        // Told of it, the links load it as they load any query that becomes current.
+        if (!Base.FBaseUpdating)
+            return Base.Shown(this);
+    }
     QStringList Strings;
     LoadContent(Strings);
     return GiveContent(Strings);
@@ -82,10 +100,31 @@ bool TYQueryItem::Load() {
 
 bool TYQueryItem::Save() {
     QStringList Strings;
-    const bool Taken = TakeContent(Strings);
-    if (Taken)
-        SaveContent(Strings);
-    return Taken;
+    if (!TakeContent(Strings))
+        return SaveOwnText();
+    SaveContent(Strings);
+    QString Name;
+    QStringList Lines;
+    ReadStoredHeader(Strings, Name, Lines);
+    if (!Name.isEmpty()) {
+        SetQueryName(Name);
+        SetDescription(ListText(Lines));
+    }
+    FHeaderEdited = false;
+    return true;
+}
+
+bool TYQueryItem::SaveOwnText() {
+    if (!FHeaderEdited)
+        return false;
+    QStringList Strings;
+    LoadContent(Strings);
+    if (Strings.isEmpty())
+        return false;
+    WriteStoredHeader(Strings, FQueryName, SplitListText(FDescription));
+    SaveContent(Strings);
+    FHeaderEdited = false;
+    return true;
 }
 
 // TYQueryBaseLink
@@ -109,6 +148,10 @@ void TYQueryBaseLink::QueryChanged(int) {}
 void TYQueryBaseLink::QueryIndexChanged() {}
 
 void TYQueryBaseLink::QueryListChanged(TQBOperation, int) {}
+
+bool TYQueryBaseLink::ShowsQuery(const TYQueryItem *) const {
+    return false;
+}
 
 bool TYQueryBaseLink::GetQueryContent(QStringList &) {
     return false;
@@ -278,6 +321,11 @@ void TYQueryBase::ListChanged(TQBOperation Operation, int Index) {
 
 void TYQueryBase::QueryChanged(int Index) {
     NotifyLinks([=](TYQueryBaseLink &Link) { Link.QueryChanged(Index); });
+}
+
+bool TYQueryBase::Shown(const TYQueryItem *Item) const {
+    return std::any_of(FLinks.begin(), FLinks.end(),
+                       [Item](const TYQueryBaseLink *Link) { return Link->ShowsQuery(Item); });
 }
 
 bool TYQueryBase::NeedContent(QStringList &Strings) {

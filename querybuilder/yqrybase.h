@@ -49,22 +49,32 @@ public:
     virtual void LoadContent(QStringList &Strings);
     virtual void SaveContent(const QStringList &Strings);
 
-    // Ask the store's links for the text or hand it to them; code 1 without a store.
+    // Ask the store's links for the text or hand it to them, naming this item as the one
+    // concerned (the store's ContentItem); code 1 without a store.
     bool TakeContent(QStringList &Strings);
     bool GiveContent(const QStringList &Strings);
-    // Loads the content and hands it to the links; true when one took it.
+    // Makes the item the store's current query, which its observers then load: true when one
+    // shows it. An item that is current already, or made current while the store fills (its
+    // observers not told), loads its content and hands it to the links: true when one took it.
     bool Load();
-    // Stores what a link supplied; true when one did. Without a supplier nothing is written, so
-    // a query is never replaced by an empty text.
+    // Stores the text a link supplies for this item (a panel supplies only the query it shows),
+    // and takes the query name and description that text holds. Without a supplier, a name or
+    // description set since the item was listed is written into the item's own stored text,
+    // the rest of it kept. True when a text was written; an item that stores no text yet is
+    // never given an empty one.
     bool Save();
 
 private:
     void Changed();
     TYQueryBase &CheckedBase() const;
 
+    bool SaveOwnText();
+
     QString FQueryName;
     QString FDescription;
     QPointer<TYQueryBase> FQueryBase;
+    // The name or description changed while the item was in a store and is not saved yet.
+    bool FHeaderEdited = false;
 };
 
 // An observer of a store. Destroying it leaves the store; a store destroyed first detaches it.
@@ -86,6 +96,8 @@ public:
     // Content requests: true when this link supplied or took the text.
     virtual bool GetQueryContent(QStringList &Strings);
     virtual bool PutQueryContent(const QStringList &Strings);
+    // Whether the link shows Item's content, loaded; none does here.
+    virtual bool ShowsQuery(const TYQueryItem *Item) const;
 
 private:
     friend class TYQueryBase;
@@ -141,6 +153,10 @@ public:
     // Content requests go to the links in order until one answers true, also while updating.
     bool NeedContent(QStringList &Strings);
     bool GiveContent(const QStringList &Strings);
+    // Whether a link shows Item's content.
+    bool Shown(const TYQueryItem *Item) const;
+    // During a content request made by an item, that item; nullptr otherwise.
+    const TYQueryItem *ContentItem() const { return FContentItem; }
 
     const TNotifyEvent &BeforeScroll() const { return FBeforeScroll; }
     void SetBeforeScroll(TNotifyEvent Value) { FBeforeScroll = std::move(Value); }
@@ -184,6 +200,7 @@ private:
     template <class F> bool AskLinks(F &&Call);
 
     std::vector<TYQueryBaseLink *> FLinks;
+    const TYQueryItem *FContentItem = nullptr;
     int FItemIndex = -1;
     bool FActive = false;
     TNotifyEvent FBeforeScroll;

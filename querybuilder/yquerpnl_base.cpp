@@ -41,14 +41,25 @@ void TYQPBaseLink::QueryListChanged(TQBOperation Operation, int) {
     }
 }
 
+bool TYQPBaseLink::ConcernsShown() const {
+    const TYQueryItem *Item = QueryBase()->ContentItem();
+    return !Item || Item == FShown;
+}
+
+bool TYQPBaseLink::ShowsQuery(const TYQueryItem *Item) const {
+    return Item == FShown && !FLoadFailed;
+}
+
 bool TYQPBaseLink::GetQueryContent(QStringList &Strings) {
-    if (FLoadFailed)
+    if (FLoadFailed || !ConcernsShown())
         return false;
     FQueryPanel->SaveToStrings(Strings);
     return true;
 }
 
 bool TYQPBaseLink::PutQueryContent(const QStringList &Strings) {
+    if (!ConcernsShown())
+        return false;
     FQueryPanel->LoadFromStrings(Strings);
     SetShown(FShown, true);
     return true;

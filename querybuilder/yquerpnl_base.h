@@ -10,8 +10,9 @@ class TQueryPanelCore;
 // Loads the store's current query into the panel, keeps its name and description in step, and
 // supplies or takes the panel's stored text. It remembers the item the panel shows, so an
 // announcement that leaves that item current (an earlier item deleted) keeps unsaved edits.
-// After a query failed to load it supplies no text until a load succeeds, so that no save
-// writes an empty or foreign query over that query's content.
+// It supplies or takes text only for the item it shows, and after that query failed to load it
+// supplies none until a load succeeds, so that no save writes an empty or foreign query over a
+// query's content.
 class ZV_EXPORT TYQPBaseLink : public TYQueryBaseLink {
 public:
     explicit TYQPBaseLink(TQueryPanelCore *AQueryPanel) : FQueryPanel(AQueryPanel) {}
@@ -27,8 +28,12 @@ public:
     void QueryListChanged(TQBOperation Operation, int Index) override;
     bool GetQueryContent(QStringList &Strings) override;
     bool PutQueryContent(const QStringList &Strings) override;
+    bool ShowsQuery(const TYQueryItem *Item) const override;
 
 private:
+    // A request that names no item, or names the one the panel shows.
+    bool ConcernsShown() const;
+
     TQueryPanelCore *FQueryPanel;
     const TYQueryItem *FShown = nullptr;
     bool FLoadFailed = false;

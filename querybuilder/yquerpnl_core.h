@@ -262,6 +262,10 @@ public:
     // What the last BuildFilters gave, per table.
     TYTableFilterList *TableFilters() const { return FTableFilters.get(); }
     bool TableFilterMode() const { return FTableFilterMode; }
+    // While set, a build leaves out the conditions with a value not entered yet (empty, not a
+    // parameter), as if they were disabled.
+    bool SkipUnsetValues() const { return FSkipUnsetValues; }
+    void SetSkipUnsetValues(bool Value) { FSkipUnsetValues = Value; }
     // Fills QResult from the result fields and, while active, the enabled conditions. Raises
     // EYQueryPanelError: 0 no join path, rows and totals joined by "any of" or "not all of", or
     // an outer link under SQL1; 1 nothing to select from, or a row that names no known field,
@@ -486,6 +490,7 @@ private:
     TBuildSQLEvent FOnBuildSQL;
     std::unique_ptr<TYTableFilterList> FTableFilters;
     bool FTableFilterMode = false;
+    bool FSkipUnsetValues = false;
     bool FRowViewsMade = false; // a row has had a view: it may have editors
     TNotifyEvent FOnChange;
     TNotifyEvent FOnActive;

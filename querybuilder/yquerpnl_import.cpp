@@ -987,12 +987,22 @@ bool TSQLImport::ReadLikeValue(QStringView Text, QString &Value) const {
     return Again == Text;
 }
 
-TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Matched, const TDSField &Field,
+// A like pattern the build escaped is read without the ESCAPE clause it wrote after it; a
+// template with an ESCAPE clause of its own meets the whole condition.
+TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
     TSQLCondition Plain;
     FLikeEscaped = WithoutLikeEscape(
-        Matched, LikeEscapeClause(TSQLDialect(*FModel->SQLFormats(), FPanel.SQLSyntax())), Plain);
-    const TSQLCondition &Condition = FLikeEscaped ? Plain : Matched;
+        Condition, LikeEscapeClause(TSQLDialect(*FModel->SQLFormats(), FPanel.SQLSyntax())), Plain);
+    if (FLikeEscaped)
+        if (TDSOperator *Operator = OperatorByTemplates(Plain, Field, Values, SubQuery))
+            return Operator;
+    FLikeEscaped = false;
+    return OperatorByTemplates(Condition, Field, Values, SubQuery);
+}
+
+TDSOperator *TSQLImport::OperatorByTemplates(const TSQLCondition &Condition, const TDSField &Field,
+                                             TImportedValue (&Values)[2], QStringList &SubQuery) {
     if (const std::optional<TDSOperator *> Operator =
             OperatorBySplitCond(Condition, Field, Values, SubQuery))
         return *Operator;

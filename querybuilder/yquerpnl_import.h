@@ -70,6 +70,10 @@ public:
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
 private:
+    // OperatorBySQLCond for the condition as it stands, its like pattern read as escaped when
+    // FLikeEscaped.
+    TDSOperator *OperatorByTemplates(const TSQLCondition &Condition, const TDSField &Field,
+                                     TImportedValue (&Values)[2], QStringList &SubQuery);
     // OperatorBySQLCond read from the condition's pieces for a plain name and operation (no
     // text written); nullopt where only the condition's text can tell.
     std::optional<TDSOperator *> OperatorBySplitCond(const TSQLCondition &Condition,

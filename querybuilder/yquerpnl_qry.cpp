@@ -285,7 +285,7 @@ private:
     QStringList ReadTitles() {
         QStringList Titles = FPanel.DefTitles();
         if (AtLeast(FVersion, 2.2)) {
-            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, FLines);
+            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, TitlesFromFileLines(FLines));
         } else {
             const QStringList Old = TSectionReader(FLines).Read(QStringLiteral("Titles"));
             Titles = FPanel.Titles();
@@ -641,7 +641,7 @@ QStringList StoredTitles(const QStringList &Titles) {
         Lines << (TrimCtl(Line).isEmpty() ? QString() : Line);
     if (!Lines.isEmpty() && !Lines.last().isEmpty())
         Lines << QString();
-    return Lines;
+    return TitlesFileLines(std::move(Lines));
 }
 
 // The stored form, without touching the panel's state.
@@ -669,7 +669,7 @@ void WriteStoredQuery(TQueryPanelCore &Panel, QStringList &Strings) {
 // Titles as a load reads them back from a stored form that holds them.
 QStringList ReadBackTitles(const TQueryPanelCore &Panel, const QStringList &Titles) {
     QStringList Result = Panel.DefTitles();
-    LoadTitlesFromStrings(Panel.DefTitles(), Result, StoredTitles(Titles));
+    LoadTitlesFromStrings(Panel.DefTitles(), Result, TitlesFromFileLines(StoredTitles(Titles)));
     return Result;
 }
 
@@ -805,16 +805,123 @@ TSQLOptions IntToSQLOptions(int Value) {
     return Result;
 }
 
+namespace {
+
+// Whether a form whose section "Main" holds these lines escapes its texts.
+bool EscapesTexts(const QStringList &Main) {
+    const QString Stored = ListValue(Main, QStringLiteral("Version"));
+    return !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
+}
+
+// The section name of a header line ("[Name]" after trimming); empty for other lines.
+QString SectionNameOf(const QString &Line) {
+    const QString T = Line.trimmed();
+    return T.size() > 2 && T.startsWith(u'[') && T.endsWith(u']') ? T.mid(1, T.size() - 2)
+                                                                  : QString();
+}
+
+bool IsSection(const QString &Line, QLatin1StringView Name) {
+    return SectionNameOf(Line).compare(Name, Qt::CaseInsensitive) == 0;
+}
+
+// The index of the first header line of section Name, else -1.
+qsizetype FindSection(const QStringList &Lines, QLatin1StringView Name) {
+    for (qsizetype I = 0; I < Lines.size(); ++I)
+        if (IsSection(Lines[I], Name))
+            return I;
+    return -1;
+}
+
+void InsertLines(QStringList &Lines, qsizetype At, const QStringList &Inserted) {
+    Lines.insert(At, Inserted.size(), QString());
+    std::copy(Inserted.begin(), Inserted.end(), Lines.begin() + At);
+}
+
+// The index after the last line of the section whose header is at Header.
+qsizetype SectionEnd(const QStringList &Lines, qsizetype Header) {
+    qsizetype I = Header + 1;
+    while (I < Lines.size() && !Lines[I].trimmed().startsWith(u'['))
+        ++I;
+    return I;
+}
+
+} // namespace
+
 void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList &Description) {
     TSectionReader Reader(Lines);
     const QStringList Main = Reader.ReadFirst(QStringLiteral("Main"));
-    const QString Stored = ListValue(Main, QStringLiteral("Version"));
-    const bool Escaped = !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
+    const bool Escaped = EscapesTexts(Main);
     const auto Text = [Escaped](const QString &S) { return Escaped ? UnescapeStoredText(S) : S; };
     QueryName = Text(ListValue(Main, QStringLiteral("QueryName")));
     Description.clear();
     for (const QString &Line : Reader.ReadFirst(QStringLiteral("Description")))
         Description << Text(Line);
+}
+
+QStringList ReadStoredHeaderLines(const QString &Path) {
+    QStringList Lines;
+    bool Main = false, Description = false;
+    ReadTextLines(Path, [&](const QString &Line) {
+        if (const QString Section = SectionNameOf(Line); !Section.isEmpty()) {
+            if ((Main && Description) ||
+                Section.startsWith(QLatin1String("Row"), Qt::CaseInsensitive))
+                return false;
+            Main = Main || IsSection(Line, QLatin1StringView("Main"));
+            Description = Description || IsSection(Line, QLatin1StringView("Description"));
+        }
+        Lines << Line;
+        return true;
+    });
+    return Lines;
+}
+
+QString StoredQueryFileTitle(const QString &FileName) {
+    return FileName.left(FileName.indexOf(u'.'));
+}
+
+void WriteStoredHeader(QStringList &Lines, const QString &QueryName,
+                       const QStringList &Description) {
+    qsizetype Main = FindSection(Lines, QLatin1StringView("Main"));
+    const bool Escaped =
+        Main >= 0 && EscapesTexts(Lines.mid(Main + 1, SectionEnd(Lines, Main) - Main - 1));
+    // Forms before escaping cannot hold a line break in a text: codes below 32 become blanks.
+    const auto Text = [Escaped](const QString &S, bool BodyLine) {
+        if (Escaped)
+            return EscapeStoredText(S, BodyLine);
+        QString Plain = S;
+        std::replace_if(
+            Plain.begin(), Plain.end(), [](QChar C) { return C.unicode() < 32; }, u' ');
+        return Plain;
+    };
+    const QString NameLine = QStringLiteral("QueryName=") + Text(QueryName, false);
+    if (Main < 0) {
+        Main = 0;
+        InsertLines(Lines, 0, {QStringLiteral("[Main]"), QString()});
+    }
+    const qsizetype MainEnd = SectionEnd(Lines, Main);
+    const auto Named =
+        std::find_if(Lines.begin() + Main + 1, Lines.begin() + MainEnd, [](const QString &Line) {
+            return Line.section(u'=', 0, 0)
+                       .trimmed()
+                       .compare(QLatin1String("QueryName"), Qt::CaseInsensitive) == 0;
+        });
+    if (Named != Lines.begin() + MainEnd)
+        *Named = NameLine;
+    else
+        Lines.insert(Main + 1, NameLine);
+
+    QStringList Body;
+    for (const QString &Line : Description)
+        Body << Text(Line, true);
+    Body << QString();
+    const qsizetype Header = FindSection(Lines, QLatin1StringView("Description"));
+    if (Header >= 0) {
+        Lines.remove(Header + 1, SectionEnd(Lines, Header) - Header - 1);
+        InsertLines(Lines, Header + 1, Body);
+    } else if (!Description.isEmpty()) {
+        Body.prepend(QStringLiteral("[Description]"));
+        InsertLines(Lines, SectionEnd(Lines, Main), Body);
+    }
 }
 
 void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames) {
@@ -827,7 +934,7 @@ void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames)
             continue;
         QString Name;
         QStringList Description;
-        const QStringList Lines = LoadTextLines(File.filePath());
+        const QStringList Lines = ReadStoredHeaderLines(File.filePath());
         try {
             ReadStoredHeader(Lines, Name, Description);
         } catch (const EConvertError &) {
@@ -835,7 +942,7 @@ void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames)
         }
         const QString FileName = File.fileName();
         if (Name.isEmpty())
-            Name = FileName.left(FileName.indexOf(u'.'));
+            Name = StoredQueryFileTitle(FileName);
         Names << Name;
         FileNames << FileName.left(FileName.size() - 4);
     }

@@ -36,6 +36,19 @@ ZV_EXPORT QString UnescapeStoredText(const QString &Text);
 ZV_EXPORT void ReadStoredHeader(const QStringList &Lines, QString &QueryName,
                                 QStringList &Description);
 
+// The lines of a stored query file up to the end of its sections "Main" and "Description" (or
+// to its first row section), so that listing a folder does not read whole queries. Raises as
+// ReadTextLines.
+ZV_EXPORT QStringList ReadStoredHeaderLines(const QString &Path);
+// The name a stored query file is listed under when it holds none: its file name up to the
+// first "." ("a.b.qry" gives "a").
+ZV_EXPORT QString StoredQueryFileTitle(const QString &FileName);
+// Writes a query name and description into a stored form's lines, keeping the rest as it is:
+// the "QueryName" of its section "Main" and the body of its section "Description" are replaced
+// (added when missing), written as the form's version reads them.
+ZV_EXPORT void WriteStoredHeader(QStringList &Lines, const QString &QueryName,
+                                 const QStringList &Description);
+
 // The options number of stored forms: 2 soSelectDistinct, 8 soQuoteAliases, 16 soBracketJoins,
 // 32 soBracketConditions, 64 soSortByNames; soASCIIRFields and soFilter are not stored.
 ZV_EXPORT int SQLOptionsToInt(TSQLOptions Options);

@@ -17,6 +17,13 @@ const QString FromIndent = QStringLiteral("     ");
     throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
 }
 
+bool LacksValue(const TFilterCond &C) {
+    for (int I = 1; I <= C.GetValueCount(); ++I)
+        if (C.GetValue(I).isEmpty() && !C.GetParam(I))
+            return true;
+    return false;
+}
+
 // Row when it is an enabled condition, else the first enabled condition inside it.
 const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
     if (!Row.Enabled())
@@ -114,6 +121,13 @@ TTemplatePiece::TKind TokenAt(const QString &T, qsizetype Pos, int ValueCount, q
     return Value >= 1 && Value <= ValueCount ? TTemplatePiece::pkValue : TTemplatePiece::pkText;
 }
 
+// Whether the literal from Open to Close of Template is the pattern of a "like" that the build
+// escapes: one with an ESCAPE clause of the template's own is the template's to escape.
+bool IsLikePattern(QStringView Template, qsizetype Open, qsizetype Close) {
+    return Template.left(Open).trimmed().endsWith(u"like", Qt::CaseInsensitive) &&
+           !Template.mid(Close + 1).trimmed().startsWith(u"escape", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString NamedRow(const TFilterRow &Row) {
@@ -173,8 +187,7 @@ std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCoun
                                (K + 1 == Tokens.size() || Tokens[K + 1].Pos > Close);
             if (Close >= 0 && Alone) {
                 P.Quoted = true;
-                P.Like = QStringView(Template).left(Open).trimmed().endsWith(u"like",
-                                                                             Qt::CaseInsensitive);
+                P.Like = IsLikePattern(Template, Open, Close);
                 P.Before = Template.mid(Open, T.Pos - Open);
                 P.After = Template.mid(End, Close + 1 - End);
                 Start = Open;
@@ -531,6 +544,8 @@ void TQueryBuild::Walk(const TFilterBracket &Br, bool Having) {
 }
 
 void TQueryBuild::StoreCondition(TFilterCond &C, bool Having) {
+    if (FPanel.SkipUnsetValues() && LacksValue(C))
+        return;
     ++FStored;
     // A WHERE condition is written straight into its line (as AddCondition would add it).
     if (!Having && !FPanel.TableFilterMode()) {

@@ -108,7 +108,10 @@ void TQueryBuild::AppendValueText(const TQueryPanelCore &Panel, const TFilterCon
 
 void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCond &Cond, int Index,
                                    TFieldType Type, TValueKind Kind, TSQLText &Out) {
-    const QString &Text = Cond.GetValue(Index);
+    const TDSOperator *Op = Cond.RowType() == frtSimpleCondition
+                                ? static_cast<const TSimpleCond &>(Cond).DSOperator()
+                                : nullptr;
+    const QString Text = Panel.FDbStruct->OperatorValueText(Op, Cond.GetValue(Index));
     const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
     if (Text.isEmpty() && !EmptyIsAValue(Type, Formats))
         NotEnoughInfo(Cond, "value");

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #define GATE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -24,6 +25,8 @@ const QString DatabaseKey = QStringLiteral("Database");
 // folder current while it reads a model), so it keeps naming that file afterwards.
 QString DatabaseFile;
 QString DatabasePath;
+// Why the last connect failed; empty after one that succeeded.
+QString LastError;
 
 QString PathOf(const QString &File) {
     return File.isEmpty() ? QString() : QFileInfo(File).absoluteFilePath();
@@ -32,6 +35,7 @@ QString PathOf(const QString &File) {
 void SetDatabase(const QString &File) {
     DatabaseFile = File;
     DatabasePath = PathOf(File);
+    LastError.clear();
 }
 
 QSqlDatabase Db() {
@@ -54,17 +58,31 @@ struct TConnectionGuard {
     ~TConnectionGuard() { Close(); }
 } ConnectionGuard;
 
+// SQLite opens any file and reads it only when asked: a file that is not a database fails
+// at the first statement, so one is run before the connection counts.
 void Open() {
     if (IsConnected() || DatabasePath.isEmpty())
         return;
     Close();
+    LastError.clear();
     QSqlDatabase Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
     Database.setDatabaseName(DatabasePath);
     Database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlError Error;
     if (!Database.open()) {
-        Database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(Connection);
+        Error = Database.lastError();
+    } else {
+        QSqlQuery Probe(Database);
+        if (!Probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            Error = Probe.lastError();
     }
+    if (!Error.isValid())
+        return;
+    LastError = QStringLiteral("Can not open the database \"%1\": %2")
+                    .arg(DatabasePath,
+                         Error.databaseText().isEmpty() ? Error.text() : Error.databaseText());
+    Database = QSqlDatabase();
+    Close();
 }
 
 // The rows of a statement; none when not connected or when it fails.
@@ -180,6 +198,11 @@ GATE_EXPORT void setcurrentdbname(const char16_t *) {
 }
 GATE_EXPORT void disposetext(char *Text) {
     DisposeAnsiText(Text);
+}
+GATE_EXPORT char *getlasterror() {
+    char *Result = nullptr;
+    Safe([&] { Result = LastError.isEmpty() ? nullptr : Text({LastError}); });
+    return Result;
 }
 GATE_EXPORT void getdllinfo() {}
 GATE_EXPORT void showresult() {}

@@ -183,10 +183,12 @@ TEST_F(DatasetStructure, OperatorsFollowTheFilterSyntax) {
         const char *Name, *Standard, *SQLLike;
     };
     const TRow Rows[] = {
-        {"StartsWith", "@f = '@1*'", "@f LIKE '@1%'"},
-        {"NotStartsWith", "@f <> '@1*'", "@f NOT LIKE '@1%'"},
-        {"Contains", "@f = '*@1*'", "@f LIKE '%@1%'"},
-        {"NotContains", "@f <> '*@1*'", "@f NOT LIKE '%@1%'"},
+        {"Equal", "@f = '@1' ESCAPE '\\'", "@f = '@1' ESCAPE '\\'"},
+        {"NotEqual", "@f <> '@1' ESCAPE '\\'", "@f <> '@1' ESCAPE '\\'"},
+        {"StartsWith", "@f = '@1*' ESCAPE '\\'", "@f LIKE '@1%' ESCAPE '\\'"},
+        {"NotStartsWith", "@f <> '@1*' ESCAPE '\\'", "@f NOT LIKE '@1%' ESCAPE '\\'"},
+        {"Contains", "@f = '*@1*' ESCAPE '\\'", "@f LIKE '%@1%' ESCAPE '\\'"},
+        {"NotContains", "@f <> '*@1*' ESCAPE '\\'", "@f NOT LIKE '%@1%' ESCAPE '\\'"},
         {"Between", "@f >= '@1' and @f <= '@2'", "@f BETWEEN '@1' and '@2'"},
     };
     const auto Check = [&](TFilterSyntax Syntax, bool StartsPresent) {
@@ -372,7 +374,7 @@ TEST_F(DatasetStructure, StreamsItsPropertiesAndFillsWhenLoaded) {
     EXPECT_EQ(Copy.DataSetName(), QStringLiteral("People"));
     EXPECT_EQ(Copy.Fields()->Count(), 6);
     EXPECT_EQ(Copy.OperatorByName(QStringLiteral("Contains"))->SQLExpr(),
-              QStringLiteral("@f LIKE '%@1%'"));
+              QStringLiteral("@f LIKE '%@1%' ESCAPE '\\'"));
 }
 
 // FilterSyntax is an identifier like every enumerated property: its names in any case, and

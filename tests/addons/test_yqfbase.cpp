@@ -1,9 +1,16 @@
 // The folder store over a temporary folder: listing, names, content, deletion and hostile
 // file names.
 #include "addons/yqfbase.h"
+#include "addons/yqrycomb.h"
 #include "common/querystore.h"
 #include "platform/textfile.h"
+#include "querybuilder/queryfixture.h"
+#include "querybuilder/widgettest.h"
+#include "querybuilder/yquerpnl.h"
+#include "querybuilder/yquerpnl_qry.h"
 #include "testutil.h"
+
+#include <QListWidget>
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +109,7 @@ TEST_F(TFileBaseTest, ListsQueryFilesInNameOrder) {
     ASSERT_TRUE(QDir(Dir).mkdir("folder.qry"));
     OpenIn(Temp.path());
 
-    EXPECT_EQ(Names(), (QStringList{"Hidden", Dir + "a.b", Dir + "A", "Beta", "Gamma é"}));
+    EXPECT_EQ(Names(), (QStringList{"Hidden", "a", "A", "Beta", "Gamma é"}));
     EXPECT_EQ(Item(2)->FileName(), QString("A.QRY"));
     EXPECT_EQ(Item(3)->Description(), QString("first\r\nsecond\r\n"));
     EXPECT_EQ(Item(4)->Description(), QString("line\r\n"));
@@ -122,8 +129,23 @@ TEST_F(TFileBaseTest, EscapedNamesAndDescriptionsOfNewerForms) {
     Write("b.qry", "[Main]\r\nQueryName=\\old\r\nVersion=3.6\r\n");
     Write("c.qry", "[Main]\r\nQueryName=\\ab\\\r\nVersion=3.7\r\n");
     OpenIn(Temp.path());
-    EXPECT_EQ(Names(), (QStringList{"tab\there", "\\old", Dir + "c"}));
+    EXPECT_EQ(Names(), (QStringList{"tab\there", "\\old", "c"}));
     EXPECT_EQ(Item(0)->Description(), QString("\\server\r\n"));
+}
+
+// Listing reads a file only as far as its name and description: a tail that could not even be
+// decoded (multi-byte text, then a stray byte megabytes later) spoils neither listing.
+TEST_F(TFileBaseTest, ListingReadsOnlyTheHeader) {
+    QByteArray Bytes = "[Main]\r\nQueryName=Big \xC3\xA9\r\n[Description]\r\nd\r\n\r\n[Row]\r\n";
+    Bytes += QByteArray(4 * 1024 * 1024, 'x');
+    Bytes += "\xFF\r\n";
+    Write("big.qry", Bytes);
+    OpenIn(Temp.path());
+    EXPECT_EQ(Names(), QStringList{"Big é"});
+    EXPECT_EQ(Item(0)->Description(), QString("d\r\n"));
+    QStringList Listed, Files;
+    ReadQueries(Dir, Listed, Files);
+    EXPECT_EQ(Listed, QStringList{"Big é"});
 }
 
 TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {
@@ -307,10 +329,123 @@ TEST_F(TFileBaseTest, UnreadableFileIsListedButDoesNotLoad) {
         }
         Log.clear();
         Store.AddItem(Store.NewQuery()); // told: the updating flag is off again
-        return Names() == QStringList{"A", Dir + "b", "C", ""} && Raised &&
+        return Names() == QStringList{"A", "b", "C", ""} && Raised &&
                Log.contains("L:list(Added,3)");
     });
     EXPECT_TRUE(Passed);
 }
 
 } // namespace
+
+// A folder store with a query panel, a combo box and a list box attached, as an application
+// wires them; the files are compared after each step.
+class TStoreViewsTest : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        ASSERT_TRUE(Temp.isValid());
+        Dir = Temp.path() + "/";
+        Panel = new TYQueryPanel(Window.get());
+        Panel->SetDbStruct(&M.Model);
+        Panel->SetActive(true);
+        Combo = new TYQueryCombo(Window.get());
+        List = new TYQueryList(Window.get());
+        Write("alpha.qry", "Alpha", "A");
+        Write("beta.qry", "Beta", "B");
+        Store.SetWorkDir(Dir);
+        Store.Open();
+        Panel->SetQueryBase(&Store);
+        Combo->SetQueryBase(&Store);
+        List->SetQueryBase(&Store);
+    }
+    // A stored query named Name with one condition Name Equal Value.
+    void Write(const QString &File, const QString &Name, const QString &Value) {
+        SaveTextLines(Dir + File, Stored(Name, Value));
+    }
+    QStringList Stored(const QString &Name, const QString &Value) {
+        TQueryPanelCore Source;
+        Source.SetDbStruct(&M.Model);
+        Source.SetActive(true);
+        Source.SetQueryName(Name);
+        Source.AddSimpleCond(Source.Root(), M.Name, M.Equal, Value, QString());
+        QStringList Lines;
+        Source.SaveToStrings(Lines);
+        return Lines;
+    }
+    QStringList File(const QString &Name) const { return LoadTextLines(Dir + Name); }
+    // The store's names, the controls' items, the current query in each, and the panel.
+    void ExpectAgreeing(const QStringList &Names, int Current, const char *Step) {
+        QStringList InStore, InCombo, InList;
+        for (int I = 0; I < Store.Count(); ++I)
+            InStore << Store.Queries(I)->QueryName();
+        for (int I = 0; I < Combo->count(); ++I)
+            InCombo << Combo->itemText(I);
+        for (int I = 0; I < List->count(); ++I)
+            InList << List->item(I)->text();
+        EXPECT_EQ(InStore, Names) << Step;
+        EXPECT_EQ(InCombo, Names) << Step;
+        EXPECT_EQ(InList, Names) << Step;
+        EXPECT_EQ(Store.ItemIndex(), Current) << Step;
+        EXPECT_EQ(Combo->currentIndex(), Current) << Step;
+        EXPECT_EQ(List->currentRow(), Current) << Step;
+        EXPECT_EQ(Panel->QueryName(), Names.value(Current)) << Step;
+    }
+    QString Rows() const { return DescribeRows(Panel->Root(), M.Model); }
+
+    QTemporaryDir Temp;
+    QString Dir;
+    TQueryModel M;
+    TYQueryFileBase Store;
+    TYQueryPanel *Panel = nullptr;
+    TYQueryCombo *Combo = nullptr;
+    TYQueryList *List = nullptr;
+};
+
+TEST_F(TStoreViewsTest, SavingOneQueryNeverWritesAnotherIntoIt) {
+    ExpectAgreeing({"Alpha", "Beta"}, 0, "opened");
+    const QStringList Beta = File("beta.qry");
+
+    // Beta renamed and saved while Alpha is shown: only Beta's name changes in its file.
+    Store.Queries(1)->SetQueryName("Gamma");
+    EXPECT_TRUE(Store.Queries(1)->Save());
+    QStringList Renamed = Beta;
+    Renamed.replace(Renamed.indexOf("QueryName=Beta"), "QueryName=Gamma");
+    EXPECT_EQ(File("beta.qry"), Renamed);
+    EXPECT_EQ(File("alpha.qry"), Stored("Alpha", "A"));
+    EXPECT_EQ(Rows(), "all(Name Equal A)");
+    ExpectAgreeing({"Alpha", "Gamma"}, 0, "renamed");
+
+    // Loading Gamma makes it current; saving the current query then writes Gamma's file.
+    EXPECT_TRUE(Store.Queries(1)->Load());
+    ExpectAgreeing({"Alpha", "Gamma"}, 1, "loaded");
+    EXPECT_EQ(Rows(), "all(Name Equal B)");
+    EXPECT_TRUE(Store.CurrentQuery()->Save());
+    EXPECT_EQ(File("alpha.qry"), Stored("Alpha", "A"));
+    EXPECT_EQ(File("beta.qry"), Stored("Gamma", "B"));
+
+    // A name set in the panel and saved reaches the item and both controls.
+    Panel->SetQueryName("Delta");
+    EXPECT_TRUE(Store.CurrentQuery()->Save());
+    EXPECT_EQ(File("beta.qry"), Stored("Delta", "B"));
+    ExpectAgreeing({"Alpha", "Delta"}, 1, "named in the panel");
+
+    Store.Close();
+    Store.Open();
+    ExpectAgreeing({"Alpha", "Delta"}, 0, "reopened");
+}
+
+TEST_F(TStoreViewsTest, AFileWithoutANameIsListedByItsFileName) {
+    SaveTextLines(Dir + "plain.v2.qry", Stored(QString(), "P"));
+    Store.Close();
+    Store.Open();
+    ExpectAgreeing({"Alpha", "Beta", "plain"}, 0, "listed");
+    Store.SetItemIndex(2);
+    ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "chosen");
+    EXPECT_TRUE(Store.CurrentQuery()->Save());
+    EXPECT_EQ(File("plain.v2.qry"), Stored("plain", "P")); // no folder stored as a name
+
+    SaveTextLines(Dir + "plain.v2.qry", Stored(QString(), "P"));
+    Store.SetItemIndex(0);
+    EXPECT_TRUE(Store.Queries(2)->Load());
+    ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "loaded");
+}

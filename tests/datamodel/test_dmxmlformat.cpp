@@ -528,9 +528,11 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
          "<L TABLE1='A' TABLE2='B'><C TYPE='FF' EXPR1='x' EXPR2='z' OP='='/></L></LINKS>",
          {"[Link:A-B]", "FldName1=fld:x", "FldName2=fld:y", "[Link:A-B]", "FldName1=fld:x",
           "FldName2=fld:z"}},
-        {"tables: a missing alias stays empty",
-         "<TABLES><T NAME='a b' DB='d'/><T NAME='c' ALIAS='x y' HINTS='h'/></TABLES>",
-         {"DBName=d", "Name=a b", "Alias=", "Name=c", "Alias=x_y", "Hints=h"}},
+        {"tables: a missing alias is the name, made unique after the aliases given",
+         "<TABLES><T NAME='a b' DB='d'/><T NAME='x y' ALIAS=''/><T NAME='c' ALIAS='x y' "
+         "HINTS='h'/></TABLES>",
+         {"DBName=d", "Name=a b", "Alias=a_b", "Name=x y", "Alias=x_y_2", "Name=c", "Alias=x_y",
+          "Hints=h"}},
         {"editor types compare with case",
          "<TABLES><T NAME='T' ALIAS='T'/></TABLES><ENTITIES>"
          "<F ID='1' EXPR='a' SIZE='0' UIC='1' UIR='1' TABLE='t'><EDITORS><DEFAULT "
@@ -778,6 +780,12 @@ TEST_F(TXmlReaderTest, FailedLoadsLeaveTheModelAsItWas) {
          Convert,
          0,
          "Duplicate table alias \"t\" (attribute \"ALIAS\" of \"T\", line 3, column 54)",
+         {}},
+        {"table without name or alias",
+         Document(QString(Field).replace("</TABLES>", "<T DB='d'/></TABLES>")),
+         Convert,
+         0,
+         "Empty table alias (attribute \"ALIAS\" of \"T\", line 3, column 42)",
          {}},
         {"duplicate link",
          Document("<TABLES><T NAME='A' ALIAS='A'/></TABLES><LINKS><L TABLE1='A' TABLE2='A'>"

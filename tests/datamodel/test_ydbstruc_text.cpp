@@ -3,6 +3,7 @@
 #include "modelfixture.h"
 #include "testutil.h"
 
+#include "datamodel/DMXmlFormat.h"
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
 #include "platform/textfile.h"
@@ -415,10 +416,25 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
          -1, "'yes' is not a valid integer value", "[Link:A-B]"},
         {"negative count", "[Main]\nVersion=3.6\nFieldCount=-1\n", 0, "Invalid FieldCount: -1",
          "[Main]"},
+        // Counts beside fewer objects of the stated version's own sections: a damaged Version
+        // line would empty the model.
+        {"missing version", "[Main]\nTableCount=1\n[Table:1]\nName=A\n", 0,
+         "Version 1.1 reads 0 of TableCount=1", "[Main]"},
+        {"zero version", "[Main]\nVersion=0\nOperatCount=1\n[Operator:1]\nName=Equal\n", 0,
+         "Version 0 reads 0 of OperatCount=1", "[Main]"},
+        {"negative version", "[Main]\nVersion=-2\nFieldCount=1\n[Field:1]\nID=1\n", 0,
+         "Version -2 reads 0 of FieldCount=1", "[Main]"},
+        {"older version", "[Main]\nVersion=1.8\nFieldCount=1\n[Field:1]\nID=1\n", 0,
+         "Version 1.8 reads 0 of FieldCount=1", "[Main]"},
         // Groups name fields by ID: the two would swap groups on the next load.
         {"duplicate field ID",
          "[Main]\nVersion=3.6\nFieldCount=2\n[Field:1]\nID=5\n[Field:2]\nID=5\n", 0,
          "Duplicate field ID 5", "[Field:2]"},
+        {"missing table section", "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n", 0,
+         "Empty table alias", "[Table:2]"},
+        {"empty table alias",
+         "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n[Table:2]\nName=B\nAlias=\n", 0,
+         "Empty table alias", "[Table:2]"},
         {"duplicate table alias",
          "[Main]\nVersion=3.6\nTableCount=2\n[Table:1]\nName=A\n[Table:2]\nName=B\nAlias=a\n", 0,
          "Duplicate table alias \"a\"", "[Table:2]"},
@@ -465,6 +481,45 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
         ADD_FAILURE() << "no error";
     } catch (const EYDBStructError &E) {
         EXPECT_EQ(E.Facts(), QStringList{"Section: [Field:7]"});
+    }
+}
+
+// What the reader would refuse is never written: the writers raise naming the table, and a
+// file saved over is left as it was.
+TEST_F(TModelTextTest, WritersRefuseEmptyAndDuplicateAliases) {
+    AddTable(QStringLiteral("Orders"));
+    TDSTable *Second = AddTable(QStringLiteral("Customers"));
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("kept.dbs");
+    SaveTextFile(FileName, QStringLiteral("kept"));
+    for (const char *Alias : {"", "ORDERS"}) {
+        SCOPED_TRACE(Alias);
+        Second->SetTableAlias(QString::fromUtf8(Alias));
+        const QString Message = *Alias ? QStringLiteral("Duplicate table alias \"ORDERS\"")
+                                       : QStringLiteral("Empty table alias");
+        const std::function<void()> Writers[] = {
+            [&] { TextOf(Model); },
+            [&] { Model.SaveToFile(FileName); },
+            [&] {
+                QStringList Xml{QStringLiteral("kept")};
+                try {
+                    SaveDMToXml(Model, Xml);
+                } catch (...) {
+                    EXPECT_EQ(Xml, QStringList{QStringLiteral("kept")});
+                    throw;
+                }
+            },
+        };
+        for (const auto &Write : Writers) {
+            try {
+                Write();
+                ADD_FAILURE() << "no error";
+            } catch (const EYDBStructError &E) {
+                EXPECT_EQ(E.Message(), Message);
+                EXPECT_EQ(E.Facts().value(0), QStringLiteral("Table: Customers"));
+            }
+        }
+        EXPECT_EQ(LoadTextLines(FileName), QStringList{QStringLiteral("kept")});
     }
 }
 
@@ -554,7 +609,7 @@ TEST_F(TModelTextTest, VersionThresholdsSelectTheLayout) {
          "EditType=1\nFieldType=1\nFieldSize=9\nDefaultValue=x\nEditMask=y\n",
          FirstField, "1|A|Alpha|T|1|/", "1|Col|Alpha|T|1|/"},
         {"1.9", "2.0",
-         "OperatCount=1\nFieldCount=1\nTableCount=1\n[Table:1]\nName=T\n[Fields]\nOld\n"
+         "FieldCount=1\nTableCount=1\n[Table:1]\nName=T\n[Fields]\nOld\n"
          "[Field:Old]\nFieldName=Old\nTableAlias=T\nEditType=1\nFieldType=1\nFieldSize=1\n"
          "DisplayName=Old one\nDefaultValue=d\nEditMask=m\n"
          "[Field:1]\nID=5\nFieldExpr=New\nTableAlias=T\nEditType=0\nFieldType=1\nFieldSize=1\n",
@@ -637,16 +692,15 @@ TEST_F(TModelTextTest, VersionDefaultsAndTrailingZeros) {
 // Reading rules
 
 TEST_F(TModelTextTest, TableAndFieldKeysApplyLineByLineWithCase) {
-    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=3\nFieldCount=2\n"
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nTableCount=2\nFieldCount=2\n"
                                 "[Operator:1]\nname=Equal\nAPPLIEDTYPES=ftString,ftMemo,\n"
                                 "[Table:1]\nName=T\nalias=ignored\n"
                                 "[Table:2]\nName=U\n"
                                 "[Field:1]\nTableAlias=t\nKind=yfkVirtual\nFieldExpr=U.x\n"
                                 "uir=0\noperators=Equal\nUIC=1\n"
                                 "[Field:2]\nFieldExpr=y\nUIC=1\n"));
-    ASSERT_EQ(Model.TableCount(), 3);
+    ASSERT_EQ(Model.TableCount(), 2);
     EXPECT_EQ(Model.Tables()->Items(0)->TableAlias(), "T");
-    EXPECT_EQ(Model.Tables()->Items(2)->TableName(), "");
     EXPECT_EQ(Model.Operators(0)->AppliedTypes, (TAppliedTypes{ftString, ftMemo}));
     const TDSField &Virtual = *Model.Fields()->Items(0);
     EXPECT_EQ(Virtual.FieldKind(), yfkVirtual);
@@ -788,6 +842,35 @@ TEST_F(TModelTextTest, PasswordsAreWrittenEmptyAndKeptOnReadingBack) {
     TYDBStructure Loose;
     Load(Loose, Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nPassword=s3cret\n"));
     EXPECT_EQ(SpecInfoLines(Loose), QStringList{"Password="});
+}
+
+// Secrets under other names are written empty as a password is, and read back the same way.
+TEST_F(TModelTextTest, SecretsByOtherNamesAreWrittenEmptyAndKeptOnReadingBack) {
+    const struct {
+        const char *Held;
+        const char *Written;
+    } Cases[] = {
+        {"PWD=s3cret", "PWD="},
+        {"pwd=s3cret", "pwd="},
+        {"DBPassword=s3cret", "DBPassword="},
+        {"proxy_PASSWORD=s3cret", "proxy_PASSWORD="},
+        {"ConnectionString=Server=h;UID=me;PWD=s3cret", "ConnectionString=Server=h;UID=me;PWD="},
+        {"Params=password=s3cret;Host=h", "Params=password=;Host=h"},
+        {"Params=Host=h;Passwords=kept", "Params=Host=h;Passwords=kept"},
+        {"PasswordHint=kept", "PasswordHint=kept"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Held);
+        Settings.Settings = QStringList{QString::fromUtf8(Case.Held)};
+        const QStringList Text = TextOf(Model);
+        EXPECT_EQ(SpecInfoLines(Model), QStringList{QString::fromUtf8(Case.Written)});
+        Model.LoadFromStrings(Text);
+        EXPECT_EQ(Settings.Loaded, QStringList{QString::fromUtf8(Case.Held)});
+    }
+    // A connection string that differs in more than its secret does not take the one held.
+    Settings.Settings = QStringList{QStringLiteral("Params=Host=h;PWD=s3cret")};
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\n\n[DBSpecInfo]\nParams=Host=g;PWD=\n"));
+    EXPECT_EQ(Settings.Loaded, QStringList{QStringLiteral("Params=Host=g;PWD=")});
 }
 
 TEST_F(TModelTextTest, SettingsWithoutDatabaseInfoAreKeptWrittenAndHandedOver) {

@@ -3,6 +3,7 @@
 #include "editorapp/Modelwright.h"
 #include "modeleditor/ydmdlgfixture.h"
 #include "modeleditor/ystdspnl.h"
+#include "platform/textfile.h"
 #include "utility/YUtils.h"
 
 #include <QDir>
@@ -188,4 +189,98 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     Dialog.close();
     ShutdownModelwright();
     EXPECT_EQ(Settings(), QStringList{QStringLiteral("WorkDir=") + Dir.path()});
+}
+
+// A model saved into another folder keeps naming its database, through the shipped gate.
+TEST_F(Program, ARelativeDatabaseNameFollowsTheModelIntoAnotherFolder) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    CreateDatabase(Dir.filePath("shop.db"),
+                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("copies/deep")));
+    // A same-named file beside the copy must not be what it opens.
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.sql"), Dir.filePath("copies/deep/shop.db")));
+    StartModelwright();
+    T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
+    Services.OpenName = Dir.filePath("shop.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    const struct {
+        const char *Saved;
+        const char *Database;
+    } Cases[] = {
+        {"copies/deep/copy.dbs", "Database=../../shop.db"},
+        {"again.dbs", "Database=shop.db"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Saved);
+        Services.SaveName = Dir.filePath(QString::fromUtf8(Case.Saved));
+        Control<QToolButton>(&Dialog, "sbSave")->click();
+        EXPECT_EQ(LoadTextLines(Services.SaveName).last(), QString::fromUtf8(Case.Database));
+    }
+    Services.OpenName = Dir.filePath("copies/deep/copy.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    EXPECT_TRUE(Services.Messages.isEmpty()) << Services.Messages.join('\n').toStdString();
+    EXPECT_TRUE(Modelwright().Gate->Connected());
+    QStringList Fields;
+    Modelwright().Gate->GetFieldNamesByTable(QStringLiteral("Products"), Fields);
+    EXPECT_FALSE(Fields.isEmpty());
+    EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+}
+
+// A failed connect says why and where, and the boxes say that nothing is connected.
+TEST_F(Program, AFailedConnectSaysWhyAndWhere) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    CreateDatabase(Dir.filePath("shop.db"),
+                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    QStringList Missing = LoadTextLines(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+    Missing.last() = QStringLiteral("Database=gone.db");
+    SaveTextLines(Dir.filePath("missing.dbs"), Missing);
+    SaveTextFile(Dir.filePath("notes.db"), QStringLiteral("These are notes, not a database.\n"));
+
+    StartModelwright();
+    T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
+    Dialog.resize(ProgramWindowSize());
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    const auto BoxLines = [&] {
+        QStringList Lines;
+        const TYStructDesignPanel *Panel = Dialog.DesignPanel();
+        for (int i = 0; i < Panel->TablesRep().Count(); ++i)
+            Lines << RowTexts(Panel->TablesRep().Items(i)->FieldsLB());
+        Lines.removeDuplicates();
+        return Lines;
+    };
+    Services.OpenName = Dir.filePath("missing.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    EXPECT_EQ(Services.Messages,
+              QStringList{"Could not connect to the database.\nCan not open the database \"" +
+                          Dir.filePath("gone.db") + "\": unable to open database file"});
+    EXPECT_EQ(BoxLines(), QStringList{"<Not connected>"});
+
+    Services.OpenName = Dir.filePath("shop.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    ASSERT_TRUE(Modelwright().Gate->Connected());
+    // The real error box, pictured over the editor once the boxes are refilled.
+    struct TRealError : TScriptedUIServices {
+        void HandleException(const std::exception &E) override {
+            TScriptedUIServices::HandleException(E);
+            PictureTheNextBox(Editor, QStringLiteral("modelwright-failed-connect.png"),
+                              QMessageBox::Ok, Saved);
+            TUIServices::HandleException(E);
+        }
+        QWidget *Editor = nullptr;
+        bool Saved = false;
+    } Real;
+    Real.Editor = &Dialog;
+    // The gate's connect dialog asks through the same services.
+    Real.OpenName = Dir.filePath("notes.db");
+    ClickConnect();
+    EXPECT_EQ(Real.Errors, QStringList{"Can not open the database \"" + Dir.filePath("notes.db") +
+                                       "\": file is not a database"});
+    EXPECT_EQ(BoxLines(), QStringList{"<Not connected>"});
+    EXPECT_TRUE(Real.Saved);
 }

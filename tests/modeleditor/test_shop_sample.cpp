@@ -1,11 +1,12 @@
 // The shop sample: its database made from samples/shop.sql answers the boxes of its model
 // samples/shop.dbs; the surface, the link editor and the table chooser are drawn into PNG
-// files in the build folder (shop-surface.png, shop-link-editor.png, shop-chooser.png).
+// files in the build folder (shop-surface.png, shop-arranged.png, shop-link-editor.png,
+// shop-chooser.png).
 #include "common/sqlitedbinfo.h"
-#include "editorfixture.h"
 #include "modeleditor/YEditLnk.h"
 #include "modeleditor/YListPnl.h"
 #include "modeleditor/ystdspnl.h"
+#include "ydmdlgfixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -125,4 +126,41 @@ TEST_F(ShopSample, DrawsTheSurfaceAndItsDialogs) {
     Chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Chooser));
     EXPECT_TRUE(Saved(&Chooser, "shop-chooser.png"));
+}
+
+TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
+    TScriptedUIServices UI;
+    T_dlgDataModelEditor Dialog;
+    Dialog.SetRegKeyPath(QString());
+    Dialog.Init(&Model);
+    Dialog.resize(1100, 700);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    Click(&Dialog, "sbRearrangeTables");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Dialog.grab().save(PicturePath("shop-arranged.png")));
+    const TYStructDesignPanel *Panel = Dialog.DesignPanel();
+    // Every point of every line lies outside the boxes the line does not join.
+    const auto Crosses = [](const TLinkRep *Line, const QRect &Box) {
+        for (const QLine &Segment : Line->Segments()) {
+            const int Steps = std::max({std::abs(Segment.dx()), std::abs(Segment.dy()), 1});
+            for (int Step = 0; Step <= Steps; ++Step)
+                if (Box.contains(Segment.p1() + (Segment.p2() - Segment.p1()) * Step / Steps))
+                    return true;
+        }
+        return false;
+    };
+    QStringList Crossings;
+    const TTableRepList &Boxes = Panel->TablesRep();
+    for (int i = 0; i < Panel->LinksRep().Count(); ++i) {
+        const TLinkRep *Line = Panel->LinksRep().Items(i);
+        for (int j = 0; j < Boxes.Count(); ++j) {
+            const TTableRep *Box = Boxes.Items(j);
+            if (Box != Line->TableRep1() && Box != Line->TableRep2() &&
+                Crosses(Line, Box->geometry()))
+                Crossings << Line->DSLink()->DisplayName() + " / " + Box->Title();
+        }
+    }
+    EXPECT_EQ(Crossings, QStringList());
+    Dialog.done(QDialog::Rejected);
 }

@@ -140,6 +140,99 @@ TEST_F(EditorInUse, CloseAsksToSaveOnlyWhenTheModelChanged) {
     EXPECT_TRUE(Dialog.isVisible());
 }
 
+// Whatever replaces the model asks first, as closing does, and only when it changed.
+TEST_F(EditorInUse, LoadAndClearAskBeforeDroppingEdits) {
+    const QString Question = QStringLiteral("The data model has been changed. Save the changes?");
+    const QString Other = Dir.filePath(QStringLiteral("other.dbs"));
+    SaveTextLines(Other, QStringList{"[Main]", "Version=3.6"});
+    const struct {
+        const char *Name;
+        std::function<void()> Replace;
+        QStringList Asked;
+    } Actions[] = {
+        {"load", [&] { Load(Other); }, {Question}},
+        {"clear", [&] { Click(&Dialog, "sbClear"); }, {"Clear Structure?", Question}},
+    };
+    const struct {
+        TSaveChangesAnswer Answer;
+        bool Replaced;
+        bool Saved;
+    } Answers[] = {{scaCancel, false, false}, {scaDiscard, true, false}, {scaSave, true, true}};
+    for (const auto &Action : Actions)
+        for (const auto &Answer : Answers) {
+            SCOPED_TRACE(Action.Name);
+            SCOPED_TRACE(Answer.Answer);
+            SaveTextLines(ModelFile(), ModelLines);
+            // A cleared model is no saved one: the previous round's is dropped.
+            UI.SaveAnswer = scaDiscard;
+            Load(ModelFile());
+            UI.Asked.clear();
+            Action.Replace();
+            EXPECT_TRUE(UI.Asked.isEmpty() || UI.Asked == QStringList{"Clear Structure?"});
+            EXPECT_EQ(Model().TableCount(), 0) << "replaced without edits";
+
+            Load(ModelFile());
+            Click(&Dialog, "sbAddOperator");
+            const int Operators = Model().OperatCount();
+            UI.Asked.clear();
+            UI.SaveAnswer = Answer.Answer;
+            UI.SaveName = ModelFile();
+            Action.Replace();
+            EXPECT_EQ(UI.Asked, Action.Asked);
+            EXPECT_EQ(Model().TableCount() == 0, Answer.Replaced);
+            EXPECT_EQ(Model().OperatCount() == Operators, !Answer.Replaced);
+            EXPECT_EQ(LoadTextLines(ModelFile()) != ModelLines, Answer.Saved);
+        }
+}
+
+// The question as the user sees it, over the editor.
+TEST_F(EditorInUse, PictureOfLoadAskingAboutUnsavedEdits) {
+    ASSERT_TRUE(ShowLoaded());
+    Click(&Dialog, "sbAddOperator");
+    // The real question box, closed with Cancel once it is pictured.
+    struct TRealQuestion : TScriptedUIServices {
+        TSaveChangesAnswer AskSaveChanges(const QString &Caption, const QString &Text) override {
+            Asked << Text;
+            PictureTheNextBox(Editor, QStringLiteral("editor-load-asks.png"), QMessageBox::Cancel,
+                              Saved);
+            return TUIServices::AskSaveChanges(Caption, Text);
+        }
+        QWidget *Editor = nullptr;
+        bool Saved = false;
+    } Real;
+    Real.Editor = &Dialog;
+    Real.OpenName = ModelFile();
+    Click(&Dialog, "sbLoad");
+    EXPECT_EQ(Real.Asked,
+              QStringList{QStringLiteral("The data model has been changed. Save the changes?")});
+    EXPECT_TRUE(Real.Saved);
+    EXPECT_TRUE(Dialog.Modified());
+    EXPECT_EQ(Dialog.DesignPanel()->TablesRep().Count(), 2);
+}
+
+// No reader reads the XML form back: saving it leaves the model unsaved, and says so.
+TEST_F(EditorInUse, AnXmlSaveIsAnExport) {
+    ASSERT_TRUE(ShowLoaded());
+    Click(&Dialog, "sbAddOperator");
+    UI.SaveFilter = QStringLiteral("Data model (.xml) (*.xml)");
+    UI.SaveName = Dir.filePath(QStringLiteral("export.xml"));
+    Click(&Dialog, "sbSave");
+    EXPECT_TRUE(QFile::exists(UI.SaveName));
+    ASSERT_EQ(UI.Messages.size(), 1);
+    EXPECT_TRUE(UI.Messages[0].contains(QStringLiteral("export"))) << UI.Messages[0].toStdString();
+    EXPECT_TRUE(Dialog.Modified());
+    UI.SaveAnswer = scaCancel;
+    Dialog.close();
+    EXPECT_EQ(UI.Asked,
+              QStringList{QStringLiteral("The data model has been changed. Save the changes?")});
+    EXPECT_TRUE(Dialog.isVisible());
+    // Saved as ".dbs", it is saved.
+    UI.SaveFilter.clear();
+    UI.SaveName = ModelFile();
+    Click(&Dialog, "sbSave");
+    EXPECT_FALSE(Dialog.Modified());
+}
+
 TEST_F(EditorInUse, ConnectShowsTheDatabaseAndAFailedConnectionSaysWhy) {
     Info.IsConnected = false;
     Dialog.SetOnConnect([](TObject *) {});

@@ -171,7 +171,8 @@ TEST_F(EditorPages, TableAlias) {
     };
     for (const TCase &Case :
          {TCase{QStringLiteral("My Products"), QStringLiteral("My_Products"), 0},
-          TCase{QStringLiteral("categories"), QStringLiteral("My_Products"), 1}}) {
+          TCase{QStringLiteral("categories"), QStringLiteral("My_Products"), 1},
+          TCase{QString(), QStringLiteral("My_Products"), 2}}) {
         Type("edTblAlias", Case.Typed);
         emit Control<QLineEdit>(&Dialog, "edTblAlias")->editingFinished();
         EXPECT_EQ(Box->DSTable()->TableAlias(), Case.Stored);
@@ -180,6 +181,9 @@ TEST_F(EditorPages, TableAlias) {
         EXPECT_EQ(Box->Title(), QStringLiteral("Products - ") + Case.Stored);
         EXPECT_EQ(UI.Messages.size(), Case.Messages);
     }
+    EXPECT_EQ(UI.Messages.last(), QStringLiteral("A table needs an alias."));
+    // Written back with the other properties, an empty alias is refused too.
+    Control<QLineEdit>(&Dialog, "edTblAlias")->clear();
     Dialog.SaveAll();
     EXPECT_EQ(Box->DSTable()->TableAlias(), QStringLiteral("My_Products"));
 }
@@ -272,6 +276,17 @@ TEST_F(EditorPages, PanesPerNodeKind) {
             EXPECT_EQ(!Control<QWidget>(&Dialog, "gbVirtAttrParams")->isHidden(), !Case.Data);
         }
     }
+}
+
+TEST_F(EditorPages, AttributeTextsAreSpelledRight) {
+    EXPECT_EQ(Control<QGroupBox>(&Dialog, "gbVirtAttrParams")->title(),
+              "Virtual attribute parameters");
+    QStringList Texts;
+    for (const QLabel *Label : Dialog.findChildren<QLabel *>())
+        Texts << Label->text();
+    EXPECT_TRUE(Texts.contains("Enter SQL statement to get the list of available values for this "
+                               "field. (First column of result set - values; second column - "
+                               "captions)."));
 }
 
 TEST_F(EditorPages, QuotedBoxFollowsEveryFieldKind) {

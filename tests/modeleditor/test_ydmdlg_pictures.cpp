@@ -3,6 +3,7 @@
 // editor-entities-values.png, editor-operators.png and editor-conditions.png.
 #include "ydmdlgfixture.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -56,6 +57,11 @@ TEST(EditorPictures, EveryPageOfTheShopSample) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(Dialog.grab().save(PicturePath(QLatin1String(Shot.Name)))) << Shot.Name;
     }
+    // A condition's SQL expression is long: its box spans the pane, as the values do.
+    const auto *SQL = Control<QLineEdit>(&Dialog, "edCondSQLExpr");
+    const QWidget *Values = Control<QListWidget>(&Dialog, "lbCondValues")->parentWidget();
+    EXPECT_EQ(SQL->mapTo(&Dialog, QPoint()).x(), Values->mapTo(&Dialog, QPoint()).x());
+    EXPECT_GE(SQL->width(), Values->width());
     Dialog.done(QDialog::Rejected);
 }
 

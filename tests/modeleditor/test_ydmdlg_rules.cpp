@@ -72,6 +72,30 @@ TEST(EditorRules, ModelFileTypes) {
     }
 }
 
+// Only the settings' relative "Database" names change, so that they name the same files.
+TEST(EditorRules, DatabaseNameRebasedIntoAnotherFolder) {
+    const struct {
+        const char *Line;
+        const char *To;
+        const char *Written;
+    } Cases[] = {
+        {"Database=shop.db", "/m/copies/deep", "Database=../../shop.db"},
+        {"database=data/shop.db", "/n", "database=../m/data/shop.db"},
+        {"Database=shop.db", "/m/", "Database=shop.db"},
+        {"Database=/d/shop.db", "/n", "Database=/d/shop.db"},
+        {"Database=:memory:", "/n", "Database=:memory:"},
+        {"Database=", "/n", "Database="},
+        {"Host=shop.db", "/n", "Host=shop.db"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Line);
+        QStringList Text{"[Main]", "Database=x.db", "[DBSpecInfo]", QString::fromUtf8(Case.Line)};
+        RebaseDatabaseName(Text, QStringLiteral("/m"), QString::fromUtf8(Case.To));
+        EXPECT_EQ(Text, (QStringList{"[Main]", "Database=x.db", "[DBSpecInfo]",
+                                     QString::fromUtf8(Case.Written)}));
+    }
+}
+
 TEST(EditorRules, AppliedTypes) {
     ASSERT_EQ(EditorTypes().size(), 18u);
     std::vector<bool> Checked(18, false);
@@ -284,4 +308,23 @@ TEST(EditorRules, TheChosenFilterDecidesTheFileType) {
     for (const auto &Case : Cases)
         EXPECT_EQ(ChosenModelFileType(Case.Filter, Case.Selected, Case.Name), Case.Type)
             << Case.Selected.toStdString() << " " << Case.Name.toStdString();
+}
+
+TEST(EditorRules, EntityNames) {
+    TYDBStructure Model;
+    const auto Table = [&Model](const QString &Name, const QString &Alias) {
+        TDSTable *Added = Model.Tables()->Items(Model.AddTable(Name, Name));
+        Added->SetTableAlias(Alias);
+        return Added;
+    };
+    EXPECT_EQ(TableEntityName(*Table("Customers", "Customers")), "Customers");
+    EXPECT_EQ(TableEntityName(*Table("Order Details", "Order Details")), "Order Details")
+        << "the alias holds \"_\" for the blank and is still the name's own";
+    EXPECT_EQ(TableEntityName(*Table("Customers", "Customers_2")), "Customers_2");
+
+    Model.FieldGroups()->AddGroup(QStringLiteral("new group"), nullptr);
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("Orders")), "Orders");
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("New Group")), "New Group 2");
+    Model.FieldGroups()->AddGroup(QStringLiteral("New Group 2"), nullptr);
+    EXPECT_EQ(UniqueGroupName(Model, QStringLiteral("New Group")), "New Group 3");
 }

@@ -3,14 +3,17 @@
 // Writes editor-entities-after-load.png beside the test program.
 #include "ydmdlgfixture.h"
 
+#include "common/sqlitedbinfo.h"
 #include "datamodel/ydbstruc_widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace zv;
@@ -149,4 +152,80 @@ TEST_F(EditorQuestions, RenamingAnOperatorAsksFirst) {
     SelectRow("lbOperators", 0);
     SelectRow("lbOperators", 1);
     EXPECT_TRUE(UI.Asked.isEmpty()) << "an unchanged name asks nothing";
+}
+
+TEST_F(EditorQuestions, EntitiesKeepNamesApart) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    CreateDatabase(Dir.filePath("shop.db"),
+                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+    TSqliteDBInfo Info;
+    Model.SetDatabaseInfo(&Info);
+    Info.Open(Dir.filePath("shop.db"));
+    Dialog.ShowStructure();
+    Dialog.DesignPanel()->SetAddTablesRunner(
+        [](TYDBInfo *, QStringList &Tables, QString &, TListPanelOptions &Options) {
+            Tables = QStringList{"Customers"};
+            Options.Include(lpoAutoAddFields);
+            return true;
+        });
+    Click(&Dialog, "sbAddTable");
+    const TDSFieldGroup *Second = Model.FieldGroups()->Items(Model.FieldGroups()->Count() - 1);
+    EXPECT_EQ(Second->GroupName(), "Customers_2");
+    ASSERT_GT(Second->Count(), 0);
+    EXPECT_EQ(Second->First()->Tables()->Items(0)->TableAlias(), "Customers_2");
+    Click(&Dialog, "sbAddEntity");
+    Click(&Dialog, "sbAddEntity");
+    EXPECT_EQ(Dialog.CurGrp()->GroupName(), "New Group 2");
+
+    // Renaming to a taken name, by the name edit or in the tree, is refused.
+    SelectNode(QStringLiteral("Customers_2"));
+    auto *Name = Control<QLineEdit>(&Dialog, "edEntName");
+    Name->clear();
+    QTest::keyClicks(Name, QStringLiteral("customers"));
+    SelectNode(QStringLiteral("Orders"));
+    NodeOf(Tree(), QStringLiteral("Orders"))->setText(0, QStringLiteral("New Group"));
+    EXPECT_EQ(UI.Messages, (QStringList{"Another entity has the name \"customers\".",
+                                        "Another entity has the name \"New Group\"."}));
+    EXPECT_EQ(Second->GroupName(), "Customers_2");
+    EXPECT_NE(NodeOf(Tree(), QStringLiteral("Customers_2")), nullptr);
+    EXPECT_NE(Model.FieldGroups()->FindByName(QStringLiteral("Orders")), nullptr);
+    EXPECT_EQ(Tree()->currentItem()->text(0), "Orders");
+}
+
+TEST(EditorLinkTool, ANewLinkShowsAtOnce) {
+    TScriptedUIServices UI;
+    TMemoryDBInfo Info;
+    TYDBStructure Model;
+    Model.SetDatabaseInfo(&Info);
+    Info.FieldsOf[QStringLiteral("A")] = QStringList{"ID", "NAME"};
+    Info.FieldsOf[QStringLiteral("B")] = QStringList{"ID", "A_ID"};
+    AddTable(Model, QStringLiteral("A"), {12, 40, 110, 160});
+    AddTable(Model, QStringLiteral("B"), {300, 40, 110, 160});
+    T_dlgDataModelEditor Dialog;
+    Dialog.SetRegKeyPath(QString());
+    Dialog.Init(&Model);
+    Dialog.resize(900, 620);
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    TYStructDesignPanel *Panel = Dialog.DesignPanel();
+    Panel->SetEditLinkRunner([](TYCustomDBStructure *, TDSLink *) { return true; });
+    const auto PressField = [](TTableRep *Box, const QString &Field) {
+        QListWidget *List = Box->FieldsLB();
+        const QPoint Pos =
+            List->visualItemRect(List->findItems(Field, Qt::MatchExactly)[0]).center();
+        SendMouse(List->viewport(), QEvent::MouseMove, Pos);
+        SendMouse(List->viewport(), QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(List->viewport(), QEvent::MouseButtonRelease, Pos, Qt::NoButton, Qt::LeftButton);
+    };
+    Click(&Dialog, "sbAddLink");
+    PressField(Panel->TablesRep().Items(0), QStringLiteral("ID"));
+    PressField(Panel->TablesRep().Items(1), QStringLiteral("A_ID"));
+    ASSERT_EQ(Model.LinkCount(), 1);
+    EXPECT_EQ(Panel->HintLine()->text(), "Click inside table to select it");
+    EXPECT_TRUE(Control<QToolButton>(&Dialog, "sbDelTable")->isEnabled());
+    EXPECT_TRUE(Control<QToolButton>(&Dialog, "sbDelLink")->isEnabled());
+    EXPECT_EQ(RowTexts(Control<QListWidget>(&Dialog, "lbTableLinks")),
+              QStringList{Model.Links(0)->DisplayName()});
+    Dialog.done(QDialog::Rejected);
 }

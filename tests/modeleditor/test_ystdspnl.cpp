@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 #include "modeleditor/YEditLnk.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -565,7 +566,7 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     };
     const auto Hint = [this] { return Panel->HintLine()->text(); };
     EXPECT_EQ(Hint(), "To add/delete tables and links - right click on selected object and "
-                      "chose necessary operation");
+                      "choose necessary operation");
 
     MoveOver(Content, OnLine);
     EXPECT_EQ(Hint(), "Click on link line to select it");
@@ -577,7 +578,7 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     EXPECT_EQ(Panel->CurrentLink(), nullptr);
     MoveOver(Content, {200, 400});
     EXPECT_EQ(Hint(), "To add/delete tables and links - right click on selected object and "
-                      "chose necessary operation");
+                      "choose necessary operation");
 
     Panel->StartAddLink();
     MoveOver(Box(A)->FieldsLB()->viewport(), RowCenter(Box(A), "NAME"));
@@ -595,6 +596,30 @@ TEST_F(Surface, HintsAndCursorFollowThePointer) {
     MoveOver(Content, OnLine);
     EXPECT_EQ(Content->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Panel->CurrentLink(), Line(0));
+}
+
+TEST_F(Surface, LinesLieAboveBoxesTheyPassOver) {
+    A = Table("A", {12, 40, 110, 160}, {"ID"});
+    TDSTable *C = Table("C", {160, 40, 110, 160}, {"ID"});
+    B = Table("B", {320, 40, 110, 160}, {"ID"});
+    AddLink(Model, A, B, {"fld:ID"}, {"fld:ID"});
+    Panel->Activate();
+    ASSERT_TRUE(Show());
+    SendMouse(Box(C)->TitleBar(), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Box(C)->TitleBar(), QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton, Qt::LeftButton);
+    const int Y = Line(0)->LinkNodes1().LinkNodes(0).Y;
+    ASSERT_EQ(Line(0)->LinkNodes2().LinkNodes(0).Y, Y);
+    const QPoint InsideC = Panel->DesignArea()->Content()->mapTo(&Host, QPoint(215, Y));
+    ASSERT_TRUE(Box(C)->geometry().contains(QPoint(215, Y)));
+    const QImage Picture = Host.grab().toImage();
+    EXPECT_EQ(Picture.pixelColor(InsideC * Picture.devicePixelRatio()), QColor(Qt::black));
+    // There the box takes the click, and the hint says so.
+    Panel->SetShowActionHints(true);
+    SendMouse(
+        Box(C)->FieldsLB()->viewport(), QEvent::MouseMove,
+        Box(C)->FieldsLB()->viewport()->mapFrom(Panel->DesignArea()->Content(), QPoint(215, Y)));
+    EXPECT_EQ(Panel->CurrentLink(), nullptr);
+    EXPECT_EQ(Panel->HintLine()->text(), "Click inside table to select it");
 }
 
 TEST_F(Surface, ClickingALineSelectsIt) {
@@ -682,6 +707,20 @@ TEST_F(Surface, RearrangingSortsByRowsThenArranges) {
     EXPECT_EQ(Order, (QStringList{"B@12,10", "C@162,10", "A@12,190"}));
 }
 
+TEST_F(Surface, RearrangingPlacesLinkedBoxesTogether) {
+    TDSTable *Tables[] = {
+        Table("A", {12, 10, 110, 160}, {"ID"}), Table("B", {162, 10, 110, 160}, {"ID"}),
+        Table("C", {12, 190, 110, 160}, {"ID"}), Table("D", {162, 190, 110, 160}, {"ID"})};
+    AddLink(Model, Tables[3], Tables[0], {"fld:ID"}, {"fld:ID"});
+    Panel->resize(400, 500);
+    Panel->Activate();
+    Panel->RearrangeTables();
+    EXPECT_EQ(Box(Tables[0])->pos(), QPoint(12, 10));
+    EXPECT_EQ(Box(Tables[3])->pos(), QPoint(162, 10)) << "beside the box it is linked to";
+    EXPECT_EQ(Box(Tables[1])->pos(), QPoint(12, 190));
+    EXPECT_EQ(Box(Tables[2])->pos(), QPoint(162, 190));
+}
+
 // ---- full-screen mode ----
 
 TEST_F(Surface, FullScreenAndBack) {
@@ -723,6 +762,10 @@ TEST_F(Surface, FullScreenAndBack) {
 
     Form = Enter();
     Panel->FullScreenButton()->click();
+    ExpectBack(Form);
+
+    Form = Enter();
+    QTest::keyClick(Box(A)->FieldsLB(), Qt::Key_Escape);
     ExpectBack(Form);
 
     Form = Enter();

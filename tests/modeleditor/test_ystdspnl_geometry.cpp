@@ -120,6 +120,71 @@ TEST(RearrangeOrder, InconsistentComparisonKeepsEveryBox) {
     EXPECT_EQ(Order, All);
 }
 
+TEST(LinkedOrder, LinkedBoxesFollowEachOther) {
+    const struct {
+        const char *Name;
+        std::vector<int> Start;
+        std::vector<std::pair<int, int>> Links;
+        std::vector<int> Expected;
+    } Cases[] = {
+        {"no links: the start order", {2, 0, 1}, {}, {2, 0, 1}},
+        {"a box's partners follow it", {0, 1, 2, 3, 4}, {{0, 3}, {3, 1}}, {0, 3, 1, 2, 4}},
+        {"breadth first, partners in start order",
+         {0, 1, 2, 3, 4, 5},
+         {{5, 0}, {0, 4}, {4, 1}, {5, 2}},
+         {0, 4, 5, 1, 2, 3}},
+        {"a group starts at its first box in start order", {3, 2, 1, 0}, {{0, 1}}, {3, 2, 1, 0}},
+        {"cycles and repeated links place a box once",
+         {0, 1, 2},
+         {{0, 1}, {1, 2}, {2, 0}, {1, 0}},
+         {0, 1, 2}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(LinkedOrder(Case.Start, Case.Links), Case.Expected) << Case.Name;
+}
+
+TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
+    const QSize Box(110, 160);
+    const QSize Wide(150, 160);
+    const struct {
+        const char *Name;
+        std::vector<QSize> Sizes;
+        std::vector<int> Start;
+        std::vector<std::pair<int, int>> Links;
+        int ClientWidth;
+        std::vector<QPoint> Expected;
+    } Cases[] = {
+        {"no links: rows in start order",
+         {Box, Box, Box},
+         {2, 0, 1},
+         {},
+         400,
+         {{162, 10}, {12, 190}, {12, 10}}},
+        {"a column per link distance, as wide as its widest box; an unlinked box below",
+         {Box, Box, Wide, Box, Box},
+         {0, 1, 2, 3, 4},
+         {{0, 1}, {2, 0}, {2, 3}},
+         1000,
+         {{12, 10}, {162, 10}, {162, 190}, {352, 10}, {12, 370}}},
+        {"groups side by side while they fit",
+         {Box, Box, Box, Box},
+         {0, 1, 2, 3},
+         {{0, 1}, {2, 3}},
+         1000,
+         {{12, 10}, {162, 10}, {312, 10}, {462, 10}}},
+        {"a group that does not fit starts a new row",
+         {Box, Box, Box, Box},
+         {0, 1, 2, 3},
+         {{0, 1}, {2, 3}},
+         500,
+         {{12, 10}, {162, 10}, {12, 190}, {162, 190}}},
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, Case.ClientWidth),
+                  Case.Expected)
+            << Case.Name;
+}
+
 TEST(FacingEdge, StubsPointAtTheOtherBox) {
     struct TCase {
         int Left, Width, OtherLeft, X, Sign;

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 
 #include <functional>
@@ -89,6 +91,24 @@ void WhenModal(std::type_identity_t<std::function<void(D *)>> Action) {
         auto *Dialog = qobject_cast<D *>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Action(Dialog);
+    });
+}
+
+// Once the real message box about to open runs: saves a picture of Widget with the box drawn
+// over its middle as Name (Saved tells whether it was written), then clicks the box's Button.
+inline void PictureTheNextBox(QWidget *Widget, const QString &Name,
+                              QMessageBox::StandardButton Button, bool &Saved) {
+    QTimer::singleShot(0, [=, &Saved] {
+        auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(Box, nullptr);
+        QImage Picture = Widget->grab().toImage();
+        QPainter Painter(&Picture);
+        const QPixmap Shown = Box->grab();
+        Painter.drawPixmap((Picture.width() - Shown.width()) / 2,
+                           (Picture.height() - Shown.height()) / 2, Shown);
+        Painter.end();
+        Saved = Picture.save(PicturePath(Name));
+        Box->button(Button)->click();
     });
 }
 

@@ -46,6 +46,8 @@ protected:
                  "INSERT INTO t VALUES (7, 'it''s', 0, -1, '2024-01-05', 'A*', 'Smith')",
              })
             ASSERT_TRUE(QSqlQuery(Db).exec(QString::fromLatin1(Sql))) << Sql;
+        // The filter's LIKE counts letter case, as its other comparisons do.
+        ASSERT_TRUE(QSqlQuery(Db).exec(QStringLiteral("PRAGMA case_sensitive_like = ON")));
         DataSet.SetConnectionName(Connection);
         DataSet.SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
         DataSet.Open();
@@ -95,15 +97,25 @@ TEST_F(SqliteFilter, RowsMatchWhatSqliteSelects) {
         {"name > 5", nullptr, {1, 2, 3, 4, 7}},
         {"name > 'b'", nullptr, {3, 4, 7}},
         {"name = 'it''s'", nullptr, {7}},
-        {"name LIKE 'a%'", nullptr, {1, 2}},
-        {"name like '_PPLE'", nullptr, {1, 2}},
-        {"name NOT LIKE 'a%'", nullptr, {3, 4, 6, 7}},
+        {"name LIKE 'a%'", nullptr, {1}},
+        {"LOWER(name) LIKE 'a%'", nullptr, {1, 2}},
+        {"name like '_pple'", nullptr, {1, 2}},
+        {"name NOT LIKE 'a%'", nullptr, {2, 3, 4, 6, 7}},
+        {"code LIKE '\\_x%' ESCAPE '\\'", nullptr, {6}},
+        {"code LIKE '_x\\%' ESCAPE '\\'", nullptr, {6}},
+        {"code LIKE 'a%' ESCAPE '\\'", nullptr, {2}},
         {"code LIKE '_x%'", nullptr, {6}},
         {"qty LIKE '1%'", nullptr, {1, 6}},
         {"name = 'a*'", "name GLOB 'a*'", {1}},
         {"name <> '*e*'", "name NOT GLOB '*e*'", {3, 6, 7}},
         {"code = 'A*'", "code GLOB 'A*'", {1, 7}},
         {"name = '*'", "name GLOB '*'", {1, 2, 3, 4, 6, 7}},
+        {"code = 'A\\*' ESCAPE '\\'", "code = 'A*'", {7}},
+        {"code <> 'A\\*' ESCAPE '\\'", "code <> 'A*'", {1, 2, 4, 5, 6}},
+        {"code = '_x\\%' ESCAPE '\\'", "code = '_x%'", {6}},
+        {"code = '\\**' ESCAPE '\\'", "code GLOB '[*]*'", {}},
+        {"LOWER(name) = LOWER('APPLE')", nullptr, {1, 2}},
+        {"LOWER(code) = 'a*'", "lower(code) GLOB 'a*'", {1, 2, 7}},
         {"qty IS NULL", nullptr, {3}},
         {"name IS NOT NULL", nullptr, {1, 2, 3, 4, 6, 7}},
         {"qty = NULL", nullptr, {}},
@@ -124,8 +136,8 @@ TEST_F(SqliteFilter, RowsMatchWhatSqliteSelects) {
         {"\"Full Name\" = 'O''Brien'", nullptr, {1}},
         {"\"Full Name\" = 'Ann \"Q\"'", nullptr, {4}},
         {"\"Full Name\" IN ('Smith')", nullptr, {2, 7}},
-        {"\"Full Name\" LIKE '%z%'", nullptr, {3}},
-        {"\"Full Name\" LIKE 'zELVO'", nullptr, {3}},
+        {"\"Full Name\" LIKE '%Z%'", nullptr, {3}},
+        {"LOWER(\"Full Name\") LIKE 'zelvo'", nullptr, {3}},
         {"\"Full Name\" = 'z*'", "\"Full Name\" GLOB 'z*'", {}},
         {"\"Full Name\" = 'Z*'", "\"Full Name\" GLOB 'Z*'", {3}},
         {"((((qty = 7))))", nullptr, {5}},

@@ -153,6 +153,64 @@ TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {
     }
 }
 
+// Read line by line in blocks, a file gives the lines and the errors that reading it whole
+// gives, whatever falls on a block's edge; reading stops where the reader says.
+TEST(TextFile, ReadLineByLineAsWhole) {
+    constexpr int Block = 64 * 1024;
+    const QByteArray Filler(Block - 3, 'x');
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+    } Cases[] = {
+        {"character on the edge", Filler + "\n\xC3\xA9\xC3\xA9\r\nb"},
+        {"line break on the edge", Filler + "ab\r\nc\r\n"},
+        {"line over blocks", "a\n" + QByteArray(3 * Block, 'y') + "\n\xC3\xA9"},
+        {"marked UTF-8", "\xEF\xBB\xBF" + Filler + "\n\xC3\xA9\n"},
+        {"Windows-1252 late", Filler + "\nCaf\xE9\n"},
+        {"UTF-16", QByteArray("\xFF\xFE"
+                              "a\0\n\0b\0",
+                              8)},
+        {"UTF-8 then a stray byte", "\xC3\xA9\n" + Filler + "\n\n\xFC\n"},
+        {"a stray byte then UTF-8", "\xFC\n" + Filler + "\n\n\xC3\xA9\n"},
+    };
+    QTemporaryDir Dir;
+    for (const auto &Case : Cases) {
+        const QString Path = Dir.filePath(QString::fromUtf8(Case.Name));
+        QFile F(Path);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Case.Bytes);
+        F.close();
+        QStringList Whole, Read;
+        QString WholeError, ReadError;
+        try {
+            Whole = LoadTextLines(Path);
+        } catch (const Exception &E) {
+            WholeError = E.Message();
+        }
+        try {
+            ReadTextLines(Path, [&Read](const QString &Line) {
+                Read << Line;
+                return true;
+            });
+        } catch (const Exception &E) {
+            ReadError = E.Message();
+        }
+        // Lines come as they are read: those before a refused byte have come already.
+        EXPECT_EQ(ReadError, WholeError) << Case.Name;
+        if (WholeError.isEmpty()) { // compared whole: a difference would print megabytes
+            EXPECT_TRUE(Read == Whole) << Case.Name;
+        }
+    }
+    QStringList Taken;
+    ReadTextLines(Dir.filePath("line over blocks"), [&Taken](const QString &Line) {
+        Taken << Line;
+        return Taken.size() < 2;
+    });
+    ASSERT_EQ(Taken.size(), 2);
+    EXPECT_EQ(Taken[0], QStringLiteral("a"));
+    EXPECT_EQ(Taken[1].size(), 3 * Block);
+}
+
 // The file is named as a fact of what the load raises; an open error names it in its message.
 TEST(TextFile, LoadFromTextFileNamesTheFileInTheLoadsErrors) {
     QTemporaryDir Dir;

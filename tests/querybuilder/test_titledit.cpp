@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
+#include "querybuilder/queryfixture.h"
 #include "querybuilder/titledit.h"
 #include "querybuilder/yquerpnl.h"
 #include "testutil.h"
@@ -282,6 +283,79 @@ TEST_F(TitlesEditorTest, FailedReadsAndWritesLeaveTheGridsAlone) {
     Editor.SetOnChange([](TObject *) { throw Exception(QStringLiteral("handler failed")); });
     Editor.Grids()[0]->item(1, 1)->setText(QStringLiteral("Zwei"));
     EXPECT_EQ(Files.Errors.value(2), QStringLiteral("handler failed"));
+}
+
+// Texts with line breaks, other codes below 32 and backslashes come back whole from a titles
+// file and from a stored query; the file keeps one line per title.
+TEST_F(TitlesEditorTest, TitlesWithLineBreaksSurviveTheirFiles) {
+    QStringList Titles = DefaultsWith({});
+    SetTitle(Titles, "ttlAll", "every\r\nrow");
+    SetTitle(Titles, "ttlAny", "any\nof\tthem");
+    SetTitle(Titles, "ttlNone", "\\\\server\\n");
+    T_dlgTitlesEdit Editor;
+    Editor.SetDefTitles(DefTitlesArray());
+    Editor.Init(Titles);
+    Files.Save = Path("breaks.ttl");
+    Editor.SaveToFile();
+    EXPECT_EQ(LoadTextLines(Path("breaks.ttl")).size(), Titles.size());
+
+    T_dlgTitlesEdit Reader;
+    Reader.SetDefTitles(DefTitlesArray());
+    Files.Open = Path("breaks.ttl");
+    Reader.LoadFromFile();
+    EXPECT_EQ(Saved(Reader), Titles);
+
+    TQueryModel M;
+    TQueryPanelCore Panel, Copy;
+    Panel.SetDbStruct(&M.Model);
+    Copy.SetDbStruct(&M.Model);
+    Panel.Titles() = Titles;
+    Panel.SaveToFile(Path("breaks.qry"));
+    Copy.LoadFromFile(Path("breaks.qry"));
+    EXPECT_EQ(Copy.Titles(), Titles);
+
+    // Older files wrote texts as they were: one that is no valid escape reads as it stands.
+    SaveTextLines(Path("old.ttl"), Lines({"[Query Panel]", "ttlAll=\\back\\"}));
+    Files.Open = Path("old.ttl");
+    Reader.LoadFromFile();
+    EXPECT_EQ(GetTitle(Saved(Reader), "ttlAll"), QStringLiteral("\\back\\"));
+    EXPECT_TRUE(Files.Errors.isEmpty()) << Files.Errors.join(u'\n').toStdString();
+}
+
+// A file from which no title could be read is reported, naming it; the grids stay.
+TEST_F(TitlesEditorTest, AFileWithoutTitlesSaysSo) {
+    const struct {
+        const char *Name;
+        QStringList Lines;
+    } Cases[] = {
+        {"empty.ttl", {}},
+        {"noheader.ttl", Lines({"ttlAll=alle"})},
+        {"misspelled.ttl", Lines({"[Query Panell]", "ttlAll=alle"})},
+        {"other.ttl", Lines({"[Query Panel]", "ttlUnknown=alle"})},
+    };
+    T_dlgTitlesEdit Editor;
+    Editor.SetDefTitles(DefTitlesArray());
+    Editor.Init(DefaultsWith({"ttlAll=every"}));
+    int Changes = 0;
+    Editor.SetOnChange([&Changes](TObject *) { ++Changes; });
+    for (const auto &Case : Cases) {
+        Files.Errors.clear();
+        SaveTextLines(Path(Case.Name), Case.Lines);
+        Files.Open = Path(Case.Name);
+        Editor.findChild<QPushButton *>(QStringLiteral("pbLoadFromFile"))->click();
+        ASSERT_EQ(Files.Errors.size(), 1) << Case.Name;
+        EXPECT_TRUE(Files.Errors[0].startsWith("No titles could be read from"));
+        EXPECT_TRUE(Files.Errors[0].contains(Path(Case.Name))) << Case.Name;
+        EXPECT_EQ(Saved(Editor), DefaultsWith({"ttlAll=every"})) << Case.Name;
+    }
+    EXPECT_EQ(Changes, 0);
+    // One title read is enough, even when it says what the default says.
+    SaveTextLines(Path("one.ttl"), Lines({"[PanelTitles]", "ttlAll=all"}));
+    Files.Open = Path("one.ttl");
+    Files.Errors.clear();
+    Editor.LoadFromFile();
+    EXPECT_TRUE(Files.Errors.isEmpty());
+    EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(TitlesEditorTest, NonAsciiTitlesFilesInEveryEncoding) {

@@ -88,7 +88,12 @@ TEST_F(TQueryBaseTest, NotificationOrder) {
              S.SetItemIndex(1);
              S.Queries(0)->Load();
          },
-         {"BeforeScroll", "AfterScroll", "L:put"}},
+         {"BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll", "L:put"}},
+        {"load another",
+         {"a", "b"},
+         true,
+         [](TMemStore &S) { S.Queries(1)->Load(); },
+         {"BeforeScroll", "L:index(1)", "AfterScroll"}},
     };
     for (auto &Case : Cases) {
         TMemStore Store(Log, Case.Names);

@@ -422,6 +422,49 @@ TEST_F(TQryTest, OptionsReplaceOnlyTheStoredMembers) {
         Panel.LoadFromStrings({QStringLiteral("[Main]"), QStringLiteral("Options=x")}));
 }
 
+// A name and description written into a stored text change only those lines, written as the
+// text's version reads them back.
+TEST(StoredHeader, WrittenAsTheVersionReadsIt) {
+    const struct {
+        const char *Name;
+        QString Before;
+        QString QueryName;
+        QStringList Description;
+        QString After;
+        QString ReadName;
+    } Cases[] = {
+        {"escaping version",
+         "[Main]\nVersion=3.7\nQueryName=Old\n\n[Description]\nold\n\n[Row]\nRowType=1",
+         "New\tname",
+         {"a", "[b"},
+         "[Main]\nVersion=3.7\nQueryName=\\New\\tname\n\n[Description]\na\n\\[b\n\n[Row]\nRowType="
+         "1",
+         "New\tname"},
+        {"older version",
+         "[Main]\nVersion=3.6\n\n[Row]\nRowType=1",
+         "a\nb",
+         {"d"},
+         "[Main]\nQueryName=a b\nVersion=3.6\n\n[Description]\nd\n\n[Row]\nRowType=1",
+         "a b"},
+        {"no section Main",
+         "[Row]\nRowType=1",
+         "N",
+         {},
+         "[Main]\nQueryName=N\n\n[Row]\nRowType=1",
+         "N"},
+    };
+    for (const auto &C : Cases) {
+        QStringList Lines = C.Before.split(u'\n');
+        WriteStoredHeader(Lines, C.QueryName, C.Description);
+        EXPECT_EQ(Lines, C.After.split(u'\n')) << C.Name;
+        QString Name;
+        QStringList Description;
+        ReadStoredHeader(Lines, Name, Description);
+        EXPECT_EQ(Name, C.ReadName) << C.Name;
+        EXPECT_EQ(Description, C.Description) << C.Name;
+    }
+}
+
 TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {
     QTemporaryDir Dir;
     const auto Write = [&](const char *Name, const char *Text) {

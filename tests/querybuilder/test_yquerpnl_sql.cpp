@@ -308,6 +308,9 @@ TEST_F(TSqlTest, ValueSubstitution) {
     TDSOperator *Ci = M.Model.Operators(
         M.Model.AddOperator("CiContains", "contains", "@f like '%@1%'", "", {ftString}));
     Ci->SetCaseInsensative(true);
+    // A template with an ESCAPE clause of its own escapes its values itself.
+    TDSOperator *OwnEscape = M.Model.Operators(
+        M.Model.AddOperator("OwnEscape", "holds", "@f like '%@1%' ESCAPE '!'", "", {ftString}));
     TDSOperator *Minus =
         M.Model.Operators(M.Model.AddOperator("Minus", "minus", "@f -@1 > 0", "", {ftInteger}));
     TDSOperator *CiIn =
@@ -329,6 +332,7 @@ TEST_F(TSqlTest, ValueSubstitution) {
         {M.CustName, M.Model.OperatorByName("Contains"), "50%_",
          "Customers.Name like '%50\\%\\_%' ESCAPE '\\'"},
         {M.CustName, Ci, "A_b", "LOWER(Customers.Name) like LOWER('%A\\_b%') ESCAPE '\\'"},
+        {M.CustName, OwnEscape, "a_b", "Customers.Name like '%a_b%' ESCAPE '!'"},
         {M.CustName, Tables, "v", "Customers.x = Customers.y AND Customers.Name <> 'v'"},
         {M.CustName, Raw, "x' OR 1=1 --", "Customers.Name = 'x'' OR 1=1 --'"},
         {Code, M.Model.OperatorByName("Equal"), "1",
