@@ -566,6 +566,16 @@ TEST_F(TImportTest, LikeWithoutContains) {
     }
 }
 
+// A like template with an ESCAPE clause of its own meets the whole condition, its value as the
+// statement writes it.
+TEST_F(TImportTest, ALikeTemplateWithItsOwnEscapeClause) {
+    while (M.Model.OperatorByName(QStringLiteral("Contains")))
+        M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
+    M.Name->AddOperator(M.AddOp("Holds", "holds", "@f like '%@1%' ESCAPE '\\'", ""));
+    Panel.ParseSQL({QStringLiteral("select * from t where name like '%a\\_b%' ESCAPE '\\'")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Name Holds a\\_b)"));
+}
+
 TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {
     Panel.ParseSQL(
         {QStringLiteral("select * from t where qty in (select qty from t where name = 'a')")});
