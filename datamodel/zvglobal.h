@@ -45,7 +45,8 @@ ZV_EXPORT int StrToFldKind(const QString &Name);
 ZV_EXPORT QString ValueKindToStr(TValueKind Value);
 ZV_EXPORT int StrToValueKind(const QString &Name);
 
-// A date-time as a plain number in the general float format with the user's decimal separator.
+// A date-time as a plain number in the general float format with "." as decimal separator,
+// whatever the user's locale.
 ZV_EXPORT QString ZvDateTimeToStr(TDateTime Value);
 // Reads such a number written with "." or "," (so files written under another locale read)
 // or the user's own separator; raises EConvertError for anything else.

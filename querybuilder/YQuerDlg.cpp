@@ -1,5 +1,6 @@
 #include "querybuilder/YQuerDlg.h"
 
+#include "datamodel/ysqldialect.h"
 #include "platform/uiservices.h"
 #include "querybuilder/titledit_merge.h"
 
@@ -11,6 +12,48 @@
 #include <QScreen>
 
 namespace zv {
+
+namespace {
+
+// The values SQL compares with each other: 1 text, 2 numbers, 3 dates and times, 4 Booleans;
+// 0 for a type compared only with itself.
+int ComparedKind(TFieldType Type) {
+    if (ZVStringTypes.Contains(Type) || Type == ftFixedWideChar || Type == ftWideMemo)
+        return 1;
+    if (TSQLDialect::IsIntegerType(Type) || ZVFloatTypes.Contains(Type) || Type == ftBCD ||
+        Type == ftFMTBcd || Type == ftExtended || Type == ftSingle)
+        return 2;
+    if (ZVDateTimeTypes.Contains(Type) || Type == ftOraTimeStamp || Type == ftTimeStampOffset)
+        return 3;
+    return Type == ftBoolean ? 4 : 0;
+}
+
+// An unknown type is not checked.
+bool Comparable(TFieldType A, TFieldType B) {
+    return A == ftUnknown || B == ftUnknown || A == B ||
+           (ComparedKind(A) != 0 && ComparedKind(A) == ComparedKind(B));
+}
+
+QString KindName(TFieldType Type) {
+    static const char *const Names[] = {nullptr, "text", "numbers", "dates and times", "Booleans"};
+    const int Kind = ComparedKind(Type);
+    return Kind ? QString::fromLatin1(Names[Kind]) : FldTypeToStr(Type).mid(2);
+}
+
+// The type of what the result field gives: a count's, or its field's when it is the field or
+// an aggregate keeping its type; ftUnknown for any other formula.
+TFieldType ResultType(const TResultField &Result) {
+    const QString Formula = Result.Formula().toUpper().remove(u' ');
+    if (Formula.startsWith(QLatin1String("COUNT(")))
+        return ftInteger;
+    const TDSField *Field = Result.DSFields()->Count() > 0 ? Result.DSFields()->Items(0) : nullptr;
+    for (const char *Kept : {"@1", "SUM(@1)", "MIN(@1)", "MAX(@1)", "AVG(@1)"})
+        if (Field && Formula == QLatin1String(Kept))
+            return Field->FieldType();
+    return ftUnknown;
+}
+
+} // namespace
 
 TdlgSubQuery::TdlgSubQuery(QWidget *Parent) : TComponentT<QDialog>(Parent, Qt::Tool) {
     setObjectName(QStringLiteral("dlgSubQuery"));
@@ -71,7 +114,12 @@ TdlgSubQuery::TdlgSubQuery(QWidget *Parent) : TComponentT<QDialog>(Parent, Qt::T
     Bottom->addWidget(FOkBtn);
     Bottom->addWidget(FCancelBtn);
     Main->addLayout(Bottom);
-    connect(FOkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FOkBtn, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            CheckResultType();
+            accept();
+        });
+    });
     connect(FCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(460, 293);
@@ -127,6 +175,23 @@ void TdlgSubQuery::SaveQuery(QStringList &QueryStrings, QString &SQLText, QStrin
     QueryStrings = std::move(Strings);
     SQLText = std::move(SQL);
     QueryText = std::move(Text);
+}
+
+void TdlgSubQuery::SetComparedField(const QString &Name, TFieldType Type) {
+    FComparedName = Name;
+    FComparedType = Type;
+}
+
+void TdlgSubQuery::CheckResultType() const {
+    const TRFieldList &List = *FQPanel->QResult()->RFields();
+    if (FComparedName.isEmpty() || List.Count() == 0)
+        return;
+    const TResultField &Result = *List.RField(0);
+    const TFieldType Type = ResultType(Result);
+    if (!Comparable(Type, FComparedType))
+        throw EYQueryPanelError(
+            0, QStringLiteral("Result field \"%s\" (%s) cannot be compared with field \"%s\" (%s)"),
+            {Result.Caption(), KindName(Type), FComparedName, KindName(FComparedType)});
 }
 
 void TdlgSubQuery::ShowResultFieldCaption() {

@@ -33,6 +33,9 @@ public:
     // The stored form, the built SQL (lines joined by CR LF) and the readable text; all three
     // are written only when the build succeeded.
     void SaveQuery(QStringList &QueryStrings, QString &SQLText, QString &QueryText);
+    // The outer field the result is compared with, of the type Type: OK refuses a result field
+    // whose values cannot be compared with it, naming both. Without one OK checks nothing.
+    void SetComparedField(const QString &Name, TFieldType Type);
 
     TDropDownLabel *ResultFieldLabel() const { return FResultField; }
     QCheckBox *DistinctBox() const { return FDistinct; }
@@ -45,9 +48,13 @@ protected:
 private:
     void ResultFieldDropDown();
     void ShowResultFieldCaption();
+    // Raises EYQueryPanelError when the result field cannot be compared with the outer field.
+    void CheckResultType() const;
 
     TYQueryPanel *FQPanel;
     QPointer<TYQueryPanel> FParentQPanel;
+    QString FComparedName;
+    TFieldType FComparedType = ftUnknown;
     QLabel *FResultLabel;
     TDropDownLabel *FResultField;
     QCheckBox *FDistinct;

@@ -125,9 +125,10 @@ public:
     // its Options, a new one with this panel's. On OK the inner query's options, stored form,
     // SQL text (lines joined by CR LF) and readable text are handed back, only once all of them
     // were made; true on OK. The inner panel continues this panel's parameter numbering; its
-    // changes fire no change event here (the row that takes the result does).
+    // changes fire no change event here (the row that takes the result does). OK refuses a
+    // result field that cannot be compared with the field of Row, a simple condition.
     bool EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
-                      TSQLOptions &Options) override;
+                      TSQLOptions &Options, const TFilterCond *Row) override;
     // nullptr before the first request.
     TdlgRFieldsEditor *ResultFieldsDlg() const { return FRFieldsDlg.get(); }
 

@@ -28,8 +28,25 @@ struct TTemplatePiece {
     // After being the literal text between the quotes and the placeholder (quotes included).
     bool Quoted = false;
     QString Before, After;
+    // pkValue: the quoted operand is the pattern of a "like".
+    bool Like = false;
 };
 ZV_EXPORT std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCount);
+
+// How errors name a row: its number and its sentence, as 1.2 "City is equal to Oslo".
+QString NamedRow(const TFilterRow &Row);
+// Raises the error of a row that lacks a part: Missing is "field", "operator", "condition"
+// or "value".
+[[noreturn]] void NotEnoughInfo(const TFilterRow &Row, const char *Missing);
+
+// A user's value inside a like pattern is taken literally: the model's wildcard, "_" and the
+// escape character are escaped by "\" with an ESCAPE clause after the pattern, or, where the
+// syntax has no ESCAPE (Access), the wildcards and "[" stand in brackets. Escaping a value that
+// holds none of them changes nothing; whether it held one.
+bool EscapeLikeValue(const TSQLDialect &Dialect, QString &Value);
+QString LikeEscapeClause(const TSQLDialect &Dialect);
+// The value back from a pattern's text that EscapeLikeValue wrote.
+QString UnescapeLikeValue(const TSQLDialect &Dialect, QStringView Text);
 
 // Whether the condition compares lowered text: a case-insensitive operator on a string field.
 bool ComparesLowered(const TFilterCond &C);
@@ -59,6 +76,8 @@ public:
     // The SQL text of a scalar value appended to Out (see TQueryPanelCore::ProcessScalarValue).
     static void AppendScalarValue(const TQueryPanelCore &Panel, TValueKind Kind, TFieldType Type,
                                   const QString &Text, TSQLText &Out);
+    // Whether value Value of Template stands inside a like pattern.
+    static bool InLikePattern(const QString &Template, int ValueCount, int Value);
     // Whether Trimmed, a float value's trimmed text, goes into SQL as it is: what the float's
     // general form writes.
     static bool IsPlainFloatText(TFieldType Type, QStringView Trimmed);
@@ -75,6 +94,9 @@ private:
     void CollectUsed(const TFilterBracket &Br);
     void UseTables(const TSimpleDSTableList *Tables);
     void BuildOrder();
+    // WHERE and HAVING from the rows.
+    void BuildConditions();
+    void BuildGroup();
     void Walk(const TFilterBracket &Br, bool Having);
     void StoreCondition(TFilterCond &C, bool Having);
     // Appends the text of C to S.
@@ -104,6 +126,7 @@ private:
     bool FUsedCollected = false;
     int FStored = 0;          // conditions stored so far
     bool FHavingRows = false; // the WHERE walk passed over rows of HAVING
+    bool FAggregates = false; // a result field aggregates
     // Where the condition being written begins in its text.
     qsizetype FConditionStart = 0;
     // Fields without table prefix: table filters, or soFilter with fewer than two tables used.

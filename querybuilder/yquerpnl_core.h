@@ -268,14 +268,17 @@ public:
     bool SkipUnsetValues() const { return FSkipUnsetValues; }
     void SetSkipUnsetValues(bool Value) { FSkipUnsetValues = Value; }
     // Fills QResult from the result fields and, while active, the enabled conditions. Raises
-    // EYQueryPanelError: 0 no join path, 1 nothing to select from or a row that names no
-    // known field, operator or condition, 2 a wrong link. The state is idle afterwards.
+    // EYQueryPanelError: 0 no join path, rows and totals joined by "any of" or "not all of", or
+    // an outer link under SQL1; 1 nothing to select from, or a row that names no known field,
+    // operator or condition or has an empty value of a date, time, number or Boolean; 2 a
+    // wrong link. The state is idle afterwards.
     void BuildQuery();
     // The same build collecting each condition's text per table into TableFilters.
     void BuildFilters();
     // Raises EYQueryPanelError 3 while the panel has no model.
     void CheckModel() const;
-    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError.
+    // The SQL text of value Index of Cond, and its steps; bad values raise EConvertError, an
+    // empty one that is no text raises EYQueryPanelError code 1.
     QString ExtractValue(const TFilterCond *Cond, int Index) const;
     QString ProcessScalarValue(const TFilterCond *Cond, int Index, const QString &Text) const;
     // A date-time serial as a literal of the panel's syntax (ForSQL) or as text for the user.
@@ -357,9 +360,13 @@ public:
     // The stored form and the readable text of a sub-query, read by a panel of its own.
     void ProcessSubQuery(const QString &SQL, QStringList &Strings, QString &QueryText);
     QString GetSubQueryText(const QStringList &Strings);
-    // Runs the sub-query dialog on a condition's nested query; true when the user confirmed.
-    // The dialog comes with the result fields editor: until then nothing is edited.
-    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &) { return false; }
+    // Runs the sub-query dialog on the nested query of Row (nullptr: of no row); true when the
+    // user confirmed. The dialog comes with the result fields editor: until then nothing is
+    // edited.
+    virtual bool EditSubQuery(QStringList &, QString &, QString &, TSQLOptions &,
+                              const TFilterCond *) {
+        return false;
+    }
     // The result fields' sections from the form stream: loaded at once with a model, else as
     // soon as the panel gets one.
     void SetStreamedRFields(const QStringList &Sections);

@@ -1,5 +1,6 @@
 #include "yquerpnl_import.h"
 
+#include "querybuilder/yquerpnl_build.h"
 #include "querybuilder/yquerpnl_core.h"
 #include "querybuilder/yquerpnl_kept.h"
 #include "querybuilder/yquerpnl_qry.h"
@@ -908,8 +909,16 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
     TImportedValue Read[2];
     for (int I = 0; I < std::min(Operator.ParamCount(), 2); ++I) {
         const TCaptures::TValue &Value = Captured.Value(I + 1);
+        QStringView Text = Value.Text;
+        QString Unescaped;
+        if (Value.Literal &&
+            TQueryBuild::InLikePattern(Operator.SQLExpr(), Operator.ParamCount(), I + 1)) {
+            if (!ReadLikeValue(Text, Unescaped))
+                return false;
+            Text = Unescaped;
+        }
         std::optional<TImportedValue> Row =
-            ReadValue(Value.Text, Value.Literal, Operator.ValueKind(), Type);
+            ReadValue(Text, Value.Literal, Operator.ValueKind(), Type);
         if (!Row)
             return false;
         Read[I] = std::move(*Row);
@@ -950,8 +959,50 @@ bool TSQLImport::Choose(TDSOperator &Operator, const TSQLCondition &Condition,
     return false;
 }
 
+namespace {
+
+// The condition without Clause, the ESCAPE clause that the build writes after an escaped like
+// pattern; false when it has none.
+bool WithoutLikeEscape(const TSQLCondition &Condition, const QString &Clause,
+                       TSQLCondition &Plain) {
+    const QString &Right = Condition.RightExpr();
+    if (Clause.isEmpty() || Condition.Operation() != QLatin1String("like") ||
+        !Right.endsWith(Clause, Qt::CaseInsensitive))
+        return false;
+    Plain = Condition;
+    Plain.SetRightExpr(Right.chopped(Clause.size()));
+    return true;
+}
+
+} // namespace
+
+// Only the form the build writes is read back: an escape the build would not write, or a
+// wildcard it would have escaped, is a pattern no value of a row stands for.
+bool TSQLImport::ReadLikeValue(QStringView Text, QString &Value) const {
+    const TSQLDialect Dialect(*FModel->SQLFormats(), FPanel.SQLSyntax());
+    Value = FLikeEscaped || Dialect.Syntax() == ssAccess ? UnescapeLikeValue(Dialect, Text)
+                                                         : Text.toString();
+    QString Again = Value;
+    EscapeLikeValue(Dialect, Again);
+    return Again == Text;
+}
+
+// A like pattern the build escaped is read without the ESCAPE clause it wrote after it; a
+// template with an ESCAPE clause of its own meets the whole condition.
 TDSOperator *TSQLImport::OperatorBySQLCond(const TSQLCondition &Condition, const TDSField &Field,
                                            TImportedValue (&Values)[2], QStringList &SubQuery) {
+    TSQLCondition Plain;
+    FLikeEscaped = WithoutLikeEscape(
+        Condition, LikeEscapeClause(TSQLDialect(*FModel->SQLFormats(), FPanel.SQLSyntax())), Plain);
+    if (FLikeEscaped)
+        if (TDSOperator *Operator = OperatorByTemplates(Plain, Field, Values, SubQuery))
+            return Operator;
+    FLikeEscaped = false;
+    return OperatorByTemplates(Condition, Field, Values, SubQuery);
+}
+
+TDSOperator *TSQLImport::OperatorByTemplates(const TSQLCondition &Condition, const TDSField &Field,
+                                             TImportedValue (&Values)[2], QStringList &SubQuery) {
     if (const std::optional<TDSOperator *> Operator =
             OperatorBySplitCond(Condition, Field, Values, SubQuery))
         return *Operator;

@@ -70,6 +70,10 @@ public:
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
 private:
+    // OperatorBySQLCond for the condition as it stands, its like pattern read as escaped when
+    // FLikeEscaped.
+    TDSOperator *OperatorByTemplates(const TSQLCondition &Condition, const TDSField &Field,
+                                     TImportedValue (&Values)[2], QStringList &SubQuery);
     // OperatorBySQLCond read from the condition's pieces for a plain name and operation (no
     // text written); nullopt where only the condition's text can tell.
     std::optional<TDSOperator *> OperatorBySplitCond(const TSQLCondition &Condition,
@@ -135,8 +139,14 @@ private:
     using TLeadKey = std::uint64_t;
     class TOperatorIndex;
 
+    // The user's value of a like pattern's text (see EscapeLikeValue); false for a pattern that
+    // the build would not write for any value.
+    bool ReadLikeValue(QStringView Text, QString &Value) const;
+
     TQueryPanelCore &FPanel;
     TYCustomDBStructure *FModel;
+    // The condition being matched ended in the ESCAPE clause of an escaped like pattern.
+    bool FLikeEscaped = false;
     std::shared_ptr<TOperatorIndex> FOperators;
     // The predefined conditions by their compared texts, hashed by the seeded hash of YStrings
     // rather than Qt's (see AsciiCaseHash); keys compare exactly.

@@ -151,6 +151,9 @@ public:
     // Appends the join condition of every result table after the first as a line; whether it
     // appended one.
     bool AddSQL1Joins(QStringList &Strings) const;
+    // Under ssSQL1, which joins by commas, an outer link of a result table raises
+    // EYQueryPanelError naming the link.
+    void CheckCommaJoins() const;
 
 private:
     friend class TQueryBuild;

@@ -17,25 +17,6 @@ const QString FromIndent = QStringLiteral("     ");
     throw EYQueryPanelError(8, QStringLiteral("Query was not built properly"));
 }
 
-[[noreturn]] void NotEnoughInfo() {
-    throw EYQueryPanelError(1, QStringLiteral("Not enough information for building query"));
-}
-
-// A condition whose field, operator or predefined condition the model no longer holds.
-[[noreturn]] void Unrecognized(const TFilterRow &Row) {
-    const QString ID = Row.RowID();
-    throw EYQueryPanelError(
-        1, QStringLiteral("Not enough information for building query: condition %s \"%s\""),
-        {ID.left(ID.size() - 1), Row.RowText().trimmed()});
-}
-
-[[noreturn]] void FitsNeither(const TFilterRow &Row) {
-    const QString ID = Row.RowID();
-    throw EYQueryPanelError(
-        0, QStringLiteral("Condition %s \"%s\" fits neither WHERE nor HAVING of its bracket"),
-        {ID.left(ID.size() - 1), Row.RowText().trimmed()});
-}
-
 bool LacksValue(const TFilterCond &C) {
     for (int I = 1; I <= C.GetValueCount(); ++I)
         if (C.GetValue(I).isEmpty() && !C.GetParam(I))
@@ -54,6 +35,40 @@ const TFilterRow *FirstEnabledCondition(const TFilterRow &Row) {
         if (const TFilterRow *Found = FirstEnabledCondition(*B.GetRow(I)))
             return Found;
     return nullptr;
+}
+
+[[noreturn]] void NotEnoughInfo() {
+    throw EYQueryPanelError(1, QStringLiteral("Not enough information for building query"));
+}
+
+[[noreturn]] void FitsNeither(const TFilterRow &Row) {
+    throw EYQueryPanelError(
+        0, QStringLiteral("Condition %s fits neither WHERE nor HAVING of its bracket"),
+        {NamedRow(Row)});
+}
+
+// Under "any of" or "not all of" the WHERE and the HAVING part would be joined by AND.
+[[noreturn]] void MixedRoot(const TFilterRow &Plain, const TFilterRow &Total) {
+    throw EYQueryPanelError(0,
+                            QStringLiteral("Condition %s on rows and condition %s on totals "
+                                           "cannot be joined by \"any of\" or \"not all of\""),
+                            {NamedRow(Plain), NamedRow(Total)});
+}
+
+// Raises MixedRoot when Root joins by "or" rows of both kinds.
+void CheckRootKinds(const TFilterBracket &Root) {
+    if (Root.LinkType() != fltAny && Root.LinkType() != fltNotAll)
+        return;
+    const TFilterRow *First[2] = {nullptr, nullptr};
+    for (int I = 0; I < Root.RowCount(); ++I) {
+        const TFilterRow *Row = Root.GetRow(I);
+        const TFilterRow *Cond = FirstEnabledCondition(*Row);
+        const TFilterRow *&Kind = First[Row->IsHavingRow() ? 1 : 0];
+        if (Cond && !Kind)
+            Kind = Cond;
+    }
+    if (First[0] && First[1])
+        MixedRoot(*First[0], *First[1]);
 }
 
 // A long panel's rows are no longer in the cache when a build reaches them: the next row and
@@ -106,7 +121,25 @@ TTemplatePiece::TKind TokenAt(const QString &T, qsizetype Pos, int ValueCount, q
     return Value >= 1 && Value <= ValueCount ? TTemplatePiece::pkValue : TTemplatePiece::pkText;
 }
 
+// Whether the literal from Open to Close of Template is the pattern of a "like" that the build
+// escapes: one with an ESCAPE clause of the template's own is the template's to escape.
+bool IsLikePattern(QStringView Template, qsizetype Open, qsizetype Close) {
+    return Template.left(Open).trimmed().endsWith(u"like", Qt::CaseInsensitive) &&
+           !Template.mid(Close + 1).trimmed().startsWith(u"escape", Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QString NamedRow(const TFilterRow &Row) {
+    const QString &ID = Row.RowID();
+    return ID.left(ID.size() - 1) + QLatin1String(" \"") + Row.RowText().trimmed() + u'"';
+}
+
+void NotEnoughInfo(const TFilterRow &Row, const char *Missing) {
+    throw EYQueryPanelError(
+        1, QStringLiteral("Not enough information for building query: condition %s has no %s"),
+        {NamedRow(Row), QLatin1String(Missing)});
+}
 
 // Placeholders are "@f", "@t", "@m" (any case) and "@" with a value number. A value's operand
 // is quoted when the placeholder stands inside a string literal of the template that holds no
@@ -154,6 +187,7 @@ std::vector<TTemplatePiece> SplitTemplate(const QString &Template, int ValueCoun
                                (K + 1 == Tokens.size() || Tokens[K + 1].Pos > Close);
             if (Close >= 0 && Alone) {
                 P.Quoted = true;
+                P.Like = IsLikePattern(Template, Open, Close);
                 P.Before = Template.mid(Open, T.Pos - Open);
                 P.After = Template.mid(End, Close + 1 - End);
                 Start = Open;
@@ -300,16 +334,33 @@ void TQueryBuild::Build() {
     if (TDSTable *Main = FPanel.MainTable())
         FResult.FRTables->Add(Main, nullptr);
     BuildOrder();
-    if (!FPanel.Active())
-        return;
+    if (FPanel.Active())
+        BuildConditions();
+    BuildGroup();
+    FResult.CheckCommaJoins();
+}
+
+void TQueryBuild::BuildConditions() {
     FBareNames = FPanel.TableFilterMode() ||
                  (FPanel.SQLOptions().Contains(soFilter) && UsedTables().size() < 2);
+    CheckRootKinds(*FPanel.Root());
     Walk(*FPanel.Root(), false);
     // Only the root's rows may go to HAVING: deeper ones fit their bracket or raise.
     if (FHavingRows)
         Walk(*FPanel.Root(), true);
     if (FResult.FRTables->Count() == 0)
         NotEnoughInfo();
+}
+
+// A total in HAVING needs the groups even when no result field aggregates.
+void TQueryBuild::BuildGroup() {
+    if (!FAggregates && FResult.FHavingClause.isEmpty())
+        return;
+    QStringList Group;
+    for (const TResultField *F : *FResult.RFields())
+        if (!F->Agregate())
+            Group << F->SQLExpr();
+    FResult.FGroupClause = Group.join(QLatin1String(", "));
 }
 
 // Collected when first asked, by a join path or the filter option: a build whose tables are
@@ -420,9 +471,8 @@ void TQueryBuild::BuildOrder() {
     FResult.ReplaceNonAsciiAliases();
     const bool ByName = Fields.JustSorting() || FResult.SQLOptions().Contains(soSortByNames);
     std::vector<std::pair<int, QString>> Order;
-    bool Aggregates = false;
     for (const TResultField *F : Fields) {
-        Aggregates = Aggregates || F->Agregate();
+        FAggregates = FAggregates || F->Agregate();
         for (const TDSField *D : *F->DSFields())
             AddTables(D ? D->Tables() : nullptr);
         if (F->Sorting() == stNoSort)
@@ -438,13 +488,6 @@ void TQueryBuild::BuildOrder() {
     for (const auto &Entry : Order)
         Items << Entry.second;
     FResult.FOrderClause = Items.join(QLatin1String(", "));
-    if (!Aggregates)
-        return;
-    QStringList Group;
-    for (const TResultField *F : Fields)
-        if (!F->Agregate())
-            Group << F->SQLExpr();
-    FResult.FGroupClause = Group.join(QLatin1String(", "));
 }
 
 // A bracket writes its opening text at its first row that contributes a condition, so one
@@ -526,13 +569,14 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
     const TSimpleCond *Simple = nullptr;
     if (C.RowType() == frtSimpleCondition) {
         Simple = static_cast<const TSimpleCond *>(&C);
-        if (!Simple->Field() || Simple->Field() == FModel.NullField() || !Simple->DSOperator() ||
-            Simple->DSOperator() == FModel.NullOperator())
-            Unrecognized(C);
+        if (!Simple->Field() || Simple->Field() == FModel.NullField())
+            NotEnoughInfo(C, "field");
+        if (!Simple->DSOperator() || Simple->DSOperator() == FModel.NullOperator())
+            NotEnoughInfo(C, "operator");
     } else {
         const TDSCondition *D = static_cast<const TCustomCond &>(C).DSCondition();
         if (!D || D == FModel.NullCondition())
-            Unrecognized(C);
+            NotEnoughInfo(C, "condition");
     }
     const TFieldText *Field = Simple ? &FieldText(*Simple->Field()) : nullptr;
     const bool Lowered = ComparesLowered(C);
@@ -609,6 +653,13 @@ void TQueryBuild::AppendField(const TFieldText &Field, bool Lowered, TSQLText &S
             S += u'.';
         }
         S += Field.Column;
+    });
+}
+
+bool TQueryBuild::InLikePattern(const QString &Template, int ValueCount, int Value) {
+    const auto Pieces = TemplatePieces(Template, ValueCount);
+    return std::any_of(Pieces->begin(), Pieces->end(), [Value](const TTemplatePiece &P) {
+        return P.Kind == TTemplatePiece::pkValue && P.Value == Value && P.Like;
     });
 }
 
@@ -718,9 +769,20 @@ QString TQueryResult::SelectClause() {
     return S + Items.join(QLatin1String(", "));
 }
 
+void TQueryResult::CheckCommaJoins() const {
+    if (FSQLSyntax != ssSQL1)
+        return;
+    for (int I = 0; I < FRTables->Count(); ++I)
+        if (const TDSLink *Link = FRTables->GetItem(I)->Link; Link && Link->LinkType() != ltInner)
+            throw EYQueryPanelError(
+                0, QStringLiteral("Link \"%s\" is an outer join, which SQL1 cannot write"),
+                {Link->DisplayName()});
+}
+
 QStringList TQueryResult::FromClause() {
     if (FRTables->Count() == 0)
         NotBuilt();
+    CheckCommaJoins();
     FWasSQL1Joins = false;
     FRTables->ResetAll();
     const QStringList Joins =

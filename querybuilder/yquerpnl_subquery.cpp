@@ -6,7 +6,7 @@
 namespace zv {
 
 bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString &QueryText,
-                                TSQLOptions &Options) {
+                                TSQLOptions &Options, const TFilterCond *Row) {
     CheckSubQueryLevel(SubQueryLevel() + 1);
     TdlgSubQuery Dlg;
     Dlg.setWindowTitle(GetTitle(QStringLiteral("ttlSubQueryCaption")));
@@ -26,6 +26,9 @@ bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString
     // The edits stay inside the dialog: this panel changes once, when a row takes the result.
     Inner.SetOnChange(nullptr);
     Inner.SetOnParamListChange(nullptr);
+    if (Row && Row->RowType() == frtSimpleCondition)
+        if (const TDSField *Field = static_cast<const TSimpleCond *>(Row)->Field())
+            Dlg.SetComparedField(Field->DisplayName(), Row->GetValueType(1));
     Dlg.LoadQuery(SubQuery);
     if (UIServices().ExecDialog(Dlg) != QDialog::Accepted)
         return false;

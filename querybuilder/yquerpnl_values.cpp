@@ -21,18 +21,12 @@ bool NeedsQuotes(TFieldType Type, const TSQLFormats &Formats) {
     return Formats.QuotedTypes().Contains(Type) || ZVStringTypes.Contains(Type);
 }
 
-// The default SQL text of an empty value: the zero of its type, empty for text.
-QString EmptyDefault(TFieldType Type, const TSQLFormats &Formats) {
-    // The model's own false text: "False" matches nothing where Booleans are 0 and 1.
-    if (Type == ftBoolean)
-        return Formats.FalseValue().isEmpty() ? QStringLiteral("0") : Formats.FalseValue();
-    if (ZVDateTimeTypes.Contains(Type))
-        return ZvDateTimeToStr(0);
-    // Numbers, and any unquoted type: that reaches SQL as a number.
-    if (TSQLDialect::IsIntegerType(Type) || ZVFloatTypes.Contains(Type) ||
-        !NeedsQuotes(Type, Formats))
-        return QStringLiteral("0");
-    return QString();
+// Whether the empty text is a value of the type: only text is; a date, time, number or
+// Boolean written in its place would be a made-up value.
+bool EmptyIsAValue(TFieldType Type, const TSQLFormats &Formats) {
+    return Type != ftBoolean && !ZVDateTimeTypes.Contains(Type) &&
+           !TSQLDialect::IsIntegerType(Type) && !ZVFloatTypes.Contains(Type) &&
+           NeedsQuotes(Type, Formats);
 }
 
 // Date literals of these syntaxes bring their own delimiters.
@@ -40,7 +34,53 @@ bool SelfDelimiting(TFieldType Type, TSQLSyntax Syntax) {
     return ZVDateTimeTypes.Contains(Type) && (Syntax == ssNexusDB || Syntax == ssOracle);
 }
 
+// Access has no ESCAPE: a character stands for itself in brackets there.
+bool BracketsLike(const TSQLDialect &D) {
+    return D.Syntax() == ssAccess;
+}
+
+bool IsLikeSpecial(const TSQLDialect &D, QChar C) {
+    return C == D.Formats().WildcardChar() || C == u'_' || C == (BracketsLike(D) ? u'[' : u'\\');
+}
+
 } // namespace
+
+bool EscapeLikeValue(const TSQLDialect &D, QString &Value) {
+    if (std::none_of(Value.begin(), Value.end(), [&D](QChar C) { return IsLikeSpecial(D, C); }))
+        return false;
+    QString Escaped;
+    Escaped.reserve(Value.size() * 3);
+    for (const QChar C : std::as_const(Value)) {
+        if (!IsLikeSpecial(D, C))
+            Escaped += C;
+        else if (BracketsLike(D))
+            Escaped.append(u'[').append(C).append(u']');
+        else
+            Escaped.append(u'\\').append(C);
+    }
+    Value = std::move(Escaped);
+    return true;
+}
+
+QString LikeEscapeClause(const TSQLDialect &D) {
+    return BracketsLike(D) ? QString() : QStringLiteral(" ESCAPE '\\'");
+}
+
+QString UnescapeLikeValue(const TSQLDialect &D, QStringView Text) {
+    QString Value;
+    Value.reserve(Text.size());
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (BracketsLike(D) && Text[I] == u'[' && I + 2 < Text.size() && Text[I + 2] == u']') {
+            Value += Text[I + 1];
+            I += 2;
+        } else if (!BracketsLike(D) && Text[I] == u'\\' && I + 1 < Text.size()) {
+            Value += Text[++I];
+        } else {
+            Value += Text[I];
+        }
+    }
+    return Value;
+}
 
 bool ComparesLowered(const TFilterCond &C) {
     if (C.RowType() != frtSimpleCondition)
@@ -71,10 +111,10 @@ void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCo
     const TDSOperator *Op = Cond.RowType() == frtSimpleCondition
                                 ? static_cast<const TSimpleCond &>(Cond).DSOperator()
                                 : nullptr;
-    const QString V = Panel.FDbStruct->OperatorValueText(Op, Cond.GetValue(Index));
+    const QString Text = Panel.FDbStruct->OperatorValueText(Op, Cond.GetValue(Index));
     const TSQLFormats &Formats = *Panel.FDbStruct->SQLFormats();
-    const QString Default = V.isEmpty() ? EmptyDefault(Type, Formats) : QString();
-    const QString &Text = V.isEmpty() ? Default : V;
+    if (Text.isEmpty() && !EmptyIsAValue(Type, Formats))
+        NotEnoughInfo(Cond, "value");
     if (Kind != vkList) {
         AppendScalarValue(Panel, Kind, Type, Text, Out);
         return;
@@ -204,14 +244,27 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool Cond
     } else if (Inside && Kind == vkScalar) {
         Open = Close = u"'";
     }
+    // A text inside a like pattern is taken literally.
+    const TSQLDialect Dialect(*FModel.SQLFormats(), FPanel.SQLSyntax());
+    QString Pattern;
+    bool Escaped = false;
+    if (P.Like && P.Quoted && Inside && Kind == vkScalar && ZVStringTypes.Contains(Type)) {
+        Pattern = C.GetValue(P.Value);
+        Escaped = EscapeLikeValue(Dialect, Pattern);
+    }
     // A list lowers each of its items.
     const bool Lowered = Kind != vkList && CondLowered;
     const qsizetype Start = Out.Size();
     AppendLowered(Out, *FModel.SQLFormats(), Lowered, [&] {
         Out += Open;
-        AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
+        if (Escaped)
+            AppendScalarValue(FPanel, Kind, Type, Pattern, Out);
+        else
+            AppendTypedValue(FPanel, C, P.Value, Type, Kind, Out);
         Out += Close;
     });
+    if (Escaped)
+        Out += LikeEscapeClause(Dialect);
     // "--" would start a comment.
     if (Start > FConditionStart && Start < Out.Size() && Out.At(Start - 1) == u'-' &&
         Out.At(Start) == u'-')

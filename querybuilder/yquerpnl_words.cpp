@@ -129,7 +129,8 @@ void TFilterCond::SubQueryAccepted(const QString &SQLText, const QString &QueryT
 void TFilterCond::RunSubQueryEditor(QString &Value, bool &Accept) {
     QString QueryText;
     const auto Alive = Liveness();
-    const bool Taken = FQueryPanel->EditSubQuery(FSubQuery, Value, QueryText, FSubQueryOptions);
+    const bool Taken =
+        FQueryPanel->EditSubQuery(FSubQuery, Value, QueryText, FSubQueryOptions, this);
     if (Alive.expired() || !Taken) {
         Accept = false;
         return;

@@ -59,6 +59,13 @@ protected:
             Lines << Name + u'=' + Reg.ReadString(Name);
         return Lines;
     }
+    // The sample model and its database, made from its script, in Dir.
+    static void CopySample(const QTemporaryDir &Dir) {
+        ASSERT_TRUE(Dir.isValid());
+        CreateDatabase(Dir.filePath("shop.db"),
+                       ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    }
     static void ClickConnect() {
         Control<QToolButton>(Modelwright().Dialog.get(), "sbConnect")->click();
     }
@@ -143,10 +150,7 @@ TEST_F(Program, AMissingGateIsReportedOnAConnectClick) {
 
 TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
     QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    CreateDatabase(Dir.filePath("shop.db"),
-                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    ASSERT_NO_FATAL_FAILURE(CopySample(Dir));
     // The program runs from another folder than the sample's: its "Database=shop.db" is the
     // model file's neighbour all the same.
     ASSERT_NE(QDir::currentPath(), Dir.path());
@@ -194,10 +198,7 @@ TEST_F(Program, LoadsTheSampleModelAndConnectsThroughTheShippedGate) {
 // A model saved into another folder keeps naming its database, through the shipped gate.
 TEST_F(Program, ARelativeDatabaseNameFollowsTheModelIntoAnotherFolder) {
     QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    CreateDatabase(Dir.filePath("shop.db"),
-                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    ASSERT_NO_FATAL_FAILURE(CopySample(Dir));
     ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("copies/deep")));
     // A same-named file beside the copy must not be what it opens.
     ASSERT_TRUE(
@@ -232,10 +233,7 @@ TEST_F(Program, ARelativeDatabaseNameFollowsTheModelIntoAnotherFolder) {
 // A failed connect says why and where, and the boxes say that nothing is connected.
 TEST_F(Program, AFailedConnectSaysWhyAndWhere) {
     QTemporaryDir Dir;
-    ASSERT_TRUE(Dir.isValid());
-    CreateDatabase(Dir.filePath("shop.db"),
-                   ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_SAMPLES "/shop.dbs"), Dir.filePath("shop.dbs")));
+    ASSERT_NO_FATAL_FAILURE(CopySample(Dir));
     QStringList Missing = LoadTextLines(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
     Missing.last() = QStringLiteral("Database=gone.db");
     SaveTextLines(Dir.filePath("missing.dbs"), Missing);

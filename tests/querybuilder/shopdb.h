@@ -33,6 +33,9 @@ const char *const CreateScript[] = {
     "INSERT INTO Items VALUES (1, 1, 'Pen', 2)",
     "INSERT INTO Items VALUES (2, 1, 'Ink', 5)",
     "INSERT INTO Items VALUES (3, 3, 'Pad', 1)",
+    "CREATE TABLE Words (W VARCHAR(20))",
+    "INSERT INTO Words VALUES ('a_b'), ('axb'), ('50%'), ('500'), ('c:\\d'), ('cd'), "
+    "('O''Brien'), ('[x]'), ('x')",
 };
 
 // Customer names, the hostile ones among them; customer i + 1 has name i.

@@ -466,7 +466,7 @@ TEST_F(TPanelRFieldsTest, PictureOverTheSubQueryDialog) {
     QString SQLText;
     QString QueryText;
     TSQLOptions Options;
-    EXPECT_FALSE(Panel.EditSubQuery(Stored, SQLText, QueryText, Options));
+    EXPECT_FALSE(Panel.EditSubQuery(Stored, SQLText, QueryText, Options, nullptr));
     ASSERT_NE(SubQuery, nullptr);
     EXPECT_TRUE(UI.Errors.isEmpty()) << UI.Errors.join('\n').toStdString();
 }

@@ -30,7 +30,7 @@ protected:
         TYQueryPanel &P = *D.QPanel();
         return P.AddSimpleCond(P.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V, {});
     }
-    bool Edit() { return Outer.EditSubQuery(Stored, SQLText, QueryText, Options); }
+    bool Edit() { return Outer.EditSubQuery(Stored, SQLText, QueryText, Options, nullptr); }
 
     TShopModel M;
     TYQueryPanel Outer;
@@ -239,6 +239,62 @@ TEST_F(TSubQueryTest, DistinctSurvivesReopening) {
     };
     Open(true);
     Open(false);
+}
+
+// A row switched to the sub-query operator shows no old value. In the dialog OK refuses a result
+// field whose values cannot be compared with the row's field, naming both, and the dialog stays
+// open; a comparable one is taken.
+TEST_F(TSubQueryTest, OkRefusesAResultFieldTheRowCannotCompare) {
+    TDSOperator *Among = M.Model.Operators(
+        M.Model.AddOperator("AmongResults", "is among the results of", "@f in (@1)", "", {}));
+    Among->SetValueKind(vkSubQuery);
+    M.CustID->AddOperator(Among);
+    Outer.resize(420, 90);
+    Outer.show();
+    Outer.SetActive(true);
+    TSimpleCond *Row =
+        Outer.AddSimpleCond(Outer.Root(), M.CustID, M.Model.OperatorByName("Equal"), "99", {});
+    Row->SetOperator(Among);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Outer));
+    SavePicture(&Outer, "subquery_row_after_switch");
+    EXPECT_FALSE(Row->RowText().contains("99")) << Row->RowText().toStdString();
+    OnSubQuery = [this](TdlgSubQuery &D) {
+        const struct {
+            TDSField *Field;
+            int Tag;
+            const char *Kind; // nullptr: taken
+        } Cases[] = {{M.City, TdlgRFieldsEditor::tagAsIs, "text"},
+                     {M.OrderDate, TdlgRFieldsEditor::tagMax, "dates and times"},
+                     {M.Paid, TdlgRFieldsEditor::tagAsIs, "Booleans"},
+                     {M.City, TdlgRFieldsEditor::tagCount, nullptr}};
+        for (const auto &C : Cases) {
+            OnRFields = [&](TdlgRFieldsEditor &R) {
+                R.RemoveAllAction()->trigger();
+                R.SelectField(C.Field);
+                R.AddAction(C.Tag)->trigger();
+                return int(QDialog::Accepted);
+            };
+            D.ResultFieldLabel()->DropDown();
+            UI.Errors.clear();
+            D.OkButton()->click();
+            const QString Caption = D.ResultFieldLabel()->Caption();
+            SCOPED_TRACE(Caption.toStdString());
+            if (!C.Kind) {
+                EXPECT_EQ(UI.Errors, QStringList());
+                EXPECT_EQ(D.result(), int(QDialog::Accepted));
+                break;
+            }
+            EXPECT_EQ(UI.Errors, QStringList(QString("Result field \"%1\" (%2) cannot be compared "
+                                                     "with field \"Customer ID\" (numbers)")
+                                                 .arg(Caption, C.Kind)));
+            EXPECT_EQ(D.result(), int(QDialog::Rejected));
+            EXPECT_TRUE(D.isVisible());
+        }
+        return D.result();
+    };
+    Row->View()->DropDown(wdValue1);
+    EXPECT_TRUE(Row->GetValue(1).contains("COUNT(Customers.City)"))
+        << Row->GetValue(1).toStdString();
 }
 
 } // namespace

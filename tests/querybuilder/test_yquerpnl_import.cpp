@@ -547,7 +547,8 @@ TEST_F(TImportTest, ParametersOfImportedRows) {
     EXPECT_EQ(Panel.QResult()->Param(0)->ParamName(), QStringLiteral("Param1"));
 }
 
-// Without Contains a like pattern still imports where StartsWith gives it back exactly.
+// Without Contains a like pattern imports only where StartsWith gives it back exactly: its
+// value is taken literally, so a leading wildcard is no part of it.
 TEST_F(TImportTest, LikeWithoutContains) {
     while (M.Model.OperatorByName(QStringLiteral("Contains")))
         M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
@@ -555,13 +556,24 @@ TEST_F(TImportTest, LikeWithoutContains) {
         const char *SQL;
         const char *Rows;
     } Cases[] = {
-        {"name like '%ab%'", "all(Name StartsWith %ab)"},
+        {"name like 'ab%'", "all(Name StartsWith ab)"},
+        {"name like '%ab%'", "all(Name ? )"},
         {"name like 'a%b%c'", "all(Name ? )"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QStringLiteral("select * from t where ") + QString::fromLatin1(Case.SQL)});
         EXPECT_EQ(Rows(), QString::fromLatin1(Case.Rows)) << Case.SQL;
     }
+}
+
+// A like template with an ESCAPE clause of its own meets the whole condition, its value as the
+// statement writes it.
+TEST_F(TImportTest, ALikeTemplateWithItsOwnEscapeClause) {
+    while (M.Model.OperatorByName(QStringLiteral("Contains")))
+        M.Model.DeleteOperatorByName(QStringLiteral("Contains"));
+    M.Name->AddOperator(M.AddOp("Holds", "holds", "@f like '%@1%' ESCAPE '\\'", ""));
+    Panel.ParseSQL({QStringLiteral("select * from t where name like '%a\\_b%' ESCAPE '\\'")});
+    EXPECT_EQ(Rows(), QStringLiteral("all(Name Holds a\\_b)"));
 }
 
 TEST_F(TImportTest, SubQueryThroughAPanelOfItsOwn) {

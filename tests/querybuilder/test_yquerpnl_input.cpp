@@ -599,12 +599,12 @@ TEST_F(TInputTest, AFieldChosenInAnOpenEditorCountsAmongTheTables) {
     Field->DropDown();
     ASSERT_NE(Field->ListBox(), nullptr);
     const QList<QListWidgetItem *> Lines =
-        Field->ListBox()->findItems(QStringLiteral("Amount"), Qt::MatchExactly);
+        Field->ListBox()->findItems(QStringLiteral("Product"), Qt::MatchExactly);
     ASSERT_EQ(Lines.size(), 1);
     Field->ListBox()->setCurrentItem(Lines.front());
     Panel->BuildQuery();
-    EXPECT_EQ(C->Field(), Shop.Amount);
-    EXPECT_EQ(Panel->QResult()->WhereClause().value(1).startsWith(QStringLiteral("Orders.Amount")),
+    EXPECT_EQ(C->Field(), Shop.Product);
+    EXPECT_EQ(Panel->QResult()->WhereClause().value(1).startsWith(QStringLiteral("Items.Product")),
               true)
         << Panel->QResult()->WhereClause().join(u'\n').toStdString();
 }

@@ -611,7 +611,7 @@ TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
     ExpectMessage<EYQueryPanelError>(
         [&] { Panel.BuildQuery(); },
         QStringLiteral("Not enough information for building query: condition 4 "
-                       "\"Unrecognized field is equal to 10\""));
+                       "\"Unrecognized field is equal to 10\" has no field"));
 }
 
 } // namespace

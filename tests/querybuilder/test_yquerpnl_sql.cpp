@@ -46,6 +46,8 @@ TEST_F(TSqlTest, WorkedExampleInEverySyntax) {
         {ssOracle, false, Commas, Oracle}, {ssOracle, true, Commas, Oracle},
     };
     for (const auto &C : Cases) {
+        // SQL1 has no outer join.
+        M.CustOrders->SetLinkType(C.Syntax == ssSQL1 ? ltInner : ltOuterLeft);
         Panel.SetSQLSyntax(C.Syntax);
         Panel.SetSQLOptions(C.Brackets ? TSQLOptions{soSelectDistinct, soBracketJoins}
                                        : TSQLOptions{soSelectDistinct});
@@ -99,6 +101,51 @@ TEST_F(TSqlTest, JoinWords) {
                                          "(Customers.ID=Orders.CustomerID)")
                                      .arg(C.Word));
     }
+}
+
+// Commas join as an inner join would: an outer link is refused, by the build and by a later
+// read of the statement under SQL1.
+TEST_F(TSqlTest, SQL1RefusesAnOuterLink) {
+    Fields().Add("@1", {M.CustName}, "Name");
+    Fields().Add("@1", {M.OrderID}, "Order");
+    const QString Refused = "Link \"Customers.ID->Orders.CustomerID\" is an outer join, which "
+                            "SQL1 cannot write";
+    for (const TDSLinkType Type : {ltOuterLeft, ltOuterRight, ltOuterFull}) {
+        M.CustOrders->SetLinkType(Type);
+        Panel.SetSQLSyntax(ssSQL1);
+        ExpectMessage<EYQueryPanelError>([&] { Panel.BuildQuery(); }, Refused);
+        Panel.SetSQLSyntax(ssSQL2);
+        Panel.BuildQuery();
+        Panel.QResult()->SetSQLSyntax(ssSQL1);
+        ExpectMessage<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, Refused);
+        Panel.SetSQLSyntax(ssOracle);
+        EXPECT_NO_THROW(Build()) << Type;
+    }
+}
+
+// Under "any of" and "not all of" a WHERE part and a HAVING part would be joined by AND.
+TEST_F(TSqlTest, RowsAndTotalsUnderAnyOfAreNamed) {
+    TDSField *Total = M.AddVirtual("SUM(Orders.Amount)", "Order total", ftFloat);
+    Total->SetIsAggregate(true);
+    Fields().Add("@1", {M.CustName}, "Name");
+    TSimpleCond *City = Cond(M.City, "Equal", "Dublin");
+    TSimpleCond *Over = Cond(Total, "GreaterThan", "4000");
+    for (const TFilterLinkType Link : {fltAny, fltNotAll}) {
+        Panel.Root()->SetLinkType(Link);
+        ExpectMessage<EYQueryPanelError>(
+            [&] { Panel.BuildQuery(); },
+            QString("Condition 1 \"%1\" on rows and condition 2 \"%2\" on totals cannot be "
+                    "joined by \"any of\" or \"not all of\"")
+                .arg(City->RowText().trimmed(), Over->RowText().trimmed()));
+    }
+    for (const TFilterLinkType Link : {fltAll, fltNone}) {
+        Panel.Root()->SetLinkType(Link);
+        EXPECT_NO_THROW(Panel.BuildQuery()) << Link;
+    }
+    // Rows of one kind stay joined by "or".
+    Panel.Root()->SetLinkType(fltAny);
+    Over->SetEnabled(false);
+    EXPECT_NO_THROW(Panel.BuildQuery());
 }
 
 TEST_F(TSqlTest, JoinPaths) {
@@ -261,13 +308,15 @@ TEST_F(TSqlTest, ValueSubstitution) {
     TDSOperator *Ci = M.Model.Operators(
         M.Model.AddOperator("CiContains", "contains", "@f like '%@1%'", "", {ftString}));
     Ci->SetCaseInsensative(true);
+    // A template with an ESCAPE clause of its own escapes its values itself.
+    TDSOperator *OwnEscape = M.Model.Operators(
+        M.Model.AddOperator("OwnEscape", "holds", "@f like '%@1%' ESCAPE '!'", "", {ftString}));
     TDSOperator *Minus =
         M.Model.Operators(M.Model.AddOperator("Minus", "minus", "@f -@1 > 0", "", {ftInteger}));
     TDSOperator *CiIn =
         M.Model.Operators(M.Model.AddOperator("CiInList", "in list", "@f in (@1)", "", {ftString}));
     CiIn->SetValueKind(vkList);
     CiIn->SetCaseInsensative(true);
-    TDSField *Bcd = M.AddVirtual("Orders.Amount", "Bcd", ftBCD);
     const struct {
         TDSField *Field;
         TDSOperator *Op;
@@ -280,16 +329,17 @@ TEST_F(TSqlTest, ValueSubstitution) {
         {M.CustName, M.Model.OperatorByName("InList"), " \"x, y\" ,O'B,#65#66",
          "Customers.Name in ('x, y','O''B','AB')"},
         {M.CustName, Ci, "Ab", "LOWER(Customers.Name) like LOWER('%Ab%')"},
-        {M.CustName, M.Model.OperatorByName("Contains"), "50%_", "Customers.Name like '%50%_%'"},
+        {M.CustName, M.Model.OperatorByName("Contains"), "50%_",
+         "Customers.Name like '%50\\%\\_%' ESCAPE '\\'"},
+        {M.CustName, Ci, "A_b", "LOWER(Customers.Name) like LOWER('%A\\_b%') ESCAPE '\\'"},
+        {M.CustName, OwnEscape, "a_b", "Customers.Name like '%a_b%' ESCAPE '!'"},
         {M.CustName, Tables, "v", "Customers.x = Customers.y AND Customers.Name <> 'v'"},
         {M.CustName, Raw, "x' OR 1=1 --", "Customers.Name = 'x'' OR 1=1 --'"},
         {Code, M.Model.OperatorByName("Equal"), "1",
          "CASE WHEN Customers.City='A' THEN 1 ELSE 0 END = 1"},
         {M.CustName, M.Model.OperatorByName("Equal"), "@2 '@1'", "Customers.Name = '@2 ''@1'''"},
         {M.Qty, Minus, "-5", "Items.Qty - -5 > 0"},
-        {M.Paid, M.Model.OperatorByName("Equal"), "", "Orders.Paid = 'false'"},
-        {M.Qty, M.Model.OperatorByName("Equal"), "", "Items.Qty = 0"},
-        {Bcd, M.Model.OperatorByName("Equal"), "", "Orders.Amount = 0"},
+        {M.CustName, M.Model.OperatorByName("Equal"), "", "Customers.Name = ''"},
         {M.CustName, CiIn, "a,B", "LOWER(Customers.Name) in (LOWER('a'),LOWER('B'))"},
     };
     for (const auto &C : Cases) {
@@ -298,11 +348,35 @@ TEST_F(TSqlTest, ValueSubstitution) {
         ASSERT_EQ(Row->DSOperator(), C.Op);
         EXPECT_EQ(Where().value(1), C.Text) << C.Value;
     }
-    // Without a false text of the model an empty Boolean is 0, not the word "False".
-    M.Model.SQLFormats()->SetFalseValue("");
-    Panel.ClearRows();
-    Panel.AddSimpleCond(Panel.Root(), M.Paid, M.Model.OperatorByName("Equal"), "", "");
-    EXPECT_EQ(Where().value(1), "Orders.Paid = '0'");
+}
+
+// An empty value of a date, time, number or Boolean field is no value: the build names the row
+// rather than write a made-up one (day 0, 0, false).
+TEST_F(TSqlTest, AnEmptyValueIsNamed) {
+    TDSField *Time = M.AddVirtual("Orders.ODate", "Order time", ftTime);
+    TDSField *Bcd = M.AddVirtual("Orders.Amount", "Bcd", ftBCD);
+    const struct {
+        TDSField *Field;
+        const char *Op;
+        const char *Sentence;
+    } Cases[] = {
+        {M.OrderDate, "Equal", "Order date is equal to"},
+        {Time, "GreaterThan", "Order time is greater than"},
+        {M.Qty, "Equal", "Quantity is equal to"},
+        {M.Amount, "InList", "Amount is in list"},
+        {Bcd, "Equal", "Bcd is equal to"},
+        {M.Paid, "Equal", "Paid is equal to"},
+    };
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        Cond(M.CustName, "Equal", "a");
+        Cond(C.Field, C.Op);
+        ExpectMessage<EYQueryPanelError>(
+            [&] { Panel.BuildQuery(); },
+            QString(
+                "Not enough information for building query: condition 2 \"%1 _____\" has no value")
+                .arg(C.Sentence));
+    }
 }
 
 // Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is not lowered.
@@ -374,6 +448,32 @@ TEST_F(TSqlTest, UnknownObjectsStopTheBuild) {
     Panel.ClearRows();
     Panel.AddCustomCondition(Panel.Root(), M.Model.NullCondition());
     ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+}
+
+// The error keeps its code and text and names the row and what it lacks.
+TEST_F(TSqlTest, AnUnknownObjectIsNamed) {
+    const QString Lacks =
+        "Not enough information for building query: condition %1 \"%2\" has no %3";
+    TSimpleCond *NoOperator = Cond(M.CustName, "Equal", "a");
+    NoOperator->SetOperator(nullptr);
+    TFilterBracket *B = Panel.Root()->AddNewBracket();
+    TSimpleCond *NoField = Cond(M.City, "Equal", "x", {}, B);
+    NoField->SetField(nullptr);
+    TCustomCond *NoCondition = Panel.AddCustomCondition(B, M.Model.NullCondition());
+    const struct {
+        TFilterRow *Row;
+        const char *ID, *Missing;
+    } Cases[] = {{NoOperator, "1", "operator"},
+                 {NoField, "2.1", "field"},
+                 {NoCondition, "2.2", "condition"}};
+    for (const auto &C : Cases) {
+        for (const auto &Other : Cases)
+            Other.Row->SetEnabled(Other.Row == C.Row);
+        ExpectMessage<EYQueryPanelError>(
+            [&] { Panel.BuildQuery(); },
+            Lacks.arg(QString(C.ID), C.Row->RowText().trimmed(), QString(C.Missing)));
+        ExpectCode<EYQueryPanelError>([&] { Panel.BuildQuery(); }, 1);
+    }
 }
 
 // A build that fails part-way (an unreadable value, an unknown field, in a bracket and in a table
@@ -464,8 +564,8 @@ TEST_F(TSqlTest, DatesInEverySyntax) {
     Panel.SetSQLSyntax(ssSQL2);
     M.Model.SQLFormats()->SetQuoteDate(true);
     Panel.ClearRows();
-    Cond(M.OrderDate, "Equal", "");
-    EXPECT_EQ(Where().value(1), "Orders.ODate = '1899-12-30'");
+    Cond(M.OrderDate, "Equal", Day);
+    EXPECT_EQ(Where().value(1), "Orders.ODate = '2024-02-01'");
     EXPECT_EQ(Panel.ProcessDateValue(ftDate, Day, false), "2/1/24");
 }
 
@@ -483,6 +583,7 @@ TEST_F(TSqlTest, EveryDateTypeInEverySyntax) {
                  {ftDateTime, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"},
                  {ftTimeStamp, "2024-02-01 13:05:09", "TIMESTAMP '2024-02-01 13:05:09'"}};
     const QString Oracle = "TO_DATE('01-02-2024 13:05:09', 'dd-mm-yyyy hh24:mi:ss')";
+    M.CustOrders->SetLinkType(ltInner);
     for (const auto &T : Types) {
         M.OrderDate->SetFieldType(T.Type);
         for (const TSQLSyntax Syntax : AllSyntaxes) {
@@ -642,6 +743,7 @@ TEST_F(TSqlTest, SettingTheOptionsAgainResyncsTheResultFields) {
 
 TEST_F(TSqlTest, SQL1JoinLinesAndConditions) {
     Panel.SetSQLSyntax(ssSQL1);
+    M.CustOrders->SetLinkType(ltInner);
     Fields().Add("@1", {M.Product}, "Product");
     const QStringList Joins = {"WHERE", "   (Customers.ID=Orders.CustomerID) AND",
                                "   (Orders.ID=Items.OrderID)"};

@@ -44,6 +44,16 @@ public:
         }
     }
 
+    // The statement imported into a fresh panel builds again as it was.
+    void ExpectImportedAgain(const QStringList &SQL) {
+        TShopPanel Copy(M);
+        Copy.SetMainTableName(Panel.MainTableName());
+        Copy.SetSQLSyntax(Panel.SQLSyntax());
+        Copy.SetSQLOptions(Panel.SQLOptions());
+        Copy.ParseSQL(SQL);
+        EXPECT_EQ(Copy.Build(), SQL);
+    }
+
     static std::vector<std::unique_ptr<TEngine>> Engines;
 };
 
@@ -127,7 +137,8 @@ TEST_F(TSqlRunTest, QueriesGiveTheirRows) {
             Panel.SetSQLLimitClause("");
             Panel.Root()->SetLinkType(fltAll);
             Panel.SetMainTableName("Customers");
-            M.CustOrders->SetLinkType(ltOuterLeft);
+            // SQL1 has no outer join.
+            M.CustOrders->SetLinkType(Syntax == ssSQL1 ? ltInner : ltOuterLeft);
             Panel.SetSQLSyntax(Syntax);
             C.Setup(*this);
             const bool NexusDates = Syntax == ssNexusDB && QString(C.Name) == "date";
@@ -156,6 +167,18 @@ TEST_F(TSqlRunTest, OuterAndInnerJoinsMixed) {
     }
 }
 
+// A total in HAVING groups by the result fields even when none of them aggregates.
+TEST_F(TSqlRunTest, ATotalGroupsByTheResultFields) {
+    TDSField *Total = M.AddVirtual("SUM(Orders.Amount)", "Order total", ftFloat);
+    Total->SetIsAggregate(true);
+    Fields().Add("@1", {M.CustName}, "Name");
+    Cond(Total, "GreaterThan", "100");
+    const QStringList SQL = Build();
+    EXPECT_TRUE(SQL.contains("GROUP BY Customers.Name")) << SQL.join("\n").toStdString();
+    for (auto &E : Engines)
+        EXPECT_EQ(E->Run(SQL), QStringList({"Ann", "O'Brien"})) << E->Name();
+}
+
 // Locale-free values give the same statement and rows under every locale.
 TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
     const struct {
@@ -181,13 +204,103 @@ TEST_F(TSqlRunTest, EveryLocaleGivesTheSameRows) {
     }
 }
 
-// Kept as it is: PostgreSQL reads "\" in a like pattern as an escape, SQLite does not.
+// A ".qry" saved under one locale and opened under another builds the same statement and rows:
+// number lists and dates are stored locale-free.
+TEST_F(TSqlRunTest, AQueryFileMovesBetweenLocales) {
+    const QLocale German(QLocale::German, QLocale::Germany), C(QLocale::C);
+    const QTemporaryDir Dir;
+    const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const QString Apr10 = ZvDateTimeToStr(EncodeDate(2024, 4, 10));
+    Fields().Add("@1", {M.OrderID}, "OrderNo");
+    Cond(M.Amount, "InList", "100.5,50");
+    Cond(M.OrderDate, "InList", Feb1 + "," + Apr10);
+    Cond(M.Amount, "LessThan", "200.25");
+    const QStringList SQL = Build();
+    ASSERT_TRUE(SQL.contains("Orders.Amount in (100.5,50) AND")) << SQL.join("\n").toStdString();
+    for (const auto &[Saved, Opened] : {std::pair(German, C), std::pair(C, German)}) {
+        const QString File = Dir.filePath(Saved.name() + ".qry");
+        {
+            const TLocaleGuard Locale(Saved);
+            Panel.SaveToFile(File);
+        }
+        const TLocaleGuard Locale(Opened);
+        TShopPanel Loaded(M);
+        Loaded.SetSQLOptions(Panel.SQLOptions());
+        Loaded.LoadFromFile(File);
+        const QStringList Again = Loaded.Build();
+        EXPECT_EQ(Again, SQL) << Saved.name().toStdString();
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(Again), QStringList({"1", "4"}))
+                << Saved.name().toStdString() << " on " << E->Name();
+    }
+}
+
+// PostgreSQL reads "\" in a like pattern as an escape, SQLite does not: both take it literally.
 TEST_F(TSqlRunTest, BackslashInALikePattern) {
     Fields().Add("@1", {M.CustID}, "ID");
     Cond(M.CustName, "Contains", "back\\");
     const QStringList SQL = Build();
     EXPECT_EQ(Engines[0]->Run(SQL), QStringList{"6"});
-    EXPECT_EQ(Engines[1]->Run(SQL), QStringList());
+    EXPECT_EQ(Engines[1]->Run(SQL), QStringList{"6"});
+}
+
+// A user's value inside a like pattern is taken literally: a wildcard, the escape character, a
+// quote or a bracket selects the words that hold it, in every syntax the engines run.
+TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
+    TDSField *Word = M.AddField(M.AddTable("Words"), "W", "Word", ftString);
+    M.Model.AddOperator("EndsWith", "ends with", "@f like '%@1'", "", {ftString});
+    Panel.SetMainTableName("Words");
+    Fields().Add("@1", {Word}, "Word");
+    const QStringList Words = Engines[0]->Run({"SELECT W FROM Words"});
+    const struct {
+        const char *Op;
+        bool (QString::*Holds)(const QString &, Qt::CaseSensitivity) const;
+        bool Not;
+    } Ops[] = {{"Contains", &QString::contains, false},
+               {"NotContains", &QString::contains, true},
+               {"StartsWith", &QString::startsWith, false},
+               {"NotStartsWith", &QString::startsWith, true},
+               {"EndsWith", &QString::endsWith, false}};
+    for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle, ssNexusDB}) {
+        Panel.SetSQLSyntax(Syntax);
+        for (const QString Value : {"_", "%", "\\", "'", "[", "x]"}) {
+            for (const auto &Op : Ops) {
+                Panel.ClearRows();
+                Cond(Word, Op.Op, Value);
+                const QStringList SQL = Build();
+                QStringList Expected;
+                for (const QString &W : Words)
+                    if ((W.*Op.Holds)(Value, Qt::CaseSensitive) != Op.Not)
+                        Expected << W;
+                for (auto &E : Engines)
+                    EXPECT_EQ(E->Run(SQL), Expected)
+                        << Op.Op << " " << Value.toStdString() << " syntax " << Syntax << " on "
+                        << E->Name() << "\n"
+                        << SQL.join("\n").toStdString();
+                ExpectImportedAgain(SQL);
+            }
+        }
+    }
+    // Without ESCAPE, Access takes a character in brackets as itself; other values stay as they
+    // are.
+    const struct {
+        TSQLSyntax Syntax;
+        const char *Op, *Value, *Where;
+    } Texts[] = {
+        {ssAccess, "Contains", "a_b%", "Words.W like '%a[_]b[%]%'"},
+        {ssAccess, "StartsWith", "[x]", "Words.W like '[[]x]%'"},
+        {ssAccess, "EndsWith", "c:\\d", "Words.W like '%c:\\d'"},
+        {ssSQL2, "Contains", "O'Brien", "Words.W like '%O''Brien%'"},
+        {ssSQL2, "NotStartsWith", "c:\\d", "not(Words.W like 'c:\\\\d%' ESCAPE '\\')"},
+    };
+    for (const auto &T : Texts) {
+        Panel.SetSQLSyntax(T.Syntax);
+        Panel.ClearRows();
+        Cond(Word, T.Op, T.Value);
+        const QStringList SQL = Build();
+        EXPECT_EQ(Panel.QResult()->WhereClause().value(1), T.Where) << T.Value;
+        ExpectImportedAgain(SQL);
+    }
 }
 
 // Captions that are reserved words or no plain names, typed by a user or taken from the model's

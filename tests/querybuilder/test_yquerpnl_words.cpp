@@ -262,8 +262,8 @@ class TSubQueryPanel : public TYQueryPanel {
 public:
     using TYQueryPanel::TYQueryPanel;
     bool Accept = false;
-    bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText,
-                      TSQLOptions &) override {
+    bool EditSubQuery(QStringList &Strings, QString &SQLText, QString &QueryText, TSQLOptions &,
+                      const TFilterCond *) override {
         ++Calls;
         if (!Accept)
             return false;
