@@ -5,7 +5,7 @@
 #include "datamodel/zvglobal.h"
 #include "platform/numtext.h"
 #include "querybuilder/DDLabel_input.h"
-#include "querybuilder/yquerpnl_core.h"
+#include "querybuilder/yquerpnl_build.h"
 
 #include <algorithm>
 #include <optional>
@@ -124,7 +124,7 @@ QVariant TSQLParam::BindValue() const {
     if (AsText)
         return FullValue();
     if (FValue.trimmed().isEmpty())
-        return QVariant();
+        NotEnoughInfo(*FCondition, "value");
     const TSQLDialect Dialect(Formats);
     QVariant Value;
     if (Dated)

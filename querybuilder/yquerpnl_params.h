@@ -47,8 +47,9 @@ public:
     void SetValueFormat(const QString &Value) { FValueFormat = Value; }
     QString FullValue() const;
     // What to bind to the parameter: the value as the SQL build writes it as a literal (a date
-    // in the model's format for its type, a checked number), its format applied; no value of a
-    // date, number or Boolean binds NULL.
+    // in the model's format for its type, a checked number), its format applied. Raises as the
+    // build does for a value it would not write: EConvertError for a bad one,
+    // EYQueryPanelError code 1 for none where only text may be empty.
     QVariant BindValue() const;
     int ValueIndex() const { return FValueIndex; }
     // A word that edits the parameter's value as its condition's value word would, not made

@@ -381,7 +381,8 @@ TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
 }
 
 // A date, a number and a Boolean made parameters and bound as the panel gives them select the
-// rows the same values select written into the statement; no value binds NULL.
+// rows the same values select written into the statement; no value is refused as in the
+// statement.
 TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
     Fields().Add("@1", {M.OrderID}, "OrderNo");
     const struct {
@@ -405,7 +406,7 @@ TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
             EXPECT_EQ(E->Run(SQL, {{":" + P->ParamName(), P->BindValue()}}), C.Expected)
                 << C.Op << " on " << E->Name() << ": " << P->BindValue().toString().toStdString();
         P->SetValue({});
-        EXPECT_TRUE(P->BindValue().isNull()) << C.Op;
+        EXPECT_THROW(P->BindValue(), EYQueryPanelError) << C.Op;
     }
 }
 
