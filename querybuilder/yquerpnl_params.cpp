@@ -38,10 +38,14 @@ QString UserDateText(TFieldType Type, TDateTime Value) {
 std::optional<TDateTime> UserDateValue(TFieldType Type, const QString &Text) {
     const QLocale Locale = UserLocale();
     QDateTime Moment;
-    if (Type == ftTime)
-        Moment = QDateTime(QDate(1899, 12, 30), Locale.toTime(Text, UserLongTimeFormat()), Qt::UTC);
-    else if (Type != ftDate)
+    if (Type == ftTime) {
+        // A date-time of a date and no valid time would be midnight.
+        const QTime Time = Locale.toTime(Text, UserLongTimeFormat());
+        if (Time.isValid())
+            Moment = QDateTime(QDate(1899, 12, 30), Time, Qt::UTC);
+    } else if (Type != ftDate) {
         Moment = Locale.toDateTime(Text, UserDateFormat() + u' ' + UserLongTimeFormat());
+    }
     if (!Moment.isValid() && Type != ftTime)
         Moment = QDateTime(Locale.toDate(Text, UserDateFormat()), QTime(0, 0), Qt::UTC);
     if (!Moment.isValid())

@@ -301,8 +301,7 @@ TEST_F(QueryWindow, RunAsksForParametersAndBindsThem) {
 // A date and a number made parameters are asked for as a German user writes them and select
 // the rows their conditions select with the values written into the statement.
 TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
-    const QLocale Before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
     Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
     Show({"Order number"});
     const struct {
@@ -330,7 +329,6 @@ TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
     Services.Answers << QStringLiteral("next Monday");
     Window.findChild<QAction *>(QStringLiteral("actRun"))->trigger();
     EXPECT_EQ(Services.Errors, QStringList{"'next Monday' is not a valid number"});
-    QLocale::setDefault(Before);
 }
 
 } // namespace

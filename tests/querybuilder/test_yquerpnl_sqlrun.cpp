@@ -410,4 +410,33 @@ TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
     }
 }
 
+// A parameter's value as a German user reads and types it, and what it binds: dates with the
+// year in four digits, a date-time with or without its time, a time, numbers with ",".
+TEST_F(TSqlRunTest, ParameterValuesAreWrittenAsTheUserWritesThem) {
+    const TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
+    TDSField *Stamp = M.AddField(M.Orders, "Stamp", "Stamp", ftDateTime);
+    TDSField *Clock = M.AddField(M.Orders, "Clock", "Clock", ftTime);
+    const struct {
+        TDSField *Field;
+        QString Typed;
+        QString Shown;
+        QVariant Bound;
+    } Cases[] = {{M.OrderDate, "01.02.2024", "01.02.2024", "2024-02-01"},
+                 {Stamp, "01.02.2024 10:30:05", "01.02.2024 10:30:05", "2024-02-01 10:30:05"},
+                 {Stamp, "01.02.2024", "01.02.2024", "2024-02-01 00:00:00"},
+                 {Clock, "10:30:05", "10:30:05", "10:30:05"},
+                 {M.Amount, "100,5", "100,5", 100.5},
+                 {M.Qty, "12", "12", qlonglong(12)}};
+    for (const auto &C : Cases) {
+        Panel.ClearRows();
+        TSimpleCond *Row = Cond(C.Field, "Equal");
+        Row->SetValueIsParam(1, true);
+        TSQLParam *P = Row->GetParam(1);
+        P->SetUserText(C.Typed);
+        EXPECT_EQ(P->UserText(), C.Shown) << C.Typed.toStdString();
+        EXPECT_EQ(P->BindValue(), C.Bound) << C.Typed.toStdString();
+        EXPECT_THROW(P->SetUserText("31.02.2024x"), EConvertError) << C.Typed.toStdString();
+    }
+}
+
 } // namespace
