@@ -85,6 +85,15 @@ protected:
             Window.Panel()->QResult()->RFields()->Add(QStringLiteral("@1"), {Field(Name)},
                                                       QLatin1String(Name));
     }
+    // The sample with five result fields and four conditions, which select orders 1 and 3.
+    void FourConditionsOfTheSample() {
+        Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
+        Show({"Order number", "Customer", "Order date", "Product", "Quantity"});
+        Cond("Order date", "Between", Date(2024, 3, 1), Date(2024, 3, 31));
+        Cond("Customer country", "InList", QStringLiteral("UK,Austria"));
+        Cond("Category", "Equal", QStringLiteral("Tea"));
+        Cond("Quantity", "GreaterThan", QStringLiteral("5"));
+    }
     // Runs the query through the window's menu; the rows, columns joined by ",".
     QStringList Run() {
         Window.findChild<QAction *>(QStringLiteral("actRun"))->trigger();
@@ -120,12 +129,7 @@ TEST_F(QueryWindow, TwoConditionsOnTheSampleGiveTheirRows) {
 }
 
 TEST_F(QueryWindow, FourConditionsAreDrawnWithTheirSQLAndRows) {
-    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
-    Show({"Order number", "Customer", "Order date", "Product", "Quantity"});
-    Cond("Order date", "Between", Date(2024, 3, 1), Date(2024, 3, 31));
-    Cond("Customer country", "InList", QStringLiteral("UK,Austria"));
-    Cond("Category", "Equal", QStringLiteral("Tea"));
-    Cond("Quantity", "GreaterThan", QStringLiteral("5"));
+    FourConditionsOfTheSample();
     EXPECT_EQ(Run(), (QStringList{"1,Ames Bakery,2024-03-02,Breakfast tea,10",
                                   "3,Ames Bakery,2024-03-09,Green tea,8"}));
     Window.resize(900, 640);
@@ -181,12 +185,7 @@ TEST_F(QueryWindow, ModelFromTheDatabaseJoinsThroughItsForeignKeys) {
 // Model › Edit… → OK with a display name changed: the four conditions stay, read the new name
 // and give the same rows.
 TEST_F(QueryWindow, AModelEditKeepsTheQuery) {
-    Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
-    Show({"Order number", "Customer", "Order date", "Product", "Quantity"});
-    Cond("Order date", "Between", Date(2024, 3, 1), Date(2024, 3, 31));
-    Cond("Customer country", "InList", QStringLiteral("UK,Austria"));
-    Cond("Category", "Equal", QStringLiteral("Tea"));
-    Cond("Quantity", "GreaterThan", QStringLiteral("5"));
+    FourConditionsOfTheSample();
     const QStringList Before = Run();
     Window.resize(900, 640);
     Window.show();
