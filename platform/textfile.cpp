@@ -4,10 +4,8 @@
 #include "sysutils.h"
 
 #include <QFile>
-
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
