@@ -6,6 +6,8 @@
 #include "platform/strutils.h"
 #include "utility/YStrings.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -158,7 +160,30 @@ std::pair<QString, QString> SplitAtFirst(const QString &Text, QChar Sep) {
 
 } // namespace
 
-void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
+namespace {
+
+using TTablesByName = QHash<QString, TDSTable *>;
+
+// The model's tables by their exact names, the first of a name winning.
+TTablesByName TablesByExactName(const TYCustomDBStructure &Model) {
+    TTablesByName Tables;
+    for (TDSTable *Table : *Model.Tables())
+        if (Table && !Tables.contains(Table->TableName()))
+            Tables.insert(Table->TableName(), Table);
+    return Tables;
+}
+
+// The table a link line names: the one of exactly that name, as a database may hold "Orders"
+// and orders apart, else the first of the name in any letter case.
+TDSTable *LinkTable(const TYCustomDBStructure &Model, const TTablesByName &Exact,
+                    const QString &Name) {
+    TDSTable *Table = Exact.value(Name);
+    return Table ? Table : Model.TableByName(tnTableName, Name);
+}
+
+// The link of a line "Table1-Table2:a=b,c<>d"; null when it names an unknown table.
+std::unique_ptr<TDSLink> ReadLinkLine(const TYCustomDBStructure &Model, const TTablesByName &Exact,
+                                      const QString &Expr) {
     // Two-character comparisons come first, so "<=" is not read as "<".
     static const std::array<QLatin1String, 7> Comparisons = {
         QLatin1String("!="), QLatin1String("<>"), QLatin1String("<="), QLatin1String(">="),
@@ -166,13 +191,13 @@ void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
 
     const auto [Head, Tail] = SplitAtFirst(Expr, u':');
     const auto [Name1, Name2] = SplitAtFirst(Head, u'-');
-    TDSTable *Table1 = TableByName(tnTableName, Name1);
-    TDSTable *Table2 = TableByName(tnTableName, Name2);
+    TDSTable *Table1 = LinkTable(Model, Exact, Name1);
+    TDSTable *Table2 = LinkTable(Model, Exact, Name2);
     if (!Table1 || !Table2)
-        return;
+        return nullptr;
     auto Link = std::make_unique<TDSLink>();
-    Link->FTable1 = Table1;
-    Link->FTable2 = Table2;
+    Link->SetTable1(Table1);
+    Link->SetTable2(Table2);
     for (const QString &Item : SplitCommaText(Tail)) {
         const auto Op = std::find_if(Comparisons.begin(), Comparisons.end(),
                                      [&Item](QLatin1String C) { return Item.contains(C); });
@@ -185,18 +210,27 @@ void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
         if (Left.isEmpty() || Right.isEmpty())
             continue;
         if (!IsIdentifier(Left) || !IsIdentifier(Right))
-            Link->FQuoteFields = true;
-        Link->FFields1.append(QLatin1String("fld:") + Left);
-        Link->FFields2.append(QLatin1String("fld:") + Right);
-        Link->FOperators.append(*Op);
+            Link->SetQuoteFields(true);
+        Link->Fields1().append(QLatin1String("fld:") + Left);
+        Link->Fields2().append(QLatin1String("fld:") + Right);
+        Link->Operators().append(*Op);
     }
-    AddLinkByRef(Link.get());
-    Link.release();
+    return Link;
+}
+
+} // namespace
+
+void TYCustomDBStructure::AddLinkByExpr(const QString &Expr) {
+    LoadLinksFromStrings({Expr});
 }
 
 void TYCustomDBStructure::LoadLinksFromStrings(const QStringList &LinkList) {
+    if (LinkList.isEmpty())
+        return;
+    const TTablesByName Exact = TablesByExactName(*this);
     for (const QString &Line : LinkList)
-        AddLinkByExpr(Line);
+        if (std::unique_ptr<TDSLink> Link = ReadLinkLine(*this, Exact, Line))
+            AddLinkByRef(std::move(Link));
 }
 
 void TYCustomDBStructure::SaveLinksToStrings(QStringList &Strings) const {

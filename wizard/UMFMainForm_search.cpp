@@ -114,17 +114,29 @@ void AddLink(TYCustomDBStructure &Model, TDSTable *T1, TDSTable *T2, const QStri
 std::vector<TDSTable *> ListedTables(const TYCustomDBStructure &Model, const QString &Database,
                                      const QStringList &Names, bool OnlyDatabase) {
     const QString Own = LowerAscii(Database);
-    QHash<QString, TDSTable *> ByName;
+    QHash<QString, TDSTable *> ByName, ByFoldedName;
     for (int i = Model.TableCount() - 1; i >= 0; --i) {
         TDSTable *Table = Model.Tables()->Items(i);
         const QString TableDb = LowerAscii(Table->DatabaseName());
-        if (TableDb == Own || (OnlyDatabase && TableDb.isEmpty()))
-            ByName.insert(LowerAscii(Table->TableName()), Table); // the first one wins
+        if (TableDb == Own || (OnlyDatabase && TableDb.isEmpty())) { // the first one wins
+            ByName.insert(Table->TableName(), Table);
+            ByFoldedName.insert(LowerAscii(Table->TableName()), Table);
+        }
     }
     std::vector<TDSTable *> Tables;
     Tables.reserve(Names.size());
-    for (const QString &Name : Names)
-        Tables.push_back(ByName.value(LowerAscii(Name)));
+    QSet<const TDSTable *> Taken;
+    for (const QString &Name : Names) {
+        Tables.push_back(ByName.value(Name));
+        Taken.insert(Tables.back());
+    }
+    for (qsizetype i = 0; i < Names.size(); ++i) {
+        TDSTable *Table = Tables[i] ? nullptr : ByFoldedName.value(LowerAscii(Names[i]));
+        if (Table && !Taken.contains(Table)) {
+            Tables[i] = Table;
+            Taken.insert(Table);
+        }
+    }
     return Tables;
 }
 

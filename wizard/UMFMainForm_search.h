@@ -27,8 +27,10 @@ void FindLinks(TYCustomDBStructure &Model, TYDBInfo &Info, const TLinkSearchProg
 void SearchLinks(TYCustomDBStructure &Model, TYDBInfo &Info, const TLinkSearchProgress &Progress);
 
 // The model table each listed table name of Database stands for, or nullptr: the table of that
-// name whose database is Database (ASCII case ignored); a table without a database counts as
-// Database's while at most one database is listed (OnlyDatabase).
+// name whose database is Database (ASCII case ignored), else one whose name differs in ASCII
+// case alone and that no listed name gives exactly ("Orders" and orders are two tables on
+// PostgreSQL); a table without a database counts as Database's while at most one database is
+// listed (OnlyDatabase).
 std::vector<TDSTable *> ListedTables(const TYCustomDBStructure &Model, const QString &Database,
                                      const QStringList &Names, bool OnlyDatabase);
 

@@ -59,12 +59,25 @@ QString ModelLinks(const TYCustomDBStructure &Model) {
     return LinkLines(Lines).remove(QStringLiteral("fld:"));
 }
 
+// The field of "table.column", both named exactly: "Orders" and orders are two tables on
+// PostgreSQL.
+TDSField *ColumnField(const TYCustomDBStructure &Model, const QString &Name) {
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    for (int i = 0; i < Model.Fields()->Count(); ++i) {
+        TDSField *Field = Model.Fields()->Items(i);
+        if (Field->FieldName() == Name.mid(Dot + 1) && Field->Tables()->Count() == 1 &&
+            Field->Tables()->Items(0)->TableName() == Name.left(Dot))
+            return Field;
+    }
+    return nullptr;
+}
+
 // The ids the panel's query selects: the result field Id (its table the main one) under one
 // condition, run on the engine.
 QList<int> SelectedIds(const QSqlDatabase &Db, TYCustomDBStructure &Model, const QString &Id,
                        const QString &Field, const QString &Operator, const QString &Value) {
-    TDSField *IdField = Model.FieldByName(fnFullName, Id);
-    TDSField *CondField = Model.FieldByName(fnFullName, Field);
+    TDSField *IdField = ColumnField(Model, Id);
+    TDSField *CondField = ColumnField(Model, Field);
     TDSOperator *Op = Model.OperatorByName(Operator);
     if (!IdField || !CondField || !Op) {
         ADD_FAILURE() << "no " << Id.toStdString() << ", " << Field.toStdString() << " or "
@@ -74,7 +87,7 @@ QList<int> SelectedIds(const QSqlDatabase &Db, TYCustomDBStructure &Model, const
     TYQueryPanel Panel;
     Panel.SetDbStruct(&Model);
     Panel.SetActive(true);
-    Panel.SetMainTableName(IdField->Tables()->Items(0)->TableName());
+    Panel.SetMainTableName(IdField->Tables()->Items(0)->CompoundName());
     Panel.QResult()->RFields()->Add(QStringLiteral("@1"), {IdField}, QStringLiteral("Id"));
     TSimpleCond *Cond = Panel.AddCondition(Panel.Root(), CondField);
     Cond->SetOperator(Op);
@@ -265,6 +278,38 @@ TEST(DatabaseModelsOnPostgreSQL, MixedCaseNamesAreQuoted) {
                               "two"),
                   QList<int>{2});
         Model.SetDatabaseInfo(nullptr);
+    }
+}
+
+// PostgreSQL holds "Orders" and orders apart: each keeps the foreign key it declares, and a query
+// over each selects its own rows through it.
+TEST(DatabaseModelsOnPostgreSQL, ForeignKeysStayOnTheTableThatDeclaresThem) {
+    TAdapterUI UI;
+    TServicesGuard Services(&UI);
+    TYCustomDBStructure::SetWizardLibraryPath(QString());
+    const TPgCatalogue Engine(
+        {"CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+         "CREATE TABLE \"Orders\" (id INTEGER PRIMARY KEY, client INTEGER REFERENCES customers)",
+         "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers)",
+         "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bob')",
+         "INSERT INTO \"Orders\" VALUES (10, 1), (11, 2)",
+         "INSERT INTO orders VALUES (20, 2), (21, 1), (22, 2)"});
+    for (TAdapterKind Kind : {akBDE, akDbExpress}) {
+        TAdapterSetup Setup(Kind, Engine);
+        for (TMaker Maker : {mkFromDatabase, mkWizard}) {
+            SCOPED_TRACE(MakerName(Maker) + (Kind == akBDE ? " BDE" : " dbExpress"));
+            TYDBStructure Model;
+            MakeModel(Model, Setup.Info(), Maker);
+            EXPECT_EQ(ModelLinks(Model),
+                      "Orders-customers:client=id|orders-customers:customer_id=id");
+            EXPECT_EQ(
+                SelectedIds(Setup.Database(), Model, "Orders.id", "customers.name", "Equal", "Bob"),
+                QList<int>{11});
+            EXPECT_EQ(
+                SelectedIds(Setup.Database(), Model, "orders.id", "customers.name", "Equal", "Bob"),
+                (QList<int>{20, 22}));
+            Model.SetDatabaseInfo(nullptr);
+        }
     }
 }
 

@@ -123,6 +123,26 @@ TEST_F(TFromDatabaseTest, BuildsTablesLinksGroupsAndFields) {
     EXPECT_EQ(FieldRequests, 2);
 }
 
+// Names that differ in letter case alone are two tables (PostgreSQL's "Orders" and orders): a
+// link line goes to the table of its exact name, else to the one its name gives in any case.
+TEST_F(TFromDatabaseTest, LinksGoToTheTableOfTheExactName) {
+    DBInfo.SetOnTablesRequest([](TObject *, QStringList &Tables) {
+        Tables << "Orders"
+               << "orders"
+               << "customers";
+    });
+    DBInfo.SetOnLinksRequest([](TObject *, QStringList &Links) {
+        Links << "orders-customers:customer_id=id"
+              << "Orders-CUSTOMERS:client=id";
+    });
+    Model.RetriveDataModelInfo();
+    QStringList Links;
+    for (int i = 0; i < Model.LinkCount(); ++i)
+        Links << Model.Links(i)->Table1()->TableName() + u'-' +
+                     Model.Links(i)->Table2()->TableName();
+    EXPECT_EQ(Links, (QStringList{"orders-customers", "Orders-customers"}));
+}
+
 TEST_F(TFromDatabaseTest, NeedsDatabaseInfoBeforeChangingAnything) {
     AddTable("Kept");
     Model.SetDatabaseInfo(nullptr);

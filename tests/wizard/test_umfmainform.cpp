@@ -311,6 +311,12 @@ TEST(WizardTablesMatching, ListedTables) {
               (std::vector<TDSTable *>{Orders, nullptr, nullptr}));
     EXPECT_EQ(ListedTables(Model, "db2", Names, false),
               (std::vector<TDSTable *>{nullptr, Other, nullptr}));
+    // Names in another letter case are other tables where the database lists both.
+    TDSTable *Capital = Add("DB1", "Orders");
+    EXPECT_EQ(ListedTables(Model, "db1", {"Orders", "orders"}, false),
+              (std::vector<TDSTable *>{Capital, Orders}));
+    EXPECT_EQ(ListedTables(Model, "db1", {"ORDERS", "orders"}, false),
+              (std::vector<TDSTable *>{nullptr, Orders}));
 }
 
 TEST_F(WizardForm, AddFieldThroughTheListChooser) {
