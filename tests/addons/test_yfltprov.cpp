@@ -329,7 +329,7 @@ class TWordsData : public TSourceTable {
 public:
     static inline const QStringList Stored{"name", "e-mail", "2nd", "In", "null"};
     static inline const QStringList Columns = Stored + QStringList{"price*qty"};
-    static inline const QStringList Words{"Ann", "A*b", "ANN", "a%c", "abc", "a_c", "Abc"};
+    static inline const QStringList Words{"Ann", "A*b", "ANN", "a%c", "abc", "a_c", "Abc", "a\\c"};
     static inline const QString Select =
         QStringLiteral("SELECT *, name || '' AS \"price*qty\" FROM words");
 
@@ -436,21 +436,24 @@ TEST_P(FilterWords, UserTextIsLiteralAndCaseFollowsTheOperator) {
         {"Equal", "A*b", false, {"A*b"}},
         {"Equal", "a_c", false, {"a_c"}},
         {"Equal", "ann", true, {"ANN", "Ann"}},
-        {"NotEqual", "A*b", false, {"ANN", "Abc", "Ann", "a%c", "a_c", "abc"}},
-        {"NotEqual", "a*", false, {"A*b", "ANN", "Abc", "Ann", "a%c", "a_c", "abc"}},
+        {"Equal", "a\\c", false, {"a\\c"}},
+        {"NotEqual", "A*b", false, {"ANN", "Abc", "Ann", "a%c", "a\\c", "a_c", "abc"}},
+        {"NotEqual", "a*", false, {"A*b", "ANN", "Abc", "Ann", "a%c", "a\\c", "a_c", "abc"}},
         {"StartsWith", "a%", false, {"a%c"}},
         {"StartsWith", "a_", false, {"a_c"}},
         {"StartsWith", "A*", false, {"A*b"}},
-        {"StartsWith", "a", false, {"a%c", "a_c", "abc"}},
-        {"StartsWith", "a", true, {"A*b", "ANN", "Abc", "Ann", "a%c", "a_c", "abc"}},
+        {"StartsWith", "a\\", false, {"a\\c"}},
+        {"StartsWith", "a", false, {"a%c", "a\\c", "a_c", "abc"}},
+        {"StartsWith", "a", true, {"A*b", "ANN", "Abc", "Ann", "a%c", "a\\c", "a_c", "abc"}},
         {"NotStartsWith", "a", false, {"A*b", "ANN", "Abc", "Ann"}},
         {"Contains", "%", false, {"a%c"}},
         {"Contains", "*", false, {"A*b"}},
         {"Contains", "_", false, {"a_c"}},
+        {"Contains", "\\", false, {"a\\c"}},
         {"Contains", "N", false, {"ANN"}},
         {"Contains", "n", true, {"ANN", "Ann"}},
-        {"NotContains", "b", false, {"ANN", "Ann", "a%c", "a_c"}},
-        {"NotContains", "B", true, {"ANN", "Ann", "a%c", "a_c"}},
+        {"NotContains", "b", false, {"ANN", "Ann", "a%c", "a\\c", "a_c"}},
+        {"NotContains", "B", true, {"ANN", "Ann", "a%c", "a\\c", "a_c"}},
     };
     for (const QString &Column : TWordsData::Columns)
         for (const auto &C : Cases) {
