@@ -1,7 +1,7 @@
 // A dataset's filter over the rows of table-t.sql repeated 1, 10 and 100 times (2,000 to
 // 200,000 rows) with a ten-condition filter, against SQLite counting the same rows with the same
 // clause in an in-memory database. Filter 0 is the shared where-10.sql clause (which no row
-// passes), filter 1 one that passes about a tenth of the rows.
+// passes), filter 1 one that passes about one row in fifty.
 #include "platform/dataset.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,8 @@ QString ReadData(const QString &Name) {
 }
 
 // The filter's text and SQLite's: where-10.sql with "!=" written "<>" and FALSE as 0, or a
-// filter whose "*" pattern SQLite reads as GLOB.
+// filter whose "*" pattern SQLite reads as GLOB. The filter's LIKE counts letter case and
+// SQLite's does not, so a pattern with letters compares lowered names.
 std::pair<QString, QString> Filter(int Which) {
     if (Which == 0) {
         const QString Text = ReadData(QStringLiteral("where-10.sql"))
@@ -40,8 +41,8 @@ std::pair<QString, QString> Filter(int Which) {
         return {Text, Text};
     }
     const QString Common = QStringLiteral(
-        "(age >= 30 AND age < 60 OR qty > 400) AND price BETWEEN 100 AND 900 AND name LIKE "
-        "'%a%' AND city IS NOT NULL AND status IN ('open', 'pending') AND created_at >= "
+        "(age >= 30 AND age < 60 OR qty > 400) AND price BETWEEN 100 AND 900 AND LOWER(name) "
+        "LIKE '%a%' AND city IS NOT NULL AND status IN ('open', 'pending') AND created_at >= "
         "'2018-01-01' AND NOT (category = 'food') AND email ");
     return {Common + QStringLiteral("<> '*@example.com'"),
             Common + QStringLiteral("NOT GLOB '*@example.com'")};
