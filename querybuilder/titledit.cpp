@@ -191,8 +191,7 @@ void T_dlgTitlesEdit::LoadFromFile() {
     if (FileName.isEmpty())
         return;
     QStringList Titles;
-    if (LoadTitlesFromStrings(FDefTitles, Titles, TitlesFromFileLines(LoadTextLines(FileName))) ==
-        0)
+    if (LoadTitlesFromFileLines(FDefTitles, Titles, LoadTextLines(FileName)) == 0)
         throw Exception(QStringLiteral("No titles could be read from \"%1\": it holds none of "
                                        "the editor's titles in their sections")
                             .arg(QDir::toNativeSeparators(FileName)));

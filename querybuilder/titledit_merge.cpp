@@ -1,5 +1,6 @@
 #include "titledit_merge.h"
 
+#include "platform/textfile.h"
 #include "querybuilder/yquerpnl_qry.h"
 #include "utility/YStrings.h"
 
@@ -25,8 +26,20 @@ QStringView TTitleIndex::Text(QStringView Name) const {
 
 namespace {
 
-// The default lines with the texts Source gives; Found counts the names Source gives.
-QStringList Merged(const QStringList &Defaults, const QStringList &Source, int &Found) {
+// A text of a titles file as written before escaping; a text that is no valid escape (a file of
+// older versions) as it stands.
+QString UnescapedTitle(const QString &Text) {
+    try {
+        return UnescapeStoredText(Text);
+    } catch (const EConvertError &) {
+        return Text;
+    }
+}
+
+// The default lines with the texts Source gives, read back from their escapes when Escaped;
+// Found counts the names Source gives.
+QStringList Merged(const QStringList &Defaults, const QStringList &Source, bool Escaped,
+                   int &Found) {
     const TTitleIndex Texts(Source);
     QStringList Result;
     Result.reserve(Defaults.size());
@@ -36,7 +49,9 @@ QStringList Merged(const QStringList &Defaults, const QStringList &Source, int &
         const QStringView Name = QStringView(Line).left(std::max<qsizetype>(Eq, 0));
         if (Eq >= 0 && Texts.Contains(Name))
             ++Found;
-        const QStringView Text = Eq < 0 ? QStringView() : Texts.Text(Name);
+        QString Text = Eq < 0 ? QString() : Texts.Text(Name).toString();
+        if (Escaped)
+            Text = UnescapedTitle(Text);
         const bool Same = Text.isEmpty() || QStringView(Line).mid(Eq + 1) == Text;
         Result << (Same ? Line : Name.toString().append(u'=').append(Text));
     }
@@ -63,13 +78,11 @@ QStringList TitlesFileLines(QStringList Titles) {
 }
 
 QStringList TitlesFromFileLines(QStringList Lines) {
-    return WithTexts(std::move(Lines), [](const QString &Text) {
-        try {
-            return UnescapeStoredText(Text);
-        } catch (const EConvertError &) {
-            return Text;
-        }
-    });
+    return WithTexts(std::move(Lines), UnescapedTitle);
+}
+
+QStringList LoadTitlesFile(const QString &FileName) {
+    return TitlesFromFileLines(LoadTextLines(FileName));
 }
 
 QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitles) {
@@ -80,7 +93,10 @@ QStringList StreamedTitles(const QStringList &Titles, const QStringList &DefTitl
     return Lines(Titles) == Lines(DefTitles) ? QStringList() : Titles;
 }
 
-int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
+namespace {
+
+int LoadTitles(const QStringList &DefTitles, QStringList &Titles, QStringList Source,
+               bool Escaped) {
     // Source may be a whole stored query: most of its lines have no "[" to look at, and most
     // that have are other headers. Source is copied only when a line changes.
     for (qsizetype I = 0; I < Source.size(); ++I) {
@@ -96,19 +112,29 @@ int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QSt
     QStringList Result;
     int Found = 0;
     if (Sections.isEmpty()) {
-        Result = Merged(DefTitles, Source, Found);
+        Result = Merged(DefTitles, Source, Escaped, Found);
     } else {
         TSectionReader Defaults(DefTitles);
         TSectionReader Texts(Source);
         for (const QString &Name : Sections) {
             Result << u'[' + Name + u']';
-            Result << Merged(Defaults.ReadFirst(Name), Texts.ReadFirst(Name), Found);
+            Result << Merged(Defaults.ReadFirst(Name), Texts.ReadFirst(Name), Escaped, Found);
             Result << QString();
         }
     }
     // Built apart first: Titles may be DefTitles itself.
     Titles = std::move(Result);
     return Found;
+}
+
+} // namespace
+
+int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles, QStringList Source) {
+    return LoadTitles(DefTitles, Titles, std::move(Source), false);
+}
+
+int LoadTitlesFromFileLines(const QStringList &DefTitles, QStringList &Titles, QStringList Lines) {
+    return LoadTitles(DefTitles, Titles, std::move(Lines), true);
 }
 
 } // namespace zv

@@ -21,12 +21,20 @@ namespace zv {
 ZV_EXPORT int LoadTitlesFromStrings(const QStringList &DefTitles, QStringList &Titles,
                                     QStringList Source);
 
+// As LoadTitlesFromStrings over the lines of a titles file or a stored query, the texts it takes
+// read back from their escapes as TitlesFromFileLines reads them; the other lines are not read.
+ZV_EXPORT int LoadTitlesFromFileLines(const QStringList &DefTitles, QStringList &Titles,
+                                      QStringList Lines);
+
 // The lines a titles file holds for Titles: a text with a code below 32 or a leading "\" is
 // written escaped as stored queries write their texts, so that a line break stays in its title.
 ZV_EXPORT QStringList TitlesFileLines(QStringList Titles);
 // The lines of a titles file with their texts as written before escaping: an escaped text is
 // read back, a text that is no valid escape (a file of older versions) is taken as it stands.
 ZV_EXPORT QStringList TitlesFromFileLines(QStringList Lines);
+// The titles a ".ttl" file holds, its texts read back from their escapes, for a panel's
+// SetTitles; raises as LoadTextLines.
+ZV_EXPORT QStringList LoadTitlesFile(const QString &FileName);
 
 // The titles a component stream keeps: none when they say what the defaults say (blank lines
 // aside), else all of them.

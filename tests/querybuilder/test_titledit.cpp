@@ -313,6 +313,11 @@ TEST_F(TitlesEditorTest, TitlesWithLineBreaksSurviveTheirFiles) {
     Panel.SaveToFile(Path("breaks.qry"));
     Copy.LoadFromFile(Path("breaks.qry"));
     EXPECT_EQ(Copy.Titles(), Titles);
+    // An application reads a titles file for its panel with LoadTitlesFile.
+    TQueryPanelCore Application;
+    Application.SetDbStruct(&M.Model);
+    Application.SetTitles(LoadTitlesFile(Path("breaks.ttl")));
+    EXPECT_EQ(Application.Titles(), Titles);
 
     // Older files wrote texts as they were: one that is no valid escape reads as it stands.
     SaveTextLines(Path("old.ttl"), Lines({"[Query Panel]", "ttlAll=\\back\\"}));
