@@ -50,9 +50,10 @@ public:
 
 protected:
     // Lists the regular files matching "*.qry" (any case), no symbolic link, in name order
-    // ignoring case, reading each only up to the end of its name and description. A file
-    // without a query name, or that cannot be read, is listed under its file name up to the
-    // first "."; loading a file that cannot be read raises.
+    // ignoring case, reading each only up to the end of its name and description and never
+    // beyond a bounded head. A file without a query name in that head, or that cannot be read,
+    // is listed under its file name without its last suffix; loading such a file reports its
+    // fault.
     void ReadQueries() override;
 
 private:

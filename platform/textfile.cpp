@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 namespace zv {
@@ -167,33 +169,50 @@ QString LoadTextFile(const QString &FileName) {
     return DecodeFileText(File.readAll(), FileName, State);
 }
 
-void ReadTextLines(const QString &FileName, const std::function<bool(const QString &Line)> &Take) {
+bool ReadTextLines(const QString &FileName, const std::function<bool(const QString &Line)> &Take,
+                   qint64 MaxBytes) {
     constexpr qint64 BlockSize = 64 * 1024;
     QFile File;
     OpenForReading(File, FileName);
+    qint64 Left = MaxBytes < 0 ? std::numeric_limits<qint64>::max() : MaxBytes;
     QByteArray Pending;
     TDecoding State;
+    bool Wide = false;
     for (bool AtEnd = false; !AtEnd;) {
         const bool First = File.pos() == 0;
-        QByteArray Block = File.read(BlockSize);
-        if (First && HasWideByteOrderMark(Block))
-            Block += File.readAll();
+        QByteArray Block = File.read(std::min(BlockSize, Left));
+        if (First && HasWideByteOrderMark(Block)) {
+            Wide = true;
+            Block += MaxBytes < 0 ? File.readAll() : File.read(Left - Block.size());
+        }
+        Left -= Block.size();
+        const bool Cut = Left == 0 && !File.atEnd();
         // A read that fails ends the text as reading it whole would.
-        AtEnd = Block.isEmpty() || File.atEnd();
-        // Whole lines are decoded: a cut after a line feed splits no character.
+        AtEnd = Block.isEmpty() || File.atEnd() || Cut;
+        // Whole lines are decoded: a cut after a line feed splits no 8-bit character. Wide text
+        // comes in one block; the line the limit cut leaves it after decoding.
         const qsizetype Break = Block.lastIndexOf('\n');
         Pending += Block;
         if (!AtEnd && Break < 0)
             continue;
-        const qsizetype Cut = AtEnd ? Pending.size() : Pending.size() - Block.size() + Break + 1;
-        const QStringList Lines =
-            SplitListText(DecodeFileText(Pending.first(Cut), FileName, State));
+        qsizetype End = Pending.size();
+        if (Cut && !Wide)
+            End = std::max(Pending.lastIndexOf('\n'), Pending.lastIndexOf('\r')) + 1;
+        else if (!AtEnd)
+            End = Pending.size() - Block.size() + Break + 1;
+        QString Text = DecodeFileText(Pending.first(End), FileName, State);
+        if (Cut)
+            Text.truncate(std::max(Text.lastIndexOf(u'\n'), Text.lastIndexOf(u'\r')) + 1);
+        const QStringList Lines = SplitListText(Text);
         State.Line += static_cast<int>(Lines.size());
-        Pending.remove(0, Cut);
+        Pending.remove(0, End);
         for (const QString &Line : Lines)
             if (!Take(Line))
-                return;
+                return true;
+        if (Cut)
+            return false;
     }
+    return true;
 }
 
 QStringList LoadTextLines(const QString &FileName) {

@@ -26,10 +26,14 @@ ZV_EXPORT QString DecodeWindows1252(const QByteArray &Bytes);
 ZV_EXPORT QString LoadTextFile(const QString &FileName);
 ZV_EXPORT QStringList LoadTextLines(const QString &FileName);
 // Hands the file's lines to Take in turn until it returns false, reading the file in blocks so
-// that no more of it is read than the lines taken need: the encoding is judged from the lines
-// read (a file with a 16- or 32-bit byte-order mark is read whole). Raises as LoadTextFile.
-ZV_EXPORT void ReadTextLines(const QString &FileName,
-                             const std::function<bool(const QString &Line)> &Take);
+// that no more of it is read than the lines taken need, and no more than its first MaxBytes
+// bytes when MaxBytes is not negative (the line those bytes cut is not handed over): the
+// encoding is judged from the bytes read (a file with a 16- or 32-bit byte-order mark is read
+// whole up to the limit). Returns false when the limit ended the reading before the file's end
+// and before Take stopped it. Raises as LoadTextFile.
+ZV_EXPORT bool ReadTextLines(const QString &FileName,
+                             const std::function<bool(const QString &Line)> &Take,
+                             qint64 MaxBytes = -1);
 
 // Hands the text of the file to Load; an Exception that Load raises leaves with the fact
 // "File: <FileName>" added (see Exception). An error opening the file names it in its message.

@@ -285,7 +285,7 @@ private:
     QStringList ReadTitles() {
         QStringList Titles = FPanel.DefTitles();
         if (AtLeast(FVersion, 2.2)) {
-            LoadTitlesFromStrings(FPanel.DefTitles(), Titles, TitlesFromFileLines(FLines));
+            LoadTitlesFromFileLines(FPanel.DefTitles(), Titles, FLines);
         } else {
             const QStringList Old = TSectionReader(FLines).Read(QStringLiteral("Titles"));
             Titles = FPanel.Titles();
@@ -908,24 +908,35 @@ void ReadStoredHeader(const QStringList &Lines, QString &QueryName, QStringList 
 }
 
 QStringList ReadStoredHeaderLines(const QString &Path) {
+    // Headers are far smaller; whatever the file's size, listing costs no more than this.
+    constexpr qint64 HeadBytes = 256 * 1024;
     QStringList Lines;
+    qsizetype LastSection = 0;
     bool Main = false, Description = false;
-    ReadTextLines(Path, [&](const QString &Line) {
-        if (const QString Section = SectionNameOf(Line); !Section.isEmpty()) {
-            if ((Main && Description) ||
-                Section.startsWith(QLatin1String("Row"), Qt::CaseInsensitive))
-                return false;
-            Main = Main || IsSection(Line, QLatin1StringView("Main"));
-            Description = Description || IsSection(Line, QLatin1StringView("Description"));
-        }
-        Lines << Line;
-        return true;
-    });
+    const bool Whole = ReadTextLines(
+        Path,
+        [&](const QString &Line) {
+            if (const QString Section = SectionNameOf(Line); !Section.isEmpty()) {
+                if ((Main && Description) ||
+                    Section.startsWith(QLatin1String("Row"), Qt::CaseInsensitive))
+                    return false;
+                Main = Main || IsSection(Line, QLatin1StringView("Main"));
+                Description = Description || IsSection(Line, QLatin1StringView("Description"));
+                LastSection = Lines.size();
+            }
+            Lines << Line;
+            return true;
+        },
+        HeadBytes);
+    // A section the limit cut is left out: a name or a description is listed whole or not at all.
+    if (!Whole)
+        Lines.resize(LastSection);
     return Lines;
 }
 
 QString StoredQueryFileTitle(const QString &FileName) {
-    return FileName.left(FileName.indexOf(u'.'));
+    const qsizetype Dot = FileName.lastIndexOf(u'.');
+    return Dot < 0 ? FileName : FileName.left(Dot);
 }
 
 void WriteStoredHeader(QStringList &Lines, const QString &QueryName,

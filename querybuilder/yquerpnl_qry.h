@@ -37,11 +37,12 @@ ZV_EXPORT void ReadStoredHeader(const QStringList &Lines, QString &QueryName,
                                 QStringList &Description);
 
 // The lines of a stored query file up to the end of its sections "Main" and "Description" (or
-// to its first row section), so that listing a folder does not read whole queries. Raises as
-// ReadTextLines.
+// to its first row section), read from a bounded head of the file so that listing a folder does
+// not read whole queries: of a header the head cuts, the sections before the cut are given.
+// Raises as ReadTextLines.
 ZV_EXPORT QStringList ReadStoredHeaderLines(const QString &Path);
-// The name a stored query file is listed under when it holds none: its file name up to the
-// first "." ("a.b.qry" gives "a").
+// The name a stored query file is listed under when it holds none: its file name without its
+// last suffix ("a.b.qry" gives "a.b").
 ZV_EXPORT QString StoredQueryFileTitle(const QString &FileName);
 // Writes a query name and description into a stored form's lines, keeping the rest as it is:
 // the "QueryName" of its section "Main" and the body of its section "Description" are replaced
@@ -61,7 +62,7 @@ ZV_EXPORT void ApplyLegacyOptions(TQueryPanelCore &Panel, const QStringList &Nam
 
 // Appends the query name and the file name (without folder and ".qry") of every regular
 // ".qry" file of Dir (the extension in any case), by file name ignoring case. A file without a
-// query name is named by its file name up to the first ".". Files that cannot be read raise.
+// query name is named by its file name without its last suffix. Files that cannot be read raise.
 ZV_EXPORT void ReadQueries(const QString &Dir, QStringList &Names, QStringList &FileNames);
 
 } // namespace zv

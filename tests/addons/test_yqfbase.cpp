@@ -109,7 +109,7 @@ TEST_F(TFileBaseTest, ListsQueryFilesInNameOrder) {
     ASSERT_TRUE(QDir(Dir).mkdir("folder.qry"));
     OpenIn(Temp.path());
 
-    EXPECT_EQ(Names(), (QStringList{"Hidden", "a", "A", "Beta", "Gamma é"}));
+    EXPECT_EQ(Names(), (QStringList{"Hidden", "a.b", "A", "Beta", "Gamma é"}));
     EXPECT_EQ(Item(2)->FileName(), QString("A.QRY"));
     EXPECT_EQ(Item(3)->Description(), QString("first\r\nsecond\r\n"));
     EXPECT_EQ(Item(4)->Description(), QString("line\r\n"));
@@ -146,6 +146,39 @@ TEST_F(TFileBaseTest, ListingReadsOnlyTheHeader) {
     QStringList Listed, Files;
     ReadQueries(Dir, Listed, Files);
     EXPECT_EQ(Listed, QStringList{"Big é"});
+}
+
+// Without a query name a file is listed by its name without its last suffix, so that names with
+// dots stay apart.
+TEST_F(TFileBaseTest, FileNamesWithDotsKeepAllButTheLastSuffix) {
+    for (const char *Name : {"v1.2 final.qry", "v1.3.qry", "a.b.qry", ".hidden.qry", "plain.QRY"})
+        Write(Name, "[Main]\r\nVersion=3.7\r\n");
+    const QStringList Expected{".hidden", "a.b", "plain", "v1.2 final", "v1.3"};
+    OpenIn(Temp.path());
+    EXPECT_EQ(Names(), Expected);
+    QStringList Listed, Files;
+    ReadQueries(Dir, Listed, Files);
+    EXPECT_EQ(Listed, Expected);
+}
+
+// Listing reads a bounded head of each file: a header the head does not hold lists the file by
+// its file name, and opening it reports what is wrong with it.
+TEST_F(TFileBaseTest, HeaderBeyondTheHeadListsTheFileByName) {
+    const QByteArray Long(1024 * 1024, 'x');
+    Write("zeros.qry", QByteArray(1024 * 1024, '\0'));
+    // No line break, and a byte no UTF-8 text holds after multi-byte text.
+    Write("unbroken.qry", "[Main]QueryName=\xC3\xA9" + Long + "\xFF");
+    // An older layout without a description: its name is in the head.
+    Write("older.qry", "[Main]\r\nQueryName=Older\r\n[RFields]\r\n" + Long);
+    // A description the head cuts is not listed in part.
+    Write("told.qry", "[Main]\r\nQueryName=Told\r\n[Description]\r\n" + Long + "\r\nend\r\n");
+    OpenIn(Temp.path());
+    EXPECT_EQ(Names(), (QStringList{"Older", "Told", "unbroken", "zeros"}));
+    EXPECT_EQ(Item(1)->Description(), QString());
+
+    QStringList Content;
+    ExpectMessage<EConvertError>([&] { Item(2)->LoadContent(Content); },
+                                 "Invalid UTF-8 byte in line 1");
 }
 
 TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {

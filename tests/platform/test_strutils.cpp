@@ -211,6 +211,48 @@ TEST(TextFile, ReadLineByLineAsWhole) {
     EXPECT_EQ(Taken[1].size(), 3 * Block);
 }
 
+// A limit reads no more than the file's head; the line it cuts is not handed over.
+TEST(TextFile, ReadLinesUpToALimit) {
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        qint64 Limit;
+        QStringList Lines;
+        bool Whole;
+    } Cases[] = {
+        {"cut inside a line", "ab\r\ncd\r\nef", 6, {"ab"}, false},
+        {"cut after a line", "ab\ncd\nef", 6, {"ab", "cd"}, false},
+        {"ends at the limit", "ab\ncd", 5, {"ab", "cd"}, true},
+        {"no line break", QByteArray(200 * 1024, 'x'), 100 * 1024, {}, false},
+        {"cut inside a character", "\xC3\xA9\n\xC3\xA9\n", 4, {"\u00E9"}, false},
+        {"UTF-16",
+         QByteArray("\xFF\xFE"
+                    "a\0\n\0b\0\n\0c\0",
+                    12),
+         11,
+         {"a", "b"},
+         false},
+    };
+    QTemporaryDir Dir;
+    for (const auto &Case : Cases) {
+        const QString Path = Dir.filePath(QString::fromUtf8(Case.Name));
+        QFile F(Path);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Case.Bytes);
+        F.close();
+        QStringList Read;
+        const bool Whole = ReadTextLines(
+            Path,
+            [&Read](const QString &Line) {
+                Read << Line;
+                return true;
+            },
+            Case.Limit);
+        EXPECT_EQ(Read, Case.Lines) << Case.Name;
+        EXPECT_EQ(Whole, Case.Whole) << Case.Name;
+    }
+}
+
 // The file is named as a fact of what the load raises; an open error names it in its message.
 TEST(TextFile, LoadFromTextFileNamesTheFileInTheLoadsErrors) {
     QTemporaryDir Dir;
