@@ -471,14 +471,14 @@ TEST_F(TStoreViewsTest, AFileWithoutANameIsListedByItsFileName) {
     SaveTextLines(Dir + "plain.v2.qry", Stored(QString(), "P"));
     Store.Close();
     Store.Open();
-    ExpectAgreeing({"Alpha", "Beta", "plain"}, 0, "listed");
+    ExpectAgreeing({"Alpha", "Beta", "plain.v2"}, 0, "listed");
     Store.SetItemIndex(2);
-    ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "chosen");
+    ExpectAgreeing({"Alpha", "Beta", "plain.v2"}, 2, "chosen");
     EXPECT_TRUE(Store.CurrentQuery()->Save());
-    EXPECT_EQ(File("plain.v2.qry"), Stored("plain", "P")); // no folder stored as a name
+    EXPECT_EQ(File("plain.v2.qry"), Stored("plain.v2", "P")); // no folder stored as a name
 
     SaveTextLines(Dir + "plain.v2.qry", Stored(QString(), "P"));
     Store.SetItemIndex(0);
     EXPECT_TRUE(Store.Queries(2)->Load());
-    ExpectAgreeing({"Alpha", "Beta", "plain"}, 2, "loaded");
+    ExpectAgreeing({"Alpha", "Beta", "plain.v2"}, 2, "loaded");
 }

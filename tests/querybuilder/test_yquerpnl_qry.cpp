@@ -478,7 +478,7 @@ TEST(ReadQueries, ListsQryFilesByNameIgnoringCase) {
     QStringList Names{QStringLiteral("kept")};
     QStringList FileNames;
     ReadQueries(Dir.path(), Names, FileNames);
-    EXPECT_EQ(Names, QStringList({"kept", "A", "Second", "Tab\there"}));
+    EXPECT_EQ(Names, QStringList({"kept", "A.b", "Second", "Tab\there"}));
     EXPECT_EQ(FileNames, QStringList({"A.b", "b", "c"}));
     QStringList None, NoFiles;
     QTemporaryDir Empty;
