@@ -2,6 +2,8 @@
 // 1, 30 or 300 MB, for each kind of file whose header does not end the reading early, against a
 // stored query of the same size whose rows follow its header. Reported: time per listing and
 // the peak memory the listing added (the process's resident high-water mark, reset before).
+// Kinds: 0 rows after the header (the baseline), 1 an older layout without "[Description]",
+// 2 a damaged "[Main]", 3 no line breaks, 4 zero bytes.
 #include "addons/yqfbase.h"
 #include "benchdata.h"
 
