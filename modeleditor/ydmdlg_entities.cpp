@@ -428,6 +428,8 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
     // A taken name is refused as soon as its edit ends (Return, Tab, another control).
     connect(edEntName, &QLineEdit::editingFinished, this, [this] {
         Guarded([&] {
+            // The refusal's message takes the focus: that ends no second edit.
+            const QSignalBlocker Block(edEntName);
             if (FCurGrp && edEntName->text() != FCurGrp->GroupName())
                 GroupRenamed(edEntName->text());
         });

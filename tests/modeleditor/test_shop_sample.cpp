@@ -8,6 +8,7 @@
 #include "modeleditor/ystdspnl.h"
 #include "ydmdlgfixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -27,9 +28,13 @@ protected:
         ASSERT_EQ(Script.size(), 16);
         CreateDatabase(Dir.filePath("shop.db"), Script);
         Model.LoadFromFile(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
-        // Giving the model its component applies the model's (empty) settings to it, so the
-        // database opens after.
+        // Giving the model its component applies the model's settings ("shop.db", beside the
+        // model) to it: read in Dir, they name the database made there, not one in the
+        // current folder.
+        const QString Current = QDir::currentPath();
+        QDir::setCurrent(Dir.path());
         Model.SetDatabaseInfo(&Info);
+        QDir::setCurrent(Current);
         Info.Open(Dir.filePath("shop.db"));
         ASSERT_TRUE(Info.Connected());
     }
