@@ -166,9 +166,8 @@ std::vector<TDSFieldGroup *> GroupsLeftEmpty(const TYCustomDBStructure &Model,
     std::vector<TDSFieldGroup *> Emptied;
     for (TDSFieldGroup *Group : *Model.FieldGroups())
         if (Group && Group->Count() > 0 &&
-            std::all_of(Group->begin(), Group->end(), [&](const TDSField *Field) {
-                return Field->Tables()->IndexOf(const_cast<TDSTable *>(&Table)) >= 0;
-            }))
+            std::all_of(Group->begin(), Group->end(),
+                        [&](const TDSField *Field) { return Field->Tables()->Contains(&Table); }))
             Emptied.push_back(Group);
     return Emptied;
 }
