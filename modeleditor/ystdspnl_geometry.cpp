@@ -179,8 +179,8 @@ std::optional<int> NextColumnLeft(const std::vector<int> &Left, const std::vecto
 
 // The left edge of column Column where the snake turns into a band below: beside column
 // Column - 1 on the side the new band runs to, so that the lines between the two run down the
-// gutter beside that column (never wider than Margin, so clear of the boxes across it), each at
-// a slant of its own; under the column when there is no room.
+// gutter beside that column (Margin wide, so clear of the boxes across it), each at a slant of
+// its own; under the column when there is no room.
 int TurnLeft(const std::vector<int> &Left, const std::vector<int> &Width, int Column, int Dir,
              int MaxWidth, int Margin) {
     const int Previous = Column - 1;
@@ -216,7 +216,12 @@ QSize PlaceGroup(const std::vector<TGroupMember> &Group, const std::vector<QSize
             Left[Column] = *X;
             BandTop[Column] = BandTop[Column - 1];
         } else {
-            Left[Column] = TurnLeft(Left, Width, Column, Dir, MaxWidth, Metrics.XMargin);
+            // The gutter the turn's lines run down takes the room left at the band's end.
+            const int Previous = Column - 1;
+            const int Room = Dir > 0 ? MaxWidth - Left[Previous] - Width[Previous] : Left[Previous];
+            const int Shift = std::clamp(Room, 0, Metrics.XMargin);
+            Left[Previous] += Dir * Shift;
+            Left[Column] = TurnLeft(Left, Width, Column, Dir, MaxWidth, Metrics.XMargin + Shift);
             BandTop[Column] = BandBottom;
             Dir = -Dir;
         }
