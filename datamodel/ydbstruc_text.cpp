@@ -590,9 +590,7 @@ void TYCustomDBStructure::TTextReader::ApplyTable(TDSTable &Table, const TSectio
         else if (Is(Key, u"DsgnPos"))
             Table.SetDesignPositions(Val.toString());
     }
-    TYDBInfo *Info = FModel.FDBInfo;
-    if (Table.DatabaseName().isEmpty() && Info && Info->Connected())
-        Table.SetDatabaseName(Info->CurrentDBName());
+    // An empty database name stays empty, connected or not: the text reads back as written.
 }
 
 // The first table of each alias and of each name, ASCII case ignored.

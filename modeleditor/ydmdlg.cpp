@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
@@ -162,6 +163,9 @@ void T_dlgDataModelEditor::SetPaneWidths(int Width) {
 }
 
 T_dlgDataModelEditor::~T_dlgDataModelEditor() {
+    // An edit with the focus ends its editing while the base class destroys it.
+    for (QLineEdit *Edit : findChildren<QLineEdit *>())
+        Edit->disconnect(this);
     disconnect(FRemovingConnection);
     disconnect(FDestroyedConnection);
     // The surface goes first: it must not outlive the model the dialog may own.
@@ -195,6 +199,7 @@ void T_dlgDataModelEditor::BuildToolbar() {
     btClose = MakeSpeedButton(Close, "btClose", QStringLiteral("&Close"), QString());
     sbHelp = MakeSpeedButton(Close, "sbHelp", QStringLiteral("Help"), QStringLiteral("Help"));
     btClose->hide();
+    sbHelp->hide();
     BindButton(sbLoad, &T_dlgDataModelEditor::LoadModel);
     BindButton(sbSave, &T_dlgDataModelEditor::SaveModel);
     BindButton(sbClear, &T_dlgDataModelEditor::ClearModel);
@@ -642,6 +647,20 @@ void T_dlgDataModelEditor::HelpClick() {
     Fire(FOnHelpClick, this);
 }
 
+void T_dlgDataModelEditor::SetHelpFileName(const QString &Value) {
+    FHelpFileName = Value;
+    UpdateHelpButton();
+}
+
+void T_dlgDataModelEditor::SetOnHelpClick(TNotifyEvent Value) {
+    FOnHelpClick = std::move(Value);
+    UpdateHelpButton();
+}
+
+void T_dlgDataModelEditor::UpdateHelpButton() {
+    sbHelp->setVisible(!FHelpFileName.isEmpty() || FOnHelpClick);
+}
+
 void T_dlgDataModelEditor::UpdateConnectButton() {
     if (FInternalStructure && FInternalStructure->DatabaseInfo())
         sbConnect->setVisible(static_cast<bool>(FOnConnectClick));
@@ -756,6 +775,7 @@ void T_dlgDataModelEditor::TakeModelSettings(TYCustomDBStructure *Struct) {
     FHelpFileName = Struct->HelpFileName();
     FSEHelpContext = Struct->SEHelpContext();
     FOnHelpClick = Struct->OnSEHelpClick();
+    UpdateHelpButton();
     FOnLoadModel = Struct->OnLoadModel();
     FOnSaveModel = Struct->OnSaveModel();
     pnlOpenSave->setVisible(Struct->DMEButtons().Contains(dmbOpenSave));

@@ -86,7 +86,8 @@ public:
     void SetDefaultPath(const QString &Value) { FDefaultPath = Value; }
     TYStructDesignPanel *DesignPanel() const { return FDesignPanel; }
     const QString &HelpFileName() const { return FHelpFileName; }
-    void SetHelpFileName(const QString &Value) { FHelpFileName = Value; }
+    // The Help button is offered only with a help file or a help handler.
+    void SetHelpFileName(const QString &Value);
     std::int32_t SEHelpContext() const { return FSEHelpContext; }
     void SetSEHelpContext(std::int32_t Value) { FSEHelpContext = Value; }
     bool SeparateApp() const { return FSeparateApp; }
@@ -102,7 +103,7 @@ public:
     const TNotifyEvent &OnDisconnect() const { return FOnDisconnect; }
     void SetOnDisconnect(TNotifyEvent Value) { FOnDisconnect = std::move(Value); }
     const TNotifyEvent &OnHelpClick() const { return FOnHelpClick; }
-    void SetOnHelpClick(TNotifyEvent Value) { FOnHelpClick = std::move(Value); }
+    void SetOnHelpClick(TNotifyEvent Value);
     const TInOutModelEvent &OnLoadModel() const { return FOnLoadModel; }
     void SetOnLoadModel(TInOutModelEvent Value) { FOnLoadModel = std::move(Value); }
     const TInOutModelEvent &OnSaveModel() const { return FOnSaveModel; }
@@ -225,6 +226,7 @@ private:
     void ResetCurrentObjects();
     void ClearPageLists();
     void UpdateConnectButton();
+    void UpdateHelpButton();
     // Whether a stored window geometry was applied.
     bool ReadSettings();
     // A modal editor without a stored size grows, within the screen, to show the whole diagram.
@@ -273,6 +275,9 @@ private:
     void FieldTypeChosen();
     void GroupChosen(int Index);
     void FieldNodeRenamed(QTreeWidgetItem *Node);
+    // Gives the current entity the name unless another entity has it; the tree node, the
+    // name edit and the entity combo then show the name it has.
+    void GroupRenamed(const QString &Name);
     void SelectNode(QTreeWidgetItem *Node);
     void AddTableNodes(TDSTable *Table, QTreeWidgetItem *GroupNode);
 

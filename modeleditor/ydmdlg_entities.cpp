@@ -425,6 +425,15 @@ void T_dlgDataModelEditor::BuildEntitiesPage() {
             Node->setText(0, Text);
         }
     });
+    // A taken name is refused as soon as its edit ends (Return, Tab, another control).
+    connect(edEntName, &QLineEdit::editingFinished, this, [this] {
+        Guarded([&] {
+            // The refusal's message takes the focus: that ends no second edit.
+            const QSignalBlocker Block(edEntName);
+            if (FCurGrp && edEntName->text() != FCurGrp->GroupName())
+                GroupRenamed(edEntName->text());
+        });
+    });
     connect(edFldDisplayName, &QLineEdit::textEdited, this, [this](const QString &Text) {
         QTreeWidgetItem *Node = tvEntities->currentItem();
         if (Node && FieldTreeField(Node)) {
@@ -839,12 +848,20 @@ void T_dlgDataModelEditor::FieldNodeRenamed(QTreeWidgetItem *Node) {
         FCurFld->SetDisplayName(Node->text(0));
         edFldDisplayName->setText(Node->text(0));
     } else if (FieldTreeGroup(Node) && FieldTreeGroup(Node) == FCurGrp) {
-        RenameGroup(*FInternalStructure, FCurGrp, Node->text(0));
+        GroupRenamed(Node->text(0));
+    }
+}
+
+void T_dlgDataModelEditor::GroupRenamed(const QString &Name) {
+    if (!FCurGrp || FCurGrp == FInternalStructure->RootGroup())
+        return;
+    RenameGroup(*FInternalStructure, FCurGrp, Name);
+    if (QTreeWidgetItem *Node = GroupNodeOf(tvEntities, FCurGrp)) {
         QSignalBlocker Block(tvEntities);
         Node->setText(0, FCurGrp->GroupName());
-        edEntName->setText(FCurGrp->GroupName());
-        FillGroupsCombo();
     }
+    edEntName->setText(FCurGrp->GroupName());
+    FillGroupsCombo();
 }
 
 bool T_dlgDataModelEditor::EntitiesKey(int Key, Qt::KeyboardModifiers Modifiers) {

@@ -93,10 +93,10 @@ void T_dlgDataModelEditor::BuildOperatorsPage() {
     cbOpValueKind->addItems(
         {QStringLiteral("Scalar"), QStringLiteral("List"), QStringLiteral("Query")});
     Form->addRow(QStringLiteral("Value kind"), cbOpValueKind);
-    cbOpCaseInsensative = new QCheckBox(QStringLiteral("Case Insensative"), pnlOperatorProps);
+    cbOpCaseInsensative = new QCheckBox(QStringLiteral("Case Insensitive"), pnlOperatorProps);
     cbOpCaseInsensative->setObjectName(QStringLiteral("cbOpCaseInsensative"));
     cbOpCaseInsensative->setChecked(true);
-    cbOpCaseInsensative->hide();
+    Form->addRow(cbOpCaseInsensative);
     auto *Types = new QGroupBox(QStringLiteral("Apply to types"), pnlOperatorProps);
     Types->setObjectName(QStringLiteral("clbTypes"));
     auto *Grid = new QGridLayout(Types);

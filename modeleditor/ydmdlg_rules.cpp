@@ -81,8 +81,6 @@ QString WithModelSuffix(const QString &FileName, TModelFileType Type) {
 
 void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To) {
     const QDir Old(From), New(To);
-    if (Old == New)
-        return;
     // The settings section comes last.
     const qsizetype Section = ModelText.lastIndexOf(QStringLiteral("[DBSpecInfo]"));
     if (Section < 0)
@@ -92,11 +90,17 @@ void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QStri
         const QString Name = LineName(Line), Value = LineValue(Line);
         // ":memory:" and the like name no file.
         if (!SameTextAscii(Name.trimmed(), QLatin1String("Database")) || Value.isEmpty() ||
-            Value.startsWith(u':') || !QDir::isRelativePath(Value))
+            Value.startsWith(u':'))
             continue;
-        const QString File = Old.absoluteFilePath(Value);
+        const bool Relative = QDir::isRelativePath(Value);
+        const QString File = QDir::cleanPath(Old.absoluteFilePath(Value));
         const QString Rebased = New.relativeFilePath(File);
-        Line = Name + u'=' + (QDir::isRelativePath(Rebased) ? Rebased : QDir::cleanPath(File));
+        const bool Below = QDir::isRelativePath(Rebased) && Rebased != QLatin1String("..") &&
+                           !Rebased.startsWith(QLatin1String("../"));
+        if (Relative)
+            Line = Name + u'=' + (QDir::isRelativePath(Rebased) ? Rebased : File);
+        else if (Below)
+            Line = Name + u'=' + Rebased;
     }
 }
 
@@ -155,6 +159,36 @@ QString UniqueGroupName(const TYCustomDBStructure &Model, const QString &Base) {
 QString TableEntityName(const TDSTable &Table) {
     const QString NameAsAlias = QString(Table.TableName()).replace(u' ', u'_');
     return SameTextAscii(Table.TableAlias(), NameAsAlias) ? Table.TableName() : Table.TableAlias();
+}
+
+std::vector<TDSFieldGroup *> GroupsLeftEmpty(const TYCustomDBStructure &Model,
+                                             const TDSTable &Table) {
+    std::vector<TDSFieldGroup *> Emptied;
+    for (TDSFieldGroup *Group : *Model.FieldGroups())
+        if (Group && Group->Count() > 0 &&
+            std::all_of(Group->begin(), Group->end(),
+                        [&](const TDSField *Field) { return Field->Tables()->Contains(&Table); }))
+            Emptied.push_back(Group);
+    return Emptied;
+}
+
+QString DeleteTableQuestion(const TYCustomDBStructure &Model, const TDSTable &Table) {
+    QString Question = QStringLiteral("Delete Table \"%1\"").arg(Table.TableName());
+    for (int i = 0; i < Model.TableCount(); ++i) {
+        const TDSTable *Other = Model.Tables()->Items(i);
+        if (Other != &Table && SameTextAscii(Other->TableName(), Table.TableName())) {
+            Question += QStringLiteral(" (%1)").arg(Table.TableAlias());
+            break;
+        }
+    }
+    QStringList Names;
+    for (const TDSFieldGroup *Group : GroupsLeftEmpty(Model, Table))
+        Names << u'"' + Group->GroupName() + u'"';
+    if (!Names.isEmpty())
+        Question += (Names.size() == 1 ? QStringLiteral(" and its entity ")
+                                       : QStringLiteral(" and its entities ")) +
+                    Names.join(QStringLiteral(", "));
+    return Question + u'?';
 }
 
 } // namespace zv

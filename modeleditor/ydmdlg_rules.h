@@ -42,7 +42,8 @@ ZV_EXPORT QString WithModelSuffix(const QString &FileName, TModelFileType Type);
 
 // A model text (".dbs") written into folder To whose database settings were read in folder
 // From: a relative "Database" name there is made relative to To, so it names the same file
-// (absolute when it cannot be relative).
+// (absolute when it cannot be relative); an absolute name of a file in To or below is made
+// relative, so a copy of the folder opens its own copy of the database.
 ZV_EXPORT void RebaseDatabaseName(QStringList &ModelText, const QString &From, const QString &To);
 
 // The 18 field types the editor's type lists offer, in enumeration order.
@@ -65,5 +66,13 @@ ZV_EXPORT QString UniqueGroupName(const TYCustomDBStructure &Model, const QStrin
 // The name of the entity that holds a table's fields: the table's name, or its alias when that
 // is not the name's own (the table added a second time).
 ZV_EXPORT QString TableEntityName(const TDSTable &Table);
+
+// The entities that deleting Table leaves empty: every attribute of theirs goes with the table.
+// They go with it too, as an empty entity offers users nothing.
+ZV_EXPORT std::vector<TDSFieldGroup *> GroupsLeftEmpty(const TYCustomDBStructure &Model,
+                                                       const TDSTable &Table);
+// The question before deleting Table: its alias follows the name when another table has that
+// name, and the entities that go with it are named.
+ZV_EXPORT QString DeleteTableQuestion(const TYCustomDBStructure &Model, const TDSTable &Table);
 
 } // namespace zv

@@ -340,14 +340,19 @@ void T_dlgDataModelEditor::DelTable() {
     const TDSTable *Table = ActiveDSTable(FDesignPanel);
     if (!Table || FDesignPanel->AddLinkStage() != alsIdle)
         return;
-    if (Ask(QStringLiteral("Delete Table \"%1\"?").arg(Table->TableName())) != idYes)
+    if (Ask(DeleteTableQuestion(*FInternalStructure, *Table)) != idYes)
         return;
     // Pending edits of every page reach the model before the pages are refilled.
     SaveAll();
     FCurFld = nullptr;
+    FCurGrp = nullptr;
     if (FCurTbl == Table)
         FCurTbl = nullptr;
+    const std::vector<TDSFieldGroup *> Emptied = GroupsLeftEmpty(*FInternalStructure, *Table);
     FDesignPanel->DeleteActiveTable();
+    TDSFieldGroupList &Groups = *FInternalStructure->FieldGroups();
+    for (TDSFieldGroup *Group : Emptied)
+        Groups.Erase(Groups.IndexOf(Group));
     ShowStructure();
     EnableTablesControls();
 }

@@ -165,26 +165,82 @@ std::vector<std::vector<TGroupMember>> LinkedGroups(const std::vector<int> &Star
     return Groups;
 }
 
+// The left edge of column Column (Width wide) after column Column - 1 at Left[Column - 1] in
+// direction Dir (+1 rightwards, -1 leftwards); nothing when it would pass 0 or MaxWidth.
+std::optional<int> NextColumnLeft(const std::vector<int> &Left, const std::vector<int> &Width,
+                                  int Column, int Dir, int MaxWidth, int Margin) {
+    const int Previous = Column - 1;
+    const int X = Dir > 0 ? Left[Previous] + Width[Previous] + Margin
+                          : Left[Previous] - Margin - Width[Column];
+    if (X < 0 || X + Width[Column] > MaxWidth)
+        return std::nullopt;
+    return X;
+}
+
+// The left edge of column Column where the snake turns into a band below: beside column
+// Column - 1 on the side the new band runs to, so that the lines between the two run down the
+// gutter beside that column (Margin wide, so clear of the boxes across it), each at a slant of
+// its own; under the column when there is no room.
+int TurnLeft(const std::vector<int> &Left, const std::vector<int> &Width, int Column, int Dir,
+             int MaxWidth, int Margin) {
+    const int Previous = Column - 1;
+    const int Beside = Dir > 0 ? Left[Previous] - Margin - Width[Column]
+                               : Left[Previous] + Width[Previous] + Margin;
+    if (Beside >= 0 && Beside + Width[Column] <= MaxWidth)
+        return Beside;
+    return std::max(0, std::min(Left[Previous], MaxWidth - Width[Column]));
+}
+
 // Places the group's boxes in columns by depth, each column's boxes from the top in walk order;
-// the places are relative to the group's top left corner. Returns the group's size.
+// the places are relative to the group's top left corner. Columns that would pass MaxWidth
+// turn back in a band below, as a snake does (TurnLeft). A column's boxes line up on the side
+// that faces the column before it, where their lines to it end. Returns the group's size.
 QSize PlaceGroup(const std::vector<TGroupMember> &Group, const std::vector<QSize> &Sizes,
-                 const TArrangeMetrics &Metrics, std::vector<QPoint> &Places) {
+                 const TArrangeMetrics &Metrics, int MaxWidth, std::vector<QPoint> &Places) {
     const int Columns = Group.back().Depth + 1;
     std::vector<int> Width(Columns, 0);
     for (const TGroupMember &Member : Group)
         Width[Member.Depth] = std::max(Width[Member.Depth], Sizes[Member.Box].width());
     std::vector<int> Left(Columns, 0);
-    for (int i = 1; i < Columns; ++i)
-        Left[i] = Left[i - 1] + Width[i - 1] + Metrics.XMargin;
-    std::vector<int> Top(Columns, 0);
-    int Height = 0;
+    std::vector<int> BandTop(Columns, 0);
+    std::vector<int> ColumnBottom(Columns, 0);
+    for (const TGroupMember &Member : Group)
+        ColumnBottom[Member.Depth] += Sizes[Member.Box].height() + Metrics.YMargin;
+    std::vector<int> Facing(Columns, 1); // the band's direction: +1 left edges, -1 right edges
+    int Dir = 1;
+    int BandBottom = ColumnBottom[0];
+    for (int Column = 1; Column < Columns; ++Column) {
+        const std::optional<int> X =
+            NextColumnLeft(Left, Width, Column, Dir, MaxWidth, Metrics.XMargin);
+        if (X) {
+            Left[Column] = *X;
+            BandTop[Column] = BandTop[Column - 1];
+        } else {
+            // The gutter the turn's lines run down takes the room left at the band's end.
+            const int Previous = Column - 1;
+            const int Room = Dir > 0 ? MaxWidth - Left[Previous] - Width[Previous] : Left[Previous];
+            const int Shift = std::clamp(Room, 0, Metrics.XMargin);
+            Left[Previous] += Dir * Shift;
+            Left[Column] = TurnLeft(Left, Width, Column, Dir, MaxWidth, Metrics.XMargin + Shift);
+            BandTop[Column] = BandBottom;
+            Dir = -Dir;
+        }
+        Facing[Column] = Dir;
+        BandBottom = std::max(BandBottom, BandTop[Column] + ColumnBottom[Column]);
+    }
+    std::vector<int> Top(BandTop);
+    QSize Size;
     for (const TGroupMember &Member : Group) {
-        int &Y = Top[Member.Depth];
-        Places[Member.Box] = {Left[Member.Depth], Y};
-        Height = std::max(Height, Y + Sizes[Member.Box].height());
+        const int Column = Member.Depth;
+        int &Y = Top[Column];
+        const int X = Facing[Column] > 0 ? Left[Column]
+                                         : Left[Column] + Width[Column] - Sizes[Member.Box].width();
+        Places[Member.Box] = {X, Y};
+        Size =
+            Size.expandedTo(QSize(X + Sizes[Member.Box].width(), Y + Sizes[Member.Box].height()));
         Y += Sizes[Member.Box].height() + Metrics.YMargin;
     }
-    return {Left.back() + Width.back(), Height};
+    return Size;
 }
 
 } // namespace
@@ -204,6 +260,8 @@ std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
                                        const std::vector<std::pair<int, int>> &Links,
                                        int ClientWidth, const TArrangeMetrics &Metrics) {
     std::vector<QPoint> Places(Sizes.size());
+    // As wide as a row of boxes may be.
+    const int MaxWidth = ClientWidth - Metrics.XStart - Metrics.XMargin;
     std::vector<const std::vector<TGroupMember> *> Linked;
     std::vector<QSize> LinkedSizes;
     std::vector<int> Single;
@@ -212,7 +270,7 @@ std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
     for (const std::vector<TGroupMember> &Group : Groups)
         if (Group.size() > 1) {
             Linked.push_back(&Group);
-            LinkedSizes.push_back(PlaceGroup(Group, Sizes, Metrics, Places));
+            LinkedSizes.push_back(PlaceGroup(Group, Sizes, Metrics, MaxWidth, Places));
         } else {
             Single.push_back(Group.front().Box);
             SingleSizes.push_back(Sizes[Group.front().Box]);

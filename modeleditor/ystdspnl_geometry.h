@@ -79,7 +79,8 @@ ZV_EXPORT std::vector<int> LinkedOrder(const std::vector<int> &Start,
                                        const std::vector<std::pair<int, int>> &Links);
 // Positions per box index: each group of linked boxes in columns by its boxes' distance in
 // links from the group's first box, so that a line runs between neighbouring columns or beside
-// one column; the groups laid out in rows as ArrangeBoxes lays out boxes, and the boxes without
+// one column; columns that would pass ClientWidth turn back in a band below the group's boxes
+// so far. The groups laid out in rows as ArrangeBoxes lays out boxes, and the boxes without
 // links laid out so below them.
 ZV_EXPORT std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
                                                  const std::vector<int> &Start,

@@ -117,6 +117,8 @@ TEST_F(Program, StartAndCloseNeverLoadTheGate) {
     StartModelwright();
     Modelwright().Dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Modelwright().Dialog.get()));
+    // The program has no help to offer.
+    EXPECT_FALSE(Control<QWidget>(Modelwright().Dialog.get(), "sbHelp")->isVisible());
     Modelwright().Dialog->close();
     EXPECT_FALSE(Modelwright().Gate->DLLLoaded());
     ShutdownModelwright();
@@ -227,6 +229,67 @@ TEST_F(Program, ARelativeDatabaseNameFollowsTheModelIntoAnotherFolder) {
     QStringList Fields;
     Modelwright().Gate->GetFieldNamesByTable(QStringLiteral("Products"), Fields);
     EXPECT_FALSE(Fields.isEmpty());
+    EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+}
+
+// A database chosen in the model's folder is saved relative to it, so a copy of the folder
+// opens its own database; a database elsewhere keeps its absolute name.
+TEST_F(Program, ADatabaseBesideItsModelTravelsWithTheFolder) {
+    QTemporaryDir Dir, Elsewhere, Copy;
+    ASSERT_NO_FATAL_FAILURE(CopySample(Dir));
+    ASSERT_TRUE(Elsewhere.isValid() && Copy.isValid());
+    const QStringList Script = ScriptStatements(QStringLiteral(ZV_SAMPLES "/shop.sql"));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(QDir(Copy.path()).mkpath(QStringLiteral("data")));
+    CreateDatabase(Dir.filePath("data/shop.db"), Script);
+    CreateDatabase(Elsewhere.filePath("shop.db"), Script);
+    StartModelwright();
+    T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
+    Services.OpenName = Dir.filePath("shop.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    const struct {
+        QString Chosen;
+        const char *Saved;
+        QString Database;
+    } Cases[] = {
+        {Elsewhere.filePath("shop.db"), "elsewhere.dbs",
+         "Database=" + Elsewhere.filePath("shop.db")},
+        {Dir.filePath("data/shop.db"), "beside.dbs", QStringLiteral("Database=data/shop.db")},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Saved);
+        // The gate's chooser answers with an absolute name.
+        Services.OpenName = Case.Chosen;
+        ClickConnect();
+        ASSERT_TRUE(Modelwright().Gate->Connected());
+        Services.SaveName = Dir.filePath(QString::fromUtf8(Case.Saved));
+        Control<QToolButton>(&Dialog, "sbSave")->click();
+        EXPECT_EQ(LoadTextLines(Services.SaveName).last(), Case.Database);
+    }
+    ASSERT_TRUE(QFile::copy(Dir.filePath("beside.dbs"), Copy.filePath("beside.dbs")));
+    ASSERT_TRUE(QFile::rename(Dir.filePath("data/shop.db"), Copy.filePath("data/shop.db")));
+    Services.OpenName = Copy.filePath("beside.dbs");
+    Control<QToolButton>(&Dialog, "sbLoad")->click();
+    EXPECT_TRUE(Services.Messages.isEmpty()) << Services.Messages.join('\n').toStdString();
+    EXPECT_TRUE(Modelwright().Gate->Connected());
+    EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
+}
+
+// What the program saves it loads back to the same model: a second save is the first.
+TEST_F(Program, SaveLoadSaveWritesTheSameText) {
+    QTemporaryDir Dir;
+    ASSERT_NO_FATAL_FAILURE(CopySample(Dir));
+    StartModelwright();
+    T_dlgDataModelEditor &Dialog = *Modelwright().Dialog;
+    Services.OpenName = Dir.filePath("shop.dbs");
+    for (const char *Saved : {"first.dbs", "second.dbs"}) {
+        Control<QToolButton>(&Dialog, "sbLoad")->click();
+        ASSERT_TRUE(Modelwright().Gate->Connected());
+        Services.SaveName = Dir.filePath(QString::fromUtf8(Saved));
+        Control<QToolButton>(&Dialog, "sbSave")->click();
+        Services.OpenName = Services.SaveName;
+    }
+    EXPECT_EQ(LoadTextFile(Dir.filePath("second.dbs")), LoadTextFile(Dir.filePath("first.dbs")));
     EXPECT_TRUE(Services.Errors.isEmpty()) << Services.Errors.join('\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 // and mouse input sent straight to a widget.
 #include "datamodel/ydbstruc.h"
 #include "modeleditor/YListPnl_names.h"
+#include "modeleditor/ystdspnl.h"
 #include "platform/uiservices.h"
 #include "testutil.h"
 
@@ -115,4 +116,29 @@ inline void Drag(QWidget *Widget, QPoint From, QPoint To) {
 // Where the tests write their pictures.
 inline QString PicturePath(const QString &Name) {
     return QStringLiteral(ZV_PICTURES "/") + Name;
+}
+
+// "link / box" for every line that passes over a box it does not join.
+inline QStringList LineCrossings(const zv::TYStructDesignPanel &Panel) {
+    const auto Crosses = [](const zv::TLinkRep *Line, const QRect &Box) {
+        for (const QLine &Segment : Line->Segments()) {
+            const int Steps = std::max({std::abs(Segment.dx()), std::abs(Segment.dy()), 1});
+            for (int Step = 0; Step <= Steps; ++Step)
+                if (Box.contains(Segment.p1() + (Segment.p2() - Segment.p1()) * Step / Steps))
+                    return true;
+        }
+        return false;
+    };
+    QStringList Crossings;
+    const zv::TTableRepList &Boxes = Panel.TablesRep();
+    for (int i = 0; i < Panel.LinksRep().Count(); ++i) {
+        const zv::TLinkRep *Line = Panel.LinksRep().Items(i);
+        for (int j = 0; j < Boxes.Count(); ++j) {
+            const zv::TTableRep *Box = Boxes.Items(j);
+            if (Box != Line->TableRep1() && Box != Line->TableRep2() &&
+                Crosses(Line, Box->geometry()))
+                Crossings << Line->DSLink()->DisplayName() + " / " + Box->Title();
+        }
+    }
+    return Crossings;
 }

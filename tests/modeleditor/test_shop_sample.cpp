@@ -8,6 +8,7 @@
 #include "modeleditor/ystdspnl.h"
 #include "ydmdlgfixture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -27,9 +28,13 @@ protected:
         ASSERT_EQ(Script.size(), 16);
         CreateDatabase(Dir.filePath("shop.db"), Script);
         Model.LoadFromFile(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
-        // Giving the model its component applies the model's (empty) settings to it, so the
-        // database opens after.
+        // Giving the model its component applies the model's settings ("shop.db", beside the
+        // model) to it: read in Dir, they name the database made there, not one in the
+        // current folder.
+        const QString Current = QDir::currentPath();
+        QDir::setCurrent(Dir.path());
         Model.SetDatabaseInfo(&Info);
+        QDir::setCurrent(Current);
         Info.Open(Dir.filePath("shop.db"));
         ASSERT_TRUE(Info.Connected());
     }
@@ -139,28 +144,7 @@ TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
     Click(&Dialog, "sbRearrangeTables");
     QCoreApplication::processEvents();
     ASSERT_TRUE(Dialog.grab().save(PicturePath("shop-arranged.png")));
-    const TYStructDesignPanel *Panel = Dialog.DesignPanel();
     // Every point of every line lies outside the boxes the line does not join.
-    const auto Crosses = [](const TLinkRep *Line, const QRect &Box) {
-        for (const QLine &Segment : Line->Segments()) {
-            const int Steps = std::max({std::abs(Segment.dx()), std::abs(Segment.dy()), 1});
-            for (int Step = 0; Step <= Steps; ++Step)
-                if (Box.contains(Segment.p1() + (Segment.p2() - Segment.p1()) * Step / Steps))
-                    return true;
-        }
-        return false;
-    };
-    QStringList Crossings;
-    const TTableRepList &Boxes = Panel->TablesRep();
-    for (int i = 0; i < Panel->LinksRep().Count(); ++i) {
-        const TLinkRep *Line = Panel->LinksRep().Items(i);
-        for (int j = 0; j < Boxes.Count(); ++j) {
-            const TTableRep *Box = Boxes.Items(j);
-            if (Box != Line->TableRep1() && Box != Line->TableRep2() &&
-                Crosses(Line, Box->geometry()))
-                Crossings << Line->DSLink()->DisplayName() + " / " + Box->Title();
-        }
-    }
-    EXPECT_EQ(Crossings, QStringList());
+    EXPECT_EQ(LineCrossings(*Dialog.DesignPanel()), QStringList());
     Dialog.done(QDialog::Rejected);
 }

@@ -374,4 +374,33 @@ TEST_F(EditorDialog, HelpOpensTheFileThenTheHandler) {
     EXPECT_EQ(Order, QStringList{QStringLiteral("editor.html#12")});
 }
 
+TEST_F(EditorDialog, HelpIsOfferedOnlyWithAFileOrAHandler) {
+    const struct {
+        const char *Name;
+        QString File;
+        TNotifyEvent Handler;
+        bool Offered;
+    } Cases[] = {
+        {"neither", {}, {}, false},
+        {"file", QStringLiteral("editor.html"), {}, true},
+        {"handler", {}, [](TObject *) {}, true},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Model.SetHelpFileName(Case.File);
+        Model.SetOnSEHelpClick(Case.Handler);
+        bool Shown = !Case.Offered;
+        WhenModal([&](T_dlgDataModelEditor *Dialog) {
+            Shown = Control<QWidget>(Dialog, "sbHelp")->isVisible();
+            Click(Dialog, "btCancel");
+        });
+        ShowModalDataModelEditor(&Model);
+        EXPECT_EQ(Shown, Case.Offered);
+        ShowDataModelEditor(&Model);
+        EXPECT_EQ(Control<QWidget>(DataModelEditor(), "sbHelp")->isVisible(), Case.Offered);
+        DataModelEditor()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace

@@ -79,6 +79,23 @@ TEST_F(EditorPages, OperatorAppliedTypes) {
     EXPECT_EQ(Model.Operators(0)->AppliedTypes, (TAppliedTypes{ftInteger, ftBlob}));
 }
 
+TEST_F(EditorPages, OperatorCaseSettingShownAndSaved) {
+    Control<QTabWidget>(&Dialog, "pcMain")->setCurrentIndex(2);
+    SelectRow("lbOperators", 0);
+    auto *CaseBox = Control<QCheckBox>(&Dialog, "cbOpCaseInsensative");
+    EXPECT_TRUE(CaseBox->isVisibleTo(&Dialog));
+    EXPECT_EQ(CaseBox->text(), QStringLiteral("Case Insensitive"));
+    const bool Was = Model.Operators(0)->CaseInsensative();
+    CaseBox->click();
+    SelectRow("lbOperators", 1);
+    EXPECT_EQ(Model.Operators(0)->CaseInsensative(), !Was);
+    TYDBStructure Loaded;
+    QStringList Lines;
+    Model.SaveToStrings(Lines);
+    Loaded.LoadFromStrings(Lines);
+    EXPECT_EQ(Loaded.Operators(0)->CaseInsensative(), !Was);
+}
+
 TEST_F(EditorPages, OperatorRenamedWhileTyping) {
     SelectRow("lbOperators", 2);
     Type("edOpName", QStringLiteral("Less"));
@@ -202,6 +219,43 @@ TEST_F(EditorPages, DeletingTheOnlyTable) {
     EXPECT_EQ(Control<QListWidget>(&Dialog, "lbTableLinks")->count(), 0);
     EXPECT_TRUE(Control<QLineEdit>(&Dialog, "edTblAlias")->text().isEmpty());
     Dialog.SaveAll();
+}
+
+TEST_F(EditorPages, DeletingASecondTableOfANameNamesItsAliasAndTakesItsEmptiedEntity) {
+    TMemoryDBInfo Info;
+    Info.FieldsOf[QStringLiteral("Customers")] = QStringList{"C1", "C2"};
+    Model.SetDatabaseInfo(&Info);
+    TDSTable *Second = AddTable(Model, QStringLiteral("Customers"), QRect(0, 0, 100, 80));
+    Second->SetTableAlias(QStringLiteral("Customers_2"));
+    Dialog.AddGroupWithFields(Second);
+    // An entity holding attributes of other tables as well stays.
+    Model.FieldGroups()->FindByName(QStringLiteral("Orders"))->Add(Model.Fields()->Last());
+    Dialog.ShowStructure();
+    const int Tables = Model.TableCount();
+    const int Groups = Model.FieldGroups()->Count();
+    TYStructDesignPanel *Panel = Dialog.DesignPanel();
+    Panel->SetActiveTable(Panel->FindTblRepByDSTable(Second));
+    UI.Answer = false;
+    Click(&Dialog, "sbDelTable");
+    EXPECT_EQ(Model.TableCount(), Tables);
+    UI.Answer = true;
+    Click(&Dialog, "sbDelTable");
+    const QString Question =
+        QStringLiteral("Delete Table \"Customers\" (Customers_2) and its entity \"Customers_2\"?");
+    EXPECT_EQ(UI.Asked, (QStringList{Question, Question}));
+    EXPECT_EQ(Model.TableCount(), Tables - 1);
+    EXPECT_EQ(Model.FieldGroups()->Count(), Groups - 1);
+    EXPECT_EQ(Model.FieldGroups()->FindByName(QStringLiteral("Customers_2")), nullptr);
+    EXPECT_EQ(NodeOf(QStringLiteral("Customers_2")), nullptr);
+    EXPECT_NE(Model.FieldGroups()->FindByName(QStringLiteral("Orders")), nullptr);
+
+    UI.Asked.clear();
+    UI.Answer = false;
+    Panel->SetActiveTable(
+        Panel->FindTblRepByDSTable(Model.TableByName(0, QStringLiteral("Orders"))));
+    Click(&Dialog, "sbDelTable");
+    EXPECT_EQ(UI.Asked,
+              QStringList{QStringLiteral("Delete Table \"Orders\" and its entity \"Orders\"?")});
 }
 
 TEST_F(EditorPages, DeleteTableIsOffWhileALinkIsAdded) {
@@ -492,6 +546,25 @@ TEST_F(EditorPages, InPlaceRenaming) {
     Type("edEntName", QStringLiteral("Shipping"));
     EXPECT_EQ(NodeOf(QStringLiteral("Shipping")), Tree()->currentItem());
     EXPECT_EQ(Model.FieldGroups()->Items(5)->GroupName(), QStringLiteral("Carriers"));
+    Dialog.done(QDialog::Rejected);
+}
+
+TEST_F(EditorPages, ATakenEntityNameIsRefusedWhenItsEditEnds) {
+    Dialog.show();
+    QApplication::setActiveWindow(&Dialog);
+    auto *Name = Control<QLineEdit>(&Dialog, "edEntName");
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(Key);
+        UI.Messages.clear();
+        Select(QStringLiteral("Shippers"));
+        Name->setFocus();
+        Type("edEntName", QStringLiteral("Orders"));
+        QTest::keyClick(Name, Key);
+        EXPECT_EQ(UI.Messages, QStringList{"Another entity has the name \"Orders\"."});
+        EXPECT_EQ(Name->text(), QStringLiteral("Shippers"));
+        EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Shippers"));
+        EXPECT_EQ(Model.FieldGroups()->Items(5)->GroupName(), QStringLiteral("Shippers"));
+    }
     Dialog.done(QDialog::Rejected);
 }
 

@@ -72,7 +72,8 @@ TEST(EditorRules, ModelFileTypes) {
     }
 }
 
-// Only the settings' relative "Database" names change, so that they name the same files.
+// The settings' relative "Database" names change so that they name the same files; absolute
+// names of files in the model's folder or below become relative, others stay.
 TEST(EditorRules, DatabaseNameRebasedIntoAnotherFolder) {
     const struct {
         const char *Line;
@@ -83,6 +84,11 @@ TEST(EditorRules, DatabaseNameRebasedIntoAnotherFolder) {
         {"database=data/shop.db", "/n", "database=../m/data/shop.db"},
         {"Database=shop.db", "/m/", "Database=shop.db"},
         {"Database=/d/shop.db", "/n", "Database=/d/shop.db"},
+        {"Database=/n/shop.db", "/n", "Database=shop.db"},
+        {"Database=/m/data/shop.db", "/m", "Database=data/shop.db"},
+        {"Database=/m/../n/shop.db", "/n/", "Database=shop.db"},
+        {"Database=/m/shop.db", "/m/copies", "Database=/m/shop.db"},
+        {"Database=/nn/shop.db", "/n", "Database=/nn/shop.db"},
         {"Database=:memory:", "/n", "Database=:memory:"},
         {"Database=", "/n", "Database="},
         {"Host=shop.db", "/n", "Host=shop.db"},

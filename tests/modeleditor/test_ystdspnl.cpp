@@ -721,6 +721,63 @@ TEST_F(Surface, RearrangingPlacesLinkedBoxesTogether) {
     EXPECT_EQ(Box(Tables[2])->pos(), QPoint(162, 190));
 }
 
+// A schema of eleven tables whose links run in a long chain: arranged, every box lies inside
+// the visible width, the boxes turning back below where the width ends, and no line crosses a
+// box it does not join.
+TEST_F(Surface, ArrangeKeepsElevenTablesInView) {
+    const auto Add = [&](const char *Name, const QStringList &Fields) {
+        return Table(QString::fromUtf8(Name), {}, Fields);
+    };
+    TDSTable *Region = Add("Region", {"REGION_ID", "DESCRIPTION"});
+    TDSTable *Territories = Add("Territories", {"TERRITORY_ID", "DESCRIPTION", "REGION_ID"});
+    TDSTable *EmployeeTerritories = Add("EmployeeTerritories", {"EMPLOYEE_ID", "TERRITORY_ID"});
+    TDSTable *Employees = Add("Employees", {"ID", "LAST_NAME", "FIRST_NAME", "TITLE", "BIRTH_DATE",
+                                            "HIRE_DATE", "CITY", "COUNTRY", "REPORTS_TO"});
+    TDSTable *Customers =
+        Add("Customers", {"ID", "COMPANY", "CONTACT", "ADDRESS", "CITY", "COUNTRY", "PHONE"});
+    TDSTable *Shippers = Add("Shippers", {"ID", "COMPANY", "PHONE"});
+    TDSTable *Orders = Add("Orders", {"ID", "CUSTOMER_ID", "EMPLOYEE_ID", "ORDER_DATE",
+                                      "SHIPPED_DATE", "SHIPPER_ID", "FREIGHT", "SHIP_CITY"});
+    TDSTable *Items =
+        Add("OrderItems", {"ORDER_ID", "PRODUCT_ID", "PRICE", "QUANTITY", "DISCOUNT"});
+    TDSTable *Products = Add("Products", {"ID", "NAME", "SUPPLIER_ID", "CATEGORY_ID", "UNIT",
+                                          "PRICE", "IN_STOCK", "DISCONTINUED"});
+    TDSTable *Suppliers =
+        Add("Suppliers", {"ID", "COMPANY", "CONTACT", "ADDRESS", "CITY", "COUNTRY", "PHONE"});
+    TDSTable *Categories = Add("Categories", {"ID", "NAME", "DESCRIPTION", "PICTURE"});
+    const auto Link = [&](TDSTable *From, const char *Field, TDSTable *To, const char *Key) {
+        AddLink(Model, From, To, {QStringLiteral("fld:") + Field}, {QStringLiteral("fld:") + Key});
+    };
+    Link(Territories, "REGION_ID", Region, "REGION_ID");
+    Link(EmployeeTerritories, "TERRITORY_ID", Territories, "TERRITORY_ID");
+    Link(EmployeeTerritories, "EMPLOYEE_ID", Employees, "ID");
+    Link(Orders, "EMPLOYEE_ID", Employees, "ID");
+    Link(Orders, "CUSTOMER_ID", Customers, "ID");
+    Link(Orders, "SHIPPER_ID", Shippers, "ID");
+    Link(Items, "ORDER_ID", Orders, "ID");
+    Link(Items, "PRODUCT_ID", Products, "ID");
+    Link(Products, "SUPPLIER_ID", Suppliers, "ID");
+    Link(Products, "CATEGORY_ID", Categories, "ID");
+    Host.resize(1100, 700);
+    ASSERT_TRUE(Show());
+    Panel->Activate();
+    Panel->RearrangeTables();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Host.grab().save(PicturePath(QStringLiteral("eleven-arranged.png"))));
+    const QRect View = Panel->DesignArea()->viewport()->rect();
+    // Nothing is cut at the right edge, and every box begins in view: a column taller than
+    // the room below runs on past the bottom.
+    QStringList Outside;
+    for (int i = 0; i < Panel->TablesRep().Count(); ++i) {
+        const QRect Geometry = Box(i)->geometry();
+        if (Geometry.left() < View.left() || Geometry.right() > View.right() ||
+            Geometry.top() > View.bottom() - BoxCorner)
+            Outside << Box(i)->Title();
+    }
+    EXPECT_EQ(Outside, QStringList());
+    EXPECT_EQ(LineCrossings(*Panel), QStringList());
+}
+
 // ---- full-screen mode ----
 
 TEST_F(Surface, FullScreenAndBack) {

@@ -172,6 +172,13 @@ TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
          {{0, 1}, {2, 3}},
          1000,
          {{12, 10}, {162, 10}, {312, 10}, {462, 10}}},
+        {"a chain wider than the client turns back below as a snake, beside the column before "
+         "the turn, whose gutter takes the room left at the band's end",
+         {Box, Box, Box, Box, Box, Box},
+         {0, 1, 2, 3, 4, 5},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}},
+         500,
+         {{12, 10}, {162, 10}, {350, 10}, {162, 190}, {12, 190}, {162, 370}}},
         {"a group that does not fit starts a new row",
          {Box, Box, Box, Box},
          {0, 1, 2, 3},
