@@ -1433,13 +1433,14 @@ void TStatementJoins::DropJoinComparisons(TYParserResult &Result) const {
     for (const auto &[Node, Keys] : FComparisons)
         if (std::all_of(Keys.begin(), Keys.end(),
                         [this](const QString &Key) { return FTaken.contains(Key); }))
-            Where->Nodes().Delete(Where->Nodes().IndexOf(Node));
+            Where->Nodes().Erase(Where->Nodes().IndexOf(Node));
     if (Where->Nodes().Count() == 1 && Where->Nodes().Items(0)->AsBracket()) {
         auto *Only = static_cast<TSQLBracket *>(Where->Nodes().Extract(Where->Nodes().Items(0)));
         Result.SetWhereClause(std::unique_ptr<TSQLBracket>(Only));
     }
 }
 
+// Where only the brackets differ, the first join names them.
 void TStatementJoins::ExpectSame(const TStatementJoins &Rebuilt) const {
     if (Rebuilt.FJoins == FJoins && Rebuilt.FShape == FShape)
         return;
@@ -1448,7 +1449,7 @@ void TStatementJoins::ExpectSame(const TStatementJoins &Rebuilt) const {
         ++I;
     const QString Join = I < FJoins.size()           ? FJoins[I].Text
                          : I < Rebuilt.FJoins.size() ? Rebuilt.FJoins[I].Table->TableName()
-                                                     : FJoins.back().Text;
+                                                     : FJoins[1].Text;
     throw EYQueryPanelError(
         0, QStringLiteral("The panel's query would join otherwise than the statement at \"%s\""),
         {Join});

@@ -364,3 +364,95 @@ TEST_F(TRoundTripRunTest, ColumnsComparedWithColumnsAreRefused) {
 }
 
 } // namespace
+
+// The joins of a statement: one that the model's links state with the same kind and comparison
+// comes back and selects the same rows; any other is refused naming it, the panel unchanged.
+TEST_F(TRoundTripRunTest, JoinsComeBackAsTheModelsLinksOrAreRefused) {
+    const QString CustOrders = "Customers.ID = Orders.CustomerID";
+    const struct {
+        const char *Name;
+        QString SQL;
+        QString Refused = {}; // the join the message names; empty: taken
+    } Cases[] = {
+        {"left over the model's outer link",
+         "SELECT Customers.Name FROM Customers LEFT OUTER JOIN Orders ON " + CustOrders +
+             " WHERE Orders.ID is null"},
+        {"left without outer, the comparison turned round",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON "
+         "Orders.CustomerID = Customers.ID"},
+        {"right over the model's outer link from its other side",
+         "SELECT Customers.Name, Orders.Amount FROM Orders RIGHT JOIN Customers ON " + CustOrders},
+        {"three tables, inner after outer",
+         "SELECT Customers.Name, Items.Product FROM Customers LEFT OUTER JOIN Orders ON " +
+             CustOrders + " INNER JOIN Items ON Orders.ID = Items.OrderID"},
+        {"a comma join by the link's comparison",
+         "SELECT Orders.ID, Items.Product FROM Orders, Items WHERE Items.OrderID = Orders.ID AND "
+         "Items.Qty > 1"},
+        {"inner over the model's outer link",
+         "SELECT Customers.Name, Orders.Amount FROM Customers INNER JOIN Orders ON " + CustOrders,
+         "INNER JOIN Orders ON " + CustOrders},
+        {"left over the model's inner link",
+         "SELECT Orders.ID FROM Orders LEFT JOIN Items ON Orders.ID = Items.OrderID WHERE "
+         "Items.Qty is null",
+         "LEFT JOIN Items ON Orders.ID = Items.OrderID"},
+        {"another comparison in ON",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON Customers.ID = "
+         "Orders.ID",
+         "LEFT JOIN Orders ON Customers.ID = Orders.ID"},
+        {"a further comparison in ON",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON " + CustOrders +
+             " AND Orders.Amount > 50",
+         "LEFT JOIN Orders ON " + CustOrders + " AND Orders.Amount > 50"},
+        {"right where the model joins left",
+         "SELECT Orders.ID FROM Customers RIGHT JOIN Orders ON " + CustOrders,
+         "RIGHT JOIN Orders ON " + CustOrders},
+        {"a joined table the query leaves out",
+         "SELECT Customers.Name FROM Customers LEFT JOIN Orders ON " + CustOrders,
+         "LEFT JOIN Orders ON " + CustOrders},
+        {"a bracket the query does not write",
+         "SELECT Customers.Name, Items.Product FROM Customers LEFT OUTER JOIN (Orders INNER JOIN "
+         "Items ON Orders.ID = Items.OrderID) ON " +
+             CustOrders,
+         "LEFT OUTER JOIN (Orders INNER JOIN Items ON Orders.ID = Items.OrderID) ON " + CustOrders},
+        {"a comma join without comparison", "SELECT Orders.ID, Items.Product FROM Orders, Items",
+         "Items"},
+        {"a comma join over an outer link",
+         "SELECT Customers.Name, Orders.Amount FROM Customers, Orders WHERE " + CustOrders,
+         "Orders"},
+    };
+    const auto Stored = [this] {
+        QStringList Lines;
+        Copy.SaveToStrings(Lines);
+        return Lines;
+    };
+    Copy.ParseSQL(QStringList{"SELECT ID FROM Customers WHERE Customers.City = 'Oslo'"});
+    const QStringList Before = Stored();
+    const QString Main = Copy.MainTableName();
+    for (const auto &Case : Cases) {
+        if (!Case.Refused.isEmpty()) {
+            try {
+                Copy.ParseSQL({Case.SQL});
+                ADD_FAILURE() << Case.Name << ": imported";
+            } catch (const EYQueryPanelError &E) {
+                EXPECT_TRUE(E.Message().contains(u'"' + Case.Refused + u'"'))
+                    << Case.Name << ": " << E.Message().toStdString();
+            }
+            EXPECT_EQ(Stored(), Before) << Case.Name;
+            EXPECT_EQ(Copy.MainTableName(), Main) << Case.Name;
+            continue;
+        }
+        TShopPanel Imported(M);
+        Imported.SetSQLOptions({});
+        QStringList Again;
+        try {
+            Imported.ParseSQL({Case.SQL});
+            Again = Imported.Build();
+        } catch (const Exception &E) {
+            ADD_FAILURE() << Case.Name << ": " << E.what();
+            continue;
+        }
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(Again), E->Run({Case.SQL})) << Case.Name << " on " << E->Name() << "\n"
+                                                         << Again.join(u'\n').toStdString();
+    }
+}
