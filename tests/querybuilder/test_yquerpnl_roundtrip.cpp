@@ -456,3 +456,88 @@ TEST_F(TRoundTripRunTest, JoinsComeBackAsTheModelsLinksOrAreRefused) {
                                                          << Again.join(u'\n').toStdString();
     }
 }
+
+// The module's own joins read back in every syntax that writes them: SQL1 and Oracle list the
+// tables with the links' comparisons in WHERE (Oracle marking outer links), SQL2 joins them.
+// Each statement comes back as it was and, built again in SQL2, selects the same rows.
+TEST_F(TRoundTripRunTest, BuiltJoinsImportToTheSameStatementInEverySyntax) {
+    const struct {
+        const char *Name;
+        TDSTable *Main;
+        std::function<void()> Make;
+        bool Outer;
+    } Queries[] = {
+        {"an inner link", M.Orders,
+         [&] {
+             Fields().Add("@1", {M.OrderID}, "Order");
+             Fields().Add("@1", {M.Product}, "Product");
+             Cond(M.Qty, "GreaterThan", "1");
+         },
+         false},
+        {"outer and inner links, any of two", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+             Fields().Add("@1", {M.Product}, "Product");
+             Panel.Root()->SetLinkType(fltAny);
+             Cond(M.City, "Equal", "Rome");
+             Cond(M.Amount, "GreaterThan", "100");
+         },
+         true},
+        {"an outer link, not all of two", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+             Panel.Root()->SetLinkType(fltNotAll);
+             Cond(M.City, "Equal", "Oslo");
+             Cond(M.Amount, "GreaterThan", "50");
+         },
+         true},
+        {"an outer link, no condition", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+         },
+         true},
+    };
+    const TSQLOptions Options[] = {{soSelectDistinct},
+                                   {soSelectDistinct, soBracketConditions},
+                                   {soSelectDistinct, soBracketJoins}};
+    for (const auto &Query : Queries) {
+        for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle}) {
+            if (Syntax == ssSQL1 && Query.Outer)
+                continue; // SQL1 writes no outer join
+            for (const TSQLOptions &Option : Options) {
+                const std::string Name = std::string(Query.Name) + ", syntax " +
+                                         std::to_string(Syntax) + ", options " +
+                                         std::to_string(&Option - Options);
+                Panel.ClearAll();
+                Fields().Clear();
+                Panel.Root()->SetLinkType(fltAll);
+                Panel.SetMainTableName(Query.Main->CompoundName());
+                Query.Make();
+                for (TShopPanel *P : {&Panel, &Copy}) {
+                    P->SetSQLSyntax(Syntax);
+                    P->SetSQLOptions(Option);
+                }
+                const QStringList SQL = Build();
+                Copy.ParseSQL(SQL);
+                EXPECT_EQ(Copy.Build(), SQL) << Name;
+                QStringList Stored;
+                Copy.SaveToStrings(Stored);
+                TShopPanel Loaded(M);
+                Loaded.SetSQLSyntax(Syntax);
+                Loaded.SetSQLOptions(Option);
+                Loaded.SetMainTableName(Copy.MainTableName());
+                Loaded.LoadFromStrings(Stored);
+                EXPECT_EQ(Loaded.Build(), SQL) << Name;
+                for (TShopPanel *P : {&Panel, &Copy})
+                    P->SetSQLSyntax(ssSQL2);
+                const QStringList Original = Build();
+                const QStringList Again = Copy.Build();
+                for (auto &E : Engines)
+                    EXPECT_EQ(E->Run(Again), E->Run(Original)) << Name << " on " << E->Name();
+            }
+        }
+    }
+}
