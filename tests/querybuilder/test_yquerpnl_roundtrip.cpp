@@ -541,3 +541,53 @@ TEST_F(TRoundTripRunTest, BuiltJoinsImportToTheSameStatementInEverySyntax) {
         }
     }
 }
+
+// A table of FROM by its name, qualified by the schema (main on SQLite, public on PostgreSQL) or
+// not, with an alias or without: the alias picks the model's table of that name, else the first
+// of the name. Names that are not the table's are refused.
+TEST_F(TRoundTripRunTest, FromTablesQualifiedByTheirSchema) {
+    TDSTable *Client = M.AddTable("Customers");
+    Client->SetTableAlias("Client");
+    M.AddField(Client, "Name", "Client name", ftString);
+    M.AddField(Client, "City", "Client city", ftString);
+    const struct {
+        const char *From; // "@" stands for the schema
+        const char *Range;
+        TDSTable *Main; // nullptr: refused
+    } Cases[] = {
+        {"Customers", "Customers", M.Customers},
+        {"@.Customers", "Customers", M.Customers},
+        {"@.Customers Customers", "Customers", M.Customers},
+        {"@.Customers AS Client", "Client", Client},
+        {"@.customers Client", "Client", Client},
+        {"Customers Client", "Client", Client},
+        {"@xCustomers Client", "Client", nullptr},
+        {"@.Clients Client", "Client", nullptr},
+    };
+    const char *const Schemas[] = {"main", "public"};
+    for (size_t I = 0; I < Engines.size(); ++I) {
+        TEngine &E = *Engines[I];
+        for (const auto &Case : Cases) {
+            const QString Range = QString::fromLatin1(Case.Range);
+            const QString SQL =
+                QStringLiteral("SELECT %1.Name FROM %2 WHERE %1.City = 'Rome'")
+                    .arg(Range,
+                         QString::fromLatin1(Case.From).replace(u'@', QLatin1String(Schemas[I])));
+            TShopPanel Imported(M);
+            if (!Case.Main) {
+                EXPECT_THROW(Imported.ParseSQL({SQL}), EYQueryPanelError) << SQL.toStdString();
+                continue;
+            }
+            QStringList Again;
+            try {
+                Imported.ParseSQL({SQL});
+                Again = Imported.Build();
+            } catch (const Exception &Error) {
+                ADD_FAILURE() << SQL.toStdString() << ": " << Error.what();
+                continue;
+            }
+            EXPECT_EQ(Imported.MainTable(), Case.Main) << SQL.toStdString();
+            EXPECT_EQ(E.Run(Again), E.Run({SQL})) << SQL.toStdString() << " on " << E.Name();
+        }
+    }
+}
