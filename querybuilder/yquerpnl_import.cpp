@@ -1333,7 +1333,11 @@ TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParse
     if (Tables.Count() == 0)
         throw EYQueryPanelError(0, QStringLiteral("The model has no table \"%s\" of the statement"),
                                 {QString()});
-    FComparisons = TopComparisons(Result.WhereClause());
+    bool Comma = false;
+    for (int I = 1; I < Tables.Count(); ++I)
+        Comma = Comma || Tables.Items(I)->JoinKind() == sjNone;
+    if (Comma)
+        FComparisons = TopComparisons(Result.WhereClause());
     QSet<QString> Comparisons;
     for (const auto &[Node, Keys] : FComparisons)
         for (const QString &Key : Keys)
@@ -1474,7 +1478,9 @@ void ExpectStatementJoins(TQueryPanelCore &Panel, const TStatementJoins &Joins) 
     QStringList SQL;
     try {
         QStringList Stored;
+        const bool WasModified = Panel.Modified();
         Panel.SaveToStrings(Stored);
+        Panel.SetModified(WasModified);
         Sub.LoadFromStrings(Stored);
         Sub.SetMainTableName(Joins.Main()->CompoundName());
         Sub.SetActive(true);
