@@ -1268,6 +1268,20 @@ QStringList LinkKeys(const TDSLink &Link, bool Oracle) {
     return Keys;
 }
 
+// The nodes of WHERE's top "and" that hold only comparisons, with their keys.
+std::vector<std::pair<const TSQLNode *, QStringList>> TopComparisons(const TSQLBracket *Where) {
+    std::vector<std::pair<const TSQLNode *, QStringList>> Result;
+    if (!Where || Where->Negative() || Where->BoolOperator() == QLatin1String("or"))
+        return Result;
+    for (int I = 0; I < Where->Nodes().Count(); ++I) {
+        const TSQLNode *Node = Where->Nodes().Items(I);
+        QStringList Keys;
+        if (ComparisonKeys(*Node, Keys))
+            Result.emplace_back(Node, Keys);
+    }
+    return Result;
+}
+
 // The join that the build writes for Link from the table before (Earlier) to the other.
 TSQLJoinKind JoinKindOf(const TDSLink &Link, const TDSTable *Earlier) {
     const bool LeftSided = Link.Table1() == Earlier;
@@ -1317,8 +1331,6 @@ private:
     // Joins[Index], after a comma, by the links whose comparisons are all in Keys.
     void JoinByComparisons(size_t Index, const QSet<QString> &Keys);
     void Refuse(const TJoin &Join, const QString &Message) const;
-    // The WHERE nodes of the top "and" that hold only comparisons, with their keys.
-    std::vector<std::pair<const TSQLNode *, QStringList>> TopComparisons(const TSQLBracket *Where);
 
     std::vector<TJoin> FJoins;
     QString FShape;
@@ -1365,20 +1377,6 @@ TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParse
             Refuse(FJoins.back(), QStringLiteral("The join \"%s\" of the statement is not as the "
                                                  "model's link \"%s\" joins"));
     }
-}
-
-std::vector<std::pair<const TSQLNode *, QStringList>>
-TStatementJoins::TopComparisons(const TSQLBracket *Where) {
-    std::vector<std::pair<const TSQLNode *, QStringList>> Result;
-    if (!Where || Where->Negative() || Where->BoolOperator() == QLatin1String("or"))
-        return Result;
-    for (int I = 0; I < Where->Nodes().Count(); ++I) {
-        const TSQLNode *Node = Where->Nodes().Items(I);
-        QStringList Keys;
-        if (ComparisonKeys(*Node, Keys))
-            Result.emplace_back(Node, Keys);
-    }
-    return Result;
 }
 
 const TDSLink *TStatementJoins::FindLink(size_t Index, const QStringList &Keys, bool &Marked) {
