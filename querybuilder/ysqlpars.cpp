@@ -386,11 +386,6 @@ bool TYSQLParser::AtClauseEnd() const {
     return AtEnd() || FScanner.TokType() == ttReservedWord || (FRoles & wrClause);
 }
 
-void TYSQLParser::SkipTokens(QStringView Sign) {
-    while (IsWord(Sign))
-        Next();
-}
-
 inline TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
     if (AtEnd())
         return {};

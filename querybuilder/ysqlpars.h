@@ -290,7 +290,6 @@ private:
     bool AtClauseEnd() const;
     void Next();
     void ClassifyToken();
-    void SkipTokens(QStringView Sign);
     // Where a piece of the source starts: the current token, or the end of the text.
     struct TPieceMark {
         bool AtEnd = true;
