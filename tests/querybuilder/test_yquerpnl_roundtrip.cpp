@@ -457,9 +457,9 @@ TEST_F(TRoundTripRunTest, JoinsComeBackAsTheModelsLinksOrAreRefused) {
     }
 }
 
-// The module's own joins read back in every syntax that writes them: SQL1 and Oracle list the
-// tables with the links' comparisons in WHERE (Oracle marking outer links), SQL2 joins them.
-// Each statement comes back as it was and, built again in SQL2, selects the same rows.
+// The module's own joins read back in every syntax: SQL1 and Oracle list the tables with the
+// links' comparisons in WHERE (Oracle marking outer links), the others join them. Each statement
+// comes back as it was and, built again in SQL2, selects the same rows.
 TEST_F(TRoundTripRunTest, BuiltJoinsImportToTheSameStatementInEverySyntax) {
     const struct {
         const char *Name;
@@ -504,7 +504,7 @@ TEST_F(TRoundTripRunTest, BuiltJoinsImportToTheSameStatementInEverySyntax) {
                                    {soSelectDistinct, soBracketConditions},
                                    {soSelectDistinct, soBracketJoins}};
     for (const auto &Query : Queries) {
-        for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle}) {
+        for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle, ssAccess, ssNexusDB}) {
             if (Syntax == ssSQL1 && Query.Outer)
                 continue; // SQL1 writes no outer join
             for (const TSQLOptions &Option : Options) {
