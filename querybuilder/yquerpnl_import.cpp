@@ -1328,6 +1328,8 @@ private:
     // plain or (Marked) in Oracle's form; nullptr when none is. Joins[Index].Kind becomes the
     // kind the build joins it by.
     const TDSLink *FindLink(size_t Index, const QStringList &Keys, bool &Marked);
+    // The table that Link joins Joins[Index] to where that stands before it; else nullptr.
+    const TDSTable *Before(size_t Index, const TDSLink &Link) const;
     // Joins[Index], after a comma, by the links whose comparisons are all in Keys.
     void JoinByComparisons(size_t Index, const QSet<QString> &Keys);
     void Refuse(const TJoin &Join, const QString &Message) const;
@@ -1367,7 +1369,7 @@ TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParse
             continue;
         }
         QStringList Keys;
-        if (!ComparisonKeys(*Table.JoinCondition(), Keys))
+        if (!Table.JoinCondition() || !ComparisonKeys(*Table.JoinCondition(), Keys))
             Keys.clear();
         Keys.sort();
         bool Marked = false;
@@ -1379,13 +1381,22 @@ TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParse
     }
 }
 
+const TDSTable *TStatementJoins::Before(size_t Index, const TDSLink &Link) const {
+    const TDSTable *Table = FJoins[Index].Table;
+    const TDSTable *Other = Link.Table1() == Table ? Link.Table2() : Link.Table1();
+    const auto Earlier = FJoins.begin() + Index;
+    return std::any_of(FJoins.begin(), Earlier,
+                       [Other](const TJoin &J) { return J.Table == Other; })
+               ? Other
+               : nullptr;
+}
+
 const TDSLink *TStatementJoins::FindLink(size_t Index, const QStringList &Keys, bool &Marked) {
     TJoin &Join = FJoins[Index];
     for (int L = 0; L < Join.Table->LinkCount() && !Keys.isEmpty(); ++L) {
         const TDSLink &Link = *Join.Table->Links(L);
-        const TDSTable *Other = Link.Table1() == Join.Table ? Link.Table2() : Link.Table1();
-        if (std::none_of(FJoins.begin(), FJoins.begin() + Index,
-                         [Other](const TJoin &J) { return J.Table == Other; }))
+        const TDSTable *Other = Before(Index, Link);
+        if (!Other)
             continue;
         Marked = LinkKeys(Link, false) != Keys;
         if (!Marked || (Link.LinkType() != ltInner && LinkKeys(Link, true) == Keys)) {
@@ -1402,6 +1413,8 @@ void TStatementJoins::JoinByComparisons(size_t Index, const QSet<QString> &Keys)
     TJoin &Join = FJoins[Index];
     bool Marked = false;
     for (int L = 0; L < Join.Table->LinkCount() && !Join.Link; ++L) {
+        if (!Before(Index, *Join.Table->Links(L)))
+            continue;
         for (const bool Oracle : {false, true}) {
             const QStringList Comparisons = LinkKeys(*Join.Table->Links(L), Oracle);
             if (std::all_of(Comparisons.begin(), Comparisons.end(),
