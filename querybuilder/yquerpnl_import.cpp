@@ -13,6 +13,7 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
@@ -78,6 +79,13 @@ char16_t FoldCase(QChar C) {
 void SkipBlanks(QStringView Text, qsizetype &Pos) {
     while (Pos < Text.size() && IsBlank(Text[Pos]))
         ++Pos;
+}
+
+// The name by which a statement refers to a table of its FROM: the alias, or without one the
+// name without its database or owner.
+QString RangeName(const TSQLTable &Table) {
+    const QString &Alias = Table.AliasName();
+    return Alias != Table.TableName() ? Alias : Alias.mid(Alias.lastIndexOf(u'.') + 1);
 }
 
 // The "name=value" lines of the public MatchSQLTemplate.
@@ -1104,7 +1112,7 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
 void TSQLImport::CheckKeptFields(const TSQLTableList &Tables) {
     const std::uint64_t Stamp = FModel->FieldLookupStamp();
     const bool HasTables = Tables.Count() > 0;
-    const QString Alias = HasTables ? Tables.Items(0)->AliasName() : QString();
+    const QString Alias = HasTables ? RangeName(*Tables.Items(0)) : QString();
     if (Stamp == 0 || Stamp != FFields.Stamp || HasTables != FFields.HasTables ||
         Alias != FFields.Alias || FFields.Found.size() > TKeptFields::MaxKept) {
         FFields.Found.clear();
@@ -1132,7 +1140,7 @@ TDSField *TSQLImport::FieldOf(const TSQLCondition &Condition, const TSQLTableLis
 TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tables) {
     const bool Qualify = !Left.contains(u'.') && Tables.Count() > 0;
     if (Qualify)
-        AssignPieces(FName, {Tables.Items(0)->AliasName(), u".", Left});
+        AssignPieces(FName, {RangeName(*Tables.Items(0)), u".", Left});
     const QString &Name = Qualify ? FName : Left;
     TDSField *Field = FModel->FieldByName(fnSQLExpr, Name);
     return Field ? Field : FModel->FieldByName(fnFullName, Name);
@@ -1176,19 +1184,326 @@ bool NamesTable(const QString &Name, const TDSTable &Table) {
             SameTextAscii(Name.right(Own.size()), Own));
 }
 
-// The model's table that the statement's first table is: the one of its alias when that names
-// it, else the first of its name. Raises when the model has none.
-TDSTable *StatementTable(const TYCustomDBStructure &Model, const TSQLTableList &Tables) {
-    const QString Name = Tables.Count() > 0 ? Tables.Items(0)->TableName() : QString();
-    if (Tables.Count() > 0) {
-        TDSTable *Table = Model.TableByName(tnTableAlias, Tables.Items(0)->AliasName());
-        if (Table && NamesTable(Name, *Table))
-            return Table;
-        if ((Table = Model.TableByName(tnTableName, Name)))
-            return Table;
-    }
+// The model's table that a table of the statement is: the one of its alias when that names it,
+// else the first of its name, else of its name without database or owner. Raises when the model
+// has none.
+TDSTable *ModelTable(const TYCustomDBStructure &Model, const TSQLTable &Statement) {
+    const QString &Name = Statement.TableName();
+    TDSTable *Table = Model.TableByName(tnTableAlias, RangeName(Statement));
+    if (Table && NamesTable(Name, *Table))
+        return Table;
+    if ((Table = Model.TableByName(tnTableName, Name)))
+        return Table;
+    const qsizetype Dot = Name.lastIndexOf(u'.');
+    if (Dot >= 0 && (Table = Model.TableByName(tnTableName, Name.mid(Dot + 1))))
+        return Table;
     throw EYQueryPanelError(0, QStringLiteral("The model has no table \"%s\" of the statement"),
                             {Name});
+}
+
+// A comparison's text for comparing with others: ASCII letters lowered, blanks outside string
+// literals dropped.
+QString ComparisonText(QStringView Text) {
+    QString Result;
+    Result.reserve(Text.size());
+    bool Literal = false;
+    for (const QChar C : Text) {
+        if (C == u'\'')
+            Literal = !Literal;
+        if (Literal || C == u'\'')
+            Result += C;
+        else if (!IsBlank(C))
+            Result += FoldCase(C);
+    }
+    return Result;
+}
+
+// The comparison as its text, read from whichever side comes first in text order, so that
+// "a = b" and "b = a" meet.
+QString ComparisonKey(const TSQLCondition &Condition) {
+    static const std::pair<const char *, const char *> Mirrors[] = {
+        {"=", "="}, {"<>", "<>"}, {"!=", "!="}, {"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
+    const QString Left = ComparisonText(Condition.LeftExpr());
+    const QString Right = ComparisonText(Condition.RightExpr());
+    const QString &Operation = Condition.Operation();
+    for (const auto &[Op, Mirror] : Mirrors)
+        if (Operation == QLatin1String(Op) && Right < Left)
+            return Right + QLatin1String(Mirror) + Left;
+    return Left + Operation + Right;
+}
+
+// The keys of the comparisons that Node joins by "and"; false when it holds anything else.
+bool ComparisonKeys(const TSQLNode &Node, QStringList &Keys) {
+    if (Node.Negative())
+        return false;
+    if (const TSQLCondition *Condition = Node.AsCondition()) {
+        if (Condition->ContainsSubQuery())
+            return false;
+        Keys << ComparisonKey(*Condition);
+        return true;
+    }
+    const TSQLBracket &Bracket = *Node.AsBracket();
+    if (Bracket.BoolOperator() == QLatin1String("or"))
+        return false;
+    for (int I = 0; I < Bracket.Nodes().Count(); ++I)
+        if (!ComparisonKeys(*Bracket.Nodes().Items(I), Keys))
+            return false;
+    return true;
+}
+
+// The keys of a link's comparisons as the build writes them, in Oracle's form or plain.
+QStringList LinkKeys(const TDSLink &Link, bool Oracle) {
+    TYSQLParser Parser;
+    Parser.SetSQL({QStringLiteral("SELECT * FROM t WHERE ") +
+                   (Oracle ? Link.OracleSQLExpr() : Link.SQLExpr())});
+    QStringList Keys;
+    try {
+        Parser.Parse();
+    } catch (const ESQLParserError &) {
+        return Keys; // a link whose text does not read meets no join
+    }
+    if (const TSQLBracket *Where = Parser.ParserResult()->WhereClause())
+        ComparisonKeys(*Where, Keys);
+    Keys.sort();
+    return Keys;
+}
+
+// The nodes of WHERE's top "and" that hold only comparisons, with their keys.
+std::vector<std::pair<const TSQLNode *, QStringList>> TopComparisons(const TSQLBracket *Where) {
+    std::vector<std::pair<const TSQLNode *, QStringList>> Result;
+    if (!Where || Where->Negative() || Where->BoolOperator() == QLatin1String("or"))
+        return Result;
+    for (int I = 0; I < Where->Nodes().Count(); ++I) {
+        const TSQLNode *Node = Where->Nodes().Items(I);
+        QStringList Keys;
+        if (ComparisonKeys(*Node, Keys))
+            Result.emplace_back(Node, Keys);
+    }
+    return Result;
+}
+
+// The join that the build writes for Link from the table before (Earlier) to the other.
+TSQLJoinKind JoinKindOf(const TDSLink &Link, const TDSTable *Earlier) {
+    const bool LeftSided = Link.Table1() == Earlier;
+    switch (Link.LinkType()) {
+    case ltInner:
+        return sjInner;
+    case ltOuterLeft:
+        return LeftSided ? sjLeft : sjRight;
+    case ltOuterRight:
+        return LeftSided ? sjRight : sjLeft;
+    case ltOuterFull:
+        return sjFull;
+    }
+    return sjInner;
+}
+
+// The tables of a statement's FROM on the model: each the model's table with the link that
+// joins it to a table before it and the kind of that join, and how FROM groups them. A table
+// after a comma is joined by the comparisons of WHERE's top "and" that state a link (in Oracle's
+// form for an outer join). Raises, naming the join, where a table is not the model's or a join
+// is not one of its links joining as the build joins it.
+class TStatementJoins {
+public:
+    TStatementJoins(const TYCustomDBStructure &Model, const TYParserResult &Result);
+    TDSTable *Main() const { return FJoins.front().Table; }
+    bool HasJoins() const { return FJoins.size() > 1; }
+    // Takes the comparisons of the comma joins out of WHERE; a bracket left alone there becomes
+    // WHERE itself.
+    void DropJoinComparisons(TYParserResult &Result) const;
+    // Raises, naming the first join that differs, unless Rebuilt joins as this statement does.
+    void ExpectSame(const TStatementJoins &Rebuilt) const;
+
+private:
+    struct TJoin {
+        TDSTable *Table;
+        const TDSLink *Link = nullptr;
+        TSQLJoinKind Kind = sjNone;
+        QString Text;
+        bool operator==(const TJoin &Other) const {
+            return Table == Other.Table && Link == Other.Link && Kind == Other.Kind;
+        }
+    };
+    // The link between Joins[Index] and a table before it whose comparisons are Keys (sorted),
+    // plain or (Marked) in Oracle's form; nullptr when none is. Joins[Index].Kind becomes the
+    // kind the build joins it by.
+    const TDSLink *FindLink(size_t Index, const QStringList &Keys, bool &Marked);
+    // The table that Link joins Joins[Index] to where that stands before it; else nullptr.
+    const TDSTable *Before(size_t Index, const TDSLink &Link) const;
+    // Joins[Index], after a comma, by the links whose comparisons are all in Keys.
+    void JoinByComparisons(size_t Index, const QSet<QString> &Keys);
+    void Refuse(const TJoin &Join, const QString &Message) const;
+
+    std::vector<TJoin> FJoins;
+    QString FShape;
+    // The keys of the comparisons that the comma joins took.
+    QSet<QString> FTaken;
+    std::vector<std::pair<const TSQLNode *, QStringList>> FComparisons;
+};
+
+TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParserResult &Result)
+    : FShape(QString(Result.FromShape()).replace(u',', u'*')) {
+    const TSQLTableList &Tables = Result.Tables();
+    if (Tables.Count() == 0)
+        throw EYQueryPanelError(0, QStringLiteral("The model has no table \"%s\" of the statement"),
+                                {QString()});
+    bool Comma = false;
+    for (int I = 1; I < Tables.Count(); ++I)
+        Comma = Comma || Tables.Items(I)->JoinKind() == sjNone;
+    if (Comma)
+        FComparisons = TopComparisons(Result.WhereClause());
+    QSet<QString> Comparisons;
+    for (const auto &[Node, Keys] : FComparisons)
+        for (const QString &Key : Keys)
+            Comparisons.insert(Key);
+    for (int I = 0; I < Tables.Count(); ++I) {
+        const TSQLTable &Table = *Tables.Items(I);
+        FJoins.push_back({ModelTable(Model, Table), nullptr, sjNone, Table.JoinText()});
+        if (I == 0)
+            continue;
+        if (Table.JoinKind() == sjNone) {
+            FJoins.back().Text =
+                Table.TableName() +
+                (Table.AliasName() != Table.TableName() ? u' ' + Table.AliasName() : QString());
+            JoinByComparisons(I, Comparisons);
+            continue;
+        }
+        QStringList Keys;
+        if (!Table.JoinCondition() || !ComparisonKeys(*Table.JoinCondition(), Keys))
+            Keys.clear();
+        Keys.sort();
+        bool Marked = false;
+        if (!FindLink(I, Keys, Marked) || Marked)
+            Refuse(FJoins.back(), QString());
+        if (FJoins.back().Kind != Table.JoinKind())
+            Refuse(FJoins.back(), QStringLiteral("The join \"%s\" of the statement is not as the "
+                                                 "model's link \"%s\" joins"));
+    }
+}
+
+const TDSTable *TStatementJoins::Before(size_t Index, const TDSLink &Link) const {
+    const TDSTable *Table = FJoins[Index].Table;
+    const TDSTable *Other = Link.Table1() == Table ? Link.Table2() : Link.Table1();
+    const auto Earlier = FJoins.begin() + Index;
+    return std::any_of(FJoins.begin(), Earlier,
+                       [Other](const TJoin &J) { return J.Table == Other; })
+               ? Other
+               : nullptr;
+}
+
+const TDSLink *TStatementJoins::FindLink(size_t Index, const QStringList &Keys, bool &Marked) {
+    TJoin &Join = FJoins[Index];
+    for (int L = 0; L < Join.Table->LinkCount() && !Keys.isEmpty(); ++L) {
+        const TDSLink &Link = *Join.Table->Links(L);
+        const TDSTable *Other = Before(Index, Link);
+        if (!Other)
+            continue;
+        Marked = LinkKeys(Link, false) != Keys;
+        if (!Marked || (Link.LinkType() != ltInner && LinkKeys(Link, true) == Keys)) {
+            Join.Link = &Link;
+            Join.Kind = JoinKindOf(Link, Other);
+            return &Link;
+        }
+    }
+    return nullptr;
+}
+
+// A comparison without Oracle's marks joins inner, which an outer link does not.
+void TStatementJoins::JoinByComparisons(size_t Index, const QSet<QString> &Keys) {
+    TJoin &Join = FJoins[Index];
+    bool Marked = false;
+    for (int L = 0; L < Join.Table->LinkCount() && !Join.Link; ++L) {
+        if (!Before(Index, *Join.Table->Links(L)))
+            continue;
+        for (const bool Oracle : {false, true}) {
+            const QStringList Comparisons = LinkKeys(*Join.Table->Links(L), Oracle);
+            if (std::all_of(Comparisons.begin(), Comparisons.end(),
+                            [&Keys](const QString &Key) { return Keys.contains(Key); }) &&
+                FindLink(Index, Comparisons, Marked)) {
+                for (const QString &Key : Comparisons)
+                    FTaken.insert(Key);
+                break;
+            }
+        }
+    }
+    if (!Join.Link)
+        Refuse(Join, QString());
+    if (!Marked && Join.Kind != sjInner)
+        Refuse(Join, QStringLiteral("The join \"%s\" of the statement is not as the model's link "
+                                    "\"%s\" joins"));
+}
+
+void TStatementJoins::Refuse(const TJoin &Join, const QString &Message) const {
+    if (Message.isEmpty())
+        throw EYQueryPanelError(
+            0, QStringLiteral("The model has no link for the join \"%s\" of the statement"),
+            {Join.Text});
+    throw EYQueryPanelError(0, Message, {Join.Text, Join.Link->DisplayName()});
+}
+
+void TStatementJoins::DropJoinComparisons(TYParserResult &Result) const {
+    TSQLBracket *Where = Result.WhereClause();
+    if (FTaken.isEmpty() || !Where)
+        return;
+    for (const auto &[Node, Keys] : FComparisons)
+        if (std::all_of(Keys.begin(), Keys.end(),
+                        [this](const QString &Key) { return FTaken.contains(Key); }))
+            Where->Nodes().Erase(Where->Nodes().IndexOf(Node));
+    if (Where->Nodes().Count() == 1 && Where->Nodes().Items(0)->AsBracket()) {
+        auto *Only = static_cast<TSQLBracket *>(Where->Nodes().Extract(Where->Nodes().Items(0)));
+        Result.SetWhereClause(std::unique_ptr<TSQLBracket>(Only));
+    }
+}
+
+// Where only the brackets differ, the first join names them.
+void TStatementJoins::ExpectSame(const TStatementJoins &Rebuilt) const {
+    if (Rebuilt.FJoins == FJoins && Rebuilt.FShape == FShape)
+        return;
+    size_t I = 1;
+    while (I < FJoins.size() && I < Rebuilt.FJoins.size() && FJoins[I] == Rebuilt.FJoins[I])
+        ++I;
+    const QString Join = I < FJoins.size()           ? FJoins[I].Text
+                         : I < Rebuilt.FJoins.size() ? Rebuilt.FJoins[I].Table->TableName()
+                                                     : FJoins[1].Text;
+    throw EYQueryPanelError(
+        0, QStringLiteral("The panel's query would join otherwise than the statement at \"%s\""),
+        {Join});
+}
+
+// A panel of its own that nobody shows, building as Panel builds.
+void SetUpPanelLike(TQueryPanelCore &Sub, const TQueryPanelCore &Panel) {
+    Sub.SetDbStruct(Panel.DbStruct());
+    Sub.SetSQLOptions(Panel.SQLOptions());
+    Sub.SetSQLSyntax(Panel.SQLSyntax());
+}
+
+// Raises unless the query that the panel now holds builds with the statement's joins. A query
+// that does not build at all is left to its build, which raises.
+void ExpectStatementJoins(TQueryPanelCore &Panel, const TStatementJoins &Joins) {
+    if (!Joins.HasJoins())
+        return;
+    TQueryPanelCore Sub;
+    SetUpPanelLike(Sub, Panel);
+    Sub.SetSubQueryLevel(Panel.SubQueryLevel());
+    Sub.SetSkipUnsetValues(Panel.SkipUnsetValues());
+    QStringList SQL;
+    try {
+        QStringList Stored;
+        const bool WasModified = Panel.Modified();
+        Panel.SaveToStrings(Stored);
+        Panel.SetModified(WasModified);
+        Sub.LoadFromStrings(Stored);
+        Sub.SetMainTableName(Joins.Main()->CompoundName());
+        Sub.SetActive(true);
+        Sub.BuildQuery();
+        SQL = Sub.QResult()->SQL();
+    } catch (const Exception &) {
+        return;
+    }
+    TYSQLParser Parser;
+    Parser.SetSQL(SQL);
+    Parser.Parse();
+    Joins.ExpectSame(TStatementJoins(*Panel.DbStruct(), *Parser.ParserResult()));
 }
 
 } // namespace
@@ -1198,8 +1513,10 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
     TYSQLParser Parser;
     Parser.SetSQL(SQL);
     Parser.Parse();
-    const TYParserResult &Result = *Parser.ParserResult();
-    const TDSTable *Main = StatementTable(*DbStruct(), Result.Tables());
+    TYParserResult &Result = *Parser.ParserResult();
+    const TStatementJoins Joins(*DbStruct(), Result);
+    Joins.DropJoinComparisons(Result);
+    const TDSTable *Main = Joins.Main();
     ReplaceQuery(*this, [&] {
         TRFieldList &Fields = *QResult()->RFields();
         Fields.Clear();
@@ -1214,6 +1531,7 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
         Fields.SetJustSorting(Parsed.JustSorting());
         if (const TSQLBracket *Where = Result.WhereClause())
             TSQLImport(*this).ProcessSQLBracket(Root(), *Where, Result.Tables());
+        ExpectStatementJoins(*this, Joins);
     });
     // Rows do not depend on it: set once the import holds.
     SetMainTableName(Main->CompoundName());
@@ -1224,9 +1542,7 @@ namespace {
 // A panel of its own that nobody shows, one level below Parent.
 void SetUpSubPanel(TQueryPanelCore &Sub, const TQueryPanelCore &Parent) {
     Sub.SetSubQueryLevel(Parent.SubQueryLevel() + 1);
-    Sub.SetDbStruct(Parent.DbStruct());
-    Sub.SetSQLOptions(Parent.SQLOptions());
-    Sub.SetSQLSyntax(Parent.SQLSyntax());
+    SetUpPanelLike(Sub, Parent);
 }
 
 } // namespace

@@ -169,6 +169,14 @@ int TSQLResultFieldList::IndexByExpr(const QString &AExpr) const {
     return IndexOf(&TSQLResultField::SQLExpr, AExpr);
 }
 
+TSQLTable::TSQLTable() = default;
+
+TSQLTable::~TSQLTable() = default;
+
+void TSQLTable::SetJoinCondition(std::unique_ptr<TSQLNode> Value) {
+    FJoinCondition = std::move(Value);
+}
+
 void TSQLTable::SetTableName(const QString &Value) {
     FTableName = Value;
     if (FAliasName.isEmpty())
@@ -214,6 +222,7 @@ void TSQLCondition::WriteSQLExpr(QString &Text) const {
 void TYParserResult::Clear() {
     FWhereClause.reset();
     FTables.Clear();
+    FFromShape.clear();
     FResultFields.Clear();
     FDistinct = false;
     FAllRFields = false;
@@ -377,11 +386,6 @@ bool TYSQLParser::AtClauseEnd() const {
     return AtEnd() || FScanner.TokType() == ttReservedWord || (FRoles & wrClause);
 }
 
-void TYSQLParser::SkipTokens(QStringView Sign) {
-    while (IsWord(Sign))
-        Next();
-}
-
 inline TYSQLParser::TPieceMark TYSQLParser::PieceMark() const {
     if (AtEnd())
         return {};
@@ -516,16 +520,18 @@ QString TYSQLParser::ProcessTableName() {
     return Name;
 }
 
-// from table {, table}
+// from joined tables {, joined tables}
 void TYSQLParser::ProcessFrom() {
     if (!IsWord(u"from"))
         Error(SWrongSQL());
     Next();
-    ProcessTable();
+    bool Joined = false;
+    QString Shape = ProcessJoinedTables(Joined);
     while (IsWord(u",")) {
         Next();
-        ProcessTable();
+        Shape += u',' + ProcessJoinedTables(Joined);
     }
+    FParserResult->SetFromShape(Shape);
 }
 
 bool TYSQLParser::IsJoinWord() const {
@@ -534,23 +540,81 @@ bool TYSQLParser::IsJoinWord() const {
 
 // A word here is no alias.
 bool TYSQLParser::AtTableEnd() const {
-    return AtEnd() || IsAnyWord(u",", u"where", u"group", u"order") || (FRoles & wrClause);
+    return AtEnd() || IsAnyWord(u",", u"where", u"group", u"order", u")") || (FRoles & wrClause);
 }
 
-// {(} name {)} [[as] alias] [with hints] {join}
-void TYSQLParser::ProcessTable() {
-    SkipTokens(u"(");
-    auto Table = std::make_unique<TSQLTable>();
-    Table->SetTableName(ProcessTableName());
-    SkipTokens(u")");
-    TSQLTable &Added = *Table;
-    FParserResult->Tables().Add(Table.release());
-    if (AtTableEnd())
-        return;
-    if (!IsJoinWord())
-        ProcessTableTail(Added);
-    if (!AtTableEnd() && IsJoinWord())
-        ProcessTableJoins();
+// table {join words table on condition}, its shape (see FromShape); Joined: it holds a join.
+QString TYSQLParser::ProcessJoinedTables(bool &Joined) {
+    QString Shape = ProcessTable(Joined);
+    while (IsJoinWord()) {
+        const TPieceMark Mark = PieceMark();
+        const TSQLJoinKind Kind = ProcessJoinWords();
+        const int First = FParserResult->Tables().Count();
+        bool Inner = false;
+        const QString Right = ProcessTable(Inner);
+        if (!IsWord(u"on"))
+            Error(SWrongSQL());
+        Next();
+        std::unique_ptr<TSQLNode> Condition = ProcessBoolExpr();
+        if (IsOperandOnly(*Condition))
+            Error(SWrongSQL());
+        TSQLTable &Table = *FParserResult->Tables().Items(First);
+        Table.SetJoinKind(Kind);
+        Table.SetJoinCondition(std::move(Condition));
+        Table.SetJoinText(PieceFrom(Mark));
+        Shape += u'*' + (Inner ? u'(' + Right + u')' : Right);
+        Joined = true;
+    }
+    return Shape;
+}
+
+// ( joined tables ) [[as] alias] [with hints], the alias only of one table in brackets;
+// or name [[as] alias] [with hints]
+QString TYSQLParser::ProcessTable(bool &Joined) {
+    TSQLTableList &Tables = FParserResult->Tables();
+    const int First = Tables.Count();
+    Joined = false;
+    QString Shape;
+    if (IsWord(u"(")) {
+        // Parse resets the count after an error.
+        if (FNesting == MaxNesting)
+            Error(SWrongSQL());
+        ++FNesting;
+        Next();
+        Shape = ProcessJoinedTables(Joined);
+        if (!IsWord(u")"))
+            Error(AtClauseEnd() ? SLostBracket() : SWrongSQL());
+        Next();
+        --FNesting;
+        if (Joined)
+            return Shape;
+    } else {
+        auto Table = std::make_unique<TSQLTable>();
+        Table->SetTableName(ProcessTableName());
+        Tables.Add(Table.release());
+        Shape = QString::number(First);
+    }
+    if (!AtTableEnd() && !IsJoinWord())
+        ProcessTableTail(*Tables.Items(First));
+    return Shape;
+}
+
+// [inner | (left | right | full) [outer]] join
+TSQLJoinKind TYSQLParser::ProcessJoinWords() {
+    TSQLJoinKind Kind = sjInner;
+    if (!IsWord(u"join")) {
+        Kind = IsWord(u"left")    ? sjLeft
+               : IsWord(u"right") ? sjRight
+               : IsWord(u"full")  ? sjFull
+                                  : sjInner;
+        Next();
+        if (Kind != sjInner && IsWord(u"outer"))
+            Next();
+        if (!IsWord(u"join"))
+            Error(SWrongSQL());
+    }
+    Next();
+    return Kind;
 }
 
 // [[as] alias] [with hints], before the joins or "on".
@@ -578,30 +642,6 @@ void TYSQLParser::SkipTableHints() {
             --Depth;
         Next();
     } while (Depth > 0 && !AtEnd());
-}
-
-// {[inner | (left | right | full) [outer]] join name [[as] alias] [with hints] on condition}
-void TYSQLParser::ProcessTableJoins() {
-    while (IsJoinWord()) {
-        if (!IsWord(u"join")) {
-            const bool Outer = !IsWord(u"inner");
-            Next();
-            if (Outer && IsWord(u"outer"))
-                Next();
-            if (!IsWord(u"join"))
-                Error(SWrongSQL());
-        }
-        Next();
-        auto Table = std::make_unique<TSQLTable>();
-        Table->SetTableName(ProcessTableName());
-        ProcessTableTail(*Table);
-        if (!IsWord(u"on"))
-            Error(SWrongSQL());
-        Next();
-        ProcessBoolExpr(); // join conditions are not kept
-        FParserResult->Tables().Add(Table.release());
-        SkipTokens(u")");
-    }
 }
 
 // where condition

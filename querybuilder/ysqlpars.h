@@ -1,10 +1,10 @@
 #pragma once
 
 // Reads the text of one SELECT statement into a small tree: the select list, the tables of
-// FROM and its joins, the WHERE clause as brackets and conditions, and the ORDER BY sorting.
-// Expressions and values are kept as the source text they span. GROUP BY, HAVING and join
-// conditions are read over and dropped. Comments ("--", "/* */") are skipped. Text that the
-// tree cannot hold (a further clause or statement, another logical word) raises.
+// FROM and its joins (with their kinds and ON conditions), the WHERE clause as brackets and
+// conditions, and the ORDER BY sorting. Expressions and values are kept as the source text they
+// span. GROUP BY and HAVING are read over and dropped. Comments ("--", "/* */") are skipped. Text
+// that the tree cannot hold (a further clause or statement, another logical word) raises.
 
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
@@ -67,17 +67,37 @@ private:
     bool FJustSorting = false;
 };
 
+class TSQLNode;
+
+// How a table of FROM is joined: sjNone for the first table and for one after a comma.
+enum TSQLJoinKind : std::uint8_t { sjNone, sjInner, sjLeft, sjRight, sjFull };
+
 class ZV_EXPORT TSQLTable : public TObject {
 public:
+    TSQLTable();
+    ~TSQLTable() override;
     const QString &TableName() const { return FTableName; }
     // Also sets AliasName while that is empty.
     void SetTableName(const QString &Value);
     const QString &AliasName() const { return FAliasName; }
     void SetAliasName(const QString &Value) { FAliasName = Value; }
+    // The join that brings the table in; of a bracket of joined tables, its first table holds
+    // the join of the whole bracket.
+    TSQLJoinKind JoinKind() const { return FJoinKind; }
+    void SetJoinKind(TSQLJoinKind Value) { FJoinKind = Value; }
+    // The ON condition; nullptr without one.
+    const TSQLNode *JoinCondition() const { return FJoinCondition.get(); }
+    void SetJoinCondition(std::unique_ptr<TSQLNode> Value);
+    // The join as written, from its first word to the end of its ON condition.
+    const QString &JoinText() const { return FJoinText; }
+    void SetJoinText(const QString &Value) { FJoinText = Value; }
 
 private:
     QString FTableName;
     QString FAliasName;
+    TSQLJoinKind FJoinKind = sjNone;
+    std::unique_ptr<TSQLNode> FJoinCondition;
+    QString FJoinText;
 };
 
 class ZV_EXPORT TSQLTableList : public TYObjectListOf<TSQLTable> {};
@@ -175,6 +195,11 @@ public:
     void SetWhereClause(std::unique_ptr<TSQLBracket> Value) { FWhereClause = std::move(Value); }
     TSQLTableList &Tables() { return FTables; }
     const TSQLTableList &Tables() const { return FTables; }
+    // How FROM groups its tables: each table by its index, "*" for a join, "," between the
+    // items of the list, and brackets only around a right operand that joins tables itself
+    // (elsewhere they change nothing): "0*(1*2),3".
+    const QString &FromShape() const { return FFromShape; }
+    void SetFromShape(const QString &Value) { FFromShape = Value; }
     void Clear();
 
 private:
@@ -183,11 +208,13 @@ private:
     TSQLResultFieldList FResultFields;
     std::unique_ptr<TSQLBracket> FWhereClause;
     TSQLTableList FTables;
+    QString FFromShape;
 };
 
 class ZV_EXPORT TYSQLParser : public TObject {
 public:
-    // Brackets of the WHERE tree (and of join conditions) nest at most this deep.
+    // Brackets of the WHERE tree, of join conditions and around joined tables nest at most this
+    // deep.
     static constexpr int MaxNesting = 256;
 
     TYSQLParser();
@@ -263,7 +290,6 @@ private:
     bool AtClauseEnd() const;
     void Next();
     void ClassifyToken();
-    void SkipTokens(QStringView Sign);
     // Where a piece of the source starts: the current token, or the end of the text.
     struct TPieceMark {
         bool AtEnd = true;
@@ -283,10 +309,11 @@ private:
     QString ProcessTableName();
     bool IsJoinWord() const;
     bool AtTableEnd() const;
-    void ProcessTable();
+    QString ProcessJoinedTables(bool &Joined);
+    QString ProcessTable(bool &Joined);
+    TSQLJoinKind ProcessJoinWords();
     void ProcessTableTail(TSQLTable &Table);
     void SkipTableHints();
-    void ProcessTableJoins();
     std::unique_ptr<TSQLNode> ProcessBoolChain(const QString &Operator, TNodeReader ReadOperand);
     std::unique_ptr<TSQLNode> ProcessBoolExpr();
     std::unique_ptr<TSQLNode> ProcessBoolTerm();

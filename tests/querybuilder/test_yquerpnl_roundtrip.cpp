@@ -364,3 +364,230 @@ TEST_F(TRoundTripRunTest, ColumnsComparedWithColumnsAreRefused) {
 }
 
 } // namespace
+
+// The joins of a statement: one that the model's links state with the same kind and comparison
+// comes back and selects the same rows; any other is refused naming it, the panel unchanged.
+TEST_F(TRoundTripRunTest, JoinsComeBackAsTheModelsLinksOrAreRefused) {
+    const QString CustOrders = "Customers.ID = Orders.CustomerID";
+    const struct {
+        const char *Name;
+        QString SQL;
+        QString Refused = {}; // the join the message names; empty: taken
+    } Cases[] = {
+        {"left over the model's outer link",
+         "SELECT Customers.Name FROM Customers LEFT OUTER JOIN Orders ON " + CustOrders +
+             " WHERE Orders.ID is null"},
+        {"left without outer, the comparison turned round",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON "
+         "Orders.CustomerID = Customers.ID"},
+        {"right over the model's outer link from its other side",
+         "SELECT Customers.Name, Orders.Amount FROM Orders RIGHT JOIN Customers ON " + CustOrders},
+        {"three tables, inner after outer",
+         "SELECT Customers.Name, Items.Product FROM Customers LEFT OUTER JOIN Orders ON " +
+             CustOrders + " INNER JOIN Items ON Orders.ID = Items.OrderID"},
+        {"a comma join by the link's comparison",
+         "SELECT Orders.ID, Items.Product FROM Orders, Items WHERE Items.OrderID = Orders.ID AND "
+         "Items.Qty > 1"},
+        {"inner over the model's outer link",
+         "SELECT Customers.Name, Orders.Amount FROM Customers INNER JOIN Orders ON " + CustOrders,
+         "INNER JOIN Orders ON " + CustOrders},
+        {"left over the model's inner link",
+         "SELECT Orders.ID FROM Orders LEFT JOIN Items ON Orders.ID = Items.OrderID WHERE "
+         "Items.Qty is null",
+         "LEFT JOIN Items ON Orders.ID = Items.OrderID"},
+        {"another comparison in ON",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON Customers.ID = "
+         "Orders.ID",
+         "LEFT JOIN Orders ON Customers.ID = Orders.ID"},
+        {"a further comparison in ON",
+         "SELECT Customers.Name, Orders.Amount FROM Customers LEFT JOIN Orders ON " + CustOrders +
+             " AND Orders.Amount > 50",
+         "LEFT JOIN Orders ON " + CustOrders + " AND Orders.Amount > 50"},
+        {"right where the model joins left",
+         "SELECT Orders.ID FROM Customers RIGHT JOIN Orders ON " + CustOrders,
+         "RIGHT JOIN Orders ON " + CustOrders},
+        {"a joined table the query leaves out",
+         "SELECT Customers.Name FROM Customers LEFT JOIN Orders ON " + CustOrders,
+         "LEFT JOIN Orders ON " + CustOrders},
+        {"a bracket the query does not write",
+         "SELECT Customers.Name, Items.Product FROM Customers LEFT OUTER JOIN (Orders INNER JOIN "
+         "Items ON Orders.ID = Items.OrderID) ON " +
+             CustOrders,
+         "LEFT OUTER JOIN (Orders INNER JOIN Items ON Orders.ID = Items.OrderID) ON " + CustOrders},
+        {"a comma join without comparison", "SELECT Orders.ID, Items.Product FROM Orders, Items",
+         "Items"},
+        {"a comma join over an outer link",
+         "SELECT Customers.Name, Orders.Amount FROM Customers, Orders WHERE " + CustOrders,
+         "Orders"},
+    };
+    const auto Stored = [this] {
+        QStringList Lines;
+        Copy.SaveToStrings(Lines);
+        return Lines;
+    };
+    Copy.ParseSQL(QStringList{"SELECT ID FROM Customers WHERE Customers.City = 'Oslo'"});
+    const QStringList Before = Stored();
+    const QString Main = Copy.MainTableName();
+    for (const auto &Case : Cases) {
+        if (!Case.Refused.isEmpty()) {
+            try {
+                Copy.ParseSQL({Case.SQL});
+                ADD_FAILURE() << Case.Name << ": imported";
+            } catch (const EYQueryPanelError &E) {
+                EXPECT_TRUE(E.Message().contains(u'"' + Case.Refused + u'"'))
+                    << Case.Name << ": " << E.Message().toStdString();
+            }
+            EXPECT_EQ(Stored(), Before) << Case.Name;
+            EXPECT_EQ(Copy.MainTableName(), Main) << Case.Name;
+            continue;
+        }
+        TShopPanel Imported(M);
+        Imported.SetSQLOptions({});
+        QStringList Again;
+        try {
+            Imported.ParseSQL({Case.SQL});
+            Again = Imported.Build();
+        } catch (const Exception &E) {
+            ADD_FAILURE() << Case.Name << ": " << E.what();
+            continue;
+        }
+        for (auto &E : Engines)
+            EXPECT_EQ(E->Run(Again), E->Run({Case.SQL})) << Case.Name << " on " << E->Name() << "\n"
+                                                         << Again.join(u'\n').toStdString();
+    }
+}
+
+// The module's own joins read back in every syntax: SQL1 and Oracle list the tables with the
+// links' comparisons in WHERE (Oracle marking outer links), the others join them. Each statement
+// comes back as it was and, built again in SQL2, selects the same rows.
+TEST_F(TRoundTripRunTest, BuiltJoinsImportToTheSameStatementInEverySyntax) {
+    const struct {
+        const char *Name;
+        TDSTable *Main;
+        std::function<void()> Make;
+        bool Outer;
+    } Queries[] = {
+        {"an inner link", M.Orders,
+         [&] {
+             Fields().Add("@1", {M.OrderID}, "Order");
+             Fields().Add("@1", {M.Product}, "Product");
+             Cond(M.Qty, "GreaterThan", "1");
+         },
+         false},
+        {"outer and inner links, any of two", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+             Fields().Add("@1", {M.Product}, "Product");
+             Panel.Root()->SetLinkType(fltAny);
+             Cond(M.City, "Equal", "Rome");
+             Cond(M.Amount, "GreaterThan", "100");
+         },
+         true},
+        {"an outer link, not all of two", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+             Panel.Root()->SetLinkType(fltNotAll);
+             Cond(M.City, "Equal", "Oslo");
+             Cond(M.Amount, "GreaterThan", "50");
+         },
+         true},
+        {"an outer link, no condition", M.Customers,
+         [&] {
+             Fields().Add("@1", {M.CustName}, "Client");
+             Fields().Add("@1", {M.Amount}, "Amount");
+         },
+         true},
+    };
+    const TSQLOptions Options[] = {{soSelectDistinct},
+                                   {soSelectDistinct, soBracketConditions},
+                                   {soSelectDistinct, soBracketJoins}};
+    for (const auto &Query : Queries) {
+        for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle, ssAccess, ssNexusDB}) {
+            if (Syntax == ssSQL1 && Query.Outer)
+                continue; // SQL1 writes no outer join
+            for (const TSQLOptions &Option : Options) {
+                const std::string Name = std::string(Query.Name) + ", syntax " +
+                                         std::to_string(Syntax) + ", options " +
+                                         std::to_string(&Option - Options);
+                Panel.ClearAll();
+                Fields().Clear();
+                Panel.Root()->SetLinkType(fltAll);
+                Panel.SetMainTableName(Query.Main->CompoundName());
+                Query.Make();
+                for (TShopPanel *P : {&Panel, &Copy}) {
+                    P->SetSQLSyntax(Syntax);
+                    P->SetSQLOptions(Option);
+                }
+                const QStringList SQL = Build();
+                Copy.ParseSQL(SQL);
+                EXPECT_EQ(Copy.Build(), SQL) << Name;
+                QStringList Stored;
+                Copy.SaveToStrings(Stored);
+                TShopPanel Loaded(M);
+                Loaded.SetSQLSyntax(Syntax);
+                Loaded.SetSQLOptions(Option);
+                Loaded.SetMainTableName(Copy.MainTableName());
+                Loaded.LoadFromStrings(Stored);
+                EXPECT_EQ(Loaded.Build(), SQL) << Name;
+                for (TShopPanel *P : {&Panel, &Copy})
+                    P->SetSQLSyntax(ssSQL2);
+                const QStringList Original = Build();
+                const QStringList Again = Copy.Build();
+                for (auto &E : Engines)
+                    EXPECT_EQ(E->Run(Again), E->Run(Original)) << Name << " on " << E->Name();
+            }
+        }
+    }
+}
+
+// A table of FROM by its name, qualified by the schema (main on SQLite, public on PostgreSQL) or
+// not, with an alias or without: the alias picks the model's table of that name, else the first
+// of the name. Names that are not the table's are refused.
+TEST_F(TRoundTripRunTest, FromTablesQualifiedByTheirSchema) {
+    TDSTable *Client = M.AddTable("Customers");
+    Client->SetTableAlias("Client");
+    M.AddField(Client, "Name", "Client name", ftString);
+    M.AddField(Client, "City", "Client city", ftString);
+    const struct {
+        const char *From; // "@" stands for the schema
+        const char *Range;
+        TDSTable *Main; // nullptr: refused
+    } Cases[] = {
+        {"Customers", "Customers", M.Customers},
+        {"@.Customers", "Customers", M.Customers},
+        {"@.Customers Customers", "Customers", M.Customers},
+        {"@.Customers AS Client", "Client", Client},
+        {"@.customers Client", "Client", Client},
+        {"Customers Client", "Client", Client},
+        {"@xCustomers Client", "Client", nullptr},
+        {"@.Clients Client", "Client", nullptr},
+    };
+    const char *const Schemas[] = {"main", "public"};
+    for (size_t I = 0; I < Engines.size(); ++I) {
+        TEngine &E = *Engines[I];
+        for (const auto &Case : Cases) {
+            const QString Range = QString::fromLatin1(Case.Range);
+            const QString SQL =
+                QStringLiteral("SELECT %1.Name FROM %2 WHERE %1.City = 'Rome'")
+                    .arg(Range,
+                         QString::fromLatin1(Case.From).replace(u'@', QLatin1String(Schemas[I])));
+            TShopPanel Imported(M);
+            if (!Case.Main) {
+                EXPECT_THROW(Imported.ParseSQL({SQL}), EYQueryPanelError) << SQL.toStdString();
+                continue;
+            }
+            QStringList Again;
+            try {
+                Imported.ParseSQL({SQL});
+                Again = Imported.Build();
+            } catch (const Exception &Error) {
+                ADD_FAILURE() << SQL.toStdString() << ": " << Error.what();
+                continue;
+            }
+            EXPECT_EQ(Imported.MainTable(), Case.Main) << SQL.toStdString();
+            EXPECT_EQ(E.Run(Again), E.Run({SQL})) << SQL.toStdString() << " on " << E.Name();
+        }
+    }
+}

@@ -40,9 +40,18 @@ QStringList Render(const TYParserResult &Result) {
             Line += QString(" sort %1/%2").arg(Field.Sorting()).arg(Field.SortOrder());
         Lines += Line;
     }
-    for (int I = 0; I < Result.Tables().Count(); ++I)
-        Lines += "table " + Result.Tables().Items(I)->TableName() + " " +
-                 Result.Tables().Items(I)->AliasName();
+    static const char *const Kinds[] = {"", "inner", "left", "right", "full"};
+    for (int I = 0; I < Result.Tables().Count(); ++I) {
+        const TSQLTable &Table = *Result.Tables().Items(I);
+        QString Line = "table " + Table.TableName() + " " + Table.AliasName();
+        if (Table.JoinKind() != sjNone)
+            Line += QString(" %1 on %2 [%3]")
+                        .arg(Kinds[Table.JoinKind()], RenderNode(*Table.JoinCondition()),
+                             Table.JoinText());
+        Lines += Line;
+    }
+    if (Result.Tables().Count() > 1)
+        Lines += "from " + Result.FromShape();
     if (Result.WhereClause())
         Lines += "where " + RenderNode(*Result.WhereClause());
     return Lines;
@@ -128,10 +137,29 @@ const TParseCase StatementCases[] = {
     {"Joins",
      "select * from a x inner join b on x.i = b.i left outer join c y on (y.j = b.j or y.k = 1) "
      "right join d on d.m = y.m full join e on e.n = d.n where x.z = 1",
-     {"all-fields", "just-sorting", "table a x", "table b b", "table c y", "table d d",
-      "table e e", "where {x.z = 1}"}},
+     {"all-fields", "just-sorting", "table a x",
+      "table b b inner on x.i = b.i [inner join b on x.i = b.i]",
+      "table c y left on or{y.j = b.j; y.k = 1} [left outer join c y on (y.j = b.j or y.k = 1)]",
+      "table d d right on d.m = y.m [right join d on d.m = y.m]",
+      "table e e full on e.n = d.n [full join e on e.n = d.n]", "from 0*1*2*3*4",
+      "where {x.z = 1}"}},
     {"BracketsAroundJoins", "select * from (a join b on a.x = b.x) join c on b.y = c.y",
-     {"all-fields", "just-sorting", "table a a", "table b b", "table c c"}},
+     {"all-fields", "just-sorting", "table a a", "table b b inner on a.x = b.x [join b on a.x = b.x]",
+      "table c c inner on b.y = c.y [join c on b.y = c.y]", "from 0*1*2"}},
+    // The join of a bracket is its first table's.
+    {"JoinedTablesInTheRightOperand",
+     "select * from a left join (b inner join (c join d on c.z = d.z) on b.y = c.y) on a.x = b.x",
+     {"all-fields", "just-sorting", "table a a",
+      "table b b left on a.x = b.x [left join (b inner join (c join d on c.z = d.z) on b.y = c.y) "
+      "on a.x = b.x]",
+      "table c c inner on b.y = c.y [inner join (c join d on c.z = d.z) on b.y = c.y]",
+      "table d d inner on c.z = d.z [join d on c.z = d.z]", "from 0*(1*(2*3))"}},
+    {"BracketsAroundOneTable", "select * from ((a)) x, (b) where x.i = 1",
+     {"all-fields", "just-sorting", "table a x", "table b b", "from 0,1", "where {x.i = 1}"}},
+    {"FromBracketOpen", "select * from (a join b on a.x = b.x", {"error: Lost bracket\r\nLine:0"}},
+    {"BracketAfterJoinCondition", "select * from a join b on (a.x = b.x)) where a.y = 1",
+     {"error: Lost bracket\r\nLine:0"}},
+    {"JoinConditionWithoutComparison", "select * from a join b on (a.x)", {WrongSQL}},
     {"QualifiedAndQuotedNames",
      "select \"My Field\" as \"Alias X\" from db.\"My Table\" \"T 1\" order by \"My Field\"",
      {"field \"My Field\" as Alias X [\"My Field\"] sort 1/1", "table db.My Table T 1"}},
@@ -150,11 +178,14 @@ const TParseCase StatementCases[] = {
     {"AsBeforeTableAlias", "select * from t as x where a = 1",
      {"all-fields", "just-sorting", "table t x", "where {a = 1}"}},
     {"AsBeforeJoinAlias", "select * from t as x join u as y on x.i = y.i where a = 1",
-     {"all-fields", "just-sorting", "table t x", "table u y", "where {a = 1}"}},
+     {"all-fields", "just-sorting", "table t x", "table u y inner on x.i = y.i [join u as y on x.i = y.i]",
+      "from 0*1", "where {a = 1}"}},
     {"TableHints",
      "SELECT * FROM T AS A WITH (NOLOCK, INDEX(i)) LEFT OUTER JOIN U B WITH NOLOCK ON A.x = B.x "
      "WHERE a = 1",
-     {"all-fields", "just-sorting", "table T A", "table U B", "where {a = 1}"}},
+     {"all-fields", "just-sorting", "table T A",
+      "table U B left on A.x = B.x [LEFT OUTER JOIN U B WITH NOLOCK ON A.x = B.x]", "from 0*1",
+      "where {a = 1}"}},
     {"HintsWithoutAlias", "select * from t with (nolock) where a = 1",
      {"all-fields", "just-sorting", "table t t", "where {a = 1}"}},
     {"LimitAfterTheTable", "select * from t limit 10", {WrongSQL}},
@@ -251,10 +282,13 @@ const TParseCase StatementCases[] = {
     {"CommentMarkInName", "select * from t where \"a//b\" = 1", {WrongSQL}},
     // Joins
     {"CommaAfterJoinCondition", "select * from t join u on t.a = u.a, v where v.b = 1",
-     {"all-fields", "just-sorting", "table t t", "table u u", "table v v", "where {v.b = 1}"}},
+     {"all-fields", "just-sorting", "table t t", "table u u inner on t.a = u.a [join u on t.a = u.a]",
+      "table v v", "from 0*1,2", "where {v.b = 1}"}},
     {"CommaAfterJoinConditions",
      "select * from t x left join u y on x.a = y.a and y.b = 2, v z join w on z.c = w.c",
-     {"all-fields", "just-sorting", "table t x", "table u y", "table v z", "table w w"}},
+     {"all-fields", "just-sorting", "table t x",
+      "table u y left on and{x.a = y.a; y.b = 2} [left join u y on x.a = y.a and y.b = 2]",
+      "table v z", "table w w inner on z.c = w.c [join w on z.c = w.c]", "from 0*1,2*3"}},
     // A bracket as the left operand
     {"BracketedLeftOperand", "select * from t where (cost * 2) < price",
      {"all-fields", "just-sorting", "table t t", "where {(cost * 2) < price}"}},
@@ -296,10 +330,16 @@ QString Nested(int Depth) {
     return "select * from t where " + QString(Depth, '(') + "a = 1" + QString(Depth, ')');
 }
 
+QString NestedFrom(int Depth) {
+    return "select * from " + QString(Depth, '(') + "t" + QString(Depth, ')');
+}
+
 TEST(SqlParser, NestingIsLimited) {
     EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting)).last(), "where {a = 1}");
     EXPECT_EQ(Parse(Nested(TYSQLParser::MaxNesting + 1)), QStringList({WrongSQL}));
     EXPECT_EQ(Parse(Nested(100000)), QStringList({WrongSQL}));
+    EXPECT_EQ(Parse(NestedFrom(TYSQLParser::MaxNesting)).last(), "table t t");
+    EXPECT_EQ(Parse(NestedFrom(100000)), QStringList({WrongSQL}));
     // Brackets of a value are only counted.
     const QString Value =
         "select * from t where a in " + QString(5000, '(') + "1" + QString(5000, ')');
