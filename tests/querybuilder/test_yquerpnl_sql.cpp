@@ -499,7 +499,8 @@ TEST_F(TSqlTest, AListValueIsNoParameter) {
     Stored.replaceInStrings("Operator=Equal", "Operator=InList");
     QStringList Before;
     Panel.SaveToStrings(Before);
-    EXPECT_THROW(Panel.LoadFromStrings(Stored), EYQueryPanelError);
+    ExpectMessage<EYQueryPanelError>([&] { Panel.LoadFromStrings(Stored); },
+                                     Refused.arg("1", "City is in list _____"));
     QStringList After;
     Panel.SaveToStrings(After);
     EXPECT_EQ(After, Before);
