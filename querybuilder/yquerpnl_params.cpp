@@ -65,7 +65,7 @@ std::optional<TValueType> NumberType(TFieldType Type) {
 // A Boolean the model writes unquoted is compared as a number, or as the engine's TRUE or FALSE.
 QVariant BooleanValue(const TSQLDialect &Dialect, const QString &Text) {
     const QString Literal = Dialect.BooleanLiteral(Text);
-    if (Dialect.Formats().QuotedTypes().Contains(ftBoolean))
+    if (Dialect.Formats().QuoteBool())
         return Literal;
     bool IsNumber = false;
     const qlonglong Number = Literal.toLongLong(&IsNumber);

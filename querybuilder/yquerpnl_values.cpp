@@ -46,6 +46,11 @@ bool IsLikeSpecial(const TSQLDialect &D, QChar C) {
            (Wildcard == u'*' && (C == u'?' || C == u'#'));
 }
 
+// Whether value Index of C is one text: what a like pattern takes literally.
+bool IsOneText(const TFilterCond &C, int Index) {
+    return C.GetValueKind(Index) == vkScalar && ZVStringTypes.Contains(C.GetValueType(Index));
+}
+
 } // namespace
 
 bool EscapeLikeValue(const TSQLDialect &D, QString &Value) {
@@ -86,8 +91,8 @@ QString UnescapeLikeValue(const TSQLDialect &D, QStringView Text) {
 }
 
 bool EscapesLikeValue(const TFilterCond &C, int Index) {
-    return TQueryBuild::InLikePattern(C.GetSQLExpr(), C.GetValueCount(), Index) &&
-           C.GetValueKind(Index) == vkScalar && ZVStringTypes.Contains(C.GetValueType(Index));
+    return IsOneText(C, Index) &&
+           TQueryBuild::InLikePattern(C.GetSQLExpr(), C.GetValueCount(), Index);
 }
 
 bool ComparesLowered(const TFilterCond &C) {
@@ -256,7 +261,7 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool Cond
     const TSQLDialect Dialect(*FModel.SQLFormats(), FPanel.SQLSyntax());
     QString Pattern;
     bool Escaped = false;
-    if (P.Like && EscapesLikeValue(C, P.Value)) {
+    if (P.Like && IsOneText(C, P.Value)) {
         Pattern = C.GetValue(P.Value);
         Escaped = EscapeLikeValue(Dialect, Pattern);
     }
@@ -292,7 +297,7 @@ void TQueryBuild::AppendParam(const TFilterCond &C, const TTemplatePiece &P, TSQ
         Out += u':';
         Out += Param.ParamName();
     });
-    if (P.Like && EscapesLikeValue(C, P.Value))
+    if (P.Like && IsOneText(C, P.Value))
         Out += LikeEscapeClause(TSQLDialect(*FModel.SQLFormats(), FPanel.SQLSyntax()));
 }
 
