@@ -448,6 +448,7 @@ TEST_F(TSqlTest, ParametersAreWrittenAsTheirLiterals) {
     const struct {
         TSQLSyntax Syntax;
         const char *Op, *Value, *Where, *Bound;
+        QChar Wildcard = u'%';
     } Cases[] = {
         {ssSQL2, "Contains", "a_b\\", "Customers.Name like :Param1 ESCAPE '\\'", "%a\\_b\\\\%"},
         {ssOracle, "StartsWith", "50%", "Customers.Name like :Param1 ESCAPE '\\'", "50\\%%"},
@@ -455,8 +456,10 @@ TEST_F(TSqlTest, ParametersAreWrittenAsTheirLiterals) {
         {ssSQL2, "CiContains", "A_b", "LOWER(Customers.Name) like LOWER(:Param1) ESCAPE '\\'",
          "%A\\_b%"},
         {ssSQL2, "Equal", "a_b%", "Customers.Name = :Param1", "a_b%"},
+        {ssAccess, "Contains", "a?#*", "Customers.Name like :Param1", "*a[?][#][*]*", u'*'},
     };
     for (const auto &C : Cases) {
+        M.Model.SQLFormats()->SetWildcardChar(C.Wildcard);
         Panel.SetSQLSyntax(C.Syntax);
         Panel.ClearRows();
         Cond(M.CustName, C.Op, "ignored")->SetValueIsParam(1, true);
