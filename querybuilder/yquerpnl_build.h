@@ -39,6 +39,10 @@ QString NamedRow(const TFilterRow &Row);
 // or "value".
 [[noreturn]] void NotEnoughInfo(const TFilterRow &Row, const char *Missing);
 
+// Raises the error of a condition whose list value is a parameter: one text never stands for
+// the items of a list.
+[[noreturn]] void ListParameter(const TFilterRow &Row);
+
 // A user's value inside a like pattern is taken literally: the model's wildcard, "_" and the
 // escape character are escaped by "\" with an ESCAPE clause after the pattern, or, where the
 // syntax has no ESCAPE (Access), the wildcards and "[" stand in brackets. Escaping a value that
@@ -48,6 +52,8 @@ QString LikeEscapeClause(const TSQLDialect &Dialect);
 // The value back from a pattern's text that EscapeLikeValue wrote.
 QString UnescapeLikeValue(const TSQLDialect &Dialect, QStringView Text);
 
+// Whether value Index of C is text inside a like pattern, which the build escapes.
+bool EscapesLikeValue(const TFilterCond &C, int Index);
 // Whether the condition compares lowered text: a case-insensitive operator on a string field.
 bool ComparesLowered(const TFilterCond &C);
 // What Write appends to Out, inside the model's lowering function when Lowered.
@@ -114,6 +120,8 @@ private:
     void AppendField(const TFieldText &Field, bool Lowered, TSQLText &S) const;
     // CondLowered: C compares lowered text (see ComparesLowered).
     void AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered, TSQLText &Out);
+    void AppendParam(const TFilterCond &C, const TTemplatePiece &P, TSQLParam &Param,
+                     bool CondLowered, TSQLText &Out);
     // The template's pieces, kept across builds.
     static std::shared_ptr<const std::vector<TTemplatePiece>>
     TemplatePieces(const QString &Template, int ValueCount);

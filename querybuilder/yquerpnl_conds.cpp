@@ -233,11 +233,13 @@ void TFilterCond::ValueDblClick(int Slot) {
 }
 
 void TFilterCond::ValueAltClick(int Slot) {
-    if (!FQueryPanel->Appearance()->Options().Contains(aoAllowParams))
+    const int Index = Slot == wdValue1 ? 1 : 2;
+    if (!FQueryPanel->Appearance()->Options().Contains(aoAllowParams) ||
+        GetValueKind(Index) == vkList)
         return;
     TQueryPanelCore *Panel = FQueryPanel;
     const TRowWatch Alive(*this);
-    SetValueIsParam(Slot == wdValue1 ? 1 : 2, true);
+    SetValueIsParam(Index, true);
     if (Alive.Freed())
         return;
     Panel->QueryChanged();
@@ -402,12 +404,12 @@ void TSimpleCond::SetOperator(TDSOperator *Value) {
         if (Alive.Freed())
             return;
     }
-    // A value of one kind means something else as another: "99" is no sub-query.
+    // A value of one kind means something else as another: "99" is no sub-query. A list or a
+    // sub-query is never a parameter.
     if (FOperator && Value && Value->ValueKind() != vkScalar &&
         Value->ValueKind() != FOperator->ValueKind()) {
         for (const int Index : {1, 2}) {
-            if (Value->ValueKind() == vkSubQuery)
-                SetValueIsParam(Index, false);
+            SetValueIsParam(Index, false);
             if (!Alive.Freed())
                 SetValue(Index, QString());
             if (Alive.Freed())

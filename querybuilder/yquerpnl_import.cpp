@@ -871,14 +871,14 @@ TDSCondition *TSQLImport::FindCustomCondition(const TSQLCondition &Condition) co
     return Found == FConditions.end() ? nullptr : Found->second;
 }
 
-// Only a bare ":name" is a parameter: a quoted one is a string.
+// Only a bare ":name" is a parameter: a quoted one is a string. A list is no parameter.
 std::optional<TImportedValue> TSQLImport::ReadValue(QStringView Captured, bool Literal,
                                                     TValueKind Kind, TFieldType Type) const {
     const TSQLFormats &Formats = *FModel->SQLFormats();
     if (Literal)
         return TImportedValue{DateValueOf(Type, Captured, Formats), false};
     const QStringView Bare = Captured.trimmed();
-    if (IsParamText(Bare))
+    if (IsParamText(Bare) && Kind != vkList)
         return TImportedValue{QString(), true};
     if (Kind == vkSubQuery)
         return TImportedValue{Captured.toString(), false};

@@ -142,9 +142,12 @@ void TYQueryPanel::BuildMenus() {
     connect(FValuePopup, &QMenu::aboutToShow, this, [this] {
         auto *Cond = dynamic_cast<TFilterCond *>(CurrentRow());
         const int N = Cond ? Cond->CurrentControlIndex() : 0;
-        const bool Param =
-            Cond && ((N == 3 && Cond->GetValueIsParam(1)) || (N == 5 && Cond->GetValueIsParam(2)));
+        const int Index = N == 5 ? 2 : 1;
+        const bool Param = Cond && (N == 3 || N == 5) && Cond->GetValueIsParam(Index);
         MenuItemByTag(FValuePopup, Param ? tagParameter : tagConstant)->setChecked(true);
+        // A list is never one parameter.
+        MenuItemByTag(FValuePopup, tagParameter)
+            ->setEnabled(!Cond || Cond->GetValueKind(Index) != vkList);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "datamodel/ysqldialect.h"
 #include "datamodel/zvglobal.h"
 #include "platform/numtext.h"
+#include "platform/strutils.h"
 #include "querybuilder/DDLabel_input.h"
 #include "querybuilder/yquerpnl_build.h"
 
@@ -61,6 +62,18 @@ std::optional<TValueType> NumberType(TFieldType Type) {
     return std::nullopt;
 }
 
+// A Boolean the model writes unquoted is compared as a number, or as the engine's TRUE or FALSE.
+QVariant BooleanValue(const TSQLDialect &Dialect, const QString &Text) {
+    const QString Literal = Dialect.BooleanLiteral(Text);
+    if (Dialect.Formats().QuoteBool())
+        return Literal;
+    bool IsNumber = false;
+    const qlonglong Number = Literal.toLongLong(&IsNumber);
+    if (IsNumber)
+        return Number;
+    return SameTextAscii(Literal, Dialect.Formats().TrueValue());
+}
+
 } // namespace
 
 TSQLParam::TSQLParam(TFilterCond *ACondition, int AValueIndex)
@@ -79,8 +92,15 @@ std::unique_ptr<TRowWord> TSQLParam::CreateValueLabel() const {
 }
 
 QString TSQLParam::FullValue() const {
-    QString S = FValueFormat;
-    return S.replace(QStringLiteral("@v"), FValue);
+    return Formatted(FValue);
+}
+
+// Inside a like pattern the text is escaped as the build escapes a literal there.
+QString TSQLParam::Formatted(QString Text) const {
+    const TQueryPanelCore *Panel = FCondition ? FCondition->QueryPanel() : nullptr;
+    if (Panel && Panel->DbStruct() && EscapesLikeValue(*FCondition, FValueIndex))
+        EscapeLikeValue(TSQLDialect(*Panel->DbStruct()->SQLFormats(), Panel->SQLSyntax()), Text);
+    return QString(FValueFormat).replace(QStringLiteral("@v"), Text);
 }
 
 QString TSQLParam::UserText() const {
@@ -134,14 +154,14 @@ QVariant TSQLParam::BindValue() const {
     if (Dated)
         Value = FormatDateTime(Dialect.DateFormat(FParamType), ZvStrToDateTime(FValue));
     else if (!Number)
-        Value = Dialect.BooleanLiteral(FValue);
+        Value = BooleanValue(Dialect, FValue);
     else if (*Number == vtInteger)
         Value = Dialect.NumberLiteral(FValue, FParamType).toLongLong();
     else
         Value = StrToFloat(FValue);
     if (FValueFormat == QLatin1String("@v"))
         return Value;
-    return QString(FValueFormat).replace(QStringLiteral("@v"), Value.toString());
+    return Formatted(Value.toString());
 }
 
 TSQLParam *TSQLParamList::GetItem(int Index) const {
@@ -221,6 +241,8 @@ void TQueryResult::UpdateDisplayName(TSQLParam *AParam) {
 }
 
 TSQLParam *TQueryResult::AddParameter(TFilterCond *ACondition, int ValueIndex) {
+    if (ACondition->GetValueKind(ValueIndex) == vkList)
+        ListParameter(*ACondition);
     auto Param = std::make_unique<TSQLParam>(ACondition, ValueIndex);
     Param->SetParamType(ACondition->GetValueType(ValueIndex));
     Param->FParamName =

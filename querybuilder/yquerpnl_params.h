@@ -45,6 +45,7 @@ public:
     // "@v" stands for Value.
     const QString &ValueFormat() const { return FValueFormat; }
     void SetValueFormat(const QString &Value) { FValueFormat = Value; }
+    // The value in its format; inside a like pattern escaped as a literal there is.
     QString FullValue() const;
     // What to bind to the parameter: the value as the SQL build writes it as a literal (a date
     // in the model's format for its type, a checked number), its format applied. Raises as the
@@ -59,6 +60,8 @@ public:
 private:
     friend class TSQLParamList;
     friend class TQueryResult;
+
+    QString Formatted(QString Text) const;
 
     QString FParamName;
     QString FDisplayName;

@@ -439,7 +439,7 @@ QString TFilterRow::RowText() const {
         if (!W || (Slot == wdLogOp && !W->Shown))
             continue;
         const QString Caption = W->ShownCaption();
-        if (!Caption.isEmpty() && Caption != QStringLiteral("_"))
+        if (!Caption.isEmpty())
             S += u' ' + Caption;
     }
     return S;

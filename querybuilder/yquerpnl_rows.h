@@ -281,7 +281,7 @@ public:
     virtual void MoveLeft();
     virtual void MoveRight();
     // The captions of the words in screen order (1, 2, 3, 5, 4, then 9 where shown), each
-    // after a blank; empty and "_" words are left out.
+    // after a blank; empty words are left out.
     QString RowText() const;
 
     // Words by number: 1 to 3 are words 1 to 3, 4 the separator, 5 the second value, 9 the

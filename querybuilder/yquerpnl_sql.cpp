@@ -92,6 +92,14 @@ template <typename TWrite> void AddConditionLine(TLineText &Where, bool Bracket,
         Where.Append(u")");
 }
 
+// A result field whose model field is gone, named as a row is: its number and caption.
+[[noreturn]] void NoField(int Index, const TResultField &Field) {
+    throw EYQueryPanelError(1,
+                            QStringLiteral("Not enough information for building query: result "
+                                           "field %s \"%s\" has no field"),
+                            {QString::number(Index + 1), Field.Caption()});
+}
+
 [[noreturn]] void NoPath(const TDSTable &From, const TDSTable &To) {
     throw EYQueryPanelError(0, QStringLiteral("No path between table \"%s\" and \"%s\""),
                             {From.TableAlias(), To.TableAlias()});
@@ -139,6 +147,11 @@ void NotEnoughInfo(const TFilterRow &Row, const char *Missing) {
     throw EYQueryPanelError(
         1, QStringLiteral("Not enough information for building query: condition %s has no %s"),
         {NamedRow(Row), QLatin1String(Missing)});
+}
+
+void ListParameter(const TFilterRow &Row) {
+    throw EYQueryPanelError(
+        0, QStringLiteral("Condition %s: a list of values cannot be a parameter"), {NamedRow(Row)});
 }
 
 // Placeholders are "@f", "@t", "@m" (any case) and "@" with a value number. A value's operand
@@ -471,10 +484,14 @@ void TQueryBuild::BuildOrder() {
     FResult.ReplaceNonAsciiAliases();
     const bool ByName = Fields.JustSorting() || FResult.SQLOptions().Contains(soSortByNames);
     std::vector<std::pair<int, QString>> Order;
-    for (const TResultField *F : Fields) {
+    for (int I = 0; I < Fields.Count(); ++I) {
+        const TResultField *F = Fields.RField(I);
         FAggregates = FAggregates || F->Agregate();
-        for (const TDSField *D : *F->DSFields())
-            AddTables(D ? D->Tables() : nullptr);
+        for (const TDSField *D : *F->DSFields()) {
+            if (!D || D == FModel.NullField())
+                NoField(I, *F);
+            AddTables(D->Tables());
+        }
         if (F->Sorting() == stNoSort)
             continue;
         const QString Name = ByName ? F->OrderName() : QString::number(F->Number());

@@ -39,8 +39,16 @@ bool BracketsLike(const TSQLDialect &D) {
     return D.Syntax() == ssAccess;
 }
 
+// With the wildcard "*", "?" stands for one character and "#" for one digit.
 bool IsLikeSpecial(const TSQLDialect &D, QChar C) {
-    return C == D.Formats().WildcardChar() || C == u'_' || C == (BracketsLike(D) ? u'[' : u'\\');
+    const QChar Wildcard = D.Formats().WildcardChar();
+    return C == Wildcard || C == u'_' || C == (BracketsLike(D) ? u'[' : u'\\') ||
+           (Wildcard == u'*' && (C == u'?' || C == u'#'));
+}
+
+// Whether value Index of C is one text: what a like pattern takes literally.
+bool IsOneText(const TFilterCond &C, int Index) {
+    return C.GetValueKind(Index) == vkScalar && ZVStringTypes.Contains(C.GetValueType(Index));
 }
 
 } // namespace
@@ -80,6 +88,11 @@ QString UnescapeLikeValue(const TSQLDialect &D, QStringView Text) {
         }
     }
     return Value;
+}
+
+bool EscapesLikeValue(const TFilterCond &C, int Index) {
+    return IsOneText(C, Index) &&
+           TQueryBuild::InLikePattern(C.GetSQLExpr(), C.GetValueCount(), Index);
 }
 
 bool ComparesLowered(const TFilterCond &C) {
@@ -127,6 +140,8 @@ void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCo
     Item.reserve(Text.size());
     bool First = true;
     ForEachComposedItem(Text, u',', u'"', [&](QStringView ItemText) {
+        if (ItemText.trimmed().isEmpty() && !EmptyIsAValue(Type, Formats))
+            NotEnoughInfo(Cond, "value");
         if (!First)
             Out += u',';
         First = false;
@@ -138,6 +153,9 @@ void TQueryBuild::AppendTypedValue(const TQueryPanelCore &Panel, const TFilterCo
             Out += Q;
         });
     });
+    // "in ()" is no SQL to every engine.
+    if (First)
+        NotEnoughInfo(Cond, "value");
 }
 
 // Every value leaves here as a literal of its type or as the inner text of a string literal;
@@ -222,12 +240,7 @@ QString TQueryPanelCore::ProcessFloatValue(TFieldType FieldType, const QString &
 void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool CondLowered,
                               TSQLText &Out) {
     if (TSQLParam *Param = C.GetParam(P.Value)) {
-        const QString Format = P.Quoted
-                                   ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
-                                   : QStringLiteral("@v");
-        Param->SetValueFormat(QString(Format).replace(QLatin1String("''"), QLatin1String("'")));
-        Out += u':';
-        Out += Param->ParamName();
+        AppendParam(C, P, *Param, CondLowered, Out);
         return;
     }
     const TFieldType Type = C.GetValueType(P.Value);
@@ -248,7 +261,7 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool Cond
     const TSQLDialect Dialect(*FModel.SQLFormats(), FPanel.SQLSyntax());
     QString Pattern;
     bool Escaped = false;
-    if (P.Like && P.Quoted && Inside && Kind == vkScalar && ZVStringTypes.Contains(Type)) {
+    if (P.Like && IsOneText(C, P.Value)) {
         Pattern = C.GetValue(P.Value);
         Escaped = EscapeLikeValue(Dialect, Pattern);
     }
@@ -269,6 +282,23 @@ void TQueryBuild::AppendValue(TFilterCond &C, const TTemplatePiece &P, bool Cond
     if (Start > FConditionStart && Start < Out.Size() && Out.At(Start - 1) == u'-' &&
         Out.At(Start) == u'-')
         Out.Insert(Start, u' ');
+}
+
+// A parameter stands where its literal would, lowered as it is; its value is escaped when it is
+// bound (TSQLParam::FullValue), so a like pattern always takes the ESCAPE clause.
+void TQueryBuild::AppendParam(const TFilterCond &C, const TTemplatePiece &P, TSQLParam &Param,
+                              bool CondLowered, TSQLText &Out) {
+    if (C.GetValueKind(P.Value) == vkList)
+        ListParameter(C);
+    const QString Format = P.Quoted ? P.Before.mid(1) + QStringLiteral("@v") + P.After.chopped(1)
+                                    : QStringLiteral("@v");
+    Param.SetValueFormat(QString(Format).replace(QLatin1String("''"), QLatin1String("'")));
+    AppendLowered(Out, *FModel.SQLFormats(), CondLowered, [&] {
+        Out += u':';
+        Out += Param.ParamName();
+    });
+    if (P.Like && IsOneText(C, P.Value))
+        Out += LikeEscapeClause(TSQLDialect(*FModel.SQLFormats(), FPanel.SQLSyntax()));
 }
 
 void TQueryResult::AddTableFilterCondition(TDSTable *Table, const QString &Cond) {

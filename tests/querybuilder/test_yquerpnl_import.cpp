@@ -137,7 +137,7 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where name = ':p1'", "all(Name Equal :p1)"},
         {"select * from t where name = :p1", "all(Name Equal :)"},
         {"select * from t where name in (':a', ':b')", "all(Name InList :a,:b)"},
-        {"select * from t where name in (:a)", "all(Name InList :)"},
+        {"select * from t where name in (:a)", "all(Name ? )"},
         {"select * from t where name in (:a, 'b')", "all(Name ? )"},
         {"select * from t where name = 'O''Brien'", "all(Name Equal O'Brien)"},
         {"select * from t where name != 'O''Brien'", "all(Name NotEqual O'Brien)"},

@@ -352,6 +352,17 @@ TEST_F(TInputTest, ValueMenuAndParameters) {
     TYQueryPanel::MenuItemByTag(Panel->ValuePopup(), 1)->trigger();
     Panel->ValuePopup()->close();
     EXPECT_FALSE(C->GetValueIsParam(2));
+    // A list is never offered as a parameter, by the menu or by Ctrl+click.
+    C->SetOperator(M.InList);
+    ASSERT_TRUE(OpenOn(wdValue1));
+    EXPECT_FALSE(Param->isEnabled());
+    Panel->ValuePopup()->close();
+    QTest::mouseClick(WordAt(C, wdValue1), Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_FALSE(C->GetValueIsParam(1));
+    C->SetOperator(M.Equal);
+    ASSERT_TRUE(OpenOn(wdValue1));
+    EXPECT_TRUE(Param->isEnabled());
+    Panel->ValuePopup()->close();
 }
 
 TEST_F(TInputTest, AddRowPopupList) {

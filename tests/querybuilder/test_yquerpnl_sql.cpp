@@ -350,37 +350,81 @@ TEST_F(TSqlTest, ValueSubstitution) {
     }
 }
 
-// An empty value of a date, time, number or Boolean field is no value: the build names the row
-// rather than write a made-up one (day 0, 0, false).
+// An empty value of a date, time, number or Boolean field is no value, and neither is a list
+// without items or a number list with an empty item: the build names the row rather than write a
+// made-up value (day 0, 0, false) or "in ()".
 TEST_F(TSqlTest, AnEmptyValueIsNamed) {
     TDSField *Time = M.AddVirtual("Orders.ODate", "Order time", ftTime);
     TDSField *Bcd = M.AddVirtual("Orders.Amount", "Bcd", ftBCD);
     const struct {
         TDSField *Field;
-        const char *Op;
+        const char *Op, *Value;
         const char *Sentence;
     } Cases[] = {
-        {M.OrderDate, "Equal", "Order date is equal to"},
-        {Time, "GreaterThan", "Order time is greater than"},
-        {M.Qty, "Equal", "Quantity is equal to"},
-        {M.Amount, "InList", "Amount is in list"},
-        {Bcd, "Equal", "Bcd is equal to"},
-        {M.Paid, "Equal", "Paid is equal to"},
+        {M.OrderDate, "Equal", "", "Order date is equal to _____"},
+        {Time, "GreaterThan", "", "Order time is greater than _____"},
+        {M.Qty, "Equal", "", "Quantity is equal to _____"},
+        {M.Amount, "InList", "", "Amount is in list _____"},
+        {Bcd, "Equal", "", "Bcd is equal to _____"},
+        {M.Paid, "Equal", "", "Paid is equal to _____"},
+        {M.CustName, "InList", "", "Customer is in list _____"},
+        {M.CustName, "InList", " ", "Customer is in list"},
+        {M.Qty, "InList", " ", "Quantity is in list _____"},
+        {M.Qty, "InList", "1, ,2", "Quantity is in list 1,,2"},
     };
     for (const auto &C : Cases) {
         Panel.ClearRows();
         Cond(M.CustName, "Equal", "a");
-        Cond(C.Field, C.Op);
+        Cond(C.Field, C.Op, C.Value);
         ExpectMessage<EYQueryPanelError>(
             [&] { Panel.BuildQuery(); },
-            QString(
-                "Not enough information for building query: condition 2 \"%1 _____\" has no value")
+            QString("Not enough information for building query: condition 2 \"%1\" has no value")
                 .arg(C.Sentence));
     }
+    // Empty text stays a value of its own, in a list too.
+    Panel.ClearRows();
+    Cond(M.CustName, "InList", "\"\",a");
+    EXPECT_EQ(Where().value(1), "Customers.Name in ('','a')");
+    // A predefined condition's list.
+    auto *Named = new TDSCondition(&M.Model);
+    Named->SetSQLExpr("Customers.Name in (@1)");
+    Named->SetDisplayFormat("Customer is one of @");
+    Named->Values()->Items(0)->SetDataKind(vkList);
+    Named->Values()->Items(0)->SetDataType(ftString);
+    M.Model.Conditions()->Add(Named);
+    Panel.ClearRows();
+    Panel.AddCustomCondition(Panel.Root(), Named);
+    ExpectMessage<EYQueryPanelError>(
+        [&] { Panel.BuildQuery(); },
+        "Not enough information for building query: condition 1 \"Customer is one of  _____\" has "
+        "no value");
 }
 
-// Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is not lowered.
-TEST_F(TSqlTest, TableNamesAndUnloweredParameters) {
+// A value that is exactly "_" is shown, in the row's text and in errors that quote it.
+TEST_F(TSqlTest, AnUnderscoreValueIsShown) {
+    TSimpleCond *Row = Cond(M.CustName, "Contains", "_");
+    EXPECT_EQ(Row->RowText(), " Customer contains _");
+    Row->SetOperator(nullptr);
+    ExpectMessage<EYQueryPanelError>(
+        [&] { Panel.BuildQuery(); },
+        "Not enough information for building query: condition 1 \"Customer Unrecognized operator "
+        "_\" has no operator");
+}
+
+// A result field whose model field is gone is named, as a row is.
+TEST_F(TSqlTest, AResultFieldWithoutItsFieldIsNamed) {
+    Fields().Add("@1", {M.CustName}, "Name");
+    Fields().Add("@1", {M.City}, "ShipTo");
+    M.Model.DelField(M.Model.Fields()->IndexOf(M.City));
+    ExpectMessage<EYQueryPanelError>([&] { Panel.BuildQuery(); },
+                                     "Not enough information for building query: result field 2 "
+                                     "\"ShipTo\" has no field");
+    ExpectCode<EYQueryPanelError>([&] { Panel.QResult()->SQL(); }, 8);
+}
+
+// Kept as they are: "@t" and "@m" give table names, not aliases; a parameter is lowered as its
+// literal is.
+TEST_F(TSqlTest, TableNamesAndLoweredParameters) {
     M.Customers->SetTableAlias("Cu");
     TDSOperator *Tables = M.Model.Operators(
         M.Model.AddOperator("Tables", "tables", "@t.x = @M.y AND @f <> '@1'", "", {}));
@@ -391,7 +435,88 @@ TEST_F(TSqlTest, TableNamesAndUnloweredParameters) {
         M.Model.Operators(M.Model.AddOperator("CiEqual", "equals", "@f = '@1'", "", {ftString}));
     Ci->SetCaseInsensative(true);
     Panel.AddSimpleCond(Panel.Root(), M.CustName, Ci, "", "")->SetValueIsParam(1, true);
-    EXPECT_EQ(Where().value(1), "LOWER(Cu.Name) = :Param1");
+    EXPECT_EQ(Where().value(1), "LOWER(Cu.Name) = LOWER(:Param1)");
+}
+
+// A parameter's value is written as its literal would be: escaped inside a like pattern, with
+// the ESCAPE clause after the parameter where the syntax has one; the stored query builds the
+// same statement again.
+TEST_F(TSqlTest, ParametersAreWrittenAsTheirLiterals) {
+    TDSOperator *Ci = M.Model.Operators(
+        M.Model.AddOperator("CiContains", "contains", "@f like '%@1%'", "", {ftString}));
+    Ci->SetCaseInsensative(true);
+    const struct {
+        TSQLSyntax Syntax;
+        const char *Op, *Value, *Where, *Bound;
+        QChar Wildcard = u'%';
+    } Cases[] = {
+        {ssSQL2, "Contains", "a_b\\", "Customers.Name like :Param1 ESCAPE '\\'", "%a\\_b\\\\%"},
+        {ssOracle, "StartsWith", "50%", "Customers.Name like :Param1 ESCAPE '\\'", "50\\%%"},
+        {ssAccess, "Contains", "a_b[%", "Customers.Name like :Param1", "%a[_]b[[][%]%"},
+        {ssSQL2, "CiContains", "A_b", "LOWER(Customers.Name) like LOWER(:Param1) ESCAPE '\\'",
+         "%A\\_b%"},
+        {ssSQL2, "Equal", "a_b%", "Customers.Name = :Param1", "a_b%"},
+        {ssAccess, "Contains", "a?#*", "Customers.Name like :Param1", "*a[?][#][*]*", u'*'},
+    };
+    for (const auto &C : Cases) {
+        M.Model.SQLFormats()->SetWildcardChar(C.Wildcard);
+        Panel.SetSQLSyntax(C.Syntax);
+        Panel.ClearRows();
+        Cond(M.CustName, C.Op, "ignored")->SetValueIsParam(1, true);
+        TSQLParam *P = Panel.QResult()->Param(0);
+        P->SetValue(C.Value);
+        const QStringList SQL = Build();
+        EXPECT_EQ(Panel.QResult()->WhereClause().value(1), C.Where) << C.Op;
+        EXPECT_EQ(P->BindValue().toString(), C.Bound) << C.Op;
+        EXPECT_EQ(P->FullValue(), C.Bound) << C.Op;
+        QStringList Stored;
+        Panel.SaveToStrings(Stored);
+        TShopPanel Copy(M);
+        Copy.SetSQLSyntax(C.Syntax);
+        Copy.SetSQLOptions(Panel.SQLOptions());
+        Copy.LoadFromStrings(Stored);
+        EXPECT_EQ(Copy.Build(), SQL) << C.Op;
+    }
+}
+
+// A list is never bound as one text: its value cannot be made a parameter, a row that becomes a
+// list drops its parameter, and a build or a stored query with one names the row.
+TEST_F(TSqlTest, AListValueIsNoParameter) {
+    const QString Refused = "Condition %1 \"%2\": a list of values cannot be a parameter";
+    TSimpleCond *List = Cond(M.City, "InList", "Oslo,Rome");
+    ExpectMessage<EYQueryPanelError>([&] { List->SetValueIsParam(1, true); },
+                                     Refused.arg("1", "City is in list Oslo,Rome"));
+    EXPECT_FALSE(List->GetValueIsParam(1));
+    EXPECT_EQ(Panel.QResult()->ParamCount(), 0);
+
+    Panel.ClearRows();
+    TSimpleCond *Row = Cond(M.City, "Equal", "Oslo");
+    Row->SetValueIsParam(1, true);
+    QStringList Stored;
+    Panel.SaveToStrings(Stored);
+    Row->SetOperator(M.Model.OperatorByName("InList"));
+    EXPECT_FALSE(Row->GetValueIsParam(1));
+    EXPECT_EQ(Panel.QResult()->ParamCount(), 0);
+
+    // Stored with a list operator: the load is refused and the panel stays as it was.
+    Stored.replaceInStrings("Operator=Equal", "Operator=InList");
+    QStringList Before;
+    Panel.SaveToStrings(Before);
+    ExpectMessage<EYQueryPanelError>([&] { Panel.LoadFromStrings(Stored); },
+                                     Refused.arg("1", "City is in list _____"));
+    QStringList After;
+    Panel.SaveToStrings(After);
+    EXPECT_EQ(After, Before);
+
+    // An operator that the model makes a list operator later.
+    TDSOperator *Among =
+        M.Model.Operators(M.Model.AddOperator("Among", "among", "@f in (@1)", "", {ftString}));
+    Panel.ClearRows();
+    TSimpleCond *Later = Panel.AddSimpleCond(Panel.Root(), M.City, Among, "Oslo", "");
+    Later->SetValueIsParam(1, true);
+    Among->SetValueKind(vkList);
+    ExpectMessage<EYQueryPanelError>([&] { Panel.BuildQuery(); },
+                                     Refused.arg("1", Later->RowText().trimmed()));
 }
 
 TEST_F(TSqlTest, HostileNumbersNeverReachSQL) {
@@ -656,7 +781,7 @@ TEST_F(TSqlTest, Parameters) {
     Row->SetValueIsParam(1, true);
     TSimpleCond *Range = Cond(M.Qty, "Between", "1", "2");
     Range->SetValueIsParam(2, true);
-    EXPECT_EQ(Where(), QStringList({"(", "Customers.Name like :Param1 AND",
+    EXPECT_EQ(Where(), QStringList({"(", "Customers.Name like :Param1 ESCAPE '\\' AND",
                                     "Items.Qty between 1 and :Param2", ")"}));
     TSQLParam *P = Panel.QResult()->Param(0);
     EXPECT_EQ(P->ValueFormat(), "%@v%");

@@ -245,7 +245,8 @@ TEST_F(TSqlRunTest, BackslashInALikePattern) {
 }
 
 // A user's value inside a like pattern is taken literally: a wildcard, the escape character, a
-// quote or a bracket selects the words that hold it, in every syntax the engines run.
+// quote or a bracket selects the words that hold it, in every syntax the engines run, written
+// into the statement or bound to a parameter.
 TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
     TDSField *Word = M.AddField(M.AddTable("Words"), "W", "Word", ftString);
     M.Model.AddOperator("EndsWith", "ends with", "@f like '%@1'", "", {ftString});
@@ -263,43 +264,62 @@ TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
                {"EndsWith", &QString::endsWith, false}};
     for (const TSQLSyntax Syntax : {ssSQL1, ssSQL2, ssOracle, ssNexusDB}) {
         Panel.SetSQLSyntax(Syntax);
-        for (const QString Value : {"_", "%", "\\", "'", "[", "x]"}) {
+        for (const QString Value : {"_", "%", "\\", "'", "[", "x]", "c:\\"}) {
             for (const auto &Op : Ops) {
-                Panel.ClearRows();
-                Cond(Word, Op.Op, Value);
-                const QStringList SQL = Build();
                 QStringList Expected;
                 for (const QString &W : Words)
                     if ((W.*Op.Holds)(Value, Qt::CaseSensitive) != Op.Not)
                         Expected << W;
-                for (auto &E : Engines)
-                    EXPECT_EQ(E->Run(SQL), Expected)
-                        << Op.Op << " " << Value.toStdString() << " syntax " << Syntax << " on "
-                        << E->Name() << "\n"
-                        << SQL.join("\n").toStdString();
-                ExpectImportedAgain(SQL);
+                for (const bool Param : {false, true}) {
+                    Panel.ClearRows();
+                    TSimpleCond *Row = Cond(Word, Op.Op, Value);
+                    TSQLParam *P = nullptr;
+                    if (Param) {
+                        Row->SetValueIsParam(1, true);
+                        P = Row->GetParam(1);
+                        P->SetValue(Value);
+                    }
+                    const QStringList SQL = Build();
+                    QList<QPair<QString, QVariant>> Bound;
+                    if (P)
+                        Bound = {{":" + P->ParamName(), P->BindValue()}};
+                    for (auto &E : Engines)
+                        EXPECT_EQ(E->Run(SQL, Bound), Expected)
+                            << Op.Op << " " << Value.toStdString() << " syntax " << Syntax
+                            << " param " << Param << " on " << E->Name() << " bound "
+                            << Bound.value(0).second.toString().toStdString() << "\n"
+                            << SQL.join("\n").toStdString();
+                    if (!Param)
+                        ExpectImportedAgain(SQL);
+                }
             }
         }
     }
-    // Without ESCAPE, Access takes a character in brackets as itself; other values stay as they
-    // are.
+    // Without ESCAPE, Access takes a character in brackets as itself, and with the wildcard
+    // "*" its "?" and "#" too; other values stay as they are.
     const struct {
         TSQLSyntax Syntax;
+        QChar Wildcard;
         const char *Op, *Value, *Where;
     } Texts[] = {
-        {ssAccess, "Contains", "a_b%", "Words.W like '%a[_]b[%]%'"},
-        {ssAccess, "StartsWith", "[x]", "Words.W like '[[]x]%'"},
-        {ssAccess, "EndsWith", "c:\\d", "Words.W like '%c:\\d'"},
-        {ssSQL2, "Contains", "O'Brien", "Words.W like '%O''Brien%'"},
-        {ssSQL2, "NotStartsWith", "c:\\d", "not(Words.W like 'c:\\\\d%' ESCAPE '\\')"},
+        {ssAccess, u'%', "Contains", "a_b%", "Words.W like '%a[_]b[%]%'"},
+        {ssAccess, u'%', "StartsWith", "[x]", "Words.W like '[[]x]%'"},
+        {ssAccess, u'%', "EndsWith", "c:\\d", "Words.W like '%c:\\d'"},
+        {ssAccess, u'*', "Contains", "a?b#*", "Words.W like '*a[?]b[#][*]*'"},
+        {ssAccess, u'*', "StartsWith", "a_b", "Words.W like 'a[_]b*'"},
+        {ssSQL2, u'%', "Contains", "O'Brien", "Words.W like '%O''Brien%'"},
+        {ssSQL2, u'%', "NotStartsWith", "c:\\d", "not(Words.W like 'c:\\\\d%' ESCAPE '\\')"},
     };
     for (const auto &T : Texts) {
+        M.Model.SQLFormats()->SetWildcardChar(T.Wildcard);
         Panel.SetSQLSyntax(T.Syntax);
         Panel.ClearRows();
         Cond(Word, T.Op, T.Value);
         const QStringList SQL = Build();
         EXPECT_EQ(Panel.QResult()->WhereClause().value(1), T.Where) << T.Value;
-        ExpectImportedAgain(SQL);
+        // The import meets like templates by their "%" only.
+        if (T.Wildcard == u'%')
+            ExpectImportedAgain(SQL);
     }
 }
 
@@ -382,19 +402,32 @@ TEST_F(TSqlRunTest, HostileValuesSelectTheirRows) {
 
 // A date, a number and a Boolean made parameters and bound as the panel gives them select the
 // rows the same values select written into the statement; no value is refused as in the
-// statement.
+// statement. A number compared with an expression (no column type to convert a text) and a
+// Boolean the model writes unquoted bind as numbers; a case-ignoring operator lowers both sides.
 TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
+    TDSField *Sum = M.AddVirtual("Orders.Amount + Orders.ID", "Sum", ftFloat);
+    TDSField *Count = M.AddVirtual("Orders.ID * 1", "Count", ftInteger);
+    TDSField *PaidFlag =
+        M.AddVirtual("CASE WHEN Orders.Paid THEN 1 ELSE 0 END", "Paid flag", ftBoolean);
+    M.Model.Operators(M.Model.AddOperator("CiEqual", "equals", "@f = '@1'", "", {ftString}))
+        ->SetCaseInsensative(true);
     Fields().Add("@1", {M.OrderID}, "OrderNo");
     const struct {
         TDSField *Field;
         const char *Op;
         QString Value;
         QStringList Expected;
+        bool QuotedBoolean = true;
     } Cases[] = {{M.OrderDate, "Equal", ZvDateTimeToStr(EncodeDate(2024, 2, 1)), {"1", "3"}},
                  {M.Amount, "GreaterThan", "100.5", {"3"}},
-                 {M.Paid, "Equal", "0", {"2", "4"}}};
+                 {M.Paid, "Equal", "0", {"2", "4"}},
+                 {Sum, "GreaterThan", "101.5", {"3"}},
+                 {Count, "LessThan", "3", {"1", "2"}},
+                 {PaidFlag, "Equal", "0", {"2", "4", "NULL"}, false},
+                 {M.City, "CiEqual", "ROME", {"3", "NULL"}}};
     for (const auto &C : Cases) {
         Panel.ClearRows();
+        M.Model.SQLFormats()->SetQuoteBool(C.QuotedBoolean);
         TSimpleCond *Row = Cond(C.Field, C.Op, C.Value);
         for (auto &E : Engines)
             EXPECT_EQ(E->Run(Build()), C.Expected) << C.Op << " on " << E->Name();
@@ -406,7 +439,9 @@ TEST_F(TSqlRunTest, BoundParametersSelectAsTheirLiterals) {
             EXPECT_EQ(E->Run(SQL, {{":" + P->ParamName(), P->BindValue()}}), C.Expected)
                 << C.Op << " on " << E->Name() << ": " << P->BindValue().toString().toStdString();
         P->SetValue({});
-        EXPECT_THROW(P->BindValue(), EYQueryPanelError) << C.Op;
+        if (C.Field->FieldType() != ftString) {
+            EXPECT_THROW(P->BindValue(), EYQueryPanelError) << C.Op;
+        }
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(TWordsTest, AfterDropUpForEachWord) {
     } Cases[] = {
         {"field", wdField, true, QString::number(M.Name->ID()), 0, "Name Equal   1"},
         {"unknown field", wdField, true, QStringLiteral("9999"), 0, "(null) Equal   1"},
-        {"operator", wdOperator, true, QString(), 2, "Qty InList   1"},
+        {"operator", wdOperator, true, QString(), 2, "Qty InList   0"},
         {"operator out of range", wdOperator, true, QString(), 7, "Qty (null)   1"},
         {"value 1", wdValue1, true, QStringLiteral("5"), -1, "Qty Between 5  1"},
         {"value 2", wdValue2, true, QStringLiteral("8"), -1, "Qty Between  8 1"},
