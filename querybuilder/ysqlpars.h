@@ -1,9 +1,9 @@
 #pragma once
 
 // Reads the text of one SELECT statement into a small tree: the select list, the tables of
-// FROM and its joins, the WHERE clause as brackets and conditions, and the ORDER BY sorting.
-// Expressions and values are kept as the source text they span. GROUP BY, HAVING and join
-// conditions are read over and dropped. Comments ("--", "/* */") are skipped. Text that the
+// FROM and its joins, the WHERE and HAVING clauses as brackets and conditions, the GROUP BY
+// items and the ORDER BY sorting. Expressions and values are kept as the source text they span.
+// Join conditions are read over and dropped. Comments ("--", "/* */") are skipped. Text that the
 // tree cannot hold (a further clause or statement, another logical word) raises.
 
 #include "platform/sysutils.h"
@@ -173,6 +173,12 @@ public:
     // nullptr when the statement has no WHERE clause.
     TSQLBracket *WhereClause() const { return FWhereClause.get(); }
     void SetWhereClause(std::unique_ptr<TSQLBracket> Value) { FWhereClause = std::move(Value); }
+    // The GROUP BY items as written; empty when the statement has none.
+    QStringList &GroupBy() { return FGroupBy; }
+    const QStringList &GroupBy() const { return FGroupBy; }
+    // nullptr when the statement has no HAVING clause.
+    TSQLBracket *HavingClause() const { return FHavingClause.get(); }
+    void SetHavingClause(std::unique_ptr<TSQLBracket> Value) { FHavingClause = std::move(Value); }
     TSQLTableList &Tables() { return FTables; }
     const TSQLTableList &Tables() const { return FTables; }
     void Clear();
@@ -182,6 +188,8 @@ private:
     bool FAllRFields = false;
     TSQLResultFieldList FResultFields;
     std::unique_ptr<TSQLBracket> FWhereClause;
+    QStringList FGroupBy;
+    std::unique_ptr<TSQLBracket> FHavingClause;
     TSQLTableList FTables;
 };
 
@@ -275,6 +283,7 @@ private:
     [[noreturn]] void Error(const QString &Message) const;
     void ExpectStatementEnd();
 
+    void ProcessHaving();
     void ProcessResultField();
     QString ProcessSQLExpr();
     void StepInBrackets(int &Depth);
