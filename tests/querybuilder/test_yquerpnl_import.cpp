@@ -160,7 +160,7 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where t.qty > 100", "all(#1)"},
         {"select * from t where T.QTY  >  100", "all(#1)"},
         {"select * from t where qty = 1 or t.qty>100", "any(Qty Equal 1; #1)"},
-        {"select * from t where qty is not null", "all(Qty ? )"},
+        {"select * from t where qty is not null", "none(Qty IsNull)"},
         {"select * from t where born between '2020-01-31' and '31.12.2020'",
          "all(Born Between 43861|44196)"},
         {"select * from t where born in ('2020-01-31', '31.12.2020')",
@@ -259,8 +259,8 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         {"select * from t where qty not in (1, qty)", "all(Qty ? )"},
         {"select * from t where not (qty + 0 in (1, 2))", "all(? ? )"},
         {"select * from t where not (qty = 'a''b' )", "all(Qty NotEqual a'b)"},
-        {"select * from t where not (qty = (5))", "all(Qty ? )"},
-        {"select * from t where not (qty <= 5)", "all(Qty ? )"},
+        {"select * from t where not (qty = (5))", "none(Qty Bracketed 5)"},
+        {"select * from t where not (qty <= 5)", "none(Qty AtMost 5)"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});
