@@ -293,4 +293,27 @@ TEST_F(TReadBackTest, EveryOperatorAndBracketInEverySyntax) {
     }
 }
 
+// Rows on the joined orders beside totals, in the syntaxes that join by JOIN ... ON.
+TEST_F(TReadBackTest, JoinedRowsAndTotalsInEverySyntaxThatJoins) {
+    const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
+    const QString Mar5 = ZvDateTimeToStr(EncodeDate(2024, 3, 5));
+    for (const TSQLSyntax Syntax : {ssSQL2, ssAccess, ssNexusDB}) {
+        for (const TFilterLinkType Link : {fltAll, fltNone}) {
+            Reset(Syntax);
+            Fields().Add("@1", {M.CustName}, "Customer");
+            Fields().Add("@1", {Total}, "Order total");
+            Panel.Root()->SetLinkType(Link);
+            Cond(M.Amount, "GreaterThan", "30.5");
+            Cond(M.OrderDate, "Between", Feb1, Mar5);
+            Cond(M.OrderDate, "InList", Feb1 + "," + Mar5);
+            Cond(M.Paid, "Equal", "1");
+            Cond(Total, "LessThan", "1000");
+            Cond(Count, "GreaterOrEqual", "1");
+            // NexusDB writes dates as DATE '...', which SQLite does not read.
+            ExpectReadBack("joined " + std::to_string(Link) + " syntax " + std::to_string(Syntax),
+                           Syntax == ssNexusDB ? onPostgreSQL : onBoth);
+        }
+    }
+}
+
 } // namespace
