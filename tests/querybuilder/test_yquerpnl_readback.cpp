@@ -1,6 +1,7 @@
 // The panel's own statements read back: totals (HAVING, GROUP BY), every operator and every kind
 // of bracket, in every syntax, import to the statement they came from and, on SQLite and
-// PostgreSQL, to its rows; a GROUP BY the panel cannot hold is refused.
+// PostgreSQL, to its rows, and their stored form loads to it again; a GROUP BY the panel cannot
+// hold is refused.
 #include "shopdb.h"
 #include "sqlfixture.h"
 #include "testutil.h"
@@ -66,6 +67,16 @@ public:
             return;
         }
         EXPECT_EQ(Again, SQL) << Text;
+        // The import's stored form loads back to the same statement.
+        QStringList Stored;
+        Copy.SaveToStrings(Stored);
+        TShopPanel Loaded(M);
+        // The main table is the panel's, not the stored form's.
+        Loaded.SetMainTableName(Panel.MainTableName());
+        Loaded.SetSQLSyntax(Panel.SQLSyntax());
+        Loaded.SetSQLOptions(Panel.SQLOptions());
+        Loaded.LoadFromStrings(Stored);
+        EXPECT_EQ(Loaded.Build(), SQL) << Text;
         for (auto &E : Engines)
             if (Runs & (QByteArray(E->Name()) == "SQLite" ? onSQLite : onPostgreSQL)) {
                 EXPECT_EQ(E->Run(Again), E->Run(SQL)) << Text << "\non " << E->Name();
