@@ -1212,12 +1212,14 @@ TFilterLinkType TSQLImport::LinkOf(const TSQLBracket &SQLBracket, const TSQLTabl
     Negation.reset();
     const TSQLCondition *Only =
         WrapsOneNode(SQLBracket) ? SQLBracket.Nodes().Items(0)->AsCondition() : nullptr;
-    // "none of" over one row writes "NOT (row)".
-    if (Only && Only->Negative()) {
+    // "none of" over one row writes "NOT (row)", and over a negated row "NOT (not(row))",
+    // which reads as the row.
+    if (Only && (PreferNone || Only->Negative())) {
         TReadCondition Read;
-        TSQLCondition Plain = *Only;
-        Plain.SetNegative(false);
-        if (PreferNone ? ReadCondition(Plain, Tables, Read) : ReadUnderNone(*Only, Tables, Read)) {
+        TSQLCondition Flipped = *Only;
+        Flipped.SetNegative(!Only->Negative());
+        if (PreferNone ? ReadCondition(Flipped, Tables, Read)
+                       : ReadUnderNone(*Only, Tables, Read)) {
             Negation = std::move(Read);
             return fltNone;
         }

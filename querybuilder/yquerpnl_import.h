@@ -100,8 +100,9 @@ private:
                        TReadCondition &Read);
     void AddRow(TFilterBracket *Bracket, TReadCondition &Read);
     // The link a bracket takes for SQLBracket; a bracket that only wraps a negated condition
-    // read under "none of" gives fltNone and that reading in Negation. PreferNone reads it so
-    // whenever the condition without "not" reads, else only where nothing reads it negated.
+    // read under "none of" gives fltNone and that reading in Negation. PreferNone reads any
+    // one condition so whenever the condition with its "not" flipped reads, else only a negated
+    // one that nothing reads negated.
     TFilterLinkType LinkOf(const TSQLBracket &SQLBracket, const TSQLTableList &Tables,
                            std::optional<TReadCondition> &Negation, bool PreferNone = false);
     // Bracket with Link and the rows of SQLBracket (or Negation's row).

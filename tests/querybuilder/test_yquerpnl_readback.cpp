@@ -132,6 +132,12 @@ TEST_F(TReadBackTest, TotalsComeBackInHaving) {
              T.Cond(T.M.CustID, "GreaterThan", "2");
              T.Cond(T.Total, "LessThan", "60");
          }},
+        {"a negated operator and a total under none of",
+         [](TReadBackTest &T) {
+             T.Panel.Root()->SetLinkType(fltNone);
+             T.Cond(T.M.CustName, "NotContains", "n");
+             T.Cond(T.Total, "LessThan", "60");
+         }},
         {"totals under any of",
          [](TReadBackTest &T) {
              T.Panel.Root()->SetLinkType(fltAny);
