@@ -42,6 +42,10 @@ TEST(MatchSQLTemplate, CapturesPlaceholders) {
         {"@f in (@1)", "x in ('a','b')", "@f=x;@1='a','b'"},
         {"@f in (@1)", "x in ('a)', f(1, 2))", "@f=x;@1='a)', f(1, 2)"},
         {"@f between '@1' and '@2'", "Qty BETWEEN 1 AND 5", "@f=Qty;@1=1;@2=5"},
+        // A typed literal holds a blank.
+        {"@f between '@1' and '@2'",
+         "d between TIMESTAMP '2024-02-01 00:00:00' and DATE '2024-03-05'",
+         "@f=d;@1=TIMESTAMP '2024-02-01 00:00:00';@2=DATE '2024-03-05'"},
         {"not(@f like '%@1%')", "NOT(name like '%ab%')", "@f=name;@1=ab"},
         {"@f like '%@1%'", "name like 'a%b'", "-"},
         // Inside a template's literal the value is the literal's text: quotes undone, blanks and
