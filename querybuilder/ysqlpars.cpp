@@ -878,6 +878,8 @@ void TYSQLParser::ProcessGroupBy() {
 
 // having condition
 void TYSQLParser::ProcessHaving() {
+    if (!IsWord(u"having"))
+        Error(SWrongSQL());
     Next();
     FParserResult->SetHavingClause(AsRootBracket(ProcessBoolExpr()));
 }
