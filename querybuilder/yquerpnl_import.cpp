@@ -13,6 +13,7 @@
 #include "utility/YStrings.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -194,6 +195,26 @@ qsizetype ViewStringLiteral(QStringView Text, qsizetype Pos, QString &Buffer,
     const qsizetype End = ReadStringLiteral(Text, Pos, Buffer);
     Content = Buffer;
     return End;
+}
+
+// Where the builder's typed date literal (DATE, TIME or TIMESTAMP, blanks and a string literal)
+// that starts at Pos ends; Pos when none starts there.
+qsizetype TypedLiteralEnd(QStringView Text, qsizetype Pos) {
+    qsizetype End = Pos;
+    while (End < Text.size() && Text[End].isLetter() && Text[End].unicode() < 0x80)
+        ++End;
+    const QStringView Word = Text.sliced(Pos, End - Pos);
+    if (Word.compare(u"DATE", Qt::CaseInsensitive) != 0 &&
+        Word.compare(u"TIME", Qt::CaseInsensitive) != 0 &&
+        Word.compare(u"TIMESTAMP", Qt::CaseInsensitive) != 0)
+        return Pos;
+    SkipBlanks(Text, End);
+    if (End >= Text.size() || Text[End] != u'\'')
+        return Pos;
+    QString Buffer;
+    QStringView Content;
+    End = ViewStringLiteral(Text, End, Buffer, Content);
+    return End < 0 ? Pos : End;
 }
 
 // A string literal of a template: its text pieces and placeholders in order, no two text
@@ -389,6 +410,12 @@ bool TTemplateMatcher::MatchLiteralStep(const TStep &Step, QStringView Text, qsi
     }
     if (Pieces.size() != 1 || !Pieces[0].Placeholder)
         return false;
+    // A typed literal holds a blank of its own: DATE '...' between ... and ...
+    if (const qsizetype End = TypedLiteralEnd(Text, S); End > S) {
+        Values.Capture(Pieces[0].Text, Text.sliced(S, End - S), false);
+        S = End;
+        return true;
+    }
     Values.Capture(Pieces[0].Text, ReadPlaceholderValue(Text, S, QChar(Step.Char)), false);
     return true;
 }
@@ -690,6 +717,81 @@ std::shared_ptr<const TTemplateMatcher> KeptMatcher(const QString &Template) {
                     [&Template] { return std::make_shared<const TTemplateMatcher>(Template); });
 }
 
+// The text inside Func( ... ) when Text is that call, blanks aside, with its brackets closing
+// at its end.
+std::optional<QStringView> CallArgument(QStringView Text, QStringView Func) {
+    Text = Text.trimmed();
+    if (Func.isEmpty() || !Text.startsWith(Func, Qt::CaseInsensitive) || !Text.endsWith(u')'))
+        return std::nullopt;
+    qsizetype Pos = Func.size();
+    SkipBlanks(Text, Pos);
+    if (Pos >= Text.size() || Text[Pos] != u'(')
+        return std::nullopt;
+    const QStringView Inner = Text.sliced(Pos + 1, Text.size() - Pos - 2);
+    TNesting Nesting;
+    for (qsizetype I = 0; I < Inner.size(); ++I) {
+        if (Inner[I] == u')' && Nesting.Outside())
+            return std::nullopt;
+        Nesting.Read(Inner, I);
+    }
+    if (!Nesting.Outside())
+        return std::nullopt;
+    return Inner.trimmed();
+}
+
+// Where the value operand that starts at Pos ends: after a string literal or a parameter; -1
+// when neither starts there.
+qsizetype ValueOperandEnd(QStringView Text, qsizetype Pos) {
+    if (Text[Pos] == u'\'') {
+        QString Buffer;
+        QStringView Content;
+        return ViewStringLiteral(Text, Pos, Buffer, Content);
+    }
+    qsizetype End = Pos + 1;
+    while (End < Text.size() && IsAsciiNameChar(Text[End]))
+        ++End;
+    return IsParamText(Text.sliced(Pos, End - Pos)) ? End : -1;
+}
+
+// Text with each Func(value) that the build writes for a lowered value (a string literal or a
+// parameter) replaced by the value, into Plain; false when a value stands outside such a call
+// or none was found, since a value compared unlowered is no value of a case-insensitive row.
+bool UnwrapLoweredValues(QStringView Text, QStringView Func, QString &Plain) {
+    Plain.clear();
+    bool Found = false;
+    for (qsizetype Pos = 0; Pos < Text.size();) {
+        const QChar C = Text[Pos];
+        if (C == u'\'' || (C == u':' && ValueOperandEnd(Text, Pos) >= 0))
+            return false;
+        const bool AtName = Pos == 0 || !IsAsciiNameChar(Text[Pos - 1]);
+        if (!AtName || !Text.sliced(Pos).startsWith(Func, Qt::CaseInsensitive)) {
+            Plain += C;
+            ++Pos;
+            continue;
+        }
+        qsizetype Open = Pos + Func.size();
+        SkipBlanks(Text, Open);
+        const qsizetype End =
+            Open + 1 < Text.size() && Text[Open] == u'(' ? ValueOperandEnd(Text, Open + 1) : -1;
+        qsizetype Close = End;
+        if (End >= 0)
+            SkipBlanks(Text, Close);
+        if (End < 0 || Close >= Text.size() || Text[Close] != u')')
+            return false;
+        Plain += Text.sliced(Open + 1, End - Open - 1);
+        Pos = Close + 1;
+        Found = true;
+    }
+    return Found;
+}
+
+// Whether Operator on Field compares lowered text (as ComparesLowered tells of its row).
+bool LowersText(const TDSOperator &Operator, const TDSField &Field) {
+    const TFieldType Type =
+        Operator.ExprType() != ftUnknown ? Operator.ExprType() : Field.FieldType();
+    return Operator.CaseInsensative() && ZVStringTypes.Contains(Type);
+}
+
 } // namespace
 
 bool MatchSQLTemplate(const QString &Template, const QString &Text, QStringList &Values) {
@@ -938,7 +1040,9 @@ bool TSQLImport::ReadValues(const TDSOperator &Operator, const TDSField &Field,
 bool TSQLImport::TakeValues(const TDSOperator &Operator, const TSQLCondition &Condition,
                             const TDSField &Field, const TCaptures &Captured,
                             TImportedValue (&Values)[2], QStringList &SubQuery) {
-    if (!SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
+    // The build lowers the text of exactly these rows.
+    if (LowersText(Operator, Field) != FLowered ||
+        !SameLeftExpr(Captured.Value(0).Text, Condition.LeftExpr()) ||
         !ReadValues(Operator, Field, Captured, Values))
         return false;
     if (Operator.ValueKind() == vkSubQuery && !Values[0].Param) {
@@ -1096,9 +1200,51 @@ std::optional<TDSOperator *> TSQLImport::OperatorBySplitCond(const TSQLCondition
 
 void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
                                    const TSQLTableList &Tables) {
+    std::optional<TReadCondition> Negation;
+    const TFilterLinkType Link = LinkOf(SQLBracket, Tables, Negation);
+    FillBracket(Bracket, Link, SQLBracket, Tables, Negation);
+}
+
+namespace {
+
+// A bracket of the parser that only wraps one node: "and" and "or" fit it alike.
+bool WrapsOneNode(const TSQLBracket &SQLBracket) {
+    return SQLBracket.Nodes().Count() == 1 && SQLBracket.BoolOperator().isEmpty() &&
+           !SQLBracket.Negative();
+}
+
+} // namespace
+
+TFilterLinkType TSQLImport::LinkOf(const TSQLBracket &SQLBracket, const TSQLTableList &Tables,
+                                   std::optional<TReadCondition> &Negation, bool PreferNone) {
+    Negation.reset();
+    const TSQLCondition *Only =
+        WrapsOneNode(SQLBracket) ? SQLBracket.Nodes().Items(0)->AsCondition() : nullptr;
+    // "none of" over one row writes "NOT (row)", and over a negated row "NOT (not(row))",
+    // which reads as the row.
+    if (Only && (PreferNone || Only->Negative())) {
+        TReadCondition Read;
+        TSQLCondition Flipped = *Only;
+        Flipped.SetNegative(!Only->Negative());
+        if (PreferNone ? ReadCondition(Flipped, Tables, Read)
+                       : ReadUnderNone(*Only, Tables, Read)) {
+            Negation = std::move(Read);
+            return fltNone;
+        }
+    }
     const bool Or = SQLBracket.BoolOperator() == QLatin1String("or");
     const bool Not = SQLBracket.Negative();
-    Bracket->SetLinkType(Or ? (Not ? fltNone : fltAny) : (Not ? fltNotAll : fltAll));
+    return Or ? (Not ? fltNone : fltAny) : (Not ? fltNotAll : fltAll);
+}
+
+void TSQLImport::FillBracket(TFilterBracket *Bracket, TFilterLinkType Link,
+                             const TSQLBracket &SQLBracket, const TSQLTableList &Tables,
+                             std::optional<TReadCondition> &Negation) {
+    Bracket->SetLinkType(Link);
+    if (Negation) {
+        AddRow(Bracket, *Negation);
+        return;
+    }
     const TSQLConditionNodeList &Nodes = SQLBracket.Nodes();
     for (int I = 0; I < Nodes.Count(); ++I) {
         const TSQLNode *Node = Nodes.Items(I);
@@ -1106,6 +1252,32 @@ void TSQLImport::ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &S
             ProcessCondition(Bracket, *Condition, Tables);
         else if (const TSQLBracket *Inner = Node->AsBracket())
             ProcessSQLBracket(Bracket->AddNewBracket(), *Inner, Tables);
+    }
+}
+
+void TSQLImport::ProcessClauses(TFilterBracket *Root, const TYParserResult &Result) {
+    const TSQLBracket *Trees[2] = {Result.WhereClause(), Result.HavingClause()};
+    if (!Trees[0] || !Trees[1]) {
+        if (const TSQLBracket *Only = Trees[0] ? Trees[0] : Trees[1])
+            ProcessSQLBracket(Root, *Only, Result.Tables());
+        return;
+    }
+    std::optional<TReadCondition> Negations[2];
+    TFilterLinkType Links[2];
+    for (int I = 0; I < 2; ++I)
+        Links[I] = LinkOf(*Trees[I], Result.Tables(), Negations[I]);
+    // "None of" over one row beside the other part's "none of" is the same root.
+    for (int I = 0; I < 2; ++I)
+        if (Links[1 - I] == fltNone && Links[I] != fltNone)
+            Links[I] = LinkOf(*Trees[I], Result.Tables(), Negations[I], true);
+    // The build joins the two parts by AND, so the root can hold the rows of both under "all
+    // of" or "none of" (and refuses "any of" and "not all of" over both).
+    const bool Shared = Links[0] == Links[1] && (Links[0] == fltAll || Links[0] == fltNone);
+    Root->SetLinkType(Shared ? Links[0] : fltAll);
+    for (int I = 0; I < 2; ++I) {
+        const bool Inline = Shared || Links[I] == fltAll;
+        FillBracket(Inline ? Root : Root->AddNewBracket(), Links[I], *Trees[I], Result.Tables(),
+                    Negations[I]);
     }
 }
 
@@ -1148,25 +1320,144 @@ TDSField *TSQLImport::LookUpField(const QString &Left, const TSQLTableList &Tabl
 
 void TSQLImport::ProcessCondition(TFilterBracket *Bracket, const TSQLCondition &Condition,
                                   const TSQLTableList &Tables) {
-    if (TDSCondition *Custom = FindCustomCondition(Condition)) {
-        Bracket->AddCustomCond(Custom);
+    TReadCondition Read;
+    if (ReadUnderNone(Condition, Tables, Read)) {
+        TFilterBracket *None = Bracket->AddNewBracket();
+        None->SetLinkType(fltNone);
+        AddRow(None, Read);
         return;
     }
-    TDSField *Field = FieldOf(Condition, Tables);
-    TImportedValue Values[2];
-    QStringList SubQuery;
+    AddRow(Bracket, Read);
+}
+
+bool TSQLImport::ReadCondition(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                               TReadCondition &Read) {
+    Read = TReadCondition();
+    if ((Read.Custom = FindCustomCondition(Condition)))
+        return true;
+    Read.Field = FieldOf(Condition, Tables);
+    if (Read.Field == FModel->NullField() && ReadLowered(Condition, Tables, Read))
+        return true;
     // Where names are quoted so, a value in double quotes is a column: no value of a row.
-    TDSOperator *Operator = Condition.QuotedNameValue() && FDoubleQuotedNames
-                                ? nullptr
-                                : OperatorBySQLCond(Condition, *Field, Values, SubQuery);
-    TSimpleCond *Row = Bracket->AddCond(Field, Operator ? Operator : FModel->NullOperator());
-    for (int I = 0; I < 2; ++I) {
-        if (Values[I].Param)
-            Row->SetValueIsParam(I + 1, true);
-        else if (Values[I].Text != Row->GetValue(I + 1))
-            Row->SetValue(I + 1, Values[I].Text);
+    Read.Operator = Condition.QuotedNameValue() && FDoubleQuotedNames
+                        ? nullptr
+                        : OperatorBySQLCond(Condition, *Read.Field, Read.Values, Read.SubQuery);
+    return Read.Operator;
+}
+
+bool TSQLImport::ReadUnderNone(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                               TReadCondition &Read) {
+    if (ReadCondition(Condition, Tables, Read) || !Condition.Negative())
+        return false;
+    TSQLCondition Plain = Condition;
+    Plain.SetNegative(false);
+    TReadCondition PlainRead;
+    if (!ReadCondition(Plain, Tables, PlainRead))
+        return false;
+    Read = std::move(PlainRead);
+    return true;
+}
+
+// The ESCAPE clause after a lowered pattern stays as it is.
+bool TSQLImport::ReadLowered(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                             TReadCondition &Read) {
+    const QString &Func = FModel->SQLFormats()->LowerFunc();
+    const std::optional<QStringView> Field = CallArgument(Condition.LeftExpr(), Func);
+    if (!Field)
+        return false;
+    const QString Clause = LikeEscapeClause(TSQLDialect(*FModel->SQLFormats(), FPanel.SQLSyntax()));
+    QStringView Right = Condition.RightExpr();
+    const bool Escaped = !Clause.isEmpty() && Condition.Operation() == QLatin1String("like") &&
+                         Right.endsWith(Clause, Qt::CaseInsensitive);
+    if (Escaped)
+        Right.chop(Clause.size());
+    QString Values;
+    if (!UnwrapLoweredValues(Right, Func, Values))
+        return false;
+    TSQLCondition Plain = Condition;
+    Plain.SetLeftExpr(Field->toString());
+    Plain.SetRightExpr(Escaped ? Values + Clause : Values);
+    TDSField *Found = FieldOf(Plain, Tables);
+    if (Found == FModel->NullField())
+        return false;
+    FLowered = true;
+    const auto Restore = qScopeGuard([this] { FLowered = false; });
+    TReadCondition Lowered;
+    Lowered.Field = Found;
+    Lowered.Operator = OperatorBySQLCond(Plain, *Found, Lowered.Values, Lowered.SubQuery);
+    if (!Lowered.Operator)
+        return false;
+    Read = std::move(Lowered);
+    return true;
+}
+
+void TSQLImport::CheckGroupBy(const TYParserResult &Result) {
+    const TRFieldList &Fields = *FPanel.QResult()->RFields();
+    const TSQLResultFieldList &Parsed = Result.ResultFields();
+    bool Groups = false;
+    for (const TResultField *F : Fields)
+        Groups = Groups || F->Agregate();
+    const TFilterBracket &Root = *FPanel.Root();
+    for (int I = 0; I < Root.RowCount() && !Groups; ++I)
+        Groups = Root.GetRow(I)->IsHavingRow();
+    // The columns the build groups by, by their texts (as built, as written, the alias) and by
+    // the one model field a column shows.
+    std::unordered_map<QString, int> ByText;
+    std::unordered_map<const TDSField *, int> ByField;
+    for (int I = Fields.Count() - 1; I >= 0 && Groups; --I) {
+        const TResultField &F = *Fields.RField(I);
+        if (F.Agregate())
+            continue;
+        ByText[ComparedText(F.SQLExpr())] = I;
+        if (I < Parsed.Count()) {
+            ByText[ComparedText(Parsed.Items(I)->SQLExpr())] = I;
+            if (!Parsed.Items(I)->Alias().isEmpty())
+                ByText[ComparedText(Parsed.Items(I)->Alias())] = I;
+        }
+        if (F.DSFields()->Count() == 1 && F.Formula() == QLatin1String("@1"))
+            ByField[F.DSFields()->Items(0)] = I;
+        ByText[QString::number(I + 1)] = I;
     }
-    Row->SubQuery() = SubQuery;
+    std::vector<bool> Grouped(Fields.Count(), false);
+    for (const QString &Item : Result.GroupBy()) {
+        int Index = -1;
+        if (const auto Text = ByText.find(ComparedText(Item)); Text != ByText.end())
+            Index = Text->second;
+        else if (const auto Field = ByField.find(LookUpField(Item, Result.Tables()));
+                 Field != ByField.end())
+            Index = Field->second;
+        if (Index < 0)
+            throw EYQueryPanelError(0,
+                                    QStringLiteral("The query cannot group by %s: it groups by "
+                                                   "each column of its result that does not "
+                                                   "total, and only where a column or a "
+                                                   "condition totals"),
+                                    {Item});
+        Grouped[Index] = true;
+    }
+    for (int I = 0; I < Fields.Count() && Groups; ++I)
+        if (!Fields.RField(I)->Agregate() && !Grouped[I])
+            throw EYQueryPanelError(
+                0,
+                QStringLiteral("Column %s is not in GROUP BY: the query groups by each column of "
+                               "its result that does not total"),
+                {I < Parsed.Count() ? Parsed.Items(I)->SQLExpr() : Fields.RField(I)->SQLExpr()});
+}
+
+void TSQLImport::AddRow(TFilterBracket *Bracket, TReadCondition &Read) {
+    if (Read.Custom) {
+        Bracket->AddCustomCond(Read.Custom);
+        return;
+    }
+    TSimpleCond *Row =
+        Bracket->AddCond(Read.Field, Read.Operator ? Read.Operator : FModel->NullOperator());
+    for (int I = 0; I < 2; ++I) {
+        if (Read.Values[I].Param)
+            Row->SetValueIsParam(I + 1, true);
+        else if (Read.Values[I].Text != Row->GetValue(I + 1))
+            Row->SetValue(I + 1, Read.Values[I].Text);
+    }
+    Row->SubQuery() = Read.SubQuery;
 }
 
 } // namespace zv
@@ -1529,8 +1820,9 @@ void TQueryPanelCore::ParseSQL(const QStringList &SQL) {
         }
         // After the fields: adding one clears it, and "select * ... order by" keeps its "*".
         Fields.SetJustSorting(Parsed.JustSorting());
-        if (const TSQLBracket *Where = Result.WhereClause())
-            TSQLImport(*this).ProcessSQLBracket(Root(), *Where, Result.Tables());
+        TSQLImport Import(*this);
+        Import.ProcessClauses(Root(), Result);
+        Import.CheckGroupBy(Result);
         ExpectStatementJoins(*this, Joins);
     });
     // Rows do not depend on it: set once the import holds.

@@ -21,6 +21,7 @@ class TSQLBracket;
 class TSQLCondition;
 class TSQLFormats;
 class TSQLTableList;
+class TYParserResult;
 
 // Whether Text is Template with its placeholders ("@" and a run of 0-9, F, f) filled in. Each
 // placeholder's text goes into Values as a "name=value" line. Outside string literals,
@@ -60,6 +61,13 @@ public:
     // Fills Bracket from SQLBracket: link type, nested brackets, predefined and simple rows.
     void ProcessSQLBracket(TFilterBracket *Bracket, const TSQLBracket &SQLBracket,
                            const TSQLTableList &Tables);
+    // Fills the root with the rows of the statement's WHERE and HAVING trees, which the build
+    // joins by AND: a tree whose link the root cannot share goes into a bracket of its own.
+    void ProcessClauses(TFilterBracket *Root, const TYParserResult &Result);
+    // Raises EYQueryPanelError naming a GROUP BY item that the build would not write, or a
+    // column that it would group by and the statement does not: the build groups by every
+    // result field that does not aggregate, where one aggregates or a row totals.
+    void CheckGroupBy(const TYParserResult &Result);
     // The operator whose template matches the condition with values that a row of Field can
     // hold (of several, the first that Field offers), and those values; a sub-query's stored
     // form goes into SubQuery. nullptr when none matches: the import never guesses, so that a
@@ -70,6 +78,36 @@ public:
     TDSCondition *FindCustomCondition(const TSQLCondition &Condition) const;
 
 private:
+    // What a condition of a statement reads as: a predefined condition, or a simple row's field,
+    // operator (nullptr: none reads it), values and sub-query.
+    struct TReadCondition {
+        TDSCondition *Custom = nullptr;
+        TDSField *Field = nullptr;
+        TDSOperator *Operator = nullptr;
+        TImportedValue Values[2];
+        QStringList SubQuery;
+    };
+    // Whether a predefined condition or an operator reads the condition.
+    bool ReadCondition(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                       TReadCondition &Read);
+    // ReadCondition of a condition the build wrote for a case-insensitive operator: the field
+    // and every value in the model's lowering function.
+    bool ReadLowered(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                     TReadCondition &Read);
+    // ReadCondition; for a negated condition that nothing reads, the condition without its
+    // "not" when that reads: then true, and its row goes under "none of".
+    bool ReadUnderNone(const TSQLCondition &Condition, const TSQLTableList &Tables,
+                       TReadCondition &Read);
+    void AddRow(TFilterBracket *Bracket, TReadCondition &Read);
+    // The link a bracket takes for SQLBracket; a bracket that only wraps a negated condition
+    // read under "none of" gives fltNone and that reading in Negation. PreferNone reads any
+    // one condition so whenever the condition with its "not" flipped reads, else only a negated
+    // one that nothing reads negated.
+    TFilterLinkType LinkOf(const TSQLBracket &SQLBracket, const TSQLTableList &Tables,
+                           std::optional<TReadCondition> &Negation, bool PreferNone = false);
+    // Bracket with Link and the rows of SQLBracket (or Negation's row).
+    void FillBracket(TFilterBracket *Bracket, TFilterLinkType Link, const TSQLBracket &SQLBracket,
+                     const TSQLTableList &Tables, std::optional<TReadCondition> &Negation);
     // OperatorBySQLCond for the condition as it stands, its like pattern read as escaped when
     // FLikeEscaped.
     TDSOperator *OperatorByTemplates(const TSQLCondition &Condition, const TDSField &Field,
@@ -147,6 +185,8 @@ private:
     TYCustomDBStructure *FModel;
     // The condition being matched ended in the ESCAPE clause of an escaped like pattern.
     bool FLikeEscaped = false;
+    // The condition being matched had its field and values lowered (ReadLowered).
+    bool FLowered = false;
     std::shared_ptr<TOperatorIndex> FOperators;
     // The predefined conditions by their compared texts, hashed by the seeded hash of YStrings
     // rather than Qt's (see AsciiCaseHash); keys compare exactly.

@@ -123,6 +123,18 @@ bool IsOperandOnly(const TSQLNode &Node) {
     return Condition && Condition->Operation().isEmpty();
 }
 
+// The root of a WHERE or HAVING tree: the node when it is a bracket, else a bracket that only
+// wraps it.
+std::unique_ptr<TSQLBracket> AsRootBracket(std::unique_ptr<TSQLNode> Node) {
+    if (auto *Bracket = dynamic_cast<TSQLBracket *>(Node.get())) {
+        Node.release();
+        return std::unique_ptr<TSQLBracket>(Bracket);
+    }
+    auto Root = std::make_unique<TSQLBracket>();
+    Root->Nodes().Add(Node.release());
+    return Root;
+}
+
 // A value that is one name in double quotes is taken as a string literal: "it""s" reads 'it"s'.
 // Whether the value was such a name.
 bool QuoteRule(QString &Value) {
@@ -221,6 +233,8 @@ void TSQLCondition::WriteSQLExpr(QString &Text) const {
 
 void TYParserResult::Clear() {
     FWhereClause.reset();
+    FGroupBy.clear();
+    FHavingClause.reset();
     FTables.Clear();
     FFromShape.clear();
     FResultFields.Clear();
@@ -301,6 +315,8 @@ void TYSQLParser::Parse() {
         ProcessWhere();
     if (IsWord(u"group"))
         ProcessGroupBy();
+    if (IsWord(u"having"))
+        ProcessHaving();
     if (IsWord(u"order"))
         ProcessOrderBy();
     ExpectStatementEnd();
@@ -649,15 +665,7 @@ void TYSQLParser::ProcessWhere() {
     if (!IsWord(u"where"))
         Error(SWrongSQL());
     Next();
-    std::unique_ptr<TSQLNode> Node = ProcessBoolExpr();
-    if (auto *Bracket = dynamic_cast<TSQLBracket *>(Node.get())) {
-        Node.release();
-        FParserResult->SetWhereClause(std::unique_ptr<TSQLBracket>(Bracket));
-        return;
-    }
-    auto Root = std::make_unique<TSQLBracket>();
-    Root->Nodes().Add(Node.release());
-    FParserResult->SetWhereClause(std::move(Root));
+    FParserResult->SetWhereClause(AsRootBracket(ProcessBoolExpr()));
 }
 
 // operand {Operator operand}: a bracket of the operands when there are several.
@@ -895,7 +903,7 @@ void TYSQLParser::SkipCase() {
     } while (Cases > 0);
 }
 
-// group by value {, value} [having condition], all dropped
+// group by value {, value}
 void TYSQLParser::ProcessGroupBy() {
     if (!IsWord(u"group"))
         Error(SWrongSQL());
@@ -904,12 +912,16 @@ void TYSQLParser::ProcessGroupBy() {
         Error(SWrongSQL());
     do {
         Next();
-        ProcessValue(nullptr);
+        FParserResult->GroupBy().append(ProcessValue(nullptr));
     } while (IsWord(u","));
-    if (IsWord(u"having")) {
-        Next();
-        ProcessBoolExpr();
-    }
+}
+
+// having condition
+void TYSQLParser::ProcessHaving() {
+    if (!IsWord(u"having"))
+        Error(SWrongSQL());
+    Next();
+    FParserResult->SetHavingClause(AsRootBracket(ProcessBoolExpr()));
 }
 
 // The select list by alias and by expression (ASCII case ignored; the first field of a name

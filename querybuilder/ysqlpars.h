@@ -1,10 +1,10 @@
 #pragma once
 
 // Reads the text of one SELECT statement into a small tree: the select list, the tables of
-// FROM and its joins (with their kinds and ON conditions), the WHERE clause as brackets and
-// conditions, and the ORDER BY sorting. Expressions and values are kept as the source text they
-// span. GROUP BY and HAVING are read over and dropped. Comments ("--", "/* */") are skipped. Text
-// that the tree cannot hold (a further clause or statement, another logical word) raises.
+// FROM and its joins (with their kinds and ON conditions), the WHERE and HAVING clauses as
+// brackets and conditions, the GROUP BY items and the ORDER BY sorting. Expressions and values are
+// kept as the source text they span. Comments ("--", "/* */") are skipped. Text that the tree
+// cannot hold (a further clause or statement, another logical word) raises.
 
 #include "platform/sysutils.h"
 #include "platform/zvexport.h"
@@ -193,6 +193,12 @@ public:
     // nullptr when the statement has no WHERE clause.
     TSQLBracket *WhereClause() const { return FWhereClause.get(); }
     void SetWhereClause(std::unique_ptr<TSQLBracket> Value) { FWhereClause = std::move(Value); }
+    // The GROUP BY items as written; empty when the statement has none.
+    QStringList &GroupBy() { return FGroupBy; }
+    const QStringList &GroupBy() const { return FGroupBy; }
+    // nullptr when the statement has no HAVING clause.
+    TSQLBracket *HavingClause() const { return FHavingClause.get(); }
+    void SetHavingClause(std::unique_ptr<TSQLBracket> Value) { FHavingClause = std::move(Value); }
     TSQLTableList &Tables() { return FTables; }
     const TSQLTableList &Tables() const { return FTables; }
     // How FROM groups its tables: each table by its index, "*" for a join, "," between the
@@ -207,6 +213,8 @@ private:
     bool FAllRFields = false;
     TSQLResultFieldList FResultFields;
     std::unique_ptr<TSQLBracket> FWhereClause;
+    QStringList FGroupBy;
+    std::unique_ptr<TSQLBracket> FHavingClause;
     TSQLTableList FTables;
     QString FFromShape;
 };
@@ -301,6 +309,7 @@ private:
     [[noreturn]] void Error(const QString &Message) const;
     void ExpectStatementEnd();
 
+    void ProcessHaving();
     void ProcessResultField();
     QString ProcessSQLExpr();
     void StepInBrackets(int &Depth);

@@ -42,6 +42,10 @@ TEST(MatchSQLTemplate, CapturesPlaceholders) {
         {"@f in (@1)", "x in ('a','b')", "@f=x;@1='a','b'"},
         {"@f in (@1)", "x in ('a)', f(1, 2))", "@f=x;@1='a)', f(1, 2)"},
         {"@f between '@1' and '@2'", "Qty BETWEEN 1 AND 5", "@f=Qty;@1=1;@2=5"},
+        // A typed literal holds a blank.
+        {"@f between '@1' and '@2'",
+         "d between TIMESTAMP '2024-02-01 00:00:00' and DATE '2024-03-05'",
+         "@f=d;@1=TIMESTAMP '2024-02-01 00:00:00';@2=DATE '2024-03-05'"},
         {"not(@f like '%@1%')", "NOT(name like '%ab%')", "@f=name;@1=ab"},
         {"@f like '%@1%'", "name like 'a%b'", "-"},
         // Inside a template's literal the value is the literal's text: quotes undone, blanks and
@@ -160,7 +164,7 @@ TEST_F(TImportTest, StatementsBecomeRows) {
         {"select * from t where t.qty > 100", "all(#1)"},
         {"select * from t where T.QTY  >  100", "all(#1)"},
         {"select * from t where qty = 1 or t.qty>100", "any(Qty Equal 1; #1)"},
-        {"select * from t where qty is not null", "all(Qty ? )"},
+        {"select * from t where qty is not null", "none(Qty IsNull)"},
         {"select * from t where born between '2020-01-31' and '31.12.2020'",
          "all(Born Between 43861|44196)"},
         {"select * from t where born in ('2020-01-31', '31.12.2020')",
@@ -259,8 +263,8 @@ TEST_F(TImportTest, OperatorsThatShareTheirFirstCharacter) {
         {"select * from t where qty not in (1, qty)", "all(Qty ? )"},
         {"select * from t where not (qty + 0 in (1, 2))", "all(? ? )"},
         {"select * from t where not (qty = 'a''b' )", "all(Qty NotEqual a'b)"},
-        {"select * from t where not (qty = (5))", "all(Qty ? )"},
-        {"select * from t where not (qty <= 5)", "all(Qty ? )"},
+        {"select * from t where not (qty = (5))", "none(Qty Bracketed 5)"},
+        {"select * from t where not (qty <= 5)", "none(Qty AtMost 5)"},
     };
     for (const auto &Case : Cases) {
         Panel.ParseSQL({QString::fromLatin1(Case.SQL)});

@@ -86,7 +86,7 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
              Cond(M.CustName, "IsNull");
          },
          true},
-        {"limit: a case-insensitive operator",
+        {"a case-insensitive operator",
          [&] {
              TDSOperator *Op = M.Model.Operators(
                  M.Model.AddOperator(QStringLiteral("SameText"), QStringLiteral("is like"),
@@ -95,7 +95,7 @@ TEST_F(TRoundTripTest, BuiltStatementsImportToTheSameStatement) {
              M.CustName->AddOperator(Op);
              Panel.AddSimpleCond(Panel.Root(), M.CustName, Op, QStringLiteral("ann"), {});
          },
-         false},
+         true},
         // Last: the model's date format stays for the cases after.
         {"dates in the model's format",
          [&] {

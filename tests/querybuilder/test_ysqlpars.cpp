@@ -21,7 +21,7 @@ QString RenderNode(const TSQLNode &Node) {
            '}';
 }
 
-// The result as lines: flags, fields, tables and the WHERE tree.
+// The result as lines: flags, fields, tables, the WHERE tree, GROUP BY and the HAVING tree.
 QStringList Render(const TYParserResult &Result) {
     QStringList Lines;
     if (Result.Distinct())
@@ -54,6 +54,10 @@ QStringList Render(const TYParserResult &Result) {
         Lines += "from " + Result.FromShape();
     if (Result.WhereClause())
         Lines += "where " + RenderNode(*Result.WhereClause());
+    if (!Result.GroupBy().isEmpty())
+        Lines += "group " + Result.GroupBy().join(" | ");
+    if (Result.HavingClause())
+        Lines += "having " + RenderNode(*Result.HavingClause());
     return Lines;
 }
 
@@ -132,8 +136,9 @@ const TParseCase StatementCases[] = {
     {"OpenBracketInSelectList", "select count(a from t", {WrongSQL}},
     {"LostBracket", "select * from t where (a = 1", {"error: Lost bracket\r\nLine:0"}},
     {"TextAfterTheStatement", "select a from t order by a; drop table t", {WrongSQL}},
-    {"GroupByAndHavingDropped", "select a, count(*) from t group by a having count(*) > 1 order by a",
-     {"field a [a] sort 1/1", "field count(*) [count(*)]", "table t t"}},
+    {"GroupByAndHavingKept", "select a, count(*) from t group by a having count(*) > 1 order by a",
+     {"field a [a] sort 1/1", "field count(*) [count(*)]", "table t t", "group a",
+      "having {count(*) > 1}"}},
     {"Joins",
      "select * from a x inner join b on x.i = b.i left outer join c y on (y.j = b.j or y.k = 1) "
      "right join d on d.m = y.m full join e on e.n = d.n where x.z = 1",
@@ -189,7 +194,8 @@ const TParseCase StatementCases[] = {
     {"HintsWithoutAlias", "select * from t with (nolock) where a = 1",
      {"all-fields", "just-sorting", "table t t", "where {a = 1}"}},
     {"LimitAfterTheTable", "select * from t limit 10", {WrongSQL}},
-    {"HavingAfterTheTable", "select count(*) from t having count(*) > 1 order by 1", {WrongSQL}},
+    {"HavingAfterTheTable", "select count(*) from t having count(*) > 1 order by 1",
+     {"field count(*) [count(*)] sort 1/1", "table t t", "having {count(*) > 1}"}},
     {"SecondStatementAfterTheTable", "select * from t; delete from t", {WrongSQL}},
     {"AsWithoutAlias", "select * from t as", {WrongSQL}},
     {"WordsLeftAfterFrom", "select * from t x y where a = 1", {WrongSQL}},
@@ -224,10 +230,13 @@ const TParseCase StatementCases[] = {
     {"BracketWithoutOpening", "select * from t where a = 1)",
      {"error: Lost bracket\r\nLine:0"}},
     {"HavingAfterGroupBy",
-     "select a from t group by a, b having (count(*) > 1 or max(b) = 2) order by a desc",
-     {"field a [a] sort 2/1", "table t t"}},
-    {"HavingAfterWhere", "select a from t where a = 1 having count(*) > 1 order by a",
-     {WrongSQL}},
+     "select a from t group by a, lower( b ) having (count(*) > 1 or max(b) = 2) order by a desc",
+     {"field a [a] sort 2/1", "table t t", "group a | lower( b )",
+      "having or{count(*) > 1; max(b) = 2}"}},
+    {"HavingAfterWhere", "select a from t where a = 1 having not (count(*) > 1) order by a",
+     {"field a [a] sort 1/1", "table t t", "where {a = 1}", "having {not(count(*) > 1)}"}},
+    {"HavingWithoutCondition", "select a from t group by a having", {WrongSQL}},
+    {"HavingBeforeGroupBy", "select a from t having count(*) > 1 group by a", {WrongSQL}},
     {"WordAfterHaving", "select a from t group by a having count(*) > 1 limit 3", {WrongSQL}},
     // Conditions are joined by AND and OR only.
     {"XorBetweenConditions", "select * from t where a = 1 xor b = 2", {WrongSQL}},
