@@ -1,6 +1,8 @@
 #include "yquerpnl_qry.h"
 
 #include "datamodel/ZVConsts.h"
+#include "datamodel/ysqldialect.h"
+#include "datamodel/zvglobal.h"
 #include "querybuilder/titledit_merge.h"
 #include "querybuilder/yquerpnl_core.h"
 
@@ -16,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include <optional>
@@ -703,10 +706,62 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     }
 }
 
+// The value types of each condition, in the order the rows are shown.
+using TValueTypes = std::vector<std::array<TFieldType, 2>>;
+
+TValueTypes ConditionValueTypes(TFilterBracket *Root) {
+    TValueTypes Types;
+    for (TFilterRow *R = Root; R; R = TQueryPanelCore::NextInDisplay(R))
+        if (R->RowType() != frtBracket) {
+            const auto *C = static_cast<const TFilterCond *>(R);
+            Types.push_back({C->GetValueType(1), C->GetValueType(2)});
+        }
+    return Types;
+}
+
+// Value Index of C, a date of type Was before its model was replaced, as the date's text in
+// the model's format where the type is no date any more: the serial number means nothing there.
+void KeepDateMeaning(const TYCustomDBStructure &Model, TFilterCond &C, int Index, TFieldType Was) {
+    const TFieldType Now = C.GetValueType(Index);
+    if (!ZVDateTimeTypes.Contains(Was) || ZVDateTimeTypes.Contains(Now) || Now == ftUnknown)
+        return;
+    TSQLParam *Param = C.GetParam(Index);
+    const QString Value = Param ? Param->Value() : C.GetValue(Index);
+    const bool List = C.GetValueKind(Index) == vkList;
+    QStringList Items = List ? SplitCommaText(Value) : QStringList{Value};
+    const QString Format = TSQLDialect(*Model.SQLFormats()).DateFormat(Was);
+    for (QString &Item : Items) {
+        try {
+            Item = FormatDateTime(Format, ZvStrToDateTime(Item));
+        } catch (const EConvertError &) {
+            // no serial number: it stays as it was
+        }
+    }
+    const QString Text = List ? CommaText(Items) : Items.first();
+    if (Param)
+        Param->SetValue(Text);
+    else
+        C.SetValue(Index, Text);
+}
+
+// Each condition's values as KeepDateMeaning keeps them, Types read before the replacement.
+void KeepDateMeanings(TQueryPanelCore &Panel, const TValueTypes &Types) {
+    std::size_t Index = 0;
+    for (TFilterRow *R = Panel.Root(); R && Index < Types.size();
+         R = TQueryPanelCore::NextInDisplay(R))
+        if (R->RowType() != frtBracket) {
+            for (int I = 1; I <= 2; ++I)
+                KeepDateMeaning(*Panel.DbStruct(), *static_cast<TFilterCond *>(R), I,
+                                Types[Index][I - 1]);
+            ++Index;
+        }
+}
+
 // A panel's query as it stood before its model's content was replaced.
 class TKeptQuery {
 public:
     TStoredQuery Query;
+    TValueTypes ValueTypes;
     QStringList RFields;
     QString MainTableName;
     double Version = 0;
@@ -718,6 +773,7 @@ public:
 void TQueryPanelCore::ModelReplacing() {
     auto Kept = std::make_shared<TKeptQuery>();
     Kept->Query = SnapshotQuery(*this, Kept->RFields);
+    Kept->ValueTypes = ConditionValueTypes(Root());
     Kept->MainTableName = FMainTableName;
     Kept->Version = FVersion;
     Kept->CurrentRowNum = CurrentRowNum();
@@ -739,6 +795,7 @@ void TQueryPanelCore::ModelReplaced() {
         SetListsFixed(true);
         const auto Unfix = qScopeGuard([this] { SetListsFixed(false); });
         ApplyStoredQuery(*this, Kept->Query, Kept->RFields);
+        KeepDateMeanings(*this, Kept->ValueTypes);
         FVersion = Kept->Version;
         FMainTableName = Kept->MainTableName;
         RefreshMainTable();
