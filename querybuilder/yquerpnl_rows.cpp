@@ -266,7 +266,8 @@ void TFilterRow::SetRowNum(int Value) {
     const int Old = FRowNum;
     FRowNum = Value;
     FQueryPanel->RowNumChanged(this, Old);
-    PlaceRow();
+    if (FRowNum >= 0 && FView)
+        FView->Renumbered();
 }
 
 int TFilterRow::RowLevel() const {
