@@ -531,6 +531,13 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
         TQryBuilder(Panel, Q.Version).BuildRow(Q.Rows, 0, nullptr);
 }
 
+// What the stored form names a condition by: its predefined condition's or its field's ID.
+int StoredID(const TFilterCond &Cond) {
+    if (Cond.RowType() == frtCustomCondition)
+        return static_cast<const TCustomCond &>(Cond).DSCondition()->ID();
+    return static_cast<const TSimpleCond &>(Cond).Field()->ID();
+}
+
 // The row as a load reads it back from what WriteRow writes of it, appended to Rows with a
 // bracket's rows after it: the one reading of the rows for both the stored form and the restore
 // after a failed replacement.
@@ -547,13 +554,9 @@ void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRows &Row
         return;
     }
     auto *Cond = static_cast<TFilterCond *>(Row);
-    if (Row->RowType() == frtCustomCondition) {
-        R.ID = static_cast<TCustomCond *>(Cond)->DSCondition()->ID();
-    } else {
-        const auto *Simple = static_cast<TSimpleCond *>(Cond);
-        R.ID = Simple->Field()->ID();
-        R.Operator = Simple->DSOperator()->Name();
-    }
+    R.ID = StoredID(*Cond);
+    if (Row->RowType() == frtSimpleCondition)
+        R.Operator = static_cast<TSimpleCond *>(Cond)->DSOperator()->Name();
     Panel.SaveValues(Cond, R.Value[0], R.Value[1]);
     for (int I = 0; I < 2; ++I) {
         R.Param[I] = Cond->GetValueIsParam(I + 1);
@@ -706,15 +709,22 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     }
 }
 
-// The value types of each condition, in the order the rows are shown.
-using TValueTypes = std::vector<std::array<TFieldType, 2>>;
+namespace {
+
+// The value types of a condition, with what the stored form names it by.
+struct TValueTypesOf {
+    int ID;
+    std::array<TFieldType, 2> Types;
+};
+// Those of each condition, in the order the rows are shown.
+using TValueTypes = std::vector<TValueTypesOf>;
 
 TValueTypes ConditionValueTypes(TFilterBracket *Root) {
     TValueTypes Types;
     for (TFilterRow *R = Root; R; R = TQueryPanelCore::NextInDisplay(R))
         if (R->RowType() != frtBracket) {
-            const auto *C = static_cast<const TFilterCond *>(R);
-            Types.push_back({C->GetValueType(1), C->GetValueType(2)});
+            const auto &C = static_cast<const TFilterCond &>(*R);
+            Types.push_back({StoredID(C), {C.GetValueType(1), C.GetValueType(2)}});
         }
     return Types;
 }
@@ -744,18 +754,23 @@ void KeepDateMeaning(const TYCustomDBStructure &Model, TFilterCond &C, int Index
         C.SetValue(Index, Text);
 }
 
-// Each condition's values as KeepDateMeaning keeps them, Types read before the replacement.
+// Each condition's values as KeepDateMeaning keeps them, Types read before the replacement
+// from the same rows (a condition named otherwise is left alone).
 void KeepDateMeanings(TQueryPanelCore &Panel, const TValueTypes &Types) {
     std::size_t Index = 0;
     for (TFilterRow *R = Panel.Root(); R && Index < Types.size();
-         R = TQueryPanelCore::NextInDisplay(R))
-        if (R->RowType() != frtBracket) {
+         R = TQueryPanelCore::NextInDisplay(R)) {
+        if (R->RowType() == frtBracket)
+            continue;
+        auto &C = static_cast<TFilterCond &>(*R);
+        const TValueTypesOf &Was = Types[Index++];
+        if (StoredID(C) == Was.ID)
             for (int I = 1; I <= 2; ++I)
-                KeepDateMeaning(*Panel.DbStruct(), *static_cast<TFilterCond *>(R), I,
-                                Types[Index][I - 1]);
-            ++Index;
-        }
+                KeepDateMeaning(*Panel.DbStruct(), C, I, Was.Types[I - 1]);
+    }
 }
+
+} // namespace
 
 // A panel's query as it stood before its model's content was replaced.
 class TKeptQuery {
