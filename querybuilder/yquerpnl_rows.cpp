@@ -245,6 +245,9 @@ void TFilterRow::SetRowID(const QString &Value) {
         return;
     KeepInnerIDs();
     FRowID = Value;
+    // The button shows the identifier.
+    if (FRowNum >= 0 && FView)
+        FView->Renumbered();
 }
 
 void TFilterRow::KeepInnerIDs() {
