@@ -158,9 +158,11 @@ void TdlgSubQuery::LoadQuery(const QStringList &QueryStrings) {
     TRFieldList &List = *FQPanel->QResult()->RFields();
     if (List.Count() == 0) {
         TYCustomDBStructure *Model = FQPanel->DbStruct();
-        if (!Model || Model->Fields()->Count() == 0)
+        TDSField *Field = FComparedField;
+        if (!Field && (!Model || Model->Fields()->Count() == 0))
             throw EListError::OutOfBounds(0);
-        TDSField *Field = Model->Fields()->Items(0);
+        if (!Field)
+            Field = Model->Fields()->Items(0);
         List.Add(QStringLiteral("@1"), {Field}, Field->DisplayName());
     }
     ShowResultFieldCaption();
@@ -177,21 +179,22 @@ void TdlgSubQuery::SaveQuery(QStringList &QueryStrings, QString &SQLText, QStrin
     QueryText = std::move(Text);
 }
 
-void TdlgSubQuery::SetComparedField(const QString &Name, TFieldType Type) {
-    FComparedName = Name;
+void TdlgSubQuery::SetComparedField(TDSField *Field, TFieldType Type) {
+    FComparedField = Field;
     FComparedType = Type;
 }
 
 void TdlgSubQuery::CheckResultType() const {
     const TRFieldList &List = *FQPanel->QResult()->RFields();
-    if (FComparedName.isEmpty() || List.Count() == 0)
+    if (!FComparedField || List.Count() == 0)
         return;
     const TResultField &Result = *List.RField(0);
     const TFieldType Type = ResultType(Result);
     if (!Comparable(Type, FComparedType))
         throw EYQueryPanelError(
             0, QStringLiteral("Result field \"%s\" (%s) cannot be compared with field \"%s\" (%s)"),
-            {Result.Caption(), KindName(Type), FComparedName, KindName(FComparedType)});
+            {Result.Caption(), KindName(Type), FComparedField->DisplayName(),
+             KindName(FComparedType)});
 }
 
 void TdlgSubQuery::ShowResultFieldCaption() {

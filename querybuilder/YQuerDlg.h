@@ -27,15 +27,16 @@ public:
     // rows as sender), model, titles, appearance and SQL options; it stores its query without
     // titles.
     void SetParentQPanel(TYQueryPanel *Value);
-    // Reads the stored form; a query without result fields gets "@1" over the model's first
-    // field (EListError for a model without fields).
+    // Reads the stored form; a query without result fields gets "@1" over the compared field,
+    // else over the model's first field (EListError for a model without fields).
     void LoadQuery(const QStringList &QueryStrings);
     // The stored form, the built SQL (lines joined by CR LF) and the readable text; all three
     // are written only when the build succeeded.
     void SaveQuery(QStringList &QueryStrings, QString &SQLText, QString &QueryText);
-    // The outer field the result is compared with, of the type Type: OK refuses a result field
-    // whose values cannot be compared with it, naming both. Without one OK checks nothing.
-    void SetComparedField(const QString &Name, TFieldType Type);
+    // The outer field the result is compared with, of the type Type: a new sub-query returns
+    // it, and OK refuses a result field whose values cannot be compared with it, naming both.
+    // Without one OK checks nothing.
+    void SetComparedField(TDSField *Field, TFieldType Type);
 
     TDropDownLabel *ResultFieldLabel() const { return FResultField; }
     QCheckBox *DistinctBox() const { return FDistinct; }
@@ -53,7 +54,7 @@ private:
 
     TYQueryPanel *FQPanel;
     QPointer<TYQueryPanel> FParentQPanel;
-    QString FComparedName;
+    TDSField *FComparedField = nullptr;
     TFieldType FComparedType = ftUnknown;
     QLabel *FResultLabel;
     TDropDownLabel *FResultField;

@@ -391,15 +391,24 @@ TFilterRow *TQueryPanelCore::PrevInDisplay(const TFilterRow *Row) {
 
 // The row that becomes current when Row goes: the next row after the subtree that goes with
 // it (an emptied bracket goes too under aoNonEmptyBrackets), else the one before.
+namespace {
+
+// The last row shown of Row and the rows inside it.
+const TFilterRow *LastInside(const TFilterRow *Row) {
+    while (Row->RowType() == frtBracket && static_cast<const TFilterBracket *>(Row)->LastRow())
+        Row = static_cast<const TFilterBracket *>(Row)->LastRow();
+    return Row;
+}
+
+} // namespace
+
 TFilterRow *TQueryPanelCore::CurrentAfterRemoval(const TFilterRow *Row) const {
     const TFilterRow *Top = Row;
     if (Appearance()->Options().Contains(aoNonEmptyBrackets))
         while (Top->ParentBracket() && !Top->ParentBracket()->IsRoot() &&
                Top->ParentBracket()->RowCount() == 1)
             Top = Top->ParentBracket();
-    const TFilterRow *Last = Top;
-    while (Last->RowType() == frtBracket && static_cast<const TFilterBracket *>(Last)->LastRow())
-        Last = static_cast<const TFilterBracket *>(Last)->LastRow();
+    const TFilterRow *Last = LastInside(Top);
     if (TFilterRow *Next = NextInDisplay(Last))
         return Next;
     TFilterRow *Prev = PrevInDisplay(Top);
@@ -565,7 +574,13 @@ void TQueryPanelCore::RowInserted(TFilterRow *Row) {
     Row->EnsureView();
     TFilterRow *Prev = PrevInDisplay(Row);
     const int N = Prev->IsRoot() ? RootRowNum() + 1 : Prev->RowNum() + 1;
-    NumberRows(Row, N, FActive);
+    NumberRows(Row, N, false);
+    // The new row and the rows inside it show; the rows after them only moved.
+    if (FActive) {
+        const TFilterRow *Last = LastInside(Row);
+        for (TFilterRow *R = Row; R; R = R == Last ? nullptr : NextInDisplay(R))
+            R->SetVisible(true);
+    }
     // The words "and"/"or" of the neighbours may change with a new last row. Of the row before
     // in its bracket only its own word: the rows inside it keep their place in their brackets,
     // and the one that was last in the panel is Prev.

@@ -34,8 +34,27 @@ QString UserDateText(TFieldType Type, TDateTime Value) {
     return Moment.time() == QTime(0, 0) ? Date : Date + u' ' + Time;
 }
 
-// The moment the user's text of a value of Type names; none for other text. A date-time may
-// be typed without its time. Moments made here are in UTC: no clock change moves them.
+// The moment of the ISO form of a value of Type ("2024-03-05", "2024-03-05 14:30:00" or
+// "14:30:00"), which result grids show; invalid for other text.
+QDateTime IsoMoment(TFieldType Type, const QString &Text) {
+    const auto TimeOf = [](const QString &T) {
+        return QTime::fromString(T, QStringLiteral("HH:mm:ss"));
+    };
+    if (Type == ftTime) {
+        const QTime Time = TimeOf(Text);
+        return Time.isValid() ? QDateTime(QDate(1899, 12, 30), Time, Qt::UTC) : QDateTime();
+    }
+    const QDate Date = QDate::fromString(Text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (Text.size() == 10)
+        return QDateTime(Date, QTime(0, 0), Qt::UTC);
+    const bool Timed = Type != ftDate && Text.size() == 19 && Text[10] == u' ';
+    const QTime Time = Timed ? TimeOf(Text.mid(11)) : QTime();
+    return Date.isValid() && Time.isValid() ? QDateTime(Date, Time, Qt::UTC) : QDateTime();
+}
+
+// The moment the user's text of a value of Type names, or its ISO form; none for other text. A
+// date-time may be typed without its time. Moments made here are in UTC: no clock change moves
+// them.
 std::optional<TDateTime> UserDateValue(TFieldType Type, const QString &Text) {
     const QLocale Locale = UserLocale();
     QDateTime Moment;
@@ -49,6 +68,8 @@ std::optional<TDateTime> UserDateValue(TFieldType Type, const QString &Text) {
     }
     if (!Moment.isValid() && Type != ftTime)
         Moment = QDateTime(Locale.toDate(Text, UserDateFormat()), QTime(0, 0), Qt::UTC);
+    if (!Moment.isValid())
+        Moment = IsoMoment(Type, Text);
     if (!Moment.isValid())
         return std::nullopt;
     return DateTimeFromQt(Moment);

@@ -38,8 +38,8 @@ public:
     // The value as the user reads and types it: a date or time in the user's formats (the
     // year in four digits), a number with the user's decimal separator, anything else as it is.
     QString UserText() const;
-    // The value of such text; text that is no date, time or number of the parameter's type
-    // raises EConvertError.
+    // The value of such text, or of a date or time in ISO form ("2024-03-05 14:30:00"); text
+    // that is no date, time or number of the parameter's type raises EConvertError.
     void SetUserText(const QString &Text);
     TFilterCond *Condition() const { return FCondition; }
     // "@v" stands for Value.

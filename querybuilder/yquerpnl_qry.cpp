@@ -1,6 +1,8 @@
 #include "yquerpnl_qry.h"
 
 #include "datamodel/ZVConsts.h"
+#include "datamodel/ysqldialect.h"
+#include "datamodel/zvglobal.h"
 #include "querybuilder/titledit_merge.h"
 #include "querybuilder/yquerpnl_core.h"
 
@@ -16,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include <optional>
@@ -528,6 +531,13 @@ void ApplyStoredQuery(TQueryPanelCore &Panel, const TStoredQuery &Q, const QStri
         TQryBuilder(Panel, Q.Version).BuildRow(Q.Rows, 0, nullptr);
 }
 
+// What the stored form names a condition by: its predefined condition's or its field's ID.
+int StoredID(const TFilterCond &Cond) {
+    if (Cond.RowType() == frtCustomCondition)
+        return static_cast<const TCustomCond &>(Cond).DSCondition()->ID();
+    return static_cast<const TSimpleCond &>(Cond).Field()->ID();
+}
+
 // The row as a load reads it back from what WriteRow writes of it, appended to Rows with a
 // bracket's rows after it: the one reading of the rows for both the stored form and the restore
 // after a failed replacement.
@@ -544,13 +554,9 @@ void SnapshotRow(const TQueryPanelCore &Panel, TFilterRow *Row, TStoredRows &Row
         return;
     }
     auto *Cond = static_cast<TFilterCond *>(Row);
-    if (Row->RowType() == frtCustomCondition) {
-        R.ID = static_cast<TCustomCond *>(Cond)->DSCondition()->ID();
-    } else {
-        const auto *Simple = static_cast<TSimpleCond *>(Cond);
-        R.ID = Simple->Field()->ID();
-        R.Operator = Simple->DSOperator()->Name();
-    }
+    R.ID = StoredID(*Cond);
+    if (Row->RowType() == frtSimpleCondition)
+        R.Operator = static_cast<TSimpleCond *>(Cond)->DSOperator()->Name();
     Panel.SaveValues(Cond, R.Value[0], R.Value[1]);
     for (int I = 0; I < 2; ++I) {
         R.Param[I] = Cond->GetValueIsParam(I + 1);
@@ -703,10 +709,74 @@ void ReplaceQuery(TQueryPanelCore &Panel, const std::function<void()> &Fill) {
     }
 }
 
+namespace {
+
+// The value types of a condition, with what the stored form names it by.
+struct TValueTypesOf {
+    int ID;
+    std::array<TFieldType, 2> Types;
+};
+// Those of each condition, in the order the rows are shown.
+using TValueTypes = std::vector<TValueTypesOf>;
+
+TValueTypes ConditionValueTypes(TFilterBracket *Root) {
+    TValueTypes Types;
+    for (TFilterRow *R = Root; R; R = TQueryPanelCore::NextInDisplay(R))
+        if (R->RowType() != frtBracket) {
+            const auto &C = static_cast<const TFilterCond &>(*R);
+            Types.push_back({StoredID(C), {C.GetValueType(1), C.GetValueType(2)}});
+        }
+    return Types;
+}
+
+// Value Index of C, a date of type Was before its model was replaced, as the date's text in
+// the model's format where the type is no date any more: the serial number means nothing there.
+void KeepDateMeaning(const TYCustomDBStructure &Model, TFilterCond &C, int Index, TFieldType Was) {
+    const TFieldType Now = C.GetValueType(Index);
+    if (!ZVDateTimeTypes.Contains(Was) || ZVDateTimeTypes.Contains(Now) || Now == ftUnknown)
+        return;
+    TSQLParam *Param = C.GetParam(Index);
+    const QString Value = Param ? Param->Value() : C.GetValue(Index);
+    const bool List = C.GetValueKind(Index) == vkList;
+    QStringList Items = List ? SplitCommaText(Value) : QStringList{Value};
+    const QString Format = TSQLDialect(*Model.SQLFormats()).DateFormat(Was);
+    for (QString &Item : Items) {
+        try {
+            Item = FormatDateTime(Format, ZvStrToDateTime(Item));
+        } catch (const EConvertError &) {
+            // no serial number: it stays as it was
+        }
+    }
+    const QString Text = List ? CommaText(Items) : Items.first();
+    if (Param)
+        Param->SetValue(Text);
+    else
+        C.SetValue(Index, Text);
+}
+
+// Each condition's values as KeepDateMeaning keeps them, Types read before the replacement
+// from the same rows (a condition named otherwise is left alone).
+void KeepDateMeanings(TQueryPanelCore &Panel, const TValueTypes &Types) {
+    std::size_t Index = 0;
+    for (TFilterRow *R = Panel.Root(); R && Index < Types.size();
+         R = TQueryPanelCore::NextInDisplay(R)) {
+        if (R->RowType() == frtBracket)
+            continue;
+        auto &C = static_cast<TFilterCond &>(*R);
+        const TValueTypesOf &Was = Types[Index++];
+        if (StoredID(C) == Was.ID)
+            for (int I = 1; I <= 2; ++I)
+                KeepDateMeaning(*Panel.DbStruct(), C, I, Was.Types[I - 1]);
+    }
+}
+
+} // namespace
+
 // A panel's query as it stood before its model's content was replaced.
 class TKeptQuery {
 public:
     TStoredQuery Query;
+    TValueTypes ValueTypes;
     QStringList RFields;
     QString MainTableName;
     double Version = 0;
@@ -718,6 +788,7 @@ public:
 void TQueryPanelCore::ModelReplacing() {
     auto Kept = std::make_shared<TKeptQuery>();
     Kept->Query = SnapshotQuery(*this, Kept->RFields);
+    Kept->ValueTypes = ConditionValueTypes(Root());
     Kept->MainTableName = FMainTableName;
     Kept->Version = FVersion;
     Kept->CurrentRowNum = CurrentRowNum();
@@ -739,6 +810,7 @@ void TQueryPanelCore::ModelReplaced() {
         SetListsFixed(true);
         const auto Unfix = qScopeGuard([this] { SetListsFixed(false); });
         ApplyStoredQuery(*this, Kept->Query, Kept->RFields);
+        KeepDateMeanings(*this, Kept->ValueTypes);
         FVersion = Kept->Version;
         FMainTableName = Kept->MainTableName;
         RefreshMainTable();

@@ -245,6 +245,9 @@ void TFilterRow::SetRowID(const QString &Value) {
         return;
     KeepInnerIDs();
     FRowID = Value;
+    // The button shows the identifier.
+    if (FRowNum >= 0 && FView)
+        FView->Renumbered();
 }
 
 void TFilterRow::KeepInnerIDs() {
@@ -266,7 +269,8 @@ void TFilterRow::SetRowNum(int Value) {
     const int Old = FRowNum;
     FRowNum = Value;
     FQueryPanel->RowNumChanged(this, Old);
-    PlaceRow();
+    if (FRowNum >= 0 && FView)
+        FView->Renumbered();
 }
 
 int TFilterRow::RowLevel() const {

@@ -175,6 +175,9 @@ public:
     // Visibility, enabled look, check box and button changed.
     virtual void StateChanged() = 0;
     virtual void Place() = 0;
+    // The row's number or identifier changed, its words did not: a view may place it only
+    // when it shows.
+    virtual void Renumbered() { Place(); }
     virtual void Repaint() = 0;
     virtual QRect RowRect() const = 0;
     // Closes the open editors of the row's words, accepting their input or not.

@@ -625,7 +625,12 @@ void TQueryBuild::ConditionText(TFilterCond &C, TSQLText &S) {
             break;
         }
         case TTemplatePiece::pkValue:
-            AppendValue(C, P, Lowered, S);
+            try {
+                AppendValue(C, P, Lowered, S);
+            } catch (EConvertError &E) {
+                E.AddFact(QStringLiteral("Condition"), NamedRow(C));
+                throw;
+            }
             break;
         }
     }

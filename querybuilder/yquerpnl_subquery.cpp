@@ -27,8 +27,9 @@ bool TYQueryPanel::EditSubQuery(QStringList &SubQuery, QString &SQLText, QString
     Inner.SetOnChange(nullptr);
     Inner.SetOnParamListChange(nullptr);
     if (Row && Row->RowType() == frtSimpleCondition)
-        if (const TDSField *Field = static_cast<const TSimpleCond *>(Row)->Field())
-            Dlg.SetComparedField(Field->DisplayName(), Row->GetValueType(1));
+        if (TDSField *Field = static_cast<const TSimpleCond *>(Row)->Field();
+            Field && Field != DbStruct()->NullField())
+            Dlg.SetComparedField(Field, Row->GetValueType(1));
     Dlg.LoadQuery(SubQuery);
     if (UIServices().ExecDialog(Dlg) != QDialog::Accepted)
         return false;

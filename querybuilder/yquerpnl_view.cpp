@@ -103,6 +103,7 @@ public:
     void WordChanged(int Slot) override;
     void StateChanged() override;
     void Place() override;
+    void Renumbered() override;
     void Repaint() override;
     QRect RowRect() const override;
     void CloseEdit(bool Accept) override;
@@ -139,6 +140,8 @@ private:
     // The placing input from the controls' sizes, or without controls from the words' data.
     void MeasureControls(TRowPlaceInput &In);
     void MeasureData(TRowPlaceInput &In) const;
+    // Where the row's parts go for In: the button's place is kept, the right edge noted.
+    TRowPlacement Geometry(const TRowPlaceInput &In) const;
     QWidget *PlaceBand(const TRowPlacement &P);
     void MoveToBand(QWidget *Band);
     void SyncWord(int Slot, const TRowWord &W);
@@ -149,7 +152,9 @@ private:
     TFilterRow &FRow;
     std::unique_ptr<TRowControls> FControls;
     // Where the last placing put the button, on the canvas: the row's rectangle follows it.
-    QRect FButton;
+    mutable QRect FButton;
+    // The row moved without controls away from the wanted bands: FButton is placed when asked.
+    mutable bool FGeometryDue = false;
     // The controls were made and wait for their first placing to show.
     bool FUnplaced = false;
     // The row was to be placed while hidden.
@@ -469,13 +474,7 @@ void TRowWidgets::Place() {
         MeasureControls(In);
     else
         MeasureData(In);
-    const TRowPlacement P = PlaceRowGeometry(In);
-    FButton = P.Button;
-    int Right = P.Button.right();
-    for (int Slot = 1; Slot < wdCount; ++Slot)
-        if (In.WordWidth[Slot] >= 0)
-            Right = std::max(Right, P.Words[Slot].right());
-    FPanel.NoteContentRight(Right);
+    const TRowPlacement P = Geometry(In);
     if (!HasControls())
         return;
     QWidget *Band = PlaceBand(P);
@@ -491,6 +490,27 @@ void TRowWidgets::Place() {
         FUnplaced = false;
         StateChanged();
     }
+}
+
+// Rows inserted near the top renumber every row after them: only those with controls, or
+// wanted, are placed now, so an insert costs what the viewport's rows cost.
+void TRowWidgets::Renumbered() {
+    if (HasControls() || Wanted() || !FRow.Visible())
+        Place();
+    else
+        FGeometryDue = true;
+}
+
+TRowPlacement TRowWidgets::Geometry(const TRowPlaceInput &In) const {
+    const TRowPlacement P = PlaceRowGeometry(In);
+    FButton = P.Button;
+    FGeometryDue = false;
+    int Right = P.Button.right();
+    for (int Slot = 1; Slot < wdCount; ++Slot)
+        if (In.WordWidth[Slot] >= 0)
+            Right = std::max(Right, P.Words[Slot].right());
+    FPanel.NoteContentRight(Right);
+    return P;
 }
 
 void TRowWidgets::MeasureControls(TRowPlaceInput &In) {
@@ -608,6 +628,11 @@ QWidget *TRowWidgets::Control(int Slot) const {
 }
 
 QRect TRowWidgets::RowRect() const {
+    if (FGeometryDue) {
+        TRowPlaceInput In = FRow.PlaceInput();
+        MeasureData(In);
+        Geometry(In);
+    }
     const QRect &B = FButton;
     return QRect(0, B.top() - 2, FPanel.Canvas()->width(), B.height() + 4);
 }

@@ -1,6 +1,7 @@
 #include "querywindow.h"
 
 #include "datamodel/ydbstruc_engine.h"
+#include "datamodel/zvglobal.h"
 #include "platform/uiservices.h"
 
 #include <QInputDialog>
@@ -9,6 +10,38 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
+
+namespace {
+
+// Value as the user writes a value of the parameter's type.
+QString UserForm(const zv::TSQLParam &Param, const QString &Value) {
+    zv::TSQLParam Sample(Param.Condition(), Param.ValueIndex());
+    Sample.SetParamType(Param.ParamType());
+    Sample.SetValue(Value);
+    return Sample.UserText();
+}
+
+// The forms an answer for the parameter is read in, shown with the question: a date or time as
+// the user writes it or in the ISO form that the rows show, a number as the user writes it.
+QString AnswerForms(const zv::TSQLParam &Param) {
+    const zv::TFieldType Type = Param.ParamType();
+    const zv::TDateTime Day = zv::EncodeDate(2024, 12, 31), Time = 14.5 / 24;
+    if (zv::ZVDateTimeTypes.Contains(Type)) {
+        const QString Iso = Type == zv::ftDate   ? QStringLiteral("2024-12-31")
+                            : Type == zv::ftTime ? QStringLiteral("14:30:00")
+                                                 : QStringLiteral("2024-12-31 14:30:00");
+        const zv::TDateTime Sample = Type == zv::ftDate   ? Day
+                                     : Type == zv::ftTime ? Time
+                                                          : Day + Time;
+        const QString Own = UserForm(Param, zv::ZvDateTimeToStr(Sample));
+        return Own == Iso ? Iso : QObject::tr("%1 or %2").arg(Own, Iso);
+    }
+    if (zv::ZVFloatTypes.Contains(Type) || Type == zv::ftBCD || Type == zv::ftFMTBcd)
+        return UserForm(Param, QStringLiteral("1234.5"));
+    return QString();
+}
+
+} // namespace
 
 TQueryWindow::TQueryWindow(QWidget *AParent) : QMainWindow(AParent) {
     setWindowTitle(tr("Query"));
@@ -116,9 +149,14 @@ void TQueryWindow::RunQuery() {
 }
 
 bool TQueryWindow::AskParamValue(zv::TSQLParam *Param) {
+    // The first answer is the value the row had before it was made a parameter.
+    if (Param->Value().isEmpty())
+        Param->SetValue(Param->Condition()->GetValue(Param->ValueIndex()));
     QInputDialog Ask(this);
     Ask.setWindowTitle(tr("Parameter"));
-    Ask.setLabelText(Param->DisplayName() + u':');
+    const QString Forms = AnswerForms(*Param);
+    Ask.setLabelText(Forms.isEmpty() ? Param->DisplayName() + u':'
+                                     : tr("%1 (as %2):").arg(Param->DisplayName(), Forms));
     // Dates and numbers are read and typed as the user writes them.
     Ask.setTextValue(Param->UserText());
     if (zv::UIServices().ExecDialog(Ask) != QDialog::Accepted)
@@ -128,10 +166,28 @@ bool TQueryWindow::AskParamValue(zv::TSQLParam *Param) {
 }
 
 void TQueryWindow::OpenQuery() {
+    if (FPanel->Modified()) {
+        switch (zv::UIServices().AskSaveChanges(tr("Open query"),
+                                                tr("Save the changes to the query?"))) {
+        case zv::scaSave:
+            SaveQuery();
+            if (FPanel->Modified())
+                return; // not saved
+            break;
+        case zv::scaDiscard:
+            break;
+        case zv::scaCancel:
+            return;
+        }
+    }
     const QString FileName =
         zv::UIServices().OpenFileName(this, tr("Open query"), QString(), tr("Queries (*.qry)"));
-    if (!FileName.isEmpty())
-        FPanel->LoadFromFile(FileName);
+    if (FileName.isEmpty())
+        return;
+    FPanel->LoadFromFile(FileName);
+    // The statement and rows shown were the replaced query's.
+    FSQLText->clear();
+    FRows.clear();
 }
 
 void TQueryWindow::SaveQuery() {

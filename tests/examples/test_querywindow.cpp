@@ -33,12 +33,22 @@ using namespace zv;
 namespace {
 
 // Collects what reaches the application exception handler; answers the questions for
-// parameter values in turn.
+// parameter values in turn, whether to save changes, and which file to open.
 class TErrorServices : public TUIServices {
 public:
     void HandleException(const std::exception &E) override {
         Errors << QString::fromUtf8(E.what());
     }
+    TSaveChangesAnswer AskSaveChanges(const QString &, const QString &Text) override {
+        Asked << Text;
+        return SaveAnswer;
+    }
+    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &,
+                         QString *) override {
+        return FileToOpen;
+    }
+    TSaveChangesAnswer SaveAnswer = scaCancel;
+    QString FileToOpen;
     int ExecDialog(QDialog &Dialog) override {
         auto *Ask = qobject_cast<QInputDialog *>(&Dialog);
         if (!Ask || Answers.isEmpty())
@@ -297,37 +307,74 @@ TEST_F(QueryWindow, RunAsksForParametersAndBindsThem) {
         << Window.SQLText().toStdString();
 }
 
-// A date and a number made parameters are asked for as a German user writes them and select
-// the rows their conditions select with the values written into the statement.
+// A date and a number made parameters are asked for starting with the row's value as a German
+// user writes it, the question naming the forms it reads: the user's and, for dates, the ISO
+// form that the rows show. Either answer selects the rows the condition selects with the value
+// written into the statement.
 TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
     const TLocaleGuard German(QLocale(QLocale::German, QLocale::Germany));
     Window.LoadModel(QStringLiteral(ZV_SAMPLES "/shop.dbs"));
     Show({"Order number"});
+    const QString Dates = QStringLiteral("31.12.2024 or 2024-12-31");
     const struct {
         const char *Field;
         const char *Op;
         QString Value;
+        QString Shown; // the row's value in the question
+        QString Forms;
         QString Typed;
         QStringList Expected;
-    } Cases[] = {{"Order date", "Equal", Date(2024, 3, 5), "05.03.2024", {"2"}},
-                 {"Ship date", "Before", Date(2024, 3, 10), "10.03.2024", {"1"}},
-                 {"Unit price", "GreaterThan", "5.5", "5,5", {"1", "2"}}};
+    } Cases[] = {
+        {"Order date", "Equal", Date(2024, 3, 5), "05.03.2024", Dates, "05.03.2024", {"2"}},
+        {"Order date", "Equal", Date(2024, 3, 5), "05.03.2024", Dates, "2024-03-05", {"2"}},
+        {"Ship date", "Before", Date(2024, 3, 10), "10.03.2024", Dates, "10.03.2024", {"1"}},
+        {"Ship date", "Before", Date(2024, 3, 10), "10.03.2024", Dates, "2024-03-10", {"1"}},
+        {"Unit price", "GreaterThan", "5.5", "5,5", "1234,5", "5,5", {"1", "2"}}};
     for (const auto &Case : Cases) {
+        SCOPED_TRACE(QString(QLatin1String(Case.Field) + u' ' + Case.Typed).toStdString());
         Window.Panel()->ClearRows();
         Cond(Case.Field, Case.Op, Case.Value);
-        EXPECT_EQ(Run(), Case.Expected) << Case.Field;
+        EXPECT_EQ(Run(), Case.Expected);
         auto *Row = static_cast<TFilterCond *>(Window.Panel()->Root()->GetRow(0));
         Row->SetValueIsParam(1, true);
-        Row->GetParam(1)->SetValue(Case.Value);
         Services.Asked.clear();
         Services.Answers << Case.Typed;
-        EXPECT_EQ(Run(), Case.Expected) << Case.Field;
-        EXPECT_EQ(Services.Asked, QStringList{Row->GetParam(1)->DisplayName() + u':' + Case.Typed});
+        EXPECT_EQ(Run(), Case.Expected);
+        EXPECT_EQ(Services.Asked,
+                  QStringList(QStringLiteral("%1 (as %2):%3")
+                                  .arg(Row->GetParam(1)->DisplayName(), Case.Forms, Case.Shown)));
     }
     // Text that is no number is refused, naming it.
     Services.Answers << QStringLiteral("next Monday");
     Window.findChild<QAction *>(QStringLiteral("actRun"))->trigger();
     EXPECT_EQ(Services.Errors, QStringList{"'next Monday' is not a valid number"});
+}
+
+// Open asks before it replaces an edited query: Cancel keeps it, Discard loads the file and
+// clears the statement and rows of the query replaced.
+TEST_F(QueryWindow, OpenAsksBeforeReplacingAnEditedQuery) {
+    FourConditionsOfTheSample();
+    const QString File = Dir.filePath("four.qry");
+    Window.Panel()->SaveToFile(File);
+    Cond("Quantity", "GreaterThan", QStringLiteral("9"));
+    ASSERT_EQ(Run().size(), 1);
+    ASSERT_TRUE(Window.Panel()->Modified());
+    Services.FileToOpen = File;
+    QAction *Open = Window.findChild<QAction *>(QStringLiteral("actOpen"));
+    Open->trigger();
+    EXPECT_EQ(Services.Asked, QStringList("Save the changes to the query?"));
+    EXPECT_EQ(Window.Panel()->Root()->RowCount(), 5);
+    EXPECT_FALSE(Window.SQLText().isEmpty());
+    Services.SaveAnswer = scaDiscard;
+    Open->trigger();
+    EXPECT_EQ(Services.Errors, QStringList());
+    EXPECT_EQ(Window.Panel()->Root()->RowCount(), 4);
+    EXPECT_EQ(Window.SQLText(), QString());
+    EXPECT_EQ(Window.Rows().rowCount(), 0);
+    // Unchanged, it opens without asking.
+    Services.Asked.clear();
+    Open->trigger();
+    EXPECT_EQ(Services.Asked, QStringList());
 }
 
 } // namespace

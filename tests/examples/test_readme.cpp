@@ -1,5 +1,5 @@
 // The README's usage guide shows code that compiles: each of its C++ and CMake blocks stands
-// word for word in a file of examples/.
+// word for word in a file of examples/ or of these tests.
 #include <algorithm>
 
 #include <QDirIterator>
@@ -18,10 +18,12 @@ QString Read(const QString &FileName) {
 
 TEST(Readme, EveryCodeBlockStandsInTheExamples) {
     QStringList Sources;
-    QDirIterator Files(QStringLiteral(ZV_SOURCE "/examples"), QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (Files.hasNext())
-        Sources << Read(Files.next());
+    for (const char *Folder : {"/examples", "/tests/examples"}) {
+        QDirIterator Files(QLatin1String(ZV_SOURCE) + QLatin1String(Folder), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (Files.hasNext())
+            Sources << Read(Files.next());
+    }
     const QRegularExpression Block(QStringLiteral("```(?:cpp|cmake)\\n(.*?)```"),
                                    QRegularExpression::DotMatchesEverythingOption);
     int Blocks = 0;

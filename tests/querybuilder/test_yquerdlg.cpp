@@ -31,6 +31,23 @@ protected:
         return P.AddSimpleCond(P.Root(), F, M.Model.OperatorByName(QLatin1String(Op)), V, {});
     }
     bool Edit() { return Outer.EditSubQuery(Stored, SQLText, QueryText, Options, nullptr); }
+    // A row "Field is among the results of" on the shown, active outer panel.
+    TSimpleCond *AmongRow(TDSField *Field) {
+        TDSOperator *Among = M.Model.OperatorByName(QStringLiteral("AmongResults"));
+        if (!Among) {
+            Among = M.Model.Operators(M.Model.AddOperator("AmongResults", "is among the results of",
+                                                          "@f in (@1)", "", {}));
+            Among->SetValueKind(vkSubQuery);
+        }
+        Field->AddOperator(Among);
+        Outer.resize(420, 90);
+        Outer.show();
+        Outer.SetActive(true);
+        TSimpleCond *Row =
+            Outer.AddSimpleCond(Outer.Root(), Field, M.Model.OperatorByName("Equal"), "99", {});
+        Row->SetOperator(Among);
+        return Row;
+    }
 
     TShopModel M;
     TYQueryPanel Outer;
@@ -245,16 +262,7 @@ TEST_F(TSubQueryTest, DistinctSurvivesReopening) {
 // field whose values cannot be compared with the row's field, naming both, and the dialog stays
 // open; a comparable one is taken.
 TEST_F(TSubQueryTest, OkRefusesAResultFieldTheRowCannotCompare) {
-    TDSOperator *Among = M.Model.Operators(
-        M.Model.AddOperator("AmongResults", "is among the results of", "@f in (@1)", "", {}));
-    Among->SetValueKind(vkSubQuery);
-    M.CustID->AddOperator(Among);
-    Outer.resize(420, 90);
-    Outer.show();
-    Outer.SetActive(true);
-    TSimpleCond *Row =
-        Outer.AddSimpleCond(Outer.Root(), M.CustID, M.Model.OperatorByName("Equal"), "99", {});
-    Row->SetOperator(Among);
+    TSimpleCond *Row = AmongRow(M.CustID);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Outer));
     SavePicture(&Outer, "subquery_row_after_switch");
     EXPECT_FALSE(Row->RowText().contains("99")) << Row->RowText().toStdString();
@@ -295,6 +303,27 @@ TEST_F(TSubQueryTest, OkRefusesAResultFieldTheRowCannotCompare) {
     Row->View()->DropDown(wdValue1);
     EXPECT_TRUE(Row->GetValue(1).contains("COUNT(Customers.City)"))
         << Row->GetValue(1).toStdString();
+}
+
+// A new sub-query of a row returns the row's own field, not the model's first one, which may
+// hold other values of the same type.
+TEST_F(TSubQueryTest, ANewSubQueryReturnsTheRowsField) {
+    for (TDSField *Field : {M.OrderID, M.Qty}) {
+        SCOPED_TRACE(Field->DisplayName().toStdString());
+        Outer.ClearRows();
+        TSimpleCond *Row = AmongRow(Field);
+        OnSubQuery = [&](TdlgSubQuery &D) {
+            const TRFieldList &List = *D.QPanel()->QResult()->RFields();
+            EXPECT_EQ(List.Count(), 1);
+            EXPECT_EQ(List.RField(0)->DSFields()->First(), Field);
+            EXPECT_EQ(D.ResultFieldLabel()->Caption(), Field->DisplayName());
+            D.OkButton()->click();
+            return D.result();
+        };
+        Row->View()->DropDown(wdValue1);
+        EXPECT_TRUE(Row->GetValue(1).startsWith("SELECT DISTINCT " + Field->SQLExpr() + "  FROM"))
+            << Row->GetValue(1).toStdString();
+    }
 }
 
 } // namespace

@@ -306,4 +306,23 @@ TEST_F(TBandTest, TenThousandConditionsScrolledToTheMiddle) {
     SavePicture(Panel, QStringLiteral("yquerpnl_10000_middle"));
 }
 
+// Rows inserted at the top move the rows after them, placed only where they show: the buttons
+// in view show the new numbers, each row stands one pitch below the one before, the canvas
+// ends below the last, and the last row's band shows it where it stands.
+TEST_F(TBandTest, InsertsAtTheTopMoveTheRowsBelow) {
+    AddRows(PerBand * 6);
+    for (int i = 0; i < 3; ++i)
+        Panel->AddConditionNum(Root(), 1, M.Name);
+    for (int Num = 1; Num <= 5; ++Num)
+        EXPECT_EQ(ButtonOf(Row(Num))->Caption(), QString::number(Num));
+    const int Pitch = Row(2)->RowRect().top() - Row(1)->RowRect().top();
+    ASSERT_GT(Pitch, 0);
+    for (int Num = 2; Num <= LastRow()->RowNum(); ++Num)
+        ASSERT_EQ(Row(Num)->RowRect().top() - Row(Num - 1)->RowRect().top(), Pitch) << Num;
+    EXPECT_GT(Panel->Canvas()->height(), LastRow()->RowRect().bottom());
+    Panel->ScrollIntoView(LastRow());
+    ExpectViewportRowsWhole();
+    EXPECT_EQ(Panel->CanvasRect(ButtonOf(LastRow())).top(), LastRow()->RowRect().top() + 2);
+}
+
 } // namespace

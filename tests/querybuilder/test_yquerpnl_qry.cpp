@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace zv;
 
 namespace {
@@ -25,6 +27,19 @@ protected:
         P.SetActive(true);
     }
     QString Rows(const TQueryPanelCore &P) const { return DescribeRows(P.Root(), M.Model); }
+    QString SQLText() const { return Panel.QResult()->SQL().join(u' '); }
+    // Loads the bound model again from a file of its text as Edit changed it.
+    void ReloadModel(const std::function<void(TYDBStructure &)> &Edit) {
+        TYDBStructure Edited;
+        QStringList Text;
+        M.Model.SaveToStrings(Text);
+        Edited.LoadFromStrings(Text);
+        Edit(Edited);
+        QTemporaryDir Dir;
+        const QString File = Dir.filePath(QStringLiteral("edited.dbs"));
+        Edited.SaveToFile(File);
+        M.Model.LoadFromFile(File);
+    }
 
     // A query with every row kind, nested brackets of all four link types, a parameter with a
     // value format, a sub-query, captions, result fields, and texts that look like structure.
@@ -580,18 +595,13 @@ TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
     Panel.SetModified(false);
     const std::int32_t NameID = M.Name->ID();
 
-    TYDBStructure Edited;
-    QStringList Text;
-    M.Model.SaveToStrings(Text);
-    Edited.LoadFromStrings(Text);
-    Edited.FieldByID(NameID)->SetDisplayName(QStringLiteral("Customer"));
-    for (int I = 0; I < Edited.Fields()->Count(); ++I)
-        if (Edited.Fields()->Items(I)->ID() == M.Total->ID())
-            Edited.DelField(I);
-    QTemporaryDir Dir;
-    const QString File = Dir.filePath(QStringLiteral("edited.dbs"));
-    Edited.SaveToFile(File);
-    M.Model.LoadFromFile(File);
+    const std::int32_t TotalID = M.Total->ID();
+    ReloadModel([&](TYDBStructure &Edited) {
+        Edited.FieldByID(NameID)->SetDisplayName(QStringLiteral("Customer"));
+        for (int I = 0; I < Edited.Fields()->Count(); ++I)
+            if (Edited.Fields()->Items(I)->ID() == TotalID)
+                Edited.DelField(I);
+    });
 
     EXPECT_EQ(Rows(Panel),
               QStringLiteral("all(Customer Equal tea; Qty Between :|9; #%1; ? Equal 10)")
@@ -612,6 +622,68 @@ TEST_F(TQryTest, AQueryFollowsItsModelLoadedAgain) {
         [&] { Panel.BuildQuery(); },
         QStringLiteral("Not enough information for building query: condition 4 "
                        "\"Unrecognized field is equal to 10\" has no field"));
+}
+
+// A main table other than the model's default is the panel's again after the reload, and the
+// statement starts from it.
+TEST_F(TQryTest, TheMainTableIsKeptAcrossAModelReload) {
+    M.Model.SetDefaultMainTable(M.Model.Tables()->Items(0));
+    M.Model.AddTable(QStringLiteral("u"), QStringLiteral("u"));
+    Panel.SetMainTableName(QStringLiteral("u"));
+    ASSERT_EQ(Panel.MainTable(), M.Model.Tables()->Items(1));
+    ReloadModel([](TYDBStructure &) {});
+    EXPECT_EQ(Panel.MainTableName(), QStringLiteral("u"));
+    EXPECT_EQ(Panel.MainTable(), M.Model.TableByName(tnTableName, QStringLiteral("u")));
+    Panel.BuildQuery();
+    EXPECT_TRUE(SQLText().contains(QStringLiteral("FROM       u"))) << SQLText().toStdString();
+}
+
+// A date kept across a reload in which its field became text reads as the date's text in the
+// model's format, in the sentence and in the SQL, a parameter's value too; where the new type
+// reads no such text, the build names the row. Never the serial number.
+TEST_F(TQryTest, AKeptDateReadsAsItsTextWhenItsFieldTurnsToText) {
+    const QString Day = ZvDateTimeToStr(EncodeDate(2023, 5, 14));
+    TDSField *Due = M.AddField("t.due", "Due", ftDate, {M.Greater});
+    const std::int32_t BornID = M.Born->ID(), StampID = M.Stamp->ID(), DueID = Due->ID();
+    const auto Add = [&](TDSField *Field, TDSOperator *Op, const QString &Value) {
+        TSimpleCond *C = Panel.AddCondition(Panel.Root(), Field);
+        C->SetOperator(Op);
+        C->SetValue(1, Value);
+        return C;
+    };
+    Add(M.Born, M.Greater, Day);
+    Add(M.Stamp, M.Equal, ZvDateTimeToStr(EncodeDate(2023, 5, 14) + 0.5));
+    TSimpleCond *Asked = Add(M.Born, M.Equal, QString());
+    Asked->SetValueIsParam(1, true);
+    Asked->GetParam(1)->SetValue(Day);
+    Add(Due, M.Greater, Day);
+
+    M.Model.SQLFormats()->SetDate(QStringLiteral("dd.mm.yyyy"));
+    ReloadModel([&](TYDBStructure &Edited) {
+        for (const std::int32_t ID : {BornID, StampID})
+            Edited.FieldByID(ID)->SetFieldType(ftString);
+        Edited.FieldByID(DueID)->SetFieldType(ftInteger);
+    });
+    EXPECT_EQ(Rows(Panel), QStringLiteral("all(Born Greater 14.05.2023; "
+                                          "Stamp Equal 2023-05-14 12:00:00; Born Equal :; "
+                                          "Due Greater 14.05.2023)"));
+    EXPECT_EQ(static_cast<TFilterCond *>(Panel.Root()->GetRow(2))->GetParam(1)->Value(),
+              QStringLiteral("14.05.2023"));
+    EXPECT_TRUE(Panel.QueryText().contains(QStringLiteral("Born is greater than 14.05.2023")))
+        << Panel.QueryText().toStdString();
+    try {
+        Panel.BuildQuery();
+        ADD_FAILURE() << SQLText().toStdString();
+    } catch (const EConvertError &E) {
+        EXPECT_EQ(E.Facts(),
+                  QStringList(QStringLiteral("Condition: 4 \"Due is greater than 14.05.2023\"")));
+    }
+    Panel.Root()->GetRow(3)->SetEnabled(false);
+    Panel.BuildQuery();
+    const QString SQL = SQLText();
+    EXPECT_TRUE(SQL.contains(QStringLiteral("t.born > '14.05.2023'")) &&
+                SQL.contains(QStringLiteral("t.stamp = '2023-05-14 12:00:00'")))
+        << SQL.toStdString();
 }
 
 } // namespace
