@@ -142,12 +142,15 @@ template <class F> void ForEachLinePart(const QStringList &Lines, F &&Take) {
     }
 }
 
-// The lines of an SQL text or of the settings, but the blank ones, which the reader skips.
-void AddBodyLines(TSectionWriter &Out, const QStringList &Lines) {
-    ForEachLinePart(Lines, [&Out](QStringView Part) {
+// The lines of an SQL text or of the settings as the text holds them, but the blank ones, which
+// the reader skips.
+QStringList BodyLines(const QStringList &Lines) {
+    QStringList Body;
+    ForEachLinePart(Lines, [&Body](QStringView Part) {
         if (!TrimmedCtl(Part).isEmpty())
-            Out.AddLine(Part);
+            Body << Part.toString();
     });
+    return Body;
 }
 
 // Every section but [Main] follows a line holding one blank.
@@ -288,7 +291,7 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
                SQL && Field.EditType() == etSQL) {
         Out.AddLine({});
         Out.AddSection(TSectionName("Field:", Number, ".SQL"));
-        AddBodyLines(Out, SQL->SQL);
+        Out.AddLines(BodyLines(SQL->SQL));
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         Out.AddValue("Items", Texts.Items(List->Items));
@@ -1076,6 +1079,7 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
             FDBInfo->SaveInfo(Info);
         }
         ClearPasswords(Info);
+        Info = BodyLines(Info);
     }
     CheckSectionLines(*this, Info);
     WriteMain(Out, *this);
@@ -1100,7 +1104,7 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
     if (!Info.isEmpty()) {
         Out.AddLine({});
         Out.AddSection(QStringLiteral("DBSpecInfo"));
-        AddBodyLines(Out, Info);
+        Out.AddLines(Info);
     }
 }
 
