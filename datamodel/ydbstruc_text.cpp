@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include <algorithm>
 #include <functional>
@@ -458,6 +459,7 @@ private:
     void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
+    void NumberUnnumberedFields();
     void HandOverFieldIDs();
     void ReadGroups();
     int AddMembers(TDSFieldGroup &Group, QStringView Items, bool Root);
@@ -546,6 +548,7 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
     } else {
         ReadFields();
     }
+    NumberUnnumberedFields();
     HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
@@ -740,6 +743,24 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
     FUnique.AddFieldID(Field.ID(), &Field);
+}
+
+// A field read without an ID is numbered after the largest ID read: groups name their members by
+// ID, so fields of ID 0 would change places in them on the next load.
+void TYCustomDBStructure::TTextReader::NumberUnnumberedFields() {
+    std::int32_t Largest = 0;
+    for (const TDSField *Field : *FModel.Fields())
+        Largest = std::max(Largest, Field->ID());
+    QHash<std::int32_t, TDSField *> &IDs = FUnique.FieldsByID();
+    IDs.remove(0);
+    for (TDSField *Field : *FModel.Fields()) {
+        if (Field->ID() != 0)
+            continue;
+        if (Largest == std::numeric_limits<std::int32_t>::max())
+            throw EYDBStructError(0, SDBSENoFreeID());
+        Field->SetID(++Largest);
+        IDs.insert(Field->ID(), Field);
+    }
 }
 
 // The fields read by ID, which the duplicate check has indexed, become the model's index.

@@ -861,6 +861,22 @@ TEST_F(TModelTextTest, ConditionsWithoutAnIDTakeOneNoOtherConditionNames) {
     EXPECT_EQ(Again.ConditionByID(5)->DisplayFormat(), "a");
 }
 
+// A field without an ID takes one after the largest read: groups name their members by ID, and
+// fields of ID 0 would change places in them on the next load.
+TEST_F(TModelTextTest, FieldsWithoutAnIDTakeOneAfterTheLargest) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nFieldCount=3\n[Field:1]\nFieldExpr=a\n"
+                                "[Field:2]\nFieldExpr=b\n[Field:3]\nID=5\nFieldExpr=c\n"));
+    std::vector<std::int32_t> IDs;
+    for (const TDSField *Field : *Model.Fields())
+        IDs.push_back(Field->ID());
+    EXPECT_EQ(IDs, (std::vector<std::int32_t>{6, 7, 5}));
+    const QStringList Text = TextOf(Model);
+    EXPECT_EQ(Text.mid(Text.indexOf("[RootGroup]") + 1, 1), QStringList{"Fields=6,7,5"});
+    TYDBStructure Copy;
+    Load(Copy, Text);
+    EXPECT_EQ(TextOf(Copy), Text);
+}
+
 // Writing rules
 
 TEST_F(TModelTextTest, LineBreaksInValuesBecomeBlanks) {
