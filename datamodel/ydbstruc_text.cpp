@@ -416,6 +416,13 @@ QString Value(const TSectionBody &Section, QStringView Key) {
     return Section.Value(Key).toString();
 }
 
+// The ID after Largest, which becomes it, for an object read without one.
+std::int32_t NextID(std::int32_t &Largest) {
+    if (Largest == std::numeric_limits<std::int32_t>::max())
+        throw EYDBStructError(0, SDBSENoFreeID());
+    return ++Largest;
+}
+
 } // namespace
 
 // Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
@@ -756,9 +763,7 @@ void TYCustomDBStructure::TTextReader::NumberUnnumberedFields() {
     for (TDSField *Field : *FModel.Fields()) {
         if (Field->ID() != 0)
             continue;
-        if (Largest == std::numeric_limits<std::int32_t>::max())
-            throw EYDBStructError(0, SDBSENoFreeID());
-        Field->SetID(++Largest);
+        Field->SetID(NextID(Largest));
         IDs.insert(Field->ID(), Field);
     }
 }
@@ -1000,7 +1005,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
     // condition read later names the same.
     for (std::unique_ptr<TDSCondition> &Condition : Read) {
         if (Condition->ID() == 0)
-            Condition->SetID(++Largest);
+            Condition->SetID(NextID(Largest));
         FModel.Conditions()->Add(Condition.get());
         Condition.release();
     }

@@ -875,6 +875,17 @@ TEST_F(TModelTextTest, FieldsWithoutAnIDTakeOneAfterTheLargest) {
     TYDBStructure Copy;
     Load(Copy, Text);
     EXPECT_EQ(TextOf(Copy), Text);
+    // None is left after the largest there is.
+    for (const char *Last : {"[Field:3]\nID=2147483647\n", "[Cond:1]\nID=2147483647\n[Cond:2]\n"})
+        ExpectModelError(
+            [&] {
+                Copy.LoadFromStrings(
+                    Lines((std::string("[Main]\nVersion=3.6\nFieldCount=3\n"
+                                       "CondCount=2\n[Field:1]\n[Field:2]\nID=1\n") +
+                           Last)
+                              .c_str()));
+            },
+            0, "No free identifier is left");
 }
 
 // Writing rules
