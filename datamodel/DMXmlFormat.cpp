@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -669,6 +670,8 @@ private:
     void ReadOperator(const TXmlElement &Element);
     void ReadTable(const TXmlElement &Element);
     void NameUnaliasedTables();
+    void AddReference(const QString &Reference, TDSTable &Table);
+    TDSTable *ReferencedTable(const TXmlElement &Element, const char *Name) const;
     TDSTable &LinkTable(const TXmlElement &Element, const char *Name) const;
     void ReadLink(const TXmlElement &Element);
     void ReadGroup(TDSFieldGroup &Group, const TXmlElement &Element);
@@ -681,6 +684,8 @@ private:
     TUniqueIdentifiers FUnique;
     std::vector<TDSField *> FUnnumbered; // fields read without an ID
     std::vector<std::pair<TDSTable *, const TXmlElement *>> FUnaliased;
+    // The table each reference names, ASCII case ignored; null for a reference naming two.
+    std::unordered_map<QString, TDSTable *, TAsciiCaseHash, TAsciiCaseEqual> FReferences;
 };
 
 void TXmlModelReader::Read() {
@@ -758,19 +763,25 @@ void TXmlModelReader::ReadTable(const TXmlElement &Element) {
     Table->SetTableAlias(Attribute(Element, "ALIAS"));
     Table->SetDatabaseName(Attribute(Element, "DB"));
     Table->SetTableHints(Attribute(Element, "HINTS"));
-    if (Table->TableAlias().isEmpty())
+    if (Table->TableAlias().isEmpty()) {
         FUnaliased.emplace_back(Table.get(), &Element);
-    else
+    } else {
         AddUnique(Element, "ALIAS", [&] { FUnique.AddTableAlias(*Table); });
+        // As written and as held: the alias setter turns blanks into "_".
+        AddReference(Attribute(Element, "ALIAS"), *Table);
+        AddReference(Table->TableAlias(), *Table);
+    }
     FModel.AddTableRef(Table.get());
     Table.release();
 }
 
-// The dialect may leave a table without an alias, which no field, link or saved text could
-// name: such a table takes its name as alias as a new table does, after the aliases given.
+// The dialect may leave a table without an alias, which no saved text could name: such a table
+// takes its name as alias as a new table does, after the aliases given. Fields and links of the
+// document name it by its name.
 void TXmlModelReader::NameUnaliasedTables() {
     for (const auto &Unaliased : FUnaliased) {
         TDSTable &Table = *Unaliased.first;
+        AddReference(Table.TableName(), Table);
         Table.SetTableAlias(Table.TableName());
         const auto Taken = [this](const QString &Alias) { return FUnique.HasTableAlias(Alias); };
         if (Taken(Table.TableAlias()))
@@ -779,11 +790,27 @@ void TXmlModelReader::NameUnaliasedTables() {
     }
 }
 
+void TXmlModelReader::AddReference(const QString &Reference, TDSTable &Table) {
+    const auto [Found, Added] = FReferences.try_emplace(Reference, &Table);
+    if (!Added && Found->second != &Table)
+        Found->second = nullptr;
+}
+
+// A reference that names two tables is refused rather than bound to either.
+TDSTable *TXmlModelReader::ReferencedTable(const TXmlElement &Element, const char *Name) const {
+    const QString Reference = Attribute(Element, Name);
+    const auto Found = FReferences.find(Reference);
+    if (Found == FReferences.end())
+        return nullptr;
+    if (!Found->second)
+        AttributeError(Element, Name, Format(SXMLTwoTables(), {Reference}));
+    return Found->second;
+}
+
 TDSTable &TXmlModelReader::LinkTable(const TXmlElement &Element, const char *Name) const {
-    const QString Alias = Attribute(Element, Name);
-    TDSTable *Table = FModel.TableByName(1, Alias);
+    TDSTable *Table = ReferencedTable(Element, Name);
     if (!Table)
-        throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Alias});
+        throw EYDBStructError(dbseNoTable, SDBSENoTable(), {Attribute(Element, Name)});
     return *Table;
 }
 
@@ -839,9 +866,8 @@ void TXmlModelReader::ReadField(TDSFieldGroup &Group, const TXmlElement &Element
     Field->SetUseInResult(BoolAttribute(Element, "UIR"));
     if (HasAttribute(Element, "USERDATA"))
         Field->SetUserData(Attribute(Element, "USERDATA"));
-    if (HasAttribute(Element, "TABLE"))
-        if (TDSTable *Table = FModel.TableByName(1, Attribute(Element, "TABLE")))
-            Field->Tables()->Add(Table);
+    if (TDSTable *Table = ReferencedTable(Element, "TABLE"))
+        Field->Tables()->Add(Table);
     if (const TXmlElement *Operators = Child(Element, "OPERATORS"))
         for (const QString &Name : SplitCommaText(DeepText(*Operators)))
             if (TDSOperator *Operator = FModel.OperatorByName(Name))

@@ -99,6 +99,18 @@ inline QString SDBSEDuplicateCondID() {
 inline QString SDBSEZeroChar() {
     return QCoreApplication::translate("ZVConsts", "Zero character in line %d of the model text");
 }
+inline QString SDBSENoModelSection() {
+    return QCoreApplication::translate("ZVConsts", "The text holds no section of a data model");
+}
+inline QString SDBSESQLLineEndsSection() {
+    return QCoreApplication::translate(
+        "ZVConsts", "The SQL line \"%s\" begins with \"[\", which would end its section");
+}
+inline QString SDBSESettingsLineEndsSection() {
+    return QCoreApplication::translate(
+        "ZVConsts",
+        "The database settings line \"%s\" begins with \"[\", which would end its section");
+}
 inline QString SUnrecognizedField() {
     return QCoreApplication::translate("ZVConsts", "Unrecognized field");
 }
@@ -142,6 +154,9 @@ inline QString SXMLMissingAttribute() {
 inline QString SXMLAttributeError() {
     return QCoreApplication::translate("ZVConsts",
                                        "%s (attribute \"%s\" of \"%s\", line %d, column %d)");
+}
+inline QString SXMLTwoTables() {
+    return QCoreApplication::translate("ZVConsts", "The table reference \"%s\" names two tables");
 }
 inline QString SXMLBadElementName() {
     return QCoreApplication::translate("ZVConsts", "\"%s\" is not a valid XML element name");

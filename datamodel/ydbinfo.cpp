@@ -50,13 +50,55 @@ bool IsSecretName(const QString &Name) {
            Trimmed.endsWith(QLatin1String("Password"), Qt::CaseInsensitive);
 }
 
+// When the value at From (after blanks) is enclosed in braces or quotes, the index of its
+// closing character, where a doubled one stands for itself (the last index when it is not
+// closed); else From - 1.
+qsizetype EnclosedValueEnd(QStringView Text, qsizetype From) {
+    qsizetype i = From;
+    while (i < Text.size() && Text[i] == u' ')
+        ++i;
+    if (i == Text.size() || (Text[i] != u'{' && Text[i] != u'"' && Text[i] != u'\''))
+        return From - 1;
+    const QChar Close = Text[i] == u'{' ? QChar(u'}') : Text[i];
+    for (++i; i < Text.size(); ++i) {
+        if (Text[i] != Close)
+            continue;
+        if (i + 1 < Text.size() && Text[i + 1] == Close)
+            ++i;
+        else
+            return i;
+    }
+    return Text.size() - 1;
+}
+
+// The "name=value" items of a connection string, split at each ";" outside an enclosed value
+// ("PWD={p;w}").
+QStringList ConnectionItems(QStringView Value) {
+    QStringList Items;
+    qsizetype Start = 0;
+    bool InValue = false;
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        if (Value[i] == u';') {
+            Items << Value.sliced(Start, i - Start).toString();
+            Start = i + 1;
+            InValue = false;
+        } else if (Value[i] == u'=' && !InValue) {
+            InValue = true;
+            i = EnclosedValueEnd(Value, i + 1);
+        }
+    }
+    Items << Value.sliced(Start).toString();
+    return Items;
+}
+
 // The line with its secrets empty: the whole value of a line named as a secret, else the
-// secret "name=value" items of a connection string ("a=1;PWD=x"); nothing when it holds none.
+// secret "name=value" items of a connection string ("a=1;PWD=x"), an enclosed value whole;
+// nothing when it holds none.
 std::optional<QString> WithSecretsEmptied(const QString &Line) {
     const QString Name = LineName(Line);
     if (IsSecretName(Name))
         return Name + u'=';
-    QStringList Items = LineValue(Line).split(u';');
+    QStringList Items = ConnectionItems(LineValue(Line));
     bool Found = false;
     for (QString &Item : Items) {
         const qsizetype Sign = Item.indexOf(u'=');

@@ -35,6 +35,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The model wizard library's contract: plain C, so host, library and test stubs share one
@@ -1316,6 +1317,11 @@ private:
     QStringList FStoredStructureBuf;
     bool FStructureLoaded = false;
 };
+
+// The first line of Lines that the model text cannot hold in a section of lines taken as they are
+// (an SQL text, the database settings): one that begins with "[" after blanks, which ends the
+// section on reading. A line holding line breaks counts as its parts. None when there is none.
+ZV_EXPORT std::optional<QString> SectionEndingLine(const QStringList &Lines);
 
 // Raises EYDBStructError (code 0) unless the model of the running wizard has a DatabaseInfo.
 ZV_EXPORT void CheckWizardDBInfo();

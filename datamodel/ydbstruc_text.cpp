@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include <algorithm>
 #include <functional>
@@ -129,6 +130,29 @@ template <class K, class V> void InsertFirst(QHash<K, V> &Hash, const K &Key, V 
 }
 
 // Writer
+
+// Each line of Lines as the text holds it: a line holding line breaks is the parts between them.
+template <class F> void ForEachLinePart(const QStringList &Lines, F &&Take) {
+    for (const QString &Line : Lines) {
+        for (qsizetype Start = 0, End = 0; Start <= Line.size(); Start = End + 1) {
+            End = Start;
+            while (End < Line.size() && Line[End] != u'\r' && Line[End] != u'\n')
+                ++End;
+            Take(QStringView(Line).sliced(Start, End - Start));
+        }
+    }
+}
+
+// The lines of an SQL text or of the settings as the text holds them, but the blank ones, which
+// the reader skips.
+QStringList BodyLines(const QStringList &Lines) {
+    QStringList Body;
+    ForEachLinePart(Lines, [&Body](QStringView Part) {
+        if (!TrimmedCtl(Part).isEmpty())
+            Body << Part.toString();
+    });
+    return Body;
+}
 
 // Every section but [Main] follows a line holding one blank.
 void AddSection(TSectionWriter &Out, QStringView Name) {
@@ -268,7 +292,7 @@ void WriteValueEditor(TSectionWriter &Out, int Number, const TDSField &Field,
                SQL && Field.EditType() == etSQL) {
         Out.AddLine({});
         Out.AddSection(TSectionName("Field:", Number, ".SQL"));
-        Out.AddLines(SQL->SQL);
+        Out.AddLines(BodyLines(SQL->SQL));
     } else if (const auto *List = dynamic_cast<const TDSListEditor *>(Editor);
                List && Field.EditType() == etList) {
         Out.AddValue("Items", Texts.Items(List->Items));
@@ -293,14 +317,34 @@ void WriteField(TSectionWriter &Out, int Number, const TDSField &Field, TFieldCo
     Out.AddInt("EditType", Field.EditType());
     Out.AddInt("FieldType", Field.FieldType());
     Out.AddInt("FieldSize", Field.FieldSize());
-    Out.AddBool("Quoted", Field.Quoted());
+    // As the reader takes them: quoting counts for data fields, and a field without operators
+    // is not used in conditions.
+    Out.AddBool("Quoted", Field.Quoted() && Field.FieldKind() == yfkData);
     Out.AddBool("UIR", Field.UseInResult());
-    Out.AddBool("UIC", Field.UseInConditions());
+    Out.AddBool("UIC", Field.UseInConditions() && Field.OperatCount() > 0);
     Out.AddBool("Aggr", Field.IsAggregate());
     Out.AddValue("Operators", Texts.Operators(Field));
     if (!Field.UserData().isEmpty())
         Out.AddValue("UserData", Field.UserData());
     WriteValueEditor(Out, Number, Field, Texts);
+}
+
+// Lines taken as they are must not end their section on reading: the text would read back as
+// another model. Raises naming the line, and the field of an SQL text.
+void CheckSectionLines(const TYCustomDBStructure &Model, const QStringList &Settings) {
+    for (const TDSField *Field : *Model.Fields()) {
+        const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Field->ValueEditor());
+        if (!SQL || Field->EditType() != etSQL)
+            continue;
+        if (const std::optional<QString> Line = SectionEndingLine(SQL->SQL)) {
+            EYDBStructError E(0, SDBSESQLLineEndsSection(), {*Line});
+            E.AddFact(QStringLiteral("Field"), Field->DisplayName() + QStringLiteral(" (ID ") +
+                                                   QString::number(Field->ID()) + u')');
+            throw E;
+        }
+    }
+    if (const std::optional<QString> Line = SectionEndingLine(Settings))
+        throw EYDBStructError(0, SDBSESettingsLineEndsSection(), {*Line});
 }
 
 void WriteCondition(TSectionWriter &Out, int Number, const TDSCondition &Condition) {
@@ -325,8 +369,27 @@ void CheckNoZeroChar(const TTextLines &Lines) {
         throw EYDBStructError(0, SDBSEZeroChar(), {Line + 1});
 }
 
-TTextLines WithoutZeroChar(TTextLines Lines) {
+// [Main], or a section of the oldest layout, which has none.
+bool HoldsModelSection(const TTextLines &Lines) {
+    static const QStringView Names[] = {u"Main", u"Operations", u"Tables", u"Fields"};
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QStringView Line = TrimmedCtl(Lines[i]);
+        if (Line.size() < 2 || !Line.startsWith(u'[') || !Line.endsWith(u']'))
+            continue;
+        const QStringView Name = Line.sliced(1, Line.size() - 2);
+        for (const QStringView Known : Names)
+            if (TAsciiCaseEqual()(Name, Known))
+                return true;
+    }
+    return false;
+}
+
+// A text without a section of a model (an empty file, another kind of file) would replace the
+// model by an empty one.
+TTextLines CheckedModelText(TTextLines Lines) {
     CheckNoZeroChar(Lines);
+    if (!HoldsModelSection(Lines))
+        throw EYDBStructError(0, SDBSENoModelSection());
     return Lines;
 }
 
@@ -353,6 +416,13 @@ QString Value(const TSectionBody &Section, QStringView Key) {
     return Section.Value(Key).toString();
 }
 
+// The ID after Largest, which becomes it, for an object read without one.
+std::int32_t NextID(std::int32_t &Largest) {
+    if (Largest == std::numeric_limits<std::int32_t>::max())
+        throw EYDBStructError(0, SDBSENoFreeID());
+    return ++Largest;
+}
+
 } // namespace
 
 // Reads a model text into a model whose content is empty. Lookups by alias, name and ID go
@@ -361,7 +431,7 @@ QString Value(const TSectionBody &Section, QStringView Key) {
 class TYCustomDBStructure::TTextReader {
 public:
     TTextReader(TYCustomDBStructure &Model, TTextLines Lines)
-        : FModel(Model), FSections(WithoutZeroChar(std::move(Lines))) {}
+        : FModel(Model), FSections(CheckedModelText(std::move(Lines))) {}
 
     void Read();
     // The [DBSpecInfo] lines; read only while DMOptions.StoreDBInfo is on.
@@ -396,6 +466,7 @@ private:
     void ReadSQLText(TDSField &Field, QStringView Name);
     void FinishField(TDSField &Field, int Number, bool HasAggr);
     void IndexFieldID(TDSField &Field);
+    void NumberUnnumberedFields();
     void HandOverFieldIDs();
     void ReadGroups();
     int AddMembers(TDSFieldGroup &Group, QStringView Items, bool Root);
@@ -484,6 +555,7 @@ void TYCustomDBStructure::TTextReader::ReadAll() {
     } else {
         ReadFields();
     }
+    NumberUnnumberedFields();
     HandOverFieldIDs();
     ReadGroups();
     ReadConditions();
@@ -676,6 +748,22 @@ void TYCustomDBStructure::TTextReader::ReadFields() {
 
 void TYCustomDBStructure::TTextReader::IndexFieldID(TDSField &Field) {
     FUnique.AddFieldID(Field.ID(), &Field);
+}
+
+// A field read without an ID is numbered after the largest ID read: groups name their members by
+// ID, so fields of ID 0 would change places in them on the next load.
+void TYCustomDBStructure::TTextReader::NumberUnnumberedFields() {
+    std::int32_t Largest = 0;
+    for (const TDSField *Field : *FModel.Fields())
+        Largest = std::max(Largest, Field->ID());
+    QHash<std::int32_t, TDSField *> &IDs = FUnique.FieldsByID();
+    IDs.remove(0);
+    for (TDSField *Field : *FModel.Fields()) {
+        if (Field->ID() != 0)
+            continue;
+        Field->SetID(NextID(Largest));
+        IDs.insert(Field->ID(), Field);
+    }
 }
 
 // The fields read by ID, which the duplicate check has indexed, become the model's index.
@@ -915,7 +1003,7 @@ void TYCustomDBStructure::TTextReader::ReadConditions() {
     // condition read later names the same.
     for (std::unique_ptr<TDSCondition> &Condition : Read) {
         if (Condition->ID() == 0)
-            Condition->SetID(++Largest);
+            Condition->SetID(NextID(Largest));
         FModel.Conditions()->Add(Condition.get());
         Condition.release();
     }
@@ -995,8 +1083,29 @@ void TYCustomDBStructure::TTextReader::ReadOldFields() {
 
 // TYCustomDBStructure
 
+std::optional<QString> SectionEndingLine(const QStringList &Lines) {
+    std::optional<QString> Found;
+    ForEachLinePart(Lines, [&Found](QStringView Part) {
+        if (!Found && TrimmedCtl(Part).startsWith(u'['))
+            Found = Part.toString();
+    });
+    return Found;
+}
+
 void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
     CheckTableAliases(*this);
+    // Without a DatabaseInfo the settings read last are kept for it, and written again.
+    QStringList Info;
+    if (FDMOptions->StoreDBInfo()) {
+        Info = FSpecInfo;
+        if (FDBInfo) {
+            Info.clear();
+            FDBInfo->SaveInfo(Info);
+        }
+        ClearPasswords(Info);
+        Info = BodyLines(Info);
+    }
+    CheckSectionLines(*this, Info);
     WriteMain(Out, *this);
     for (int i = 0; i < OperatCount(); ++i)
         WriteOperator(Out, i + 1, *Operators(i));
@@ -1016,15 +1125,6 @@ void TYCustomDBStructure::WriteText(TSectionWriter &Out) const {
     Out.AddCommaValue("Fields", FieldIDs(*FRootGroup));
     for (int i = 0; i < FConditions->Count(); ++i)
         WriteCondition(Out, i + 1, *FConditions->Items(i));
-    if (!FDMOptions->StoreDBInfo())
-        return;
-    // Without a DatabaseInfo the settings read last are kept for it, and written again.
-    QStringList Info = FSpecInfo;
-    if (FDBInfo) {
-        Info.clear();
-        FDBInfo->SaveInfo(Info);
-    }
-    ClearPasswords(Info);
     if (!Info.isEmpty()) {
         Out.AddLine({});
         Out.AddSection(QStringLiteral("DBSpecInfo"));

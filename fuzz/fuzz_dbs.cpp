@@ -1,5 +1,5 @@
 // The model text reader on arbitrary text. A text either reads or raises and leaves the model
-// as it was; what was read writes a text that reads back, and one more round changes nothing.
+// as it was; what was read writes a text that reads back to the same text.
 // Seeds: tests/fixtures/dbs.
 #include "datamodel/ydbstruc.h"
 #include "platform/strutils.h"
@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     }
     QStringList First;
     Model.SaveToStrings(First);
-    const QStringList Second = Rewritten(First);
-    if (Rewritten(Second) != Second)
+    if (Rewritten(First) != First)
         __builtin_trap();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The XML model reader on arbitrary text, over a small model. A text either loads or raises
-// and leaves the model as it was; what loaded writes a model text that loads again.
+// and leaves the model as it was; what loaded writes a model text that reads back to the same
+// text, unless an SQL text holds a line the model text cannot, which the writer refuses.
 // Seeds: tests/fixtures/xml.
 #include "datamodel/DMXmlFormat.h"
 #include "datamodel/ydbstruc.h"
@@ -48,6 +49,15 @@ bool operator==(const TState &A, const TState &B) {
     return A.Text == B.Text && A.Description == B.Description && A.RootName == B.RootName;
 }
 
+bool HoldsSectionEndingLine(const TYCustomDBStructure &Model) {
+    for (const TDSField *Field : *Model.Fields()) {
+        const auto *SQL = dynamic_cast<const TDSSQLEditor *>(Field->ValueEditor());
+        if (SQL && Field->EditType() == etSQL && SectionEndingLine(SQL->SQL))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
@@ -66,13 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         return 0;
     }
     QStringList Text;
-    Model.SaveToStrings(Text);
+    try {
+        Model.SaveToStrings(Text);
+    } catch (const EYDBStructError &) {
+        if (!HoldsSectionEndingLine(Model))
+            __builtin_trap();
+        return 0;
+    }
+    if (HoldsSectionEndingLine(Model))
+        __builtin_trap();
     TYDBStructure Copy;
     Copy.SetDatabaseInfo(&Info);
+    QStringList Again;
     try {
         Copy.LoadFromStrings(Text);
+        Copy.SaveToStrings(Again);
     } catch (const Exception &) {
         __builtin_trap();
     }
+    if (Again != Text)
+        __builtin_trap();
     return 0;
 }

@@ -2,6 +2,7 @@
 // pages (general properties, operators, value editor).
 #include "modeleditor/ydmdlg.h"
 
+#include "datamodel/ZVConsts.h"
 #include "datamodel/zvglobal.h"
 #include "modeleditor/YListPnl.h"
 #include "modeleditor/ydmdlg_parts.h"
@@ -538,7 +539,12 @@ void T_dlgDataModelEditor::SaveField() {
 void T_dlgDataModelEditor::SaveValueEditor() {
     TDSValueEditor *Editor = FCurFld->ValueEditor();
     if (auto *Sql = dynamic_cast<TDSSQLEditor *>(Editor)) {
-        Sql->SQL = MemoLines(mSQL->toPlainText());
+        QStringList SQL = MemoLines(mSQL->toPlainText());
+        // Said once, when such a line comes in: the model file cannot be saved with it.
+        if (SQL != Sql->SQL)
+            if (const std::optional<QString> Line = SectionEndingLine(SQL))
+                UIServices().ShowMessage(Format(SDBSESQLLineEndsSection(), {*Line}));
+        Sql->SQL = std::move(SQL);
         Sql->SetOpened(false);
     } else if (auto *List = dynamic_cast<TDSListEditor *>(Editor)) {
         List->ClearList();

@@ -451,7 +451,12 @@ TEST(XmlModelReader, ReadsEveryElementOfTheDialect) {
     LoadDMFromXml(Model, LoadTextLines(FixturePath("dialect-full.xml")));
 
     EXPECT_EQ(Changes, 1);
+    // The model text cannot hold the SQL line "[not a section]": it would end its section.
+    EXPECT_THROW(TextOf(Model), EYDBStructError);
+    QStringList &SQL = dynamic_cast<TDSSQLEditor &>(*Model.FieldByID(3)->ValueEditor()).SQL;
+    SQL.removeOne("[not a section]");
     QStringList Text = TextOf(Model);
+    SQL.insert(3, "[not a section]");
     Text.replaceInStrings(Database, "@DB@");
     EXPECT_EQ(Text, LoadTextLines(FixturePath("dialect-full.dbs")));
     // The settings reached LoadInfo before the fields were read, whose types the database gave.
@@ -494,11 +499,11 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
         QString Body;
         QStringList Expected; // lines of the model text, in order
     } Cases[] = {
-        {"virtual fields only; unknown operators dropped",
+        {"virtual fields only; unknown operators dropped, so not used in conditions",
          "<ENTITIES><F ID='3' KIND='Virtual' EXPR='1' TYPE='Int' SIZE='4' UIC='1' UIR='1'>"
          "<OPERATORS>Equal,Like</OPERATORS></F></ENTITIES>",
          {"OperatCount=0", "TableCount=0", "FieldCount=1", "FieldGroups=0", "[Field:1]", "ID=3",
-          "Kind=yfkVirtual", "FieldType=3", "FieldSize=4", "UIC=1", "Operators=", "[RootGroup]",
+          "Kind=yfkVirtual", "FieldType=3", "FieldSize=4", "UIC=0", "Operators=", "[RootGroup]",
           "Fields=3"}},
         {"nested groups flatten",
          "<ENTITIES><GROUP NAME='Outer'><GROUP NAME='Inner'>"
@@ -547,6 +552,59 @@ TEST_F(TXmlReaderTest, SmallDocumentsReadAsTheDialectSays) {
         SCOPED_TRACE(Case.Case);
         Load(Document(Case.Body));
         ExpectLinesInOrder(TextOf(Model), Case.Expected);
+    }
+}
+
+// A field's or link's table is the one table its reference names: the alias given to a table
+// (as written or as held, case ignored), or the name of a table read without one; a reference
+// that names two tables is refused.
+TEST_F(TXmlReaderTest, TableReferencesBindToTheOneTableTheyName) {
+    const QString Pair = "<C TYPE='FF' EXPR1='x' EXPR2='y' OP='='/>";
+    const struct {
+        const char *Case;
+        QString Tables;
+        QString Reference;
+        QStringList Expected; // lines of the model text, in order; empty: refused
+    } Cases[] = {
+        {"a name with a blank",
+         "<T NAME='a b'/>",
+         "a b",
+         {"Alias=a_b", "Links=a_b", "[Link:a_b-a_b]", "TableAlias=a_b"}},
+        {"an alias as written",
+         "<T NAME='a b'/><T NAME='c' ALIAS='x y'/>",
+         "X Y",
+         {"Alias=x_y", "Links=x_y", "[Link:x_y-x_y]", "TableAlias=x_y"}},
+        {"an alias as held", "<T NAME='c' ALIAS='x y'/>", "x_y", {"[Link:x_y-x_y]"}},
+        {"one's name, another's alias",
+         "<T NAME='Orders'/><T NAME='X' ALIAS='orders'/>",
+         "Orders",
+         {}},
+        {"two tables of one name", "<T NAME='T'/><T NAME='T'/>", "T", {}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        const QString Ref = Case.Reference;
+        const QString Link =
+            "<LINKS><L TABLE1='" + Ref + "' TABLE2='" + Ref + "'>" + Pair + "</L></LINKS>";
+        const QString Field = "<ENTITIES><F ID='1' EXPR='x' SIZE='0' UIC='1' UIR='1' TABLE='" +
+                              Ref + "'/></ENTITIES>";
+        const QString Tables = "<TABLES>" + Case.Tables + "</TABLES>";
+        if (!Case.Expected.isEmpty()) {
+            Load(Document(Tables + Link + Field));
+            ExpectLinesInOrder(TextOf(Model), Case.Expected);
+            continue;
+        }
+        for (const auto &[Body, Where] : {std::pair{Link, QStringLiteral("\"TABLE1\" of \"L\"")},
+                                          std::pair{Field, QStringLiteral("\"TABLE\" of \"F\"")}}) {
+            try {
+                LoadDMFromXml(Model, Document(Tables + Body));
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError &E) {
+                EXPECT_TRUE(E.Message().startsWith("The table reference \"" + Ref +
+                                                   "\" names two tables (attribute " + Where))
+                    << E.what();
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "modelfixture.h"
 #include "testutil.h"
 
+#include "common/sqlitedbinfo.h"
 #include "datamodel/DMXmlFormat.h"
 #include "platform/componentstream.h"
 #include "platform/strutils.h"
@@ -484,6 +485,32 @@ TEST_F(TModelTextTest, ErrorsFromAFileNameTheFileAndTheSection) {
     }
 }
 
+// A text without a section of a model (a file cut short to nothing, another kind of file) is
+// refused naming the file, the model as it was; [Main] alone or a section of the oldest layout
+// is a model.
+TEST_F(TModelTextTest, TextWithoutAModelSectionIsRefused) {
+    BuildFullModel();
+    const QStringList Before = TextOf(Model);
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("model.dbs");
+    for (const char *Text : {"", "\r\n \r\n", "select 1", "[Query]\nSQL=x\n", "[Main\n"}) {
+        SCOPED_TRACE(Text);
+        SaveTextFile(FileName, QString::fromUtf8(Text));
+        try {
+            Model.LoadFromFile(FileName);
+            ADD_FAILURE() << "no error";
+        } catch (const EYDBStructError &E) {
+            EXPECT_EQ(E.Message(), "The text holds no section of a data model");
+            EXPECT_EQ(E.Facts(), QStringList{"File: " + FileName});
+        }
+        EXPECT_EQ(TextOf(Model), Before);
+    }
+    Load(Model, Lines(" [main] \n"));
+    EXPECT_EQ(Model.TableCount(), 0);
+    Load(Model, Lines("[Tables]\nT=Table T\n"));
+    EXPECT_EQ(Model.TableCount(), 1);
+}
+
 // What the reader would refuse is never written: the writers raise naming the table, and a
 // file saved over is left as it was.
 TEST_F(TModelTextTest, WritersRefuseEmptyAndDuplicateAliases) {
@@ -724,6 +751,78 @@ TEST_F(TModelTextTest, SQLTextLosesBlankLinesAndEndsAtABracketLine) {
     EXPECT_EQ(SQL.SQL, (QStringList{"select a", "  from t"}));
 }
 
+// A line of an SQL text or of the database settings that begins with "[" would end its section
+// on reading: the writers refuse such a text, naming the line (and the field), and a file saved
+// over is left as it was. Other lines read back as written, from a model or an XML document.
+TEST_F(TModelTextTest, LinesThatWouldEndTheirSectionAreRefused) {
+    const struct {
+        const char *Line;
+        bool Refused;
+    } Cases[] = {
+        {"[Order Details]", true},
+        {"[Field:5]", true},
+        {"  [x", true},
+        {"  from [Order Details] o", false},
+    };
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("kept.dbs");
+    SaveTextFile(FileName, QStringLiteral("kept"));
+    const auto ExpectRefused = [&](TYCustomDBStructure &Source, const QString &Message,
+                                   const QStringList &Facts) {
+        const std::function<void()> Writers[] = {[&] { TextOf(Source); },
+                                                 [&] { Source.SaveToFile(FileName); }};
+        for (const auto &Write : Writers) {
+            try {
+                Write();
+                ADD_FAILURE() << "no error";
+            } catch (const EYDBStructError &E) {
+                EXPECT_EQ(E.Message(), Message);
+                EXPECT_EQ(E.Facts(), Facts);
+            }
+        }
+        EXPECT_EQ(LoadTextLines(FileName), QStringList{QStringLiteral("kept")});
+    };
+    TDSField *Field = AddVirtualField(QStringLiteral("1"));
+    Field->SetDisplayName(QStringLiteral("Kind"));
+    Field->SetID(4);
+    Field->SetEditType(etSQL);
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Line);
+        // A blank line is not written: the reader would skip it.
+        const QStringList SQL{QStringLiteral("select a"), QString::fromUtf8(Case.Line),
+                              QStringLiteral(" "), QStringLiteral("where 1")};
+        static_cast<TDSSQLEditor &>(*Field->ValueEditor()).SQL = SQL;
+        TYDBStructure FromXml;
+        LoadDMFromXml(FromXml, SplitListText("<M><ENTITIES><F ID='4' KIND='Virtual' EXPR='1' "
+                                             "CAPTION='Kind' SIZE='0' UIC='0' UIR='1'><EDITORS>"
+                                             "<DEFAULT TYPE='SQLLIST'><SQL>" +
+                                             SQL.join(u'\n') +
+                                             "</SQL></DEFAULT></EDITORS></F></ENTITIES></M>"));
+        for (TYCustomDBStructure *Source : {static_cast<TYCustomDBStructure *>(&Model),
+                                            static_cast<TYCustomDBStructure *>(&FromXml)}) {
+            if (Case.Refused) {
+                ExpectRefused(*Source,
+                              "The SQL line \"" + SQL[1] +
+                                  "\" begins with \"[\", which would end its section",
+                              {QStringLiteral("Field: Kind (ID 4)")});
+                continue;
+            }
+            const QStringList First = TextOf(*Source);
+            TYDBStructure Copy;
+            Load(Copy, First);
+            EXPECT_EQ(static_cast<TDSSQLEditor &>(*Copy.FieldByID(4)->ValueEditor()).SQL,
+                      (QStringList{SQL[0], SQL[1], SQL[3]}));
+            EXPECT_EQ(TextOf(Copy), First);
+        }
+    }
+    static_cast<TDSSQLEditor &>(*Field->ValueEditor()).SQL.clear();
+    Settings.Settings << QStringLiteral(" [Hosts]=a");
+    ExpectRefused(Model,
+                  QStringLiteral("The database settings line \" [Hosts]=a\" begins with \"[\", "
+                                 "which would end its section"),
+                  {});
+}
+
 // Out-of-range enumerations read as their defaults.
 TEST_F(TModelTextTest, UnknownEnumerationsReadAsDefaults) {
     Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nOperatCount=1\nFieldCount=1\nCondCount=1\n"
@@ -760,6 +859,33 @@ TEST_F(TModelTextTest, ConditionsWithoutAnIDTakeOneNoOtherConditionNames) {
     TYDBStructure Again;
     Again.LoadFromStrings(Written);
     EXPECT_EQ(Again.ConditionByID(5)->DisplayFormat(), "a");
+}
+
+// A field without an ID takes one after the largest read: groups name their members by ID, and
+// fields of ID 0 would change places in them on the next load.
+TEST_F(TModelTextTest, FieldsWithoutAnIDTakeOneAfterTheLargest) {
+    Model.LoadFromStrings(Lines("[Main]\nVersion=3.6\nFieldCount=3\n[Field:1]\nFieldExpr=a\n"
+                                "[Field:2]\nFieldExpr=b\n[Field:3]\nID=5\nFieldExpr=c\n"));
+    std::vector<std::int32_t> IDs;
+    for (const TDSField *Field : *Model.Fields())
+        IDs.push_back(Field->ID());
+    EXPECT_EQ(IDs, (std::vector<std::int32_t>{6, 7, 5}));
+    const QStringList Text = TextOf(Model);
+    EXPECT_EQ(Text.mid(Text.indexOf("[RootGroup]") + 1, 1), QStringList{"Fields=6,7,5"});
+    TYDBStructure Copy;
+    Load(Copy, Text);
+    EXPECT_EQ(TextOf(Copy), Text);
+    // None is left after the largest there is.
+    for (const char *Last : {"[Field:3]\nID=2147483647\n", "[Cond:1]\nID=2147483647\n[Cond:2]\n"})
+        ExpectModelError(
+            [&] {
+                Copy.LoadFromStrings(
+                    Lines((std::string("[Main]\nVersion=3.6\nFieldCount=3\n"
+                                       "CondCount=2\n[Field:1]\n[Field:2]\nID=1\n") +
+                           Last)
+                              .c_str()));
+            },
+            0, "No free identifier is left");
 }
 
 // Writing rules
@@ -857,6 +983,12 @@ TEST_F(TModelTextTest, SecretsByOtherNamesAreWrittenEmptyAndKeptOnReadingBack) {
         {"ConnectionString=Server=h;UID=me;PWD=s3cret", "ConnectionString=Server=h;UID=me;PWD="},
         {"Params=password=s3cret;Host=h", "Params=password=;Host=h"},
         {"Params=Host=h;Passwords=kept", "Params=Host=h;Passwords=kept"},
+        // An enclosed value goes whole, a doubled closing character and ";" inside it too.
+        {"ConnectionString=Server=h;PWD={p;w};UID=me", "ConnectionString=Server=h;PWD=;UID=me"},
+        {"Params=PWD= {a}};b};Host=h", "Params=PWD=;Host=h"},
+        {"Params=Password='a;''b';Host=h", "Params=Password=;Host=h"},
+        {"Params=Host={x;y};Password=\"a;b\"", "Params=Host={x;y};Password="},
+        {"Params=Host=h;PWD={p;w", "Params=Host=h;PWD="},
         {"PasswordHint=kept", "PasswordHint=kept"},
     };
     for (const auto &Case : Cases) {
@@ -906,8 +1038,9 @@ TEST_F(TModelTextTest, EightBitTextIsUtf8WithLineBreaks) {
     TYDBStructure Copy;
     Copy.SetStructureAsText(Bytes.constData());
     EXPECT_EQ(Copy.Tables()->Items(0)->TableName(), "Straße");
-    Copy.SetStructureAsText(nullptr);
-    EXPECT_EQ(Copy.TableCount(), 0);
+    // No text is no model.
+    EXPECT_THROW(Copy.SetStructureAsText(nullptr), EYDBStructError);
+    EXPECT_EQ(Copy.TableCount(), 1);
 }
 
 TEST_F(TModelTextTest, FilesAreUtf8WithoutMarkAndReadInAnyEncoding) {
@@ -995,3 +1128,35 @@ TEST_F(TModelTextTest, StoredStructureLoadsOnlyWhenKeptAndNotLoadedBefore) {
 }
 
 } // namespace
+
+// A model made from a database reads back as it was written: a BLOB column, which has no
+// operators, is written as not used in conditions, and a second save is the first byte for byte.
+TEST(ModelFromDatabaseText, SaveLoadSaveGivesTheSameBytes) {
+    QTemporaryDir Dir;
+    const QString Database = Dir.filePath("shop.db");
+    CreateDatabase(Database, {"CREATE TABLE Items (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), "
+                              "PHOTO BLOB, PRICE NUMERIC(10,2))"});
+    TSqliteDBInfo Info;
+    TYDBStructure Model;
+    Model.SetDatabaseInfo(&Info);
+    Info.Open(Database);
+    Model.RetriveDataModelInfo();
+    ASSERT_EQ(Model.Fields()->Count(), 4);
+    const TDSField &Photo = *Model.Fields()->Items(2);
+    ASSERT_EQ(Photo.FieldType(), ftBlob);
+    ASSERT_EQ(Photo.OperatCount(), 0);
+
+    const QString FileName = Dir.filePath("shop.dbs");
+    Model.SaveToFile(FileName);
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray First = File.readAll();
+    File.close();
+    TYDBStructure Copy;
+    Copy.SetDatabaseInfo(&Info);
+    Copy.LoadFromFile(FileName);
+    EXPECT_FALSE(Copy.Fields()->Items(2)->UseInConditions());
+    Copy.SaveToFile(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), First);
+}

@@ -601,3 +601,17 @@ TEST_F(EditorPages, FieldOperatorsChosenAndMoved) {
 }
 
 } // namespace
+
+// The model file cannot hold an SQL line that begins with "[": the user is told as the line
+// comes in, once.
+TEST_F(EditorPages, SQLLineThatWouldEndItsSectionIsToldAtOnce) {
+    FieldNamed(QStringLiteral("Category"))->SetEditType(etSQL);
+    Select(QStringLiteral("Category"));
+    Control<QPlainTextEdit>(&Dialog, "mSQL")->setPlainText("select a\n  [Order Details]");
+    Select(QStringLiteral("Total"));
+    Select(QStringLiteral("Category"));
+    Select(QStringLiteral("Total"));
+    EXPECT_EQ(UI.Messages,
+              QStringList{"The SQL line \"  [Order Details]\" begins with \"[\", which "
+                          "would end its section"});
+}
