@@ -48,7 +48,7 @@ QString TYQueryFileItem::FilePath() const {
 
 void TYQueryFileItem::LoadContent(QStringList &Strings) {
     const QString Path = FilePath();
-    Strings = QFile::exists(Path) ? LoadTextLines(Path) : QStringList();
+    Strings = QFile::exists(Path) ? LoadStoredQueryFile(Path) : QStringList();
 }
 
 void TYQueryFileItem::SaveContent(const QStringList &Strings) {

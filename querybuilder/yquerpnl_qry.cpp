@@ -96,6 +96,13 @@ int HexDigit(QChar C) {
     return V;
 }
 
+// The section name of a header line ("[Name]" after trimming); empty for other lines.
+QString SectionNameOf(const QString &Line) {
+    const QString T = Line.trimmed();
+    return T.size() > 2 && T.startsWith(u'[') && T.endsWith(u']') ? T.mid(1, T.size() - 2)
+                                                                  : QString();
+}
+
 } // namespace
 
 QString EscapeStoredText(const QString &Text, bool BodyLine) {
@@ -864,7 +871,7 @@ void TQueryPanelCore::SaveToFile(const QString &AFileName) {
 }
 
 void TQueryPanelCore::LoadFromFile(const QString &AFileName) {
-    LoadFromStrings(LoadTextLines(AFileName));
+    LoadFromStrings(LoadStoredQueryFile(AFileName));
 }
 
 void TQueryPanelCore::SetStreamedRFields(const QStringList &Sections) {
@@ -934,13 +941,6 @@ bool EscapesTexts(const QStringList &Main) {
     return !Stored.isEmpty() && IsEscapedForm(XStrToFloat(Stored, 1.1));
 }
 
-// The section name of a header line ("[Name]" after trimming); empty for other lines.
-QString SectionNameOf(const QString &Line) {
-    const QString T = Line.trimmed();
-    return T.size() > 2 && T.startsWith(u'[') && T.endsWith(u']') ? T.mid(1, T.size() - 2)
-                                                                  : QString();
-}
-
 bool IsSection(const QString &Line, QLatin1StringView Name) {
     return SectionNameOf(Line).compare(Name, Qt::CaseInsensitive) == 0;
 }
@@ -1003,6 +1003,20 @@ QStringList ReadStoredHeaderLines(const QString &Path) {
     // A section the limit cut is left out: a name or a description is listed whole or not at all.
     if (!Whole)
         Lines.resize(LastSection);
+    return Lines;
+}
+
+QStringList LoadStoredQueryFile(const QString &FileName) {
+    QStringList Lines;
+    LoadFromTextFile(FileName, [&Lines](const QStringList &Read) {
+        const bool HoldsSection = std::any_of(Read.begin(), Read.end(), [](const QString &Line) {
+            return !SectionNameOf(Line).isEmpty();
+        });
+        if (!Read.isEmpty() && !HoldsSection)
+            throw EYQueryPanelError(0,
+                                    QStringLiteral("The text holds no section of a stored query"));
+        Lines = Read;
+    });
     return Lines;
 }
 

@@ -41,6 +41,10 @@ ZV_EXPORT void ReadStoredHeader(const QStringList &Lines, QString &QueryName,
 // not read whole queries: of a header the head cuts, the sections before the cut are given.
 // Raises as ReadTextLines.
 ZV_EXPORT QStringList ReadStoredHeaderLines(const QString &Path);
+// The lines of a stored query file. A file with text but no section (another kind of file, a
+// copy filled with zero bytes) raises EYQueryPanelError naming the file rather than opening as an
+// empty query; an empty file gives no lines.
+ZV_EXPORT QStringList LoadStoredQueryFile(const QString &FileName);
 // The name a stored query file is listed under when it holds none: its file name without its
 // last suffix ("a.b.qry" gives "a.b").
 ZV_EXPORT QString StoredQueryFileTitle(const QString &FileName);

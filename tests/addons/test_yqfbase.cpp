@@ -179,6 +179,8 @@ TEST_F(TFileBaseTest, HeaderBeyondTheHeadListsTheFileByName) {
     QStringList Content;
     ExpectMessage<EConvertError>([&] { Item(2)->LoadContent(Content); },
                                  "Invalid UTF-8 byte in line 1");
+    ExpectMessage<EYQueryPanelError>([&] { Item(3)->LoadContent(Content); },
+                                     "The text holds no section of a stored query");
 }
 
 TEST_F(TFileBaseTest, FallbackNameInTheCurrentFolder) {

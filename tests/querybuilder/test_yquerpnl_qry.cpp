@@ -328,6 +328,21 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     }
     EXPECT_ANY_THROW(Panel.LoadFromFile(QStringLiteral("/nonexistent/q.qry")));
     EXPECT_EQ(StoredForm(Panel), Before);
+    // A copy filled with zero bytes names itself when opened.
+    QTemporaryDir Dir;
+    const QString Zeros = Dir.filePath(QStringLiteral("zeros.qry"));
+    QFile Out(Zeros);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(QByteArray(4096, '\0'));
+    Out.close();
+    try {
+        Panel.LoadFromFile(Zeros);
+        ADD_FAILURE();
+    } catch (const EYQueryPanelError &E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("The text holds no section of a stored query"));
+        EXPECT_EQ(E.Facts(), QStringList{QStringLiteral("File: ") + Zeros});
+    }
+    EXPECT_EQ(StoredForm(Panel), Before);
     EXPECT_EQ(Log.Events, QStringList());
     TQueryPanelCore NoModel;
     try {
