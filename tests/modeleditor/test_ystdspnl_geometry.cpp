@@ -187,7 +187,7 @@ TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
          {{12, 10}, {162, 10}, {12, 190}, {162, 190}}},
     };
     for (const auto &Case : Cases)
-        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, Case.ClientWidth),
+        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, {Case.ClientWidth, 1000}),
                   Case.Expected)
             << Case.Name;
 }
