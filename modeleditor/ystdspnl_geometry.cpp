@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 namespace zv {
@@ -259,11 +260,18 @@ int Bottom(const std::vector<QRect> &Boxes) {
     return Result;
 }
 
-// What a box placed by its only partner keeps clear of: the boxes, and the lanes that the lines
-// to such boxes run in (a line may cross a line, never a box).
+// The room a line to a box placed by its only partner runs in; Down when it runs straight down
+// beside the partner's column.
+struct TLane {
+    QRect Rect;
+    bool Down = false;
+};
+
+// What a box placed by its only partner keeps clear of: the boxes, and the lanes of the lines
+// to such boxes (a line may cross a line, never a box).
 struct TObstacles {
     std::vector<QRect> Boxes;
-    std::vector<QRect> Lanes;
+    std::vector<TLane> Lanes;
 };
 
 bool Overlaps(const QRect &Rect, int Left, int Right) {
@@ -280,44 +288,55 @@ int FreeTop(const TObstacles &Obstacles, int Left, int Right, int Margin, int YM
     for (const QRect &Box : Obstacles.Boxes)
         if (Overlaps(Box, Left - Margin, Right + Margin))
             Below(Box);
-    for (const QRect &Lane : Obstacles.Lanes)
-        if (Overlaps(Lane, Left, Right))
-            Below(Lane);
+    for (const TLane &Lane : Obstacles.Lanes)
+        if (Overlaps(Lane.Rect, Left, Right))
+            Below(Lane.Rect);
     return Top;
 }
 
 struct TPlaceByPartner {
     QRect Box;
-    QRect Lane;
+    TLane Lane;
 };
 
 // The place of a box of Size linked to Partner only: under Partner, or left of the gutter on
 // Partner's left; its line runs down that gutter from Partner's left edge to the box's left
-// or right edge (FacingEdge). The first place inside Room, else the lower one; nothing when each line
-// would cross a box.
+// or right edge (FacingEdge). Preferred: a place inside Room, then a line that shares no
+// stretch with another one running down there, then the higher place, then the first.
+// Nothing when each line would cross a box.
 std::optional<TPlaceByPartner> PlaceByPartner(const TObstacles &Obstacles, const QRect &Partner,
                                               QSize Size, QSize Room,
                                               const TArrangeMetrics &Metrics) {
-    std::optional<TPlaceByPartner> Lowest;
+    std::optional<TPlaceByPartner> Best;
+    std::tuple<bool, bool, int> BestRank;
     for (const int Left : {Partner.left(), Partner.left() - Metrics.XMargin - Size.width()}) {
         if (Left < 0 || Left + Size.width() > Room.width())
             continue;
-        const int Top = FreeTop(Obstacles, Left, Left + Size.width(), Metrics.XMargin,
-                                Metrics.YMargin);
+        const int Top =
+            FreeTop(Obstacles, Left, Left + Size.width(), Metrics.XMargin, Metrics.YMargin);
         const QRect Box(QPoint(Left, Top), Size);
-        const int LaneLeft =
-            Left == Partner.left() ? Partner.left() - LinkStub - 1 : Left + Size.width();
-        const QRect Lane(QPoint(LaneLeft, std::min(Partner.top(), Box.top())),
-                         QPoint(Partner.left() - 1, std::max(Partner.bottom(), Box.bottom())));
+        const bool Down = Left == Partner.left();
+        const int LaneLeft = Down ? Partner.left() - LinkStub - 1 : Left + Size.width();
+        const TLane Lane{
+            QRect(QPoint(LaneLeft, std::min(Partner.top(), Box.top())),
+                  QPoint(Partner.left() - 1, std::max(Partner.bottom(), Box.bottom()))),
+            Down};
         if (std::any_of(Obstacles.Boxes.begin(), Obstacles.Boxes.end(),
-                        [&](const QRect &Other) { return Other.intersects(Lane); }))
+                        [&](const QRect &Other) { return Other.intersects(Lane.Rect); }))
             continue;
-        if (Box.top() + Box.height() <= Room.height())
-            return TPlaceByPartner{Box, Lane};
-        if (!Lowest || Box.bottom() < Lowest->Box.bottom())
-            Lowest = TPlaceByPartner{Box, Lane};
+        const bool Shared =
+            Down &&
+            std::any_of(Obstacles.Lanes.begin(), Obstacles.Lanes.end(), [&](const TLane &Other) {
+                return Other.Down && Other.Rect.intersects(Lane.Rect);
+            });
+        const std::tuple<bool, bool, int> Rank(Box.top() + Box.height() <= Room.height(), !Shared,
+                                               -Box.bottom());
+        if (!Best || Rank > BestRank) {
+            Best = TPlaceByPartner{Box, Lane};
+            BestRank = Rank;
+        }
     }
-    return Lowest;
+    return Best;
 }
 
 // The group in columns (PlaceColumns). When they pass Room's bottom, the boxes linked to one box

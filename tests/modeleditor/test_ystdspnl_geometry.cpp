@@ -187,6 +187,13 @@ TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
          {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {4, 5}},
          {700, 300},
          {{12, 10}, {162, 10}, {162, 130}, {12, 130}, {312, 10}, {312, 130}}},
+        {"a box that would fit under its partner goes left of the gutter where its line would "
+         "otherwise run down with another one",
+         {Low, Low, Low, Low, Low, Low, Low},
+         {0, 1, 2, 3, 4, 5, 6},
+         {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {5, 6}},
+         {700, 400},
+         {{12, 10}, {162, 10}, {162, 130}, {12, 130}, {12, 250}, {312, 10}, {312, 130}}},
         {"a group that does not fit starts a new row",
          {Box, Box, Box, Box},
          {0, 1, 2, 3},
