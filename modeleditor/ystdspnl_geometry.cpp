@@ -253,7 +253,7 @@ std::vector<QRect> PlaceColumns(const std::vector<TGroupMember> &Group,
     return Boxes;
 }
 
-int Bottom(const std::vector<QRect> &Boxes) {
+int BottomOf(const std::vector<QRect> &Boxes) {
     int Result = 0;
     for (const QRect &Box : Boxes)
         Result = std::max(Result, Box.top() + Box.height());
@@ -345,7 +345,7 @@ std::vector<QRect> PlaceGroup(const std::vector<TGroupMember> &Group,
                               const std::vector<QSize> &Sizes, const TArrangeMetrics &Metrics,
                               int MaxWidth, QSize Room) {
     std::vector<QRect> Columns = PlaceColumns(Group, Sizes, Metrics, MaxWidth);
-    if (Bottom(Columns) <= Room.height())
+    if (BottomOf(Columns) <= Room.height())
         return Columns;
     std::vector<TGroupMember> Core;
     std::vector<std::size_t> CoreIndex;
@@ -376,7 +376,7 @@ std::vector<QRect> PlaceGroup(const std::vector<TGroupMember> &Group,
         Obstacles.Boxes.push_back(Place->Box);
         Obstacles.Lanes.push_back(Place->Lane);
     }
-    return Bottom(Boxes) < Bottom(Columns) ? Boxes : Columns;
+    return BottomOf(Boxes) < BottomOf(Columns) ? Boxes : Columns;
 }
 
 } // namespace
