@@ -410,6 +410,10 @@ int TYStructDesignPanel::ClientWidth() const {
     return width();
 }
 
+int TYStructDesignPanel::ClientHeight() const {
+    return FDesignArea ? FDesignArea->contentsRect().height() : height();
+}
+
 std::vector<QRect> TYStructDesignPanel::BoxRects() const {
     std::vector<QRect> Rects;
     Rects.reserve(FTablesRep.Count());
@@ -453,7 +457,7 @@ void TYStructDesignPanel::RearrangeTables() {
     }
     const std::vector<int> Start = RearrangeOrder(BoxRects());
     const std::vector<QPoint> Places =
-        ArrangeLinkedBoxes(Sizes, Start, Links, ClientWidth(), FArrange);
+        ArrangeLinkedBoxes(Sizes, Start, Links, QSize(ClientWidth(), ClientHeight()), FArrange);
     std::vector<TTableRep *> Boxes;
     Boxes.reserve(Places.size());
     for (int i : LinkedOrder(Start, Links)) {

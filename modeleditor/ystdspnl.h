@@ -181,6 +181,8 @@ private:
     void RemoveTableRep(int Index);
     void RemoveLinkRep(int Index);
     int ClientWidth() const;
+    // The design area's height inside its frame, scroll bars included.
+    int ClientHeight() const;
     std::vector<QRect> BoxRects() const;
     void AddLinkReps();
     void SetHint(const QString &Name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <tuple>
+#include <unordered_map>
 
 namespace zv {
 
@@ -122,10 +124,12 @@ std::vector<int> RearrangeOrder(const std::vector<QRect> &Boxes) {
 
 namespace {
 
-// A box of a linked group and its distance in links from the group's first box.
+// A box of a linked group, its distance in links from the group's first box, and the one box
+// it is linked to when it is linked to one box only (-1 otherwise and for the first box).
 struct TGroupMember {
     int Box;
     int Depth;
+    int OnlyPartner = -1;
 };
 
 // The groups of linked boxes (a box without links is a group of its own), each walked breadth
@@ -161,6 +165,11 @@ std::vector<std::vector<TGroupMember>> LinkedGroups(const std::vector<int> &Star
                     Group.push_back({Partner, Member.Depth + 1});
                 }
         }
+        for (std::size_t i = 1; i < Group.size(); ++i) {
+            const std::vector<int> &List = Partners[Group[i].Box];
+            if (std::all_of(List.begin(), List.end(), [&](int Box) { return Box == List.front(); }))
+                Group[i].OnlyPartner = List.front();
+        }
     }
     return Groups;
 }
@@ -192,11 +201,13 @@ int TurnLeft(const std::vector<int> &Left, const std::vector<int> &Width, int Co
 }
 
 // Places the group's boxes in columns by depth, each column's boxes from the top in walk order;
-// the places are relative to the group's top left corner. Columns that would pass MaxWidth
-// turn back in a band below, as a snake does (TurnLeft). A column's boxes line up on the side
-// that faces the column before it, where their lines to it end. Returns the group's size.
-QSize PlaceGroup(const std::vector<TGroupMember> &Group, const std::vector<QSize> &Sizes,
-                 const TArrangeMetrics &Metrics, int MaxWidth, std::vector<QPoint> &Places) {
+// the depths run from 0 without gaps. Columns that would pass MaxWidth turn back in a band
+// below, as a snake does (TurnLeft). A column's boxes line up on the side that faces the column
+// before it, where their lines to it end. Returns the boxes in Group's order, relative to the
+// group's top left corner.
+std::vector<QRect> PlaceColumns(const std::vector<TGroupMember> &Group,
+                                const std::vector<QSize> &Sizes, const TArrangeMetrics &Metrics,
+                                int MaxWidth) {
     const int Columns = Group.back().Depth + 1;
     std::vector<int> Width(Columns, 0);
     for (const TGroupMember &Member : Group)
@@ -229,18 +240,143 @@ QSize PlaceGroup(const std::vector<TGroupMember> &Group, const std::vector<QSize
         BandBottom = std::max(BandBottom, BandTop[Column] + ColumnBottom[Column]);
     }
     std::vector<int> Top(BandTop);
-    QSize Size;
+    std::vector<QRect> Boxes;
+    Boxes.reserve(Group.size());
     for (const TGroupMember &Member : Group) {
+        const QSize Size = Sizes[Member.Box];
         const int Column = Member.Depth;
-        int &Y = Top[Column];
-        const int X = Facing[Column] > 0 ? Left[Column]
-                                         : Left[Column] + Width[Column] - Sizes[Member.Box].width();
-        Places[Member.Box] = {X, Y};
-        Size =
-            Size.expandedTo(QSize(X + Sizes[Member.Box].width(), Y + Sizes[Member.Box].height()));
-        Y += Sizes[Member.Box].height() + Metrics.YMargin;
+        const int X =
+            Facing[Column] > 0 ? Left[Column] : Left[Column] + Width[Column] - Size.width();
+        Boxes.emplace_back(QPoint(X, Top[Column]), Size);
+        Top[Column] += Size.height() + Metrics.YMargin;
     }
-    return Size;
+    return Boxes;
+}
+
+int BottomOf(const std::vector<QRect> &Boxes) {
+    int Result = 0;
+    for (const QRect &Box : Boxes)
+        Result = std::max(Result, Box.top() + Box.height());
+    return Result;
+}
+
+// The room a line to a box placed by its only partner runs in; Down when it runs straight down
+// beside the partner's column.
+struct TLane {
+    QRect Rect;
+    bool Down = false;
+};
+
+// What a box placed by its only partner keeps clear of: the boxes, and the lanes of the lines
+// to such boxes (a line may cross a line, never a box).
+struct TObstacles {
+    std::vector<QRect> Boxes;
+    std::vector<TLane> Lanes;
+};
+
+bool Overlaps(const QRect &Rect, int Left, int Right) {
+    return Rect.left() < Right && Left < Rect.left() + Rect.width();
+}
+
+// The least top for a box over [Left, Right): below every box that reaches within Margin of
+// it, so that their lines pass it too, and below every lane over it; YMargin apart.
+int FreeTop(const TObstacles &Obstacles, int Left, int Right, int Margin, int YMargin) {
+    int Top = 0;
+    const auto Below = [&](const QRect &Rect) {
+        Top = std::max(Top, Rect.top() + Rect.height() + YMargin);
+    };
+    for (const QRect &Box : Obstacles.Boxes)
+        if (Overlaps(Box, Left - Margin, Right + Margin))
+            Below(Box);
+    for (const TLane &Lane : Obstacles.Lanes)
+        if (Overlaps(Lane.Rect, Left, Right))
+            Below(Lane.Rect);
+    return Top;
+}
+
+struct TPlaceByPartner {
+    QRect Box;
+    TLane Lane;
+};
+
+// The place of a box of Size linked to Partner only: under Partner, or left of the gutter on
+// Partner's left; its line runs down that gutter from Partner's left edge to the box's left
+// or right edge (FacingEdge). Preferred: a place inside Room, then a line that shares no
+// stretch with another one running down there, then the higher place, then the first.
+// Nothing when each line would cross a box.
+std::optional<TPlaceByPartner> PlaceByPartner(const TObstacles &Obstacles, const QRect &Partner,
+                                              QSize Size, QSize Room,
+                                              const TArrangeMetrics &Metrics) {
+    std::optional<TPlaceByPartner> Best;
+    std::tuple<bool, bool, int> BestRank;
+    for (const int Left : {Partner.left(), Partner.left() - Metrics.XMargin - Size.width()}) {
+        if (Left < 0 || Left + Size.width() > Room.width())
+            continue;
+        const int Top =
+            FreeTop(Obstacles, Left, Left + Size.width(), Metrics.XMargin, Metrics.YMargin);
+        const QRect Box(QPoint(Left, Top), Size);
+        const bool Down = Left == Partner.left();
+        const int LaneLeft = Down ? Partner.left() - LinkStub - 1 : Left + Size.width();
+        const TLane Lane{
+            QRect(QPoint(LaneLeft, std::min(Partner.top(), Box.top())),
+                  QPoint(Partner.left() - 1, std::max(Partner.bottom(), Box.bottom()))),
+            Down};
+        if (std::any_of(Obstacles.Boxes.begin(), Obstacles.Boxes.end(),
+                        [&](const QRect &Other) { return Other.intersects(Lane.Rect); }))
+            continue;
+        const bool Shared =
+            Down &&
+            std::any_of(Obstacles.Lanes.begin(), Obstacles.Lanes.end(), [&](const TLane &Other) {
+                return Other.Down && Other.Rect.intersects(Lane.Rect);
+            });
+        const std::tuple<bool, bool, int> Rank(Box.top() + Box.height() <= Room.height(), !Shared,
+                                               -Box.bottom());
+        if (!Best || Rank > BestRank) {
+            Best = TPlaceByPartner{Box, Lane};
+            BestRank = Rank;
+        }
+    }
+    return Best;
+}
+
+// The group in columns (PlaceColumns). When they pass Room's bottom, the boxes linked to one box
+// only leave the columns and take a place by that box (PlaceByPartner), where that ends higher.
+std::vector<QRect> PlaceGroup(const std::vector<TGroupMember> &Group,
+                              const std::vector<QSize> &Sizes, const TArrangeMetrics &Metrics,
+                              int MaxWidth, QSize Room) {
+    std::vector<QRect> Columns = PlaceColumns(Group, Sizes, Metrics, MaxWidth);
+    if (BottomOf(Columns) <= Room.height())
+        return Columns;
+    std::vector<TGroupMember> Core;
+    std::vector<std::size_t> CoreIndex;
+    for (std::size_t i = 0; i < Group.size(); ++i)
+        if (Group[i].OnlyPartner < 0) {
+            Core.push_back(Group[i]);
+            CoreIndex.push_back(i);
+        }
+    if (Core.size() == Group.size())
+        return Columns;
+    TObstacles Obstacles;
+    Obstacles.Boxes = PlaceColumns(Core, Sizes, Metrics, MaxWidth);
+    std::vector<QRect> Boxes(Group.size());
+    std::unordered_map<int, QRect> CoreBoxes;
+    for (std::size_t i = 0; i < Core.size(); ++i) {
+        Boxes[CoreIndex[i]] = Obstacles.Boxes[i];
+        CoreBoxes.emplace(Core[i].Box, Obstacles.Boxes[i]);
+    }
+    // A box linked to one box only is linked to a box of the core.
+    for (std::size_t i = 0; i < Group.size(); ++i) {
+        if (Group[i].OnlyPartner < 0)
+            continue;
+        const std::optional<TPlaceByPartner> Place = PlaceByPartner(
+            Obstacles, CoreBoxes.at(Group[i].OnlyPartner), Sizes[Group[i].Box], Room, Metrics);
+        if (!Place)
+            return Columns;
+        Boxes[i] = Place->Box;
+        Obstacles.Boxes.push_back(Place->Box);
+        Obstacles.Lanes.push_back(Place->Lane);
+    }
+    return BottomOf(Boxes) < BottomOf(Columns) ? Boxes : Columns;
 }
 
 } // namespace
@@ -257,12 +393,14 @@ std::vector<int> LinkedOrder(const std::vector<int> &Start,
 
 std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
                                        const std::vector<int> &Start,
-                                       const std::vector<std::pair<int, int>> &Links,
-                                       int ClientWidth, const TArrangeMetrics &Metrics) {
+                                       const std::vector<std::pair<int, int>> &Links, QSize Client,
+                                       const TArrangeMetrics &Metrics) {
     std::vector<QPoint> Places(Sizes.size());
     // As wide as a row of boxes may be.
-    const int MaxWidth = ClientWidth - Metrics.XStart - Metrics.XMargin;
+    const int MaxWidth = Client.width() - Metrics.XStart - Metrics.XMargin;
+    const QSize Room(Client.width() - Metrics.XStart, Client.height() - Metrics.YStart);
     std::vector<const std::vector<TGroupMember> *> Linked;
+    std::vector<std::vector<QRect>> LinkedBoxes;
     std::vector<QSize> LinkedSizes;
     std::vector<int> Single;
     std::vector<QSize> SingleSizes;
@@ -270,21 +408,26 @@ std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
     for (const std::vector<TGroupMember> &Group : Groups)
         if (Group.size() > 1) {
             Linked.push_back(&Group);
-            LinkedSizes.push_back(PlaceGroup(Group, Sizes, Metrics, MaxWidth, Places));
+            const std::vector<QRect> &Boxes =
+                LinkedBoxes.emplace_back(PlaceGroup(Group, Sizes, Metrics, MaxWidth, Room));
+            QSize Size;
+            for (const QRect &Box : Boxes)
+                Size = Size.expandedTo(QSize(Box.left() + Box.width(), Box.top() + Box.height()));
+            LinkedSizes.push_back(Size);
         } else {
             Single.push_back(Group.front().Box);
             SingleSizes.push_back(Sizes[Group.front().Box]);
         }
     // The groups are laid out in rows as boxes are, and the boxes without links below them.
-    const std::vector<QPoint> Corners = ArrangeBoxes(LinkedSizes, ClientWidth, Metrics);
+    const std::vector<QPoint> Corners = ArrangeBoxes(LinkedSizes, Client.width(), Metrics);
     int Bottom = 0;
     for (std::size_t i = 0; i < Linked.size(); ++i) {
-        for (const TGroupMember &Member : *Linked[i])
-            Places[Member.Box] += Corners[i];
+        for (std::size_t j = 0; j < Linked[i]->size(); ++j)
+            Places[(*Linked[i])[j].Box] = LinkedBoxes[i][j].topLeft() + Corners[i];
         Bottom = std::max(Bottom, Corners[i].y() + LinkedSizes[i].height());
     }
     const QPoint Below(0, Linked.empty() ? 0 : Bottom + Metrics.YMargin - Metrics.YStart);
-    const std::vector<QPoint> SinglePlaces = ArrangeBoxes(SingleSizes, ClientWidth, Metrics);
+    const std::vector<QPoint> SinglePlaces = ArrangeBoxes(SingleSizes, Client.width(), Metrics);
     for (std::size_t i = 0; i < Single.size(); ++i)
         Places[Single[i]] = SinglePlaces[i] + Below;
     return Places;

@@ -79,14 +79,14 @@ ZV_EXPORT std::vector<int> LinkedOrder(const std::vector<int> &Start,
                                        const std::vector<std::pair<int, int>> &Links);
 // Positions per box index: each group of linked boxes in columns by its boxes' distance in
 // links from the group's first box, so that a line runs between neighbouring columns or beside
-// one column; columns that would pass ClientWidth turn back in a band below the group's boxes
-// so far. The groups laid out in rows as ArrangeBoxes lays out boxes, and the boxes without
-// links laid out so below them.
+// one column; columns that would pass Client's width turn back in a band below the group's
+// boxes so far. Where the columns pass Client's height, a box linked to one box only goes under
+// that box or left of the gutter beside it, if the group then ends higher. The groups laid out
+// in rows as ArrangeBoxes lays out boxes, and the boxes without links laid out so below them.
 ZV_EXPORT std::vector<QPoint> ArrangeLinkedBoxes(const std::vector<QSize> &Sizes,
                                                  const std::vector<int> &Start,
                                                  const std::vector<std::pair<int, int>> &Links,
-                                                 int ClientWidth,
-                                                 const TArrangeMetrics &Metrics = {});
+                                                 QSize Client, const TArrangeMetrics &Metrics = {});
 
 // The x of the edge of a box (Left, Width) that faces another box starting at OtherLeft, and
 // the direction of the stubs out of it: +1 right, -1 left.

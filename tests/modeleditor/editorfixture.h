@@ -118,6 +118,18 @@ inline QString PicturePath(const QString &Name) {
     return QStringLiteral(ZV_PICTURES "/") + Name;
 }
 
+// The titles of the boxes not wholly inside the design area's visible part.
+inline QStringList BoxesOutsideView(const zv::TYStructDesignPanel &Panel) {
+    const QRect View = Panel.DesignArea()->viewport()->rect();
+    QStringList Outside;
+    for (int i = 0; i < Panel.TablesRep().Count(); ++i) {
+        const zv::TTableRep *Box = Panel.TablesRep().Items(i);
+        if (!View.contains(Box->geometry()))
+            Outside << Box->Title();
+    }
+    return Outside;
+}
+
 // "link / box" for every line that passes over a box it does not join.
 inline QStringList LineCrossings(const zv::TYStructDesignPanel &Panel) {
     const auto Crosses = [](const zv::TLinkRep *Line, const QRect &Box) {

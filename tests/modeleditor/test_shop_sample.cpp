@@ -144,7 +144,9 @@ TEST_F(ShopSample, ArrangeKeepsLinesClearOfOtherBoxes) {
     Click(&Dialog, "sbRearrangeTables");
     QCoreApplication::processEvents();
     ASSERT_TRUE(Dialog.grab().save(PicturePath("shop-arranged.png")));
-    // Every point of every line lies outside the boxes the line does not join.
+    // At this size the sample fits: every box in view, and every point of every line outside
+    // the boxes the line does not join.
+    EXPECT_EQ(BoxesOutsideView(*Dialog.DesignPanel()), QStringList());
     EXPECT_EQ(LineCrossings(*Dialog.DesignPanel()), QStringList());
     Dialog.done(QDialog::Rejected);
 }

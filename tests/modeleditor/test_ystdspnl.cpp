@@ -721,9 +721,10 @@ TEST_F(Surface, RearrangingPlacesLinkedBoxesTogether) {
     EXPECT_EQ(Box(Tables[2])->pos(), QPoint(162, 190));
 }
 
-// A schema of eleven tables whose links run in a long chain: arranged, every box lies inside
-// the visible width, the boxes turning back below where the width ends, and no line crosses a
-// box it does not join.
+// A schema of eleven tables whose links run in a long chain: arranged, every box lies wholly
+// inside the visible surface, the boxes turning back below where the width ends and the
+// tables linked to one table only placed by it where a column would pass the bottom, and no
+// line crosses a box it does not join.
 TEST_F(Surface, ArrangeKeepsElevenTablesInView) {
     const auto Add = [&](const char *Name, const QStringList &Fields) {
         return Table(QString::fromUtf8(Name), {}, Fields);
@@ -764,17 +765,7 @@ TEST_F(Surface, ArrangeKeepsElevenTablesInView) {
     Panel->RearrangeTables();
     QCoreApplication::processEvents();
     ASSERT_TRUE(Host.grab().save(PicturePath(QStringLiteral("eleven-arranged.png"))));
-    const QRect View = Panel->DesignArea()->viewport()->rect();
-    // Nothing is cut at the right edge, and every box begins in view: a column taller than
-    // the room below runs on past the bottom.
-    QStringList Outside;
-    for (int i = 0; i < Panel->TablesRep().Count(); ++i) {
-        const QRect Geometry = Box(i)->geometry();
-        if (Geometry.left() < View.left() || Geometry.right() > View.right() ||
-            Geometry.top() > View.bottom() - BoxCorner)
-            Outside << Box(i)->Title();
-    }
-    EXPECT_EQ(Outside, QStringList());
+    EXPECT_EQ(BoxesOutsideView(*Panel), QStringList());
     EXPECT_EQ(LineCrossings(*Panel), QStringList());
 }
 

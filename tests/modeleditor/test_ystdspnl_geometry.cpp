@@ -146,48 +146,63 @@ TEST(LinkedOrder, LinkedBoxesFollowEachOther) {
 TEST(ArrangeLinkedBoxes, ColumnsByLinksThenBoxesWithoutLinks) {
     const QSize Box(110, 160);
     const QSize Wide(150, 160);
+    const QSize Low(110, 100);
     const struct {
         const char *Name;
         std::vector<QSize> Sizes;
         std::vector<int> Start;
         std::vector<std::pair<int, int>> Links;
-        int ClientWidth;
+        QSize Client;
         std::vector<QPoint> Expected;
     } Cases[] = {
         {"no links: rows in start order",
          {Box, Box, Box},
          {2, 0, 1},
          {},
-         400,
+         {400, 1000},
          {{162, 10}, {12, 190}, {12, 10}}},
         {"a column per link distance, as wide as its widest box; an unlinked box below",
          {Box, Box, Wide, Box, Box},
          {0, 1, 2, 3, 4},
          {{0, 1}, {2, 0}, {2, 3}},
-         1000,
+         {1000, 1000},
          {{12, 10}, {162, 10}, {162, 190}, {352, 10}, {12, 370}}},
         {"groups side by side while they fit",
          {Box, Box, Box, Box},
          {0, 1, 2, 3},
          {{0, 1}, {2, 3}},
-         1000,
+         {1000, 1000},
          {{12, 10}, {162, 10}, {312, 10}, {462, 10}}},
         {"a chain wider than the client turns back below as a snake, beside the column before "
          "the turn, whose gutter takes the room left at the band's end",
          {Box, Box, Box, Box, Box, Box},
          {0, 1, 2, 3, 4, 5},
          {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}},
-         500,
+         {500, 1000},
          {{12, 10}, {162, 10}, {350, 10}, {162, 190}, {12, 190}, {162, 370}}},
+        {"a column that would pass the client's bottom: the boxes linked to one box only go "
+         "under it, then left of the gutter beside it",
+         {Low, Low, Low, Low, Low, Low},
+         {0, 1, 2, 3, 4, 5},
+         {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {4, 5}},
+         {700, 300},
+         {{12, 10}, {162, 10}, {162, 130}, {12, 130}, {312, 10}, {312, 130}}},
+        {"a box that would fit under its partner goes left of the gutter where its line would "
+         "otherwise run down with another one",
+         {Low, Low, Low, Low, Low, Low, Low},
+         {0, 1, 2, 3, 4, 5, 6},
+         {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {5, 6}},
+         {700, 400},
+         {{12, 10}, {162, 10}, {162, 130}, {12, 130}, {12, 250}, {312, 10}, {312, 130}}},
         {"a group that does not fit starts a new row",
          {Box, Box, Box, Box},
          {0, 1, 2, 3},
          {{0, 1}, {2, 3}},
-         500,
+         {500, 1000},
          {{12, 10}, {162, 10}, {12, 190}, {162, 190}}},
     };
     for (const auto &Case : Cases)
-        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, Case.ClientWidth),
+        EXPECT_EQ(ArrangeLinkedBoxes(Case.Sizes, Case.Start, Case.Links, Case.Client),
                   Case.Expected)
             << Case.Name;
 }
