@@ -859,26 +859,30 @@ public:
 
 private:
     // Whether the model holds the operators this index was made of, in that order, with the same
-    // templates.
+    // templates and wildcard.
     bool Describes(const TYCustomDBStructure &Model) const;
 
     // Above this many lead keys, an index is made afresh for the next import.
     static constexpr std::size_t MaxKeptKeys = 4096;
     std::vector<std::pair<const TDSOperator *, QString>> FMadeOf;
+    QChar FWildcard;
     std::vector<TOperatorLead> FLeads;
     std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
 };
 
-TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model) {
+TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model)
+    : FWildcard(Model.SQLFormats()->WildcardChar()) {
     for (int I = 0; I < Model.OperatCount(); ++I) {
         TDSOperator *Operator = Model.Operators(I);
         FMadeOf.emplace_back(Operator, Operator->SQLExpr());
-        FLeads.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
-                          TemplateFirst(Operator->SQLExpr())});
+        QString Template = OperatorTemplate(*Operator, FWildcard);
+        const std::optional<char16_t> AfterField = TemplateKey(Template);
+        const std::optional<char16_t> First = TemplateFirst(Template);
+        FLeads.push_back({Operator, std::move(Template), nullptr, AfterField, First});
     }
     std::stable_sort(FLeads.begin(), FLeads.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
-                         return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
+                         return A.Template.size() > B.Template.size();
                      });
 }
 
@@ -891,7 +895,8 @@ TSQLImport::TOperatorIndex::Of(const TYCustomDBStructure &Model) {
 }
 
 bool TSQLImport::TOperatorIndex::Describes(const TYCustomDBStructure &Model) const {
-    if (std::size_t(Model.OperatCount()) != FMadeOf.size())
+    if (std::size_t(Model.OperatCount()) != FMadeOf.size() ||
+        Model.SQLFormats()->WildcardChar() != FWildcard)
         return false;
     for (int I = 0; I < Model.OperatCount(); ++I) {
         const TDSOperator *Operator = Model.Operators(I);
@@ -952,7 +957,7 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel)
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     if (!Lead.Matcher)
-        Lead.Matcher = KeptMatcher(Lead.Operator->SQLExpr());
+        Lead.Matcher = KeptMatcher(Lead.Template);
     return *Lead.Matcher;
 }
 
