@@ -858,27 +858,25 @@ public:
     const std::vector<TOperatorLead *> &Candidates(TLeadKey Key);
 
 private:
-    // Whether the model holds the operators this index was made of, in that order, with the same
-    // templates and wildcard.
+    // Whether the model holds the operators this index was made of, in that order, building with
+    // the same templates (OperatorTemplate).
     bool Describes(const TYCustomDBStructure &Model) const;
 
     // Above this many lead keys, an index is made afresh for the next import.
     static constexpr std::size_t MaxKeptKeys = 4096;
     std::vector<std::pair<const TDSOperator *, QString>> FMadeOf;
-    QChar FWildcard;
     std::vector<TOperatorLead> FLeads;
     std::unordered_map<TLeadKey, std::vector<TOperatorLead *>> FCandidates;
 };
 
-TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model)
-    : FWildcard(Model.SQLFormats()->WildcardChar()) {
+TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model) {
+    const QChar Wildcard = Model.SQLFormats()->WildcardChar();
     for (int I = 0; I < Model.OperatCount(); ++I) {
         TDSOperator *Operator = Model.Operators(I);
-        FMadeOf.emplace_back(Operator, Operator->SQLExpr());
-        QString Template = OperatorTemplate(*Operator, FWildcard);
-        const std::optional<char16_t> AfterField = TemplateKey(Template);
-        const std::optional<char16_t> First = TemplateFirst(Template);
-        FLeads.push_back({Operator, std::move(Template), nullptr, AfterField, First});
+        const QString Template = OperatorTemplate(*Operator, Wildcard);
+        FMadeOf.emplace_back(Operator, Template);
+        FLeads.push_back(
+            {Operator, Template, nullptr, TemplateKey(Template), TemplateFirst(Template)});
     }
     std::stable_sort(FLeads.begin(), FLeads.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
@@ -895,12 +893,13 @@ TSQLImport::TOperatorIndex::Of(const TYCustomDBStructure &Model) {
 }
 
 bool TSQLImport::TOperatorIndex::Describes(const TYCustomDBStructure &Model) const {
-    if (std::size_t(Model.OperatCount()) != FMadeOf.size() ||
-        Model.SQLFormats()->WildcardChar() != FWildcard)
+    if (std::size_t(Model.OperatCount()) != FMadeOf.size())
         return false;
+    const QChar Wildcard = Model.SQLFormats()->WildcardChar();
     for (int I = 0; I < Model.OperatCount(); ++I) {
         const TDSOperator *Operator = Model.Operators(I);
-        if (Operator != FMadeOf[I].first || Operator->SQLExpr() != FMadeOf[I].second)
+        if (Operator != FMadeOf[I].first ||
+            OperatorTemplate(*Operator, Wildcard) != FMadeOf[I].second)
             return false;
     }
     return true;
