@@ -702,19 +702,21 @@ TSimpleDSTableList *TSimpleCond::GetTables() const {
     return FField ? FField->Tables() : nullptr;
 }
 
-QString TSimpleCond::GetSQLExpr() const {
-    if (!FOperator)
-        return QString();
-    QString S = FOperator->SQLExpr();
+QString OperatorTemplate(const TDSOperator &Operator, QChar Wildcard) {
+    QString S = Operator.SQLExpr();
     static const QStringList Wild = {QStringLiteral("StartsWith"), QStringLiteral("Contains"),
                                      QStringLiteral("NotStartsWith"),
                                      QStringLiteral("NotContains")};
-    const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
-    const QChar Wildcard = Model ? Model->SQLFormats()->WildcardChar() : QChar(u'%');
-    if (Wildcard != u'%' && S.contains(u'%') &&
-        Wild.contains(FOperator->Name(), Qt::CaseInsensitive))
+    if (Wildcard != u'%' && S.contains(u'%') && Wild.contains(Operator.Name(), Qt::CaseInsensitive))
         S.replace(u'%', Wildcard);
     return S;
+}
+
+QString TSimpleCond::GetSQLExpr() const {
+    if (!FOperator)
+        return QString();
+    const TYCustomDBStructure *Model = FQueryPanel->DbStruct();
+    return OperatorTemplate(*FOperator, Model ? Model->SQLFormats()->WildcardChar() : QChar(u'%'));
 }
 
 int TSimpleCond::GetValueCount() const {

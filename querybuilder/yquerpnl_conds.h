@@ -22,6 +22,10 @@ struct ZV_EXPORT TValueControlInput {
 };
 ZV_EXPORT TWordKind ChooseValueControl(const TValueControlInput &In);
 
+// The template Operator builds with in a model whose wildcard is Wildcard: the pattern operators
+// (contains, starts with and their negations) write it where their template has "%".
+QString OperatorTemplate(const TDSOperator &Operator, QChar Wildcard);
+
 // A condition row: values 1 and 2, each a constant or a parameter.
 class ZV_EXPORT TFilterCond : public TFilterRow {
 public:

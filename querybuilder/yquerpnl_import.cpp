@@ -858,8 +858,8 @@ public:
     const std::vector<TOperatorLead *> &Candidates(TLeadKey Key);
 
 private:
-    // Whether the model holds the operators this index was made of, in that order, with the same
-    // templates.
+    // Whether the model holds the operators this index was made of, in that order, building with
+    // the same templates (OperatorTemplate).
     bool Describes(const TYCustomDBStructure &Model) const;
 
     // Above this many lead keys, an index is made afresh for the next import.
@@ -870,15 +870,17 @@ private:
 };
 
 TSQLImport::TOperatorIndex::TOperatorIndex(const TYCustomDBStructure &Model) {
+    const QChar Wildcard = Model.SQLFormats()->WildcardChar();
     for (int I = 0; I < Model.OperatCount(); ++I) {
         TDSOperator *Operator = Model.Operators(I);
-        FMadeOf.emplace_back(Operator, Operator->SQLExpr());
-        FLeads.push_back({Operator, nullptr, TemplateKey(Operator->SQLExpr()),
-                          TemplateFirst(Operator->SQLExpr())});
+        const QString Template = OperatorTemplate(*Operator, Wildcard);
+        FMadeOf.emplace_back(Operator, Template);
+        FLeads.push_back(
+            {Operator, Template, nullptr, TemplateKey(Template), TemplateFirst(Template)});
     }
     std::stable_sort(FLeads.begin(), FLeads.end(),
                      [](const TOperatorLead &A, const TOperatorLead &B) {
-                         return A.Operator->SQLExpr().size() > B.Operator->SQLExpr().size();
+                         return A.Template.size() > B.Template.size();
                      });
 }
 
@@ -893,9 +895,11 @@ TSQLImport::TOperatorIndex::Of(const TYCustomDBStructure &Model) {
 bool TSQLImport::TOperatorIndex::Describes(const TYCustomDBStructure &Model) const {
     if (std::size_t(Model.OperatCount()) != FMadeOf.size())
         return false;
+    const QChar Wildcard = Model.SQLFormats()->WildcardChar();
     for (int I = 0; I < Model.OperatCount(); ++I) {
         const TDSOperator *Operator = Model.Operators(I);
-        if (Operator != FMadeOf[I].first || Operator->SQLExpr() != FMadeOf[I].second)
+        if (Operator != FMadeOf[I].first ||
+            OperatorTemplate(*Operator, Wildcard) != FMadeOf[I].second)
             return false;
     }
     return true;
@@ -952,7 +956,7 @@ TSQLImport::TSQLImport(TQueryPanelCore &Panel)
 
 const TTemplateMatcher &TSQLImport::MatcherOf(TOperatorLead &Lead) {
     if (!Lead.Matcher)
-        Lead.Matcher = KeptMatcher(Lead.Operator->SQLExpr());
+        Lead.Matcher = KeptMatcher(Lead.Template);
     return *Lead.Matcher;
 }
 

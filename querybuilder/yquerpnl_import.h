@@ -156,11 +156,13 @@ private:
     // The values of the operator's placeholders; false when one of them is no value.
     bool ReadValues(const TDSOperator &Operator, const TDSField &Field, const TCaptures &Captured,
                     TImportedValue (&Values)[2]) const;
-    // An operator, its template's matcher (taken when the operator is first tried) and the
-    // character in lower case that a text must have where its template has one: after a
-    // leading placeholder and its blanks (AfterField), or first (First).
+    // An operator, the template it builds with in the model (OperatorTemplate), the template's
+    // matcher (taken when the operator is first tried) and the character in lower case that a
+    // text must have where its template has one: after a leading placeholder and its blanks
+    // (AfterField), or first (First).
     struct TOperatorLead {
         TDSOperator *Operator;
+        QString Template;
         std::shared_ptr<const TTemplateMatcher> Matcher;
         std::optional<char16_t> AfterField;
         std::optional<char16_t> First;

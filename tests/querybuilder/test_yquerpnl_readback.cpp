@@ -10,12 +10,40 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace zv;
 
 namespace {
 
 const TSQLSyntax Syntaxes[] = {ssSQL1, ssSQL2, ssAccess, ssNexusDB, ssOracle};
+
+// One row of each default operator and of the case-insensitive ones.
+struct TOperatorRow {
+    TDSField *TShopModel::*Field;
+    const char *Op;
+    const char *V1, *V2;
+};
+const TOperatorRow EveryOperator[] = {
+    {&TShopModel::CustName, "Equal", "O'Brien", ""},
+    {&TShopModel::CustName, "NotEqual", "Ann", ""},
+    {&TShopModel::CustID, "LessThan", "4", ""},
+    {&TShopModel::CustID, "LessOrEqual", "4", ""},
+    {&TShopModel::CustID, "GreaterThan", "4", ""},
+    {&TShopModel::CustID, "GreaterOrEqual", "4", ""},
+    {&TShopModel::City, "IsNull", "", ""},
+    {&TShopModel::CustID, "InList", "1,3,8", ""},
+    {&TShopModel::CustName, "NotInList", "Ann,\"O'Brien\"", ""},
+    {&TShopModel::CustName, "StartsWith", "O'", ""},
+    {&TShopModel::CustName, "NotStartsWith", "A", ""},
+    {&TShopModel::CustName, "Contains", "Bri", ""},
+    {&TShopModel::CustName, "NotContains", "n", ""},
+    {&TShopModel::CustID, "Between", "2", "5"},
+    {&TShopModel::CustID, "NotBetween", "2", "5"},
+    {&TShopModel::CustName, "SameText", "ANN", ""},
+    {&TShopModel::CustName, "ContainsText", "BRI", ""},
+    {&TShopModel::CustName, "TextInList", "ann,X", ""},
+};
 
 class TReadBackTest : public TShopPanelTest {
 public:
@@ -51,7 +79,10 @@ public:
 
     // The panel's statement imported into a fresh panel builds again as it was and selects the
     // same rows on the engines that run it.
-    void ExpectReadBack(const std::string &Name, int Runs = onBoth) {
+    // Where the engines do not run the syntax, RunAs gives the one both panels are built in for
+    // their rows.
+    void ExpectReadBack(const std::string &Name, int Runs = onBoth,
+                        std::optional<TSQLSyntax> RunAs = std::nullopt) {
         const QStringList SQL = Build();
         TShopPanel Copy(M);
         Copy.SetSQLSyntax(Panel.SQLSyntax());
@@ -77,9 +108,18 @@ public:
         Loaded.SetSQLOptions(Panel.SQLOptions());
         Loaded.LoadFromStrings(Stored);
         EXPECT_EQ(Loaded.Build(), SQL) << Text;
+        QStringList Run = SQL;
+        if (RunAs) {
+            Copy.SetSQLSyntax(*RunAs);
+            Again = Copy.Build();
+            const TSQLSyntax Syntax = Panel.SQLSyntax();
+            Panel.SetSQLSyntax(*RunAs);
+            Run = Build();
+            Panel.SetSQLSyntax(Syntax);
+        }
         for (auto &E : Engines)
             if (Runs & (QByteArray(E->Name()) == "SQLite" ? onSQLite : onPostgreSQL)) {
-                EXPECT_EQ(E->Run(Again), E->Run(SQL)) << Text << "\non " << E->Name();
+                EXPECT_EQ(E->Run(Again), E->Run(Run)) << Text << "\non " << E->Name();
             }
     }
 
@@ -92,6 +132,9 @@ public:
     TSimpleCond *Cond(TDSField *F, const char *Op, const QString &V1 = {}, const QString &V2 = {},
                       TFilterBracket *Br = nullptr) {
         return TShopPanelTest::Cond(F, Op, V1, V2, Br);
+    }
+    void Row(const TOperatorRow &R, TFilterBracket *Br = nullptr) {
+        Cond(M.*R.Field, R.Op, QString::fromLatin1(R.V1), QString::fromLatin1(R.V2), Br);
     }
     TFilterBracket *Bracket(TFilterLinkType Link) {
         TFilterBracket *B = Panel.Root()->AddNewBracket();
@@ -255,36 +298,9 @@ TEST_F(TReadBackTest, NexusDateTimesBetweenComeBack) {
 // kind of bracket, at the root and nested, in every syntax: on one table, since SQL1 and Oracle
 // join tables by commas.
 TEST_F(TReadBackTest, EveryOperatorAndBracketInEverySyntax) {
-    const struct {
-        TDSField *TShopModel::*Field;
-        const char *Op;
-        const char *V1, *V2;
-    } Rows[] = {
-        {&TShopModel::CustName, "Equal", "O'Brien", ""},
-        {&TShopModel::CustName, "NotEqual", "Ann", ""},
-        {&TShopModel::CustID, "LessThan", "4", ""},
-        {&TShopModel::CustID, "LessOrEqual", "4", ""},
-        {&TShopModel::CustID, "GreaterThan", "4", ""},
-        {&TShopModel::CustID, "GreaterOrEqual", "4", ""},
-        {&TShopModel::City, "IsNull", "", ""},
-        {&TShopModel::CustID, "InList", "1,3,8", ""},
-        {&TShopModel::CustName, "NotInList", "Ann,\"O'Brien\"", ""},
-        {&TShopModel::CustName, "StartsWith", "O'", ""},
-        {&TShopModel::CustName, "NotStartsWith", "A", ""},
-        {&TShopModel::CustName, "Contains", "Bri", ""},
-        {&TShopModel::CustName, "NotContains", "n", ""},
-        {&TShopModel::CustID, "Between", "2", "5"},
-        {&TShopModel::CustID, "NotBetween", "2", "5"},
-        {&TShopModel::CustName, "SameText", "ANN", ""},
-        {&TShopModel::CustName, "ContainsText", "BRI", ""},
-        {&TShopModel::CustName, "TextInList", "ann,X", ""},
-    };
-    const auto Row = [&](const auto &R, TFilterBracket *Br = nullptr) {
-        Cond(M.*R.Field, R.Op, QString::fromLatin1(R.V1), QString::fromLatin1(R.V2), Br);
-    };
     for (const TSQLSyntax Syntax : Syntaxes) {
         const std::string In = " syntax " + std::to_string(Syntax);
-        for (const auto &R : Rows) {
+        for (const auto &R : EveryOperator) {
             Reset(Syntax);
             Fields().Add("@1", {M.City}, "City");
             Row(R);
@@ -296,13 +312,13 @@ TEST_F(TReadBackTest, EveryOperatorAndBracketInEverySyntax) {
                 Reset(Syntax);
                 Fields().Add("@1", {M.CustID}, "Customer ID");
                 Panel.Root()->SetLinkType(Root);
-                Row(Rows[4]);
+                Row(EveryOperator[4]);
                 TFilterBracket *B = Bracket(Inner);
-                Row(Rows[11], B);
-                Row(Rows[13], B);
+                Row(EveryOperator[11], B);
+                Row(EveryOperator[13], B);
                 // A bracket of one row writes brackets of its own only as NOT (...).
                 if (Inner == fltNone || Inner == fltNotAll)
-                    Row(Rows[16], Bracket(Inner));
+                    Row(EveryOperator[16], Bracket(Inner));
                 ExpectReadBack("brackets " + std::to_string(Root) + "/" + std::to_string(Inner) +
                                In);
             }
@@ -310,25 +326,48 @@ TEST_F(TReadBackTest, EveryOperatorAndBracketInEverySyntax) {
     }
 }
 
-// Rows on the joined orders beside totals, in the syntaxes that join by JOIN ... ON.
-TEST_F(TReadBackTest, JoinedRowsAndTotalsInEverySyntaxThatJoins) {
+// The panel's own statement over the outer link to the orders and the inner link to their items,
+// with rows on each table, a bracket of every operator, totals in HAVING and their GROUP BY, in
+// every syntax. The engines run SQL1's and Oracle's comma joins as SQL2 writes them, and NexusDB's
+// DATE '...' on PostgreSQL only.
+TEST_F(TReadBackTest, JoinsTotalsAndEveryOperatorInEverySyntax) {
     const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
     const QString Mar5 = ZvDateTimeToStr(EncodeDate(2024, 3, 5));
-    for (const TSQLSyntax Syntax : {ssSQL2, ssAccess, ssNexusDB}) {
-        for (const TFilterLinkType Link : {fltAll, fltNone}) {
-            Reset(Syntax);
-            Fields().Add("@1", {M.CustName}, "Customer");
-            Fields().Add("@1", {Total}, "Order total");
-            Panel.Root()->SetLinkType(Link);
-            Cond(M.Amount, "GreaterThan", "30.5");
-            Cond(M.OrderDate, "Between", Feb1, Mar5);
-            Cond(M.OrderDate, "InList", Feb1 + "," + Mar5);
-            Cond(M.Paid, "Equal", "1");
-            Cond(Total, "LessThan", "1000");
-            Cond(Count, "GreaterOrEqual", "1");
-            // NexusDB writes dates as DATE '...', which SQLite does not read.
-            ExpectReadBack("joined " + std::to_string(Link) + " syntax " + std::to_string(Syntax),
-                           Syntax == ssNexusDB ? onPostgreSQL : onBoth);
+    const TSQLOptions Options[] = {
+        {soASCIIRFields, soSelectDistinct},
+        {soQuoteAliases, soBracketJoins, soBracketConditions, soSortByNames}};
+    for (const TSQLSyntax Syntax : Syntaxes) {
+        for (const auto &[Link, Inner] :
+             {std::pair(fltAll, fltAny), std::pair(fltNone, fltNotAll)}) {
+            for (const TSQLOptions &Option : Options) {
+                Reset(Syntax);
+                Panel.SetSQLOptions(Option);
+                // SQL1 writes no outer join: there the model's link to the orders is inner.
+                M.CustOrders->SetLinkType(Syntax == ssSQL1 ? ltInner : ltOuterLeft);
+                Fields().Add("@1", {M.CustName}, "Customer");
+                Fields().Add("@1", {M.Product}, "Product");
+                Fields().Add("@1", {Total}, "Order total");
+                Panel.Root()->SetLinkType(Link);
+                Cond(M.Amount, "GreaterThan", "30.5");
+                Cond(M.OrderDate, "Between", Feb1, Mar5);
+                Cond(M.OrderDate, "InList", Feb1 + "," + Mar5);
+                Cond(M.Paid, "Equal", "1");
+                Cond(M.Qty, "LessThan", "5");
+                TFilterBracket *Bracketed = Bracket(Inner);
+                for (const TOperatorRow &R : EveryOperator)
+                    Row(R, Bracketed);
+                Cond(M.OrderDate, "NotBetween", Feb1, Mar5, Bracketed);
+                Cond(M.Product, "NotContains", "e", {}, Bracketed);
+                Cond(Total, "LessThan", "1000");
+                Cond(Count, "GreaterOrEqual", "1");
+                Fields().RField(1)->SetSorting(stDescending);
+                const bool Commas = Syntax == ssSQL1 || Syntax == ssOracle;
+                ExpectReadBack("link " + std::to_string(Link) + " syntax " +
+                                   std::to_string(Syntax) + " options " +
+                                   std::to_string(&Option - Options),
+                               Syntax == ssNexusDB ? onPostgreSQL : onBoth,
+                               Commas ? std::optional(ssSQL2) : std::nullopt);
+            }
         }
     }
 }

@@ -296,7 +296,8 @@ TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
         }
     }
     // Without ESCAPE, Access takes a character in brackets as itself, and with the wildcard
-    // "*" its "?" and "#" too; other values stay as they are.
+    // "*" its "?" and "#" too; other values stay as they are. Each pattern, "*" ones too, imports
+    // back to its value.
     const struct {
         TSQLSyntax Syntax;
         QChar Wildcard;
@@ -307,6 +308,12 @@ TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
         {ssAccess, u'%', "EndsWith", "c:\\d", "Words.W like '%c:\\d'"},
         {ssAccess, u'*', "Contains", "a?b#*", "Words.W like '*a[?]b[#][*]*'"},
         {ssAccess, u'*', "StartsWith", "a_b", "Words.W like 'a[_]b*'"},
+        {ssAccess, u'*', "NotContains", "[x]%", "not(Words.W like '*[[]x]%*')"},
+        {ssAccess, u'*', "Contains", "ab", "Words.W like '*ab*'"},
+        {ssSQL2, u'*', "Contains", "a?b#*%_\\", "Words.W like '*a\\?b\\#\\*%\\_\\\\*' ESCAPE '\\'"},
+        {ssSQL1, u'*', "NotStartsWith", "a*", "not(Words.W like 'a\\**' ESCAPE '\\')"},
+        {ssOracle, u'*', "StartsWith", "ab", "Words.W like 'ab*'"},
+        {ssNexusDB, u'*', "NotContains", "?#", "not(Words.W like '*\\?\\#*' ESCAPE '\\')"},
         {ssSQL2, u'%', "Contains", "O'Brien", "Words.W like '%O''Brien%'"},
         {ssSQL2, u'%', "NotStartsWith", "c:\\d", "not(Words.W like 'c:\\\\d%' ESCAPE '\\')"},
     };
@@ -317,9 +324,7 @@ TEST_F(TSqlRunTest, LikeValuesAreLiteral) {
         Cond(Word, T.Op, T.Value);
         const QStringList SQL = Build();
         EXPECT_EQ(Panel.QResult()->WhereClause().value(1), T.Where) << T.Value;
-        // The import meets like templates by their "%" only.
-        if (T.Wildcard == u'%')
-            ExpectImportedAgain(SQL);
+        ExpectImportedAgain(SQL);
     }
 }
 
