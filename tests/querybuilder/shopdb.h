@@ -14,8 +14,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+
 #include <QTemporaryDir>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,5 +132,17 @@ private:
     TPgTestServer FServer;
     QSqlDatabase FDb;
 };
+
+using TEngines = std::vector<std::unique_ptr<TEngine>>;
+
+// SQLite and the test PostgreSQL server, each holding the shop's tables and customers.
+inline TEngines ShopEngines() {
+    TEngines Engines;
+    Engines.push_back(std::make_unique<TSqliteEngine>());
+    Engines.push_back(std::make_unique<TPgEngine>());
+    for (auto &E : Engines)
+        E->Fill();
+    return Engines;
+}
 
 } // namespace

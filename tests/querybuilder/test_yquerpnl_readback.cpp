@@ -47,12 +47,7 @@ const TOperatorRow EveryOperator[] = {
 
 class TReadBackTest : public TShopPanelTest {
 public:
-    static void SetUpTestSuite() {
-        Engines.push_back(std::make_unique<TSqliteEngine>());
-        Engines.push_back(std::make_unique<TPgEngine>());
-        for (auto &E : Engines)
-            E->Fill();
-    }
+    static void SetUpTestSuite() { Engines = ShopEngines(); }
     static void TearDownTestSuite() { Engines.clear(); }
 
     TReadBackTest() {
@@ -142,12 +137,12 @@ public:
         return B;
     }
 
-    static std::vector<std::unique_ptr<TEngine>> Engines;
+    static TEngines Engines;
     TDSField *Total;
     TDSField *Count;
 };
 
-std::vector<std::unique_ptr<TEngine>> TReadBackTest::Engines;
+TEngines TReadBackTest::Engines;
 
 // "Customers whose order total exceeds ..." keeps its HAVING, beside rows and in brackets.
 TEST_F(TReadBackTest, TotalsComeBackInHaving) {

@@ -165,10 +165,8 @@ const char *const MoreNames[] = {" Ann", "Ann ", "O''Brien", "50%", "500",  "a_b
 class TRoundTripRunTest : public TShopPanelTest {
 public:
     static void SetUpTestSuite() {
-        Engines.push_back(std::make_unique<TSqliteEngine>());
-        Engines.push_back(std::make_unique<TPgEngine>());
+        Engines = ShopEngines();
         for (auto &E : Engines) {
-            E->Fill();
             QSqlQuery Q(E->Db());
             int Id = Names.size();
             for (const char *Name : MoreNames) {
@@ -198,11 +196,11 @@ public:
         return E.Run(SQL, Params);
     }
 
-    static std::vector<std::unique_ptr<TEngine>> Engines;
+    static TEngines Engines;
     TShopPanel Copy{M};
 };
 
-std::vector<std::unique_ptr<TEngine>> TRoundTripRunTest::Engines;
+TEngines TRoundTripRunTest::Engines;
 
 TEST_F(TRoundTripRunTest, ImportedStatementsSelectTheSameRowsOrAreRefused) {
     const QStringList Values = {"O'Brien", "O''Brien", "'",    "50%", "%",    "a_b",

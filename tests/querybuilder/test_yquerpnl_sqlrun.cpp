@@ -24,12 +24,7 @@ namespace {
 // The model as the engines need it: ISO date text, Booleans "1" and "0".
 class TSqlRunTest : public TShopPanelTest {
 public:
-    static void SetUpTestSuite() {
-        Engines.push_back(std::make_unique<TSqliteEngine>());
-        Engines.push_back(std::make_unique<TPgEngine>());
-        for (auto &E : Engines)
-            E->Fill();
-    }
+    static void SetUpTestSuite() { Engines = ShopEngines(); }
     static void TearDownTestSuite() { Engines.clear(); }
 
     TSqlRunTest() {
@@ -54,10 +49,10 @@ public:
         EXPECT_EQ(Copy.Build(), SQL);
     }
 
-    static std::vector<std::unique_ptr<TEngine>> Engines;
+    static TEngines Engines;
 };
 
-std::vector<std::unique_ptr<TEngine>> TSqlRunTest::Engines;
+TEngines TSqlRunTest::Engines;
 
 TEST_F(TSqlRunTest, QueriesGiveTheirRows) {
     const QString Feb1 = ZvDateTimeToStr(EncodeDate(2024, 2, 1));
