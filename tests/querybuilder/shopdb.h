@@ -14,9 +14,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-
 #include <QTemporaryDir>
 #include <QVariant>
+
 #include <memory>
 #include <vector>
 
