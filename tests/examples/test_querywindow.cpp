@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,12 +55,14 @@ public:
         if (!Ask || Answers.isEmpty())
             return QDialog::Rejected;
         Asked << Ask->labelText() + Ask->textValue();
+        LastQuestion = Ask->grab();
         Ask->setTextValue(Answers.takeFirst());
         return QDialog::Accepted;
     }
     QStringList Errors;
     QStringList Answers;
     QStringList Asked;
+    QPixmap LastQuestion; // the last question as it was put
 };
 
 // Runs Action on the modal dialog once its loop runs.
@@ -343,6 +346,9 @@ TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
         EXPECT_EQ(Services.Asked,
                   QStringList(QStringLiteral("%1 (as %2):%3")
                                   .arg(Row->GetParam(1)->DisplayName(), Case.Forms, Case.Shown)));
+        if (&Case == &Cases[0])
+            EXPECT_TRUE(Services.LastQuestion.save(
+                QStringLiteral(ZV_PICTURES "/querywindow-parameter.png")));
     }
     // Text that is no number is refused, naming it.
     Services.Answers << QStringLiteral("next Monday");
