@@ -548,10 +548,20 @@ qsizetype AfterFieldPos(const QString &Text, qsizetype &FieldEnd) {
     return S < Text.size() ? S : -1;
 }
 
-// The text without blanks, in lower case: the form predefined conditions compare in.
-QString ComparedText(const QString &SQL) {
-    QString Result = SQL.toLower();
-    Result.remove(u' ');
+// An expression's text for comparing with others: ASCII letters lowered, blanks outside string
+// literals dropped. Predefined conditions, GROUP BY items and join comparisons compare in it.
+QString ComparedText(QStringView Text) {
+    QString Result;
+    Result.reserve(Text.size());
+    bool Literal = false;
+    for (const QChar C : Text) {
+        if (C == u'\'')
+            Literal = !Literal;
+        if (Literal || C == u'\'')
+            Result += C;
+        else if (!IsBlank(C))
+            Result += FoldCase(C);
+    }
     return Result;
 }
 
@@ -1496,30 +1506,13 @@ TDSTable *ModelTable(const TYCustomDBStructure &Model, const TSQLTable &Statemen
                             {Name});
 }
 
-// A comparison's text for comparing with others: ASCII letters lowered, blanks outside string
-// literals dropped.
-QString ComparisonText(QStringView Text) {
-    QString Result;
-    Result.reserve(Text.size());
-    bool Literal = false;
-    for (const QChar C : Text) {
-        if (C == u'\'')
-            Literal = !Literal;
-        if (Literal || C == u'\'')
-            Result += C;
-        else if (!IsBlank(C))
-            Result += FoldCase(C);
-    }
-    return Result;
-}
-
 // The comparison as its text, read from whichever side comes first in text order, so that
 // "a = b" and "b = a" meet.
 QString ComparisonKey(const TSQLCondition &Condition) {
     static const std::pair<const char *, const char *> Mirrors[] = {
         {"=", "="}, {"<>", "<>"}, {"!=", "!="}, {"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
-    const QString Left = ComparisonText(Condition.LeftExpr());
-    const QString Right = ComparisonText(Condition.RightExpr());
+    const QString Left = ComparedText(Condition.LeftExpr());
+    const QString Right = ComparedText(Condition.RightExpr());
     const QString &Operation = Condition.Operation();
     for (const auto &[Op, Mirror] : Mirrors)
         if (Operation == QLatin1String(Op) && Right < Left)
