@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -1621,12 +1622,15 @@ private:
     // Joins[Index], after a comma, by the links whose comparisons are all in Keys.
     void JoinByComparisons(size_t Index, const QSet<QString> &Keys);
     void Refuse(const TJoin &Join, const QString &Message) const;
+    // LinkKeys of Link, read once.
+    const QStringList &KeysOf(const TDSLink &Link, bool Oracle);
 
     std::vector<TJoin> FJoins;
     QString FShape;
     // The keys of the comparisons that the comma joins took.
     QSet<QString> FTaken;
     std::vector<std::pair<const TSQLNode *, QStringList>> FComparisons;
+    std::unordered_map<const TDSLink *, std::array<std::optional<QStringList>, 2>> FLinkKeys;
 };
 
 TStatementJoins::TStatementJoins(const TYCustomDBStructure &Model, const TYParserResult &Result)
@@ -1686,8 +1690,8 @@ const TDSLink *TStatementJoins::FindLink(size_t Index, const QStringList &Keys, 
         const TDSTable *Other = Before(Index, Link);
         if (!Other)
             continue;
-        Marked = LinkKeys(Link, false) != Keys;
-        if (!Marked || (Link.LinkType() != ltInner && LinkKeys(Link, true) == Keys)) {
+        Marked = KeysOf(Link, false) != Keys;
+        if (!Marked || (Link.LinkType() != ltInner && KeysOf(Link, true) == Keys)) {
             Join.Link = &Link;
             Join.Kind = JoinKindOf(Link, Other);
             return &Link;
@@ -1704,7 +1708,7 @@ void TStatementJoins::JoinByComparisons(size_t Index, const QSet<QString> &Keys)
         if (!Before(Index, *Join.Table->Links(L)))
             continue;
         for (const bool Oracle : {false, true}) {
-            const QStringList Comparisons = LinkKeys(*Join.Table->Links(L), Oracle);
+            const QStringList &Comparisons = KeysOf(*Join.Table->Links(L), Oracle);
             if (std::all_of(Comparisons.begin(), Comparisons.end(),
                             [&Keys](const QString &Key) { return Keys.contains(Key); }) &&
                 FindLink(Index, Comparisons, Marked)) {
@@ -1719,6 +1723,13 @@ void TStatementJoins::JoinByComparisons(size_t Index, const QSet<QString> &Keys)
     if (!Marked && Join.Kind != sjInner)
         Refuse(Join, QStringLiteral("The join \"%s\" of the statement is not as the model's link "
                                     "\"%s\" joins"));
+}
+
+const QStringList &TStatementJoins::KeysOf(const TDSLink &Link, bool Oracle) {
+    std::optional<QStringList> &Keys = FLinkKeys[&Link][Oracle];
+    if (!Keys)
+        Keys = LinkKeys(Link, Oracle);
+    return *Keys;
 }
 
 void TStatementJoins::Refuse(const TJoin &Join, const QString &Message) const {
