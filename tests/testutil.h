@@ -4,7 +4,9 @@
 #include "platform/uiservices.h"
 #include "platform/values.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QString>
 
@@ -15,6 +17,12 @@
 // Lets GoogleTest print QStrings in failure messages.
 inline void PrintTo(const QString &S, std::ostream *Os) {
     *Os << '"' << S.toStdString() << '"';
+}
+
+// Writes Bytes as the whole file Path; false when it cannot.
+inline bool WriteFileBytes(const QString &Path, const QByteArray &Bytes) {
+    QFile F(Path);
+    return F.open(QIODevice::WriteOnly | QIODevice::Truncate) && F.write(Bytes) == Bytes.size();
 }
 
 // Expects Action to raise E with the message Text.

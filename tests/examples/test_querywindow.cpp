@@ -346,9 +346,10 @@ TEST_F(QueryWindow, ParametersAreAskedAsTheUserWritesThemAndSelectAsLiterals) {
         EXPECT_EQ(Services.Asked,
                   QStringList(QStringLiteral("%1 (as %2):%3")
                                   .arg(Row->GetParam(1)->DisplayName(), Case.Forms, Case.Shown)));
-        if (&Case == &Cases[0])
+        if (&Case == &Cases[0]) {
             EXPECT_TRUE(Services.LastQuestion.save(
                 QStringLiteral(ZV_PICTURES "/querywindow-parameter.png")));
+        }
     }
     // Text that is no number is refused, naming it.
     Services.Answers << QStringLiteral("next Monday");

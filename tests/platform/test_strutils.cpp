@@ -140,10 +140,7 @@ TEST(TextFile, AStrayByteInUtf8IsRefusedWithItsLine) {
                                      QString::fromLatin1(C.Message));
     QTemporaryDir Dir;
     const QString Path = Dir.filePath(QStringLiteral("t.dbs"));
-    QFile F(Path);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write("[Main]\r\nName=Caf\xC3\xA9 \xFC\r\n");
-    F.close();
+    ASSERT_TRUE(WriteFileBytes(Path, "[Main]\r\nName=Caf\xC3\xA9 \xFC\r\n"));
     try {
         LoadTextLines(Path);
         ADD_FAILURE() << "no error";
@@ -176,10 +173,7 @@ TEST(TextFile, ReadLineByLineAsWhole) {
     QTemporaryDir Dir;
     for (const auto &Case : Cases) {
         const QString Path = Dir.filePath(QString::fromUtf8(Case.Name));
-        QFile F(Path);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(Case.Bytes);
-        F.close();
+        ASSERT_TRUE(WriteFileBytes(Path, Case.Bytes));
         QStringList Whole, Read;
         QString WholeError, ReadError;
         try {
@@ -236,10 +230,7 @@ TEST(TextFile, ReadLinesUpToALimit) {
     QTemporaryDir Dir;
     for (const auto &Case : Cases) {
         const QString Path = Dir.filePath(QString::fromUtf8(Case.Name));
-        QFile F(Path);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(Case.Bytes);
-        F.close();
+        ASSERT_TRUE(WriteFileBytes(Path, Case.Bytes));
         QStringList Read;
         const bool Whole = ReadTextLines(
             Path,

@@ -331,10 +331,7 @@ TEST_F(TQryTest, FailuresLeaveThePanelAsItWas) {
     // A copy filled with zero bytes names itself when opened.
     QTemporaryDir Dir;
     const QString Zeros = Dir.filePath(QStringLiteral("zeros.qry"));
-    QFile Out(Zeros);
-    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-    Out.write(QByteArray(4096, '\0'));
-    Out.close();
+    ASSERT_TRUE(WriteFileBytes(Zeros, QByteArray(4096, '\0')));
     try {
         Panel.LoadFromFile(Zeros);
         ADD_FAILURE();
@@ -407,10 +404,7 @@ TEST_F(TQryTest, FilesAreUtf8WithoutMarkAndReadInEveryEncoding) {
         {"Windows-1252", QByteArray("[Main]\r\nQueryName=Caf\xE9\r\n")},
     };
     for (const auto &Case : Cases) {
-        QFile Out(File);
-        ASSERT_EQ(Out.open(QIODevice::WriteOnly | QIODevice::Truncate), true);
-        Out.write(Case.Bytes);
-        Out.close();
+        ASSERT_TRUE(WriteFileBytes(File, Case.Bytes));
         Panel.SetQueryName(QString());
         Panel.LoadFromFile(File);
         EXPECT_EQ(Panel.QueryName(), QStringLiteral("Café")) << Case.Name;
